@@ -1,0 +1,99 @@
+#include "api/HttpTransfer.h"
+
+#include "api/Cancellation.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace zorva {
+
+QByteArray HttpResponse::header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers)
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  return {};
+}
+
+namespace {
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const {
+    if (!reply) return;
+    reply->disconnect();
+    if (reply->isRunning()) reply->abort();
+    reply->deleteLater();
+  }
+};
+
+QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits limits, Cancellation* cancel) {
+  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(rawReply);
+  bool timedOut = false;
+
+  QTimer idle;
+  idle.setSingleShot(true);
+  idle.setInterval(limits.idle);
+  QTimer whole;
+  whole.setSingleShot(true);
+  whole.setInterval(limits.whole);
+  auto expire = [&timedOut, r = reply.get()] {
+    timedOut = true;
+    r->abort();
+  };
+  QObject::connect(&idle, &QTimer::timeout, reply.get(), expire);
+  QObject::connect(&whole, &QTimer::timeout, reply.get(), expire);
+  auto touch = [&idle] { idle.start(); };
+  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &idle, touch);
+  QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &idle, touch);
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &idle, touch);
+  idle.start();
+  whole.start();
+
+  QPointer<Cancellation> cancelGuard(cancel);
+  if (cancel) {
+    if (cancel->isCancelled()) reply->abort();
+    QObject::connect(cancel, &Cancellation::cancelled, reply.get(), [r = reply.get()] { r->abort(); });
+  }
+
+  if (reply->isRunning()) co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+  idle.stop();
+  whole.stop();
+
+  const auto error = reply->error();
+  if (TransportError::isTransportFailure(error) || error == QNetworkReply::OperationCanceledError)
+    throw TransportError::fromReply(error, reply->errorString(), timedOut);
+
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!status.isValid()) throw APIError::unknown();
+
+  HttpResponse response;
+  response.status = status.toInt();
+  response.headers = reply->rawHeaderPairs();
+  response.contentType = reply->rawHeader("Content-Type");
+  response.body = reply->readAll();
+  response.url = reply->url();
+  co_return response;
+}
+
+}  // namespace
+
+QCoro::Task<HttpResponse> sendHttp(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,
+                                   QByteArray body, TransferLimits limits, Cancellation* cancel) {
+  QNetworkReply* reply = body.isNull() && method != "POST" && method != "PUT" && method != "PATCH"
+                             ? network.sendCustomRequest(request, method)
+                             : network.sendCustomRequest(request, method, body);
+  co_return co_await awaitReply(reply, limits, cancel);
+}
+
+QCoro::Task<HttpResponse> sendHttpMultipart(QNetworkAccessManager& network, QNetworkRequest request,
+                                            QHttpMultiPart* multipart, TransferLimits limits, Cancellation* cancel) {
+  QNetworkReply* reply = network.post(request, multipart);
+  multipart->setParent(reply);
+  co_return co_await awaitReply(reply, limits, cancel);
+}
+
+}  // namespace zorva

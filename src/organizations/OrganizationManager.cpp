@@ -1,0 +1,78 @@
+#include "organizations/OrganizationManager.h"
+
+#include "auth/User.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+namespace zorva {
+
+OrganizationManager& OrganizationManager::shared() {
+  static OrganizationManager* manager = [] {
+    auto* m = new OrganizationManager(UserDefaults::standard());
+    if (QCoreApplication::instance()) m->moveToThread(QCoreApplication::instance()->thread());
+    return m;
+  }();
+  return *manager;
+}
+
+OrganizationManager::OrganizationManager(UserDefaults& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults) {
+  currentOrganizationId_ = defaults_.string(currentOrgIdKey);
+  logLine(QStringLiteral("🏢 [OrganizationManager] Loaded org ID: ") +
+          currentOrganizationId_.value_or(QStringLiteral("personal")));
+}
+
+void OrganizationManager::assign(std::optional<QString> id) {
+  currentOrganizationId_ = std::move(id);
+  Q_EMIT currentOrganizationIdChanged();
+}
+
+void OrganizationManager::postChange() {
+  logLine(QStringLiteral("🏢 [OrganizationManager] Posting organizationDidChange notification"));
+  NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+}
+
+void OrganizationManager::switchToOrganization(const QString& id) {
+  const auto previous = currentOrganizationId_;
+  logLine(QStringLiteral("🏢 [OrganizationManager] Switching to organization: ") + id);
+  assign(id);
+  defaults_.set(currentOrgIdKey, id);
+  if (previous && *previous == id) return;
+  postChange();
+}
+
+void OrganizationManager::switchToPersonal() {
+  const bool hadOrganization = currentOrganizationId_.has_value();
+  logLine(QStringLiteral("🏢 [OrganizationManager] Switching to personal account"));
+  assign(std::nullopt);
+  defaults_.remove(currentOrgIdKey);
+  if (hadOrganization) postChange();
+}
+
+bool OrganizationManager::validateAccess(const User& user) {
+  if (!currentOrganizationId_) return true;
+  for (const auto& membership : user.validOrganizations())
+    if (membership.organizationId == *currentOrganizationId_) return true;
+  logLine(QStringLiteral("⚠️ [OrganizationManager] User no longer has access to org %1, switching to personal")
+              .arg(*currentOrganizationId_));
+  switchToPersonal();
+  return false;
+}
+
+std::optional<ExtendedOrganizationMember> OrganizationManager::getActiveOrganization(const User& user) const {
+  if (!currentOrganizationId_) return std::nullopt;
+  for (const auto& membership : user.validOrganizations())
+    if (membership.organizationId == *currentOrganizationId_) return membership;
+  return std::nullopt;
+}
+
+void OrganizationManager::reset() {
+  logLine(QStringLiteral("🏢 [OrganizationManager] Resetting organization context"));
+  assign(std::nullopt);
+  defaults_.remove(currentOrgIdKey);
+}
+
+}  // namespace zorva

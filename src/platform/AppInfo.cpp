@@ -1,0 +1,29 @@
+#include "platform/AppInfo.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace zorva {
+
+QJsonObject AppInfo::loadBundled() {
+  QFile file(QStringLiteral(":/zorva/app-info.json"));
+  QJsonObject values;
+  if (file.open(QIODevice::ReadOnly)) values = QJsonDocument::fromJson(file.readAll()).object();
+  const QByteArray apiOverride = qgetenv("ZORVA_API_BASE_URL");
+  if (!apiOverride.isEmpty()) values.insert(QStringLiteral("ZorvaAPIBaseURL"), QString::fromUtf8(apiOverride));
+  const QByteArray webOverride = qgetenv("ZORVA_WEBSITE_URL");
+  if (!webOverride.isEmpty()) values.insert(QStringLiteral("ZorvaWebsiteURL"), QString::fromUtf8(webOverride));
+  return values;
+}
+
+const AppInfo& AppInfo::main() {
+  static const AppInfo info(loadBundled());
+  return info;
+}
+
+QString AppInfo::text(const QString& key, const QString& fallback) const {
+  const QJsonValue v = values_.value(key);
+  return v.isString() ? v.toString() : fallback;
+}
+
+}  // namespace zorva

@@ -1,0 +1,43 @@
+#include "support/TestSupport.h"
+
+#include "platform/Log.h"
+
+#include <QDir>
+
+namespace zorva::test {
+
+void isolateUserFolders() {
+  static QTemporaryDir dir;
+  const QString root = dir.path();
+  for (const char* name : {"config", "cache", "data", "state"}) QDir().mkpath(root + QLatin1Char('/') + QLatin1String(name));
+  qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
+  // The keyring session keeps its own data folder.
+  if (qEnvironmentVariableIsEmpty("ZORVA_IN_KEYRING_SESSION"))
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+  qputenv("XDG_STATE_HOME", (root + QStringLiteral("/state")).toUtf8());
+}
+
+LogCapture::LogCapture() {
+  setLogSink([this](const QString& line) { lines_.append(line); });
+}
+
+LogCapture::~LogCapture() { setLogSink({}); }
+
+bool LogCapture::contains(const QString& text) const {
+  for (const QString& line : lines_)
+    if (line.contains(text)) return true;
+  return false;
+}
+
+bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+}  // namespace zorva::test
