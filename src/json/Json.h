@@ -222,11 +222,7 @@ struct Codec<QList<T>> {
   }
 };
 
-template <>
-struct Codec<QStringList> {
-  static QStringList decode(const QJsonValue& v, const QString& path) { return Codec<QList<QString>>::decode(v, path); }
-  static QJsonValue encode(const QStringList& list) { return QJsonArray::fromStringList(list); }
-};
+// QStringList is QList<QString> in Qt 6: the list codec above serves it.
 
 template <class T>
 struct Codec<std::optional<T>> {
