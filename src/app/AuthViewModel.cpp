@@ -1,0 +1,440 @@
+#include "app/AuthViewModel.h"
+
+#include "api/APIClient.h"
+#include "api/APIError.h"
+#include "chat/ChatService.h"
+#include "media/MediaPrefetchService.h"
+#include "organizations/OrganizationManager.h"
+#include "platform/Log.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+
+namespace zorva {
+
+namespace {
+
+const QString kCheckFailedText = QStringLiteral("Ошибка авторизации. Попробуйте войти снова.");
+
+QString kindName(APIError::Kind kind) {
+  switch (kind) {
+    case APIError::Kind::networkError: return QStringLiteral("networkError");
+    case APIError::Kind::decodingError: return QStringLiteral("decodingError");
+    case APIError::Kind::serverError: return QStringLiteral("serverError");
+    case APIError::Kind::invalidURL: return QStringLiteral("invalidURL");
+    case APIError::Kind::unknown: return QStringLiteral("unknown");
+    case APIError::Kind::serviceUnavailable: return QStringLiteral("serviceUnavailable");
+  }
+  return QStringLiteral("unknown");
+}
+
+// The error's case and its values, for the log. Reply bodies stay out: the
+// API client has already logged what the service said.
+QString describe(const APIError& e) {
+  switch (e.kind()) {
+    case APIError::Kind::serverError:
+      return QStringLiteral("serverError(status: %1)").arg(e.statusCode());
+    case APIError::Kind::decodingError:
+    case APIError::Kind::networkError:
+      return QStringLiteral("%1(%2)").arg(kindName(e.kind()), e.detail());
+    default:
+      return kindName(e.kind());
+  }
+}
+
+QString describe(const std::exception& e) {
+  if (const auto* t = dynamic_cast<const TransportError*>(&e))
+    return QStringLiteral("TransportError(%1): %2").arg(static_cast<int>(t->code())).arg(t->description());
+  return QString::fromUtf8(e.what());
+}
+
+// The localized description of an error that did not come from the service.
+QString localizedDescription(const std::exception& e) {
+  if (const auto* t = dynamic_cast<const TransportError*>(&e)) return t->description();
+  return QString::fromUtf8(e.what());
+}
+
+bool looksLikeMarkup(const QByteArray& body) {
+  for (char c : body) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    return c == '<';
+  }
+  return false;
+}
+
+}  // namespace
+
+AuthViewModel::AuthViewModel(QObject* parent) : AuthViewModel(Dependencies{}, parent) {}
+
+AuthViewModel::AuthViewModel(Dependencies d, QObject* parent)
+    : QObject(parent),
+      client_(d.client ? d.client : &APIClient::shared()),
+      organizations_(d.organizations ? d.organizations : &OrganizationManager::shared()),
+      prefetch_(d.prefetch ? d.prefetch : &MediaPrefetchService::shared()),
+      disconnectChat_(d.disconnectChat ? std::move(d.disconnectChat) : [] { ChatService::shared().disconnect(); }),
+      authService_(*client_),
+      usersService_(*client_) {
+  if (d.startLaunchCheck) launch();
+}
+
+AuthViewModel::~AuthViewModel() = default;
+
+// ---- setters that announce -----------------------------------------------------
+
+void AuthViewModel::setUser(std::optional<User> user) {
+  user_ = std::move(user);
+  Q_EMIT userChanged();
+  Q_EMIT accountChanged();
+}
+
+void AuthViewModel::setIsAuthenticated(bool value) {
+  if (isAuthenticated_ == value) return;
+  isAuthenticated_ = value;
+  Q_EMIT isAuthenticatedChanged();
+}
+
+void AuthViewModel::setIsLoading(bool value) {
+  if (isLoading_ == value) return;
+  isLoading_ = value;
+  Q_EMIT isLoadingChanged();
+}
+
+void AuthViewModel::setErrorMessage(const std::optional<QString>& message) {
+  if (errorMessage_ == message) return;
+  errorMessage_ = message;
+  Q_EMIT errorMessageChanged();
+}
+
+void AuthViewModel::setIsEnterCodeStep(bool value) {
+  if (isEnterCodeStep_ == value) return;
+  isEnterCodeStep_ = value;
+  Q_EMIT isEnterCodeStepChanged();
+}
+
+void AuthViewModel::setHasNetworkError(bool value) {
+  if (hasNetworkError_ == value) return;
+  hasNetworkError_ = value;
+  Q_EMIT hasNetworkErrorChanged();
+}
+
+void AuthViewModel::setEmail(const QString& value) {
+  if (email_ == value) return;
+  email_ = value;
+  Q_EMIT emailChanged();
+}
+
+// ---- derived account state ------------------------------------------------------
+
+std::optional<QString> AuthViewModel::currentOrganizationId() const { return organizations_->currentOrganizationId(); }
+
+std::optional<ExtendedOrganizationMember> AuthViewModel::activeOrganization() const {
+  if (!user_) return std::nullopt;
+  return organizations_->getActiveOrganization(*user_);
+}
+
+QString AuthViewModel::activeAccountName() const {
+  if (!user_) return QStringLiteral("Персональный");
+  if (const auto membership = organizations_->getActiveOrganization(*user_)) {
+    const QString name = membership->organization.name;
+    return name.isEmpty() ? QStringLiteral("Организация") : name;
+  }
+  return user_->displayName();
+}
+
+QString AuthViewModel::accountTypeLabel() const {
+  if (user_ && organizations_->getActiveOrganization(*user_)) return QStringLiteral("Корпоративный");
+  return QStringLiteral("Персональный");
+}
+
+// ---- session ------------------------------------------------------------------------
+
+QCoro::Task<void> AuthViewModel::launch() {
+  // The task keeps the object alive until it ends only in spirit: a view
+  // model destroyed meanwhile simply ends the task.
+  QPointer<AuthViewModel> self(this);
+  if (!isAuthenticated_) co_await checkAuth(false);
+  if (!self) co_return;
+  isInitialCheckComplete_ = true;
+  Q_EMIT isInitialCheckCompleteChanged();
+}
+
+QCoro::Task<void> AuthViewModel::checkAuth(bool showError) {
+  QPointer<AuthViewModel> self(this);
+  setIsLoading(true);
+  if (showError) setErrorMessage(std::nullopt);
+  std::optional<User> loaded;
+  bool networkFailure = false;
+  try {
+    loaded = co_await usersService_.getSelf();
+  } catch (const TransportError& e) {
+    networkFailure = e.isConnectivityFailure();
+  } catch (const std::exception&) {
+  }
+  if (!self) co_return;
+  if (loaded) {
+    setUser(std::move(loaded));
+    setIsAuthenticated(true);
+    organizations_->validateAccess(*user_);
+    Q_EMIT accountChanged();
+    prefetch_->prefetchIfNeeded();
+    setIsLoading(false);
+    co_return;
+  }
+  if (user_) setUser(std::nullopt);
+  setIsAuthenticated(false);
+  setHasNetworkError(networkFailure);
+  if (showError) setErrorMessage(kCheckFailedText);
+  setIsLoading(false);
+}
+
+QCoro::Task<void> AuthViewModel::retryConnection() {
+  setHasNetworkError(false);
+  co_await checkAuth(false);
+}
+
+QCoro::Task<void> AuthViewModel::refreshUserData() {
+  if (!isAuthenticated_) co_return;
+  QPointer<AuthViewModel> self(this);
+  std::optional<User> loaded;
+  QString failure;
+  try {
+    loaded = co_await usersService_.getSelf();
+  } catch (const APIError& e) {
+    failure = describe(e);
+  } catch (const std::exception& e) {
+    failure = describe(e);
+  }
+  if (!self) co_return;
+  if (!loaded) {
+    logLine(QStringLiteral("⚠️ [AuthViewModel] Failed to refresh user data: ") + failure);
+    co_return;
+  }
+  setUser(std::move(loaded));
+  organizations_->validateAccess(*user_);
+  Q_EMIT accountChanged();
+  logLine(QStringLiteral("🔄 [AuthViewModel] User data refreshed, org: ") +
+          organizations_->currentOrganizationId().value_or(QStringLiteral("personal")));
+}
+
+void AuthViewModel::startRetryConnection() { retryConnection(); }
+void AuthViewModel::startRefreshUserData() { refreshUserData(); }
+
+void AuthViewModel::logout() {
+  prefetch_->reset();
+  disconnectChat_();
+  client_->setAuthToken(std::nullopt);
+  if (user_) setUser(std::nullopt);
+  setIsAuthenticated(false);
+  setIsLoading(false);
+  setErrorMessage(std::nullopt);
+  setIsEnterCodeStep(false);
+  setEmail(QString());
+  organizations_->reset();
+  Q_EMIT accountChanged();
+}
+
+QCoro::Task<void> AuthViewModel::deleteAccount() {
+  QPointer<AuthViewModel> self(this);
+  const QByteArray body = co_await client_->requestData(QStringLiteral("/user"), QStringLiteral("DELETE"));
+  // A challenge page put in front of the service answers with a success
+  // status too; the account is then not deleted, so the session must stay.
+  if (looksLikeMarkup(body)) {
+    logLine(QStringLiteral("🛑 [AuthViewModel] Account deletion answered with an HTML page; keeping the session"));
+    throw APIError::serviceUnavailable();
+  }
+  if (!self) co_return;
+  logout();
+}
+
+void AuthViewModel::switchToOrganization(const QString& id) {
+  organizations_->switchToOrganization(id);
+  Q_EMIT accountChanged();
+}
+
+void AuthViewModel::switchToPersonal() {
+  organizations_->switchToPersonal();
+  Q_EMIT accountChanged();
+}
+
+QString AuthViewModel::extractMessage(const std::optional<QString>& body) {
+  if (!body) return QString();
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(body->toUtf8(), &error);
+  if (error.error == QJsonParseError::NoError && doc.isObject()) {
+    const QJsonValue message = doc.object().value(QStringLiteral("message"));
+    if (message.isString()) return message.toString();
+  }
+  // The first 120 characters as a reader counts them, not bytes or code units.
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, *body);
+  int count = 0;
+  qsizetype end = 0;
+  while (count < 120) {
+    const qsizetype next = finder.toNextBoundary();
+    if (next < 0) return *body;
+    end = next;
+    ++count;
+  }
+  return body->left(end);
+}
+
+// ---- sign-in operations ------------------------------------------------------------
+
+QCoro::Task<void> AuthViewModel::finishExchange(AuthenticationResponse reply) {
+  QPointer<AuthViewModel> self(this);
+  client_->setAuthToken(reply.session.opaqueToken);
+  co_await checkAuth(true);
+  if (!self) co_return;
+  setIsLoading(false);
+}
+
+QCoro::Task<void> AuthViewModel::requestEmailCode(QString email) {
+  QPointer<AuthViewModel> self(this);
+  setIsLoading(true);
+  setErrorMessage(std::nullopt);
+  bool ok = false;
+  try {
+    co_await authService_.requestEmailAuthentication(email);
+    ok = true;
+  } catch (const std::exception&) {
+  }
+  if (!self) co_return;
+  if (!ok) {
+    setErrorMessage(QStringLiteral("Не удалось отправить код. Проверьте email."));
+    setIsLoading(false);
+    co_return;
+  }
+  setEmail(email);
+  setIsEnterCodeStep(true);
+  setIsLoading(false);
+}
+
+QCoro::Task<void> AuthViewModel::validateCode(QString code) {
+  QPointer<AuthViewModel> self(this);
+  setIsLoading(true);
+  setErrorMessage(std::nullopt);
+  std::optional<AuthenticationResponse> reply;
+  QString failure = QStringLiteral("Неверный код. Попробуйте ещё раз.");
+  try {
+    reply = co_await authService_.validateEmailCode(email_, code);
+  } catch (const APIError& e) {
+    if (e.kind() == APIError::Kind::serverError && e.statusCode() != 400 && e.statusCode() != 401)
+      failure = QStringLiteral("Ошибка сервера. Попробуйте позже.");
+  } catch (const std::exception&) {
+  }
+  if (!self) co_return;
+  if (!reply) {
+    setErrorMessage(failure);
+    setIsLoading(false);
+    co_return;
+  }
+  co_await finishExchange(std::move(*reply));
+}
+
+QCoro::Task<void> AuthViewModel::loginWithApple(QString token, QString userID, std::optional<QString> nonce) {
+  QPointer<AuthViewModel> self(this);
+  setIsLoading(true);
+  setErrorMessage(std::nullopt);
+  std::optional<AuthenticationResponse> reply;
+  QString failure;
+  try {
+    reply = co_await authService_.appleLogin(token, userID, nonce);
+  } catch (const APIError& e) {
+    logLine(QStringLiteral("❌ [AuthVM] Apple login API error: ") + describe(e));
+    if (e.kind() == APIError::Kind::serverError)
+      failure = QStringLiteral("Apple: сервер ответил %1. ").arg(e.statusCode()) + extractMessage(e.body());
+    else if (e.kind() == APIError::Kind::decodingError)
+      failure = QStringLiteral("Apple: ошибка разбора ответа — ") + e.detail();
+    else
+      failure = QStringLiteral("Не удалось войти через Apple. Попробуйте другой способ.");
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("❌ [AuthVM] Apple login error: ") + describe(e));
+    failure = QStringLiteral("Apple: ") + localizedDescription(e);
+  }
+  if (!self) co_return;
+  if (!reply) {
+    setErrorMessage(failure);
+    setIsLoading(false);
+    co_return;
+  }
+  co_await finishExchange(std::move(*reply));
+}
+
+QCoro::Task<void> AuthViewModel::loginWithGoogle(std::optional<QString> idToken, std::optional<QString> code,
+                                                 std::optional<QString> redirectUri) {
+  QPointer<AuthViewModel> self(this);
+  setIsLoading(true);
+  setErrorMessage(std::nullopt);
+  std::optional<AuthenticationResponse> reply;
+  try {
+    reply = co_await authService_.googleLogin(idToken, code, redirectUri);
+  } catch (const std::exception&) {
+  }
+  if (!self) co_return;
+  if (!reply) {
+    setErrorMessage(QStringLiteral("Не удалось войти через Google. Попробуйте другой способ."));
+    setIsLoading(false);
+    co_return;
+  }
+  co_await finishExchange(std::move(*reply));
+}
+
+QCoro::Task<void> AuthViewModel::loginWithVK(QString silentToken, QString uuid, std::optional<QString> firstName,
+                                             std::optional<QString> lastName) {
+  QPointer<AuthViewModel> self(this);
+  setIsLoading(true);
+  setErrorMessage(std::nullopt);
+  std::optional<AuthenticationResponse> reply;
+  QString failure;
+  try {
+    reply = co_await authService_.vkLogin(silentToken, uuid, firstName, lastName);
+  } catch (const APIError& e) {
+    logLine(QStringLiteral("❌ [AuthVM] VK login API error: ") + describe(e));
+    if (e.kind() == APIError::Kind::serverError)
+      failure = QStringLiteral("VK: сервер ответил %1. ").arg(e.statusCode()) + extractMessage(e.body());
+    else
+      failure = QStringLiteral("Не удалось войти через VK. Попробуйте другой способ.");
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("❌ [AuthVM] VK login error: ") + describe(e));
+    failure = QStringLiteral("VK: ") + localizedDescription(e);
+  }
+  if (!self) co_return;
+  if (!reply) {
+    setErrorMessage(failure);
+    setIsLoading(false);
+    co_return;
+  }
+  co_await finishExchange(std::move(*reply));
+}
+
+QCoro::Task<void> AuthViewModel::loginWithYandex(QString oauthToken) {
+  QPointer<AuthViewModel> self(this);
+  setIsLoading(true);
+  setErrorMessage(std::nullopt);
+  std::optional<AuthenticationResponse> reply;
+  QString failure;
+  try {
+    reply = co_await authService_.yandexLogin(oauthToken);
+  } catch (const APIError& e) {
+    logLine(QStringLiteral("❌ [AuthVM] Yandex login API error: ") + describe(e));
+    if (e.kind() == APIError::Kind::serverError)
+      failure = QStringLiteral("Яндекс: сервер ответил %1. ").arg(e.statusCode()) + extractMessage(e.body());
+    else
+      failure = QStringLiteral("Не удалось войти через Яндекс. Попробуйте другой способ.");
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("❌ [AuthVM] Yandex login error: ") + describe(e));
+    failure = QStringLiteral("Яндекс: ") + localizedDescription(e);
+  }
+  if (!self) co_return;
+  if (!reply) {
+    setErrorMessage(failure);
+    setIsLoading(false);
+    co_return;
+  }
+  co_await finishExchange(std::move(*reply));
+}
+
+}  // namespace zorva

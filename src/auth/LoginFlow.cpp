@@ -1,0 +1,197 @@
+#include "auth/LoginFlow.h"
+
+#include "app/AuthViewModel.h"
+#include "platform/Log.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace zorva {
+
+LoginFlow::LoginFlow(AuthViewModel& auth, QObject* parent)
+    : LoginFlow(auth, SocialAuthService::shared(), systemRandomBytes(), parent) {}
+
+LoginFlow::LoginFlow(AuthViewModel& auth, SocialAuthService& social, RandomByteSource random, QObject* parent)
+    : QObject(parent), auth_(&auth), social_(&social), random_(std::move(random)) {
+  // A successful code request, from the start screen or the e-mail screen,
+  // moves on to the code screen; the step turning false moves nowhere.
+  connect(auth_, &AuthViewModel::isEnterCodeStepChanged, this, [this] {
+    if (auth_->isEnterCodeStep()) instantNavigate(Screen::code);
+  });
+}
+
+void LoginFlow::setEmailInput(const QString& value) {
+  if (emailInput_ == value) return;
+  emailInput_ = value;
+  Q_EMIT emailInputChanged();
+}
+
+void LoginFlow::setCodeInput(const QString& value) {
+  if (codeInput_ == value) return;
+  codeInput_ = value;
+  Q_EMIT codeInputChanged();
+}
+
+void LoginFlow::setIsEmailFocused(bool value) {
+  if (isEmailFocused_ == value) return;
+  isEmailFocused_ = value;
+  Q_EMIT isEmailFocusedChanged();
+}
+
+void LoginFlow::instantNavigate(Screen screen) {
+  if (currentScreen_ != screen) {
+    currentScreen_ = screen;
+    Q_EMIT currentScreenChanged();
+  }
+  if (screen == Screen::email) {
+    QPointer<LoginFlow> self(this);
+    QTimer::singleShot(emailFocusDelayMs, this, [self] {
+      if (self) self->setIsEmailFocused(true);
+    });
+  }
+}
+
+// ---- e-mail and code ---------------------------------------------------------------
+
+void LoginFlow::submitEmail() { runSubmitEmail(); }
+
+QCoro::Task<void> LoginFlow::runSubmitEmail() {
+  // No trimming and no format check: the service judges the address.
+  if (emailInput_.isEmpty()) co_return;
+  setIsEmailFocused(false);
+  co_await auth_->requestEmailCode(emailInput_);
+}
+
+void LoginFlow::backFromEmail() {
+  instantNavigate(Screen::main);
+  setEmailInput(QString());
+}
+
+void LoginFlow::backFromCode() {
+  auth_->setIsEnterCodeStep(false);
+  instantNavigate(Screen::email);
+  setCodeInput(QString());
+}
+
+void LoginFlow::completeCode(const QString& code) { runCompleteCode(code); }
+
+QCoro::Task<void> LoginFlow::runCompleteCode(QString code) {
+  QPointer<LoginFlow> self(this);
+  co_await auth_->validateCode(code);
+  if (!self) co_return;
+  // After a rejected code the boxes empty out for a new attempt.
+  if (auth_->errorMessage()) setCodeInput(QString());
+}
+
+void LoginFlow::resendCode() { runResendCode(); }
+
+QCoro::Task<void> LoginFlow::runResendCode() {
+  // The address the last code went to, not whatever the field holds now.
+  co_await auth_->requestEmailCode(auth_->email());
+}
+
+bool LoginFlow::openURL(const QString& text) {
+  const QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid()) return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")) {
+    logLine(QStringLiteral("⚠️ [LoginView] Refused to open a link with scheme ") + scheme);
+    return false;
+  }
+  return QDesktopServices::openUrl(url);
+}
+
+// ---- web sign-in --------------------------------------------------------------------
+
+void LoginFlow::handleSocialAuthError(const std::exception& error, const QString& provider) {
+  if (const auto* social = dynamic_cast<const SocialAuthError*>(&error);
+      social && social->kind() == SocialAuthError::Kind::cancelled)
+    return;
+  if (const auto* web = dynamic_cast<const WebAuthError*>(&error); web && web->kind() == WebAuthError::Kind::cancelled)
+    return;
+  auth_->setErrorMessage(QStringLiteral("Не удалось войти через ") + provider +
+                         QStringLiteral(". Попробуйте другой способ."));
+}
+
+QCoro::Task<void> LoginFlow::runGoogleSignIn() {
+  QPointer<LoginFlow> self(this);
+  std::optional<QString> code;
+  try {
+    code = co_await social_->signInWithGoogle();
+  } catch (const std::exception& e) {
+    if (self) handleSocialAuthError(e, QStringLiteral("Google"));
+  }
+  if (!self || !code) co_return;
+  co_await auth_->loginWithGoogle(std::nullopt, code, social_->config().googleRedirectURI());
+}
+
+QCoro::Task<void> LoginFlow::runVKSignIn() {
+  QPointer<LoginFlow> self(this);
+  std::optional<SocialAuthService::VKAuthResult> result;
+  try {
+    result = co_await social_->signInWithVK();
+  } catch (const std::exception& e) {
+    if (self) handleSocialAuthError(e, QStringLiteral("VK"));
+  }
+  if (!self || !result) co_return;
+  co_await auth_->loginWithVK(result->silentToken, result->uuid, result->firstName, result->lastName);
+}
+
+QCoro::Task<void> LoginFlow::runYandexSignIn() {
+  QPointer<LoginFlow> self(this);
+  std::optional<QString> token;
+  try {
+    token = co_await social_->signInWithYandex();
+  } catch (const std::exception& e) {
+    if (self) handleSocialAuthError(e, QStringLiteral("Яндекс"));
+  }
+  if (!self || !token) co_return;
+  co_await auth_->loginWithYandex(*token);
+}
+
+// ---- Sign in with Apple ------------------------------------------------------------
+
+void LoginFlow::prepareNonce(const QString& rawNonce) { currentNonce_ = rawNonce; }
+
+QCoro::Task<void> LoginFlow::runAppleSignIn() {
+  QPointer<LoginFlow> self(this);
+  const QString raw = AppleNonce::randomNonceString(32, random_);
+  prepareNonce(raw);
+  std::optional<SocialAuthService::AppleAuthorization> authorization;
+  bool refused = false;
+  try {
+    authorization = co_await social_->signInWithApple(AppleNonce::sha256(raw));
+  } catch (const SocialAuthError& e) {
+    // A closed window or Apple's own error ends the attempt quietly; an
+    // answer that is not this attempt's is refused like a foreign credential.
+    refused = e.kind() == SocialAuthError::Kind::stateMismatch;
+  } catch (const std::exception&) {
+  }
+  if (!self) co_return;
+  if (refused) {
+    logLine(QStringLiteral("❌ [Apple] No ASAuthorizationAppleIDCredential in authorization"));
+    auth_->setErrorMessage(QStringLiteral("Ошибка Apple Sign-In: не удалось получить данные авторизации"));
+    co_return;
+  }
+  if (!authorization) co_return;
+  co_await handleAppleSignIn(std::move(*authorization));
+}
+
+QCoro::Task<void> LoginFlow::handleAppleSignIn(SocialAuthService::AppleAuthorization authorization) {
+  if (!authorization.identityToken || authorization.identityToken->isEmpty()) {
+    logLine(QStringLiteral("❌ [Apple] No identityToken in credential"));
+    auth_->setErrorMessage(QStringLiteral("Ошибка Apple Sign-In: не удалось получить токен"));
+    co_return;
+  }
+  const QString token = *authorization.identityToken;
+  logLine(QStringLiteral("✅ [Apple] Got identity token (%1 chars), user: ").arg(token.size()) +
+          authorization.user.left(8) + QStringLiteral("..."));
+  std::optional<QString> nonce;
+  if (currentNonce_) nonce = AppleNonce::sha256(*currentNonce_);
+  currentNonce_.reset();
+  co_await auth_->loginWithApple(token, authorization.user, nonce);
+}
+
+}  // namespace zorva

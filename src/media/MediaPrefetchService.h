@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+class Cancellation;
+
+// Warms the chat and media caches once per sign-in, in the background, so the
+// first screens after signing in open from cache. Failures stay inside.
+class MediaPrefetchService : public QObject {
+  Q_OBJECT
+ public:
+  // The work of one prefetch; it should stop early once `cancel` fires.
+  using Body = std::function<QCoro::Task<void>(Cancellation& cancel)>;
+
+  static MediaPrefetchService& shared();
+  explicit MediaPrefetchService(QObject* parent = nullptr);
+  ~MediaPrefetchService() override;
+
+  // Starts the prefetch unless one has run since the last sign-out or one is
+  // running. Returns at once.
+  void prefetchIfNeeded();
+
+  bool hasPrefetched() const { return hasPrefetched_; }
+  // Whether a prefetch task is held (running).
+  bool hasPrefetchTask() const { return !prefetchTask_.isNull(); }
+  // Sign-out: cancels the held task and forgets that a prefetch ran, so the
+  // next sign-in prefetches again.
+  void reset();
+
+  // Replaces what a prefetch does (the caches' owners install theirs).
+  void setBody(Body body) { body_ = std::move(body); }
+
+ Q_SIGNALS:
+  void prefetchFinished();
+
+ private:
+  QCoro::Task<void> run(QPointer<Cancellation> cancel);
+  static QCoro::Task<void> defaultBody(Cancellation& cancel);
+
+  bool hasPrefetched_ = false;
+  // The running prefetch is represented by its cancellation token; it is
+  // cleared when the task ends or is cancelled.
+  QPointer<Cancellation> prefetchTask_;
+  Body body_;
+};
+
+}  // namespace zorva
