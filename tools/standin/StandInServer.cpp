@@ -70,8 +70,6 @@ QString reasonPhrase(int status) {
 
 namespace {
 
-const char* kBufferProperty = "zorvaStandInBuffer";
-
 struct ParsedHead {
   RecordedRequest request;
   qsizetype headLength = 0;
