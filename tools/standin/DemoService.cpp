@@ -1,5 +1,6 @@
 #include "DemoService.h"
 
+#include "ChatServiceStandIn.h"
 #include "StandInServer.h"
 
 namespace zorva::standin {
@@ -9,6 +10,7 @@ void installDemoService(StandInServer& server) {
   server.route("GET", QStringLiteral("/user"), [](const RecordedRequest&) {
     return Reply::json(R"({"message":"Unauthorized"})", 401);
   });
+  installChatService(server);
 }
 
 }  // namespace zorva::standin
