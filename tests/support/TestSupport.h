@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <exception>
 #include <functional>
@@ -30,6 +32,39 @@ class LogCapture {
  private:
   QStringList lines_;
 };
+
+// Runs the event loop until `task` ends and returns its value or rethrows its
+// exception. (QCoro's own waitFor never returns when the task throws.) Fails
+// with a std::runtime_error after `timeoutMs`.
+template <class T>
+T wait(QCoro::Task<T>&& task, int timeoutMs = 15000) {
+  QEventLoop loop;
+  bool done = false;
+  std::exception_ptr error;
+  std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+  auto runner = [&]() -> QCoro::Task<> {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        co_await std::move(task);
+        result = true;
+      } else {
+        result = co_await std::move(task);
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+  };
+  auto running = runner();
+  if (!done) {
+    QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.quit(); });
+    loop.exec();
+  }
+  if (error) std::rethrow_exception(error);
+  if (!done) throw std::runtime_error("test::wait timed out");
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
 
 // Runs the event loop until `condition` holds or `timeoutMs` passes.
 bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -1,0 +1,180 @@
+// The bearer token's store, against a real Secret Service (gnome-keyring in a
+// private D-Bus session) and real settings files.
+#include "api/APIClient.h"
+#include "platform/AppInfo.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+
+using namespace zorva;
+
+namespace {
+
+// The real store, except that it can be told to refuse writes, as a locked
+// keyring does.
+class RefusableStore final : public SecretStore {
+ public:
+  bool refuse = false;
+  std::optional<QByteArray> read(const QString& s, const QString& a) override { return real->read(s, a); }
+  WriteResult write(const QString& s, const QString& a, const QByteArray& d) override {
+    if (refuse) return {false, 2};
+    return real->write(s, a, d);
+  }
+  void remove(const QString& s, const QString& a) override { real->remove(s, a); }
+  std::shared_ptr<SecretStore> real = SecretStore::system();
+};
+
+std::optional<QString> keychainToken() {
+  const auto data = SecretStore::system()->read(APIClient::keychainService, APIClient::keychainAccount);
+  if (!data) return std::nullopt;
+  return QString::fromUtf8(*data);
+}
+
+}  // namespace
+
+class TokenStoreTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<UserDefaults> defaults;
+  QString suitePath;
+  std::shared_ptr<RefusableStore> store;
+  bool suiteUnavailable = false;
+
+  std::unique_ptr<APIClient> makeClient() {
+    APIClient::Options options;
+    options.openGroupSuite = [this]() -> std::shared_ptr<UserDefaults> {
+      if (suiteUnavailable) return nullptr;
+      return std::make_shared<UserDefaults>(suitePath);
+    };
+    return std::make_unique<APIClient>(AppInfo(QJsonObject{}), store, *defaults, options);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    const QString dir = UserDefaults::storeDirectory();
+    QDir().mkpath(dir);
+    QFile::remove(dir + QStringLiteral("/tokens.conf"));
+    QFile::remove(dir + QStringLiteral("/group.conf"));
+    defaults = std::make_unique<UserDefaults>(dir + QStringLiteral("/tokens.conf"));
+    suitePath = dir + QStringLiteral("/group.conf");
+    store = std::make_shared<RefusableStore>();
+    suiteUnavailable = false;
+    SecretStore::system()->remove(APIClient::keychainService, APIClient::keychainAccount);
+  }
+
+  void secretServiceIsReachable() {
+    // Without it every other case here would pass for the wrong reason.
+    QVERIFY(SecretStore::system()->write(QStringLiteral("zorva.test"), QStringLiteral("probe"), "x").ok);
+    QCOMPARE(SecretStore::system()->read(QStringLiteral("zorva.test"), QStringLiteral("probe")), QByteArray("x"));
+    SecretStore::system()->remove(QStringLiteral("zorva.test"), QStringLiteral("probe"));
+  }
+
+  void reading_data() {
+    QTest::addColumn<QString>("inKeychain");
+    QTest::addColumn<QString>("inCopyKey");    // "com.zorvanet.authToken"
+    QTest::addColumn<QString>("inLegacyKey");  // "authToken"
+    QTest::addColumn<QString>("expected");     // empty: absent
+    QTest::addColumn<QString>("keychainAfter");
+    QTest::addColumn<bool>("copyKeyAfter");
+    QTest::addColumn<bool>("legacyKeyAfter");
+
+    // An empty copy is not a token: it is skipped and left where it is.
+    QTest::newRow("keychain wins, other copy untouched") << "A" << "B" << "" << "A" << "A" << true << true;
+    QTest::newRow("copy key moved into keychain") << "" << "B" << QString() << "B" << "B" << false << false;
+    QTest::newRow("legacy key moved into keychain") << "" << QString() << "C" << "C" << "C" << false << false;
+    QTest::newRow("copy key before legacy key") << "" << "B" << "C" << "B" << "B" << false << true;
+    QTest::newRow("empty copies count as absent") << "" << "" << "" << "" << "" << true << true;
+    QTest::newRow("nothing stored") << "" << QString() << QString() << "" << "" << false << false;
+  }
+
+  void reading() {
+    QFETCH(QString, inKeychain);
+    QFETCH(QString, inCopyKey);
+    QFETCH(QString, inLegacyKey);
+    QFETCH(QString, expected);
+    QFETCH(QString, keychainAfter);
+    QFETCH(bool, copyKeyAfter);
+    QFETCH(bool, legacyKeyAfter);
+
+    if (!inKeychain.isEmpty())
+      QVERIFY(SecretStore::system()->write(APIClient::keychainService, APIClient::keychainAccount, inKeychain.toUtf8()).ok);
+    if (!inCopyKey.isNull()) defaults->set(APIClient::legacyTokenKey, inCopyKey);
+    if (!inLegacyKey.isNull()) defaults->set(APIClient::olderLegacyTokenKey, inLegacyKey);
+
+    auto client = makeClient();
+    QCOMPARE(client->authToken().value_or(QString()), expected);
+    QCOMPARE(keychainToken().value_or(QString()), keychainAfter);
+    QCOMPARE(defaults->contains(APIClient::legacyTokenKey), copyKeyAfter);
+    QCOMPARE(defaults->contains(APIClient::olderLegacyTokenKey), legacyKeyAfter);
+    // And the next read comes from the keychain.
+    QCOMPARE(client->authToken().value_or(QString()), expected);
+  }
+
+  void writingRemovesEveryOlderCopy() {
+    defaults->set(APIClient::legacyTokenKey, QStringLiteral("old"));
+    defaults->set(APIClient::olderLegacyTokenKey, QStringLiteral("older"));
+    UserDefaults(suitePath).set(QStringLiteral("authToken"), QStringLiteral("group"));
+    auto client = makeClient();
+    client->setAuthToken(QStringLiteral("new"));
+    QCOMPARE(client->authToken(), std::optional<QString>(QStringLiteral("new")));
+    QCOMPARE(keychainToken(), std::optional<QString>(QStringLiteral("new")));
+    QVERIFY(!defaults->contains(APIClient::legacyTokenKey));
+    QVERIFY(!defaults->contains(APIClient::olderLegacyTokenKey));
+    QVERIFY(!UserDefaults(suitePath).contains(QStringLiteral("authToken")));
+    // The token survives a restart of the app.
+    QCOMPARE(makeClient()->authToken(), std::optional<QString>(QStringLiteral("new")));
+  }
+
+  void emptyTokenReadsAbsent() {
+    auto client = makeClient();
+    client->setAuthToken(QString());
+    QCOMPARE(client->authToken(), std::nullopt);
+  }
+
+  void clearingWithTheSuiteUnavailable() {
+    auto client = makeClient();
+    client->setAuthToken(QStringLiteral("t"));
+    defaults->set(APIClient::legacyTokenKey, QStringLiteral("old"));
+    defaults->set(APIClient::olderLegacyTokenKey, QStringLiteral("older"));
+    suiteUnavailable = true;
+    client->setAuthToken(std::nullopt);
+    QCOMPARE(keychainToken(), std::nullopt);
+    QVERIFY(!defaults->contains(APIClient::legacyTokenKey));
+    QVERIFY(!defaults->contains(APIClient::olderLegacyTokenKey));
+    QCOMPARE(client->authToken(), std::nullopt);
+  }
+
+  void refusedWriteStaysForThisRunOnly() {
+    test::LogCapture log;
+    store->refuse = true;
+    auto client = makeClient();
+    client->setAuthToken(QStringLiteral("kept-in-memory"));
+    client->setAuthToken(QStringLiteral("kept-in-memory-2"));
+    QCOMPARE(client->authToken(), std::optional<QString>(QStringLiteral("kept-in-memory-2")));
+    QVERIFY(log.contains(QStringLiteral("⚠️ [APIClient] Keychain save failed: 2")));
+    int refusals = 0;
+    for (const QString& line : log.lines())
+      if (line.contains(QStringLiteral("this session only"))) ++refusals;
+    QCOMPARE(refusals, 1);
+    // Nothing reached a file: a new run has no token.
+    QCOMPARE(keychainToken(), std::nullopt);
+    QCOMPARE(makeClient()->authToken(), std::nullopt);
+    for (const QString& line : log.lines()) QVERIFY2(!line.contains(QStringLiteral("kept-in-memory")), qPrintable(line));
+    // Clearing forgets the in-memory copy too.
+    client->setAuthToken(std::nullopt);
+    QCOMPARE(client->authToken(), std::nullopt);
+  }
+
+  void refusedMigrationLeavesTheCopyInPlace() {
+    store->refuse = true;
+    defaults->set(APIClient::olderLegacyTokenKey, QStringLiteral("legacy"));
+    auto client = makeClient();
+    QCOMPARE(client->authToken(), std::optional<QString>(QStringLiteral("legacy")));
+    QVERIFY(defaults->contains(APIClient::olderLegacyTokenKey));
+  }
+};
+
+ZORVA_TEST_MAIN(TokenStoreTest)
+#include "tst_token_store.moc"
