@@ -76,6 +76,12 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
   response.contentType = reply->rawHeader("Content-Type");
   response.body = reply->readAll();
   response.url = reply->url();
+  // Qt sometimes ends a reply whose connection dropped mid-body without an
+  // error; a body shorter than announced is a lost connection, not an answer.
+  bool lengthKnown = false;
+  const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
+  if (lengthKnown && announced > response.body.size() && reply->rawHeader("Content-Encoding").isEmpty())
+    throw TransportError(TransportError::Code::networkConnectionLost, QStringLiteral("Соединение прервано"));
   co_return response;
 }
 

@@ -319,6 +319,8 @@ class APIClientTest : public QObject {
       QFAIL("no error");
     } catch (const TransportError& e) {
       QCOMPARE(int(e.code()), code);
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
     }
     QVERIFY(c->authToken());  // transport failures never touch the token
   }
