@@ -1,0 +1,114 @@
+#pragma once
+
+// Fakes for the chat service's seams: a clock whose time moves only when the
+// test says so, and a transport the test opens, closes and fails by hand.
+
+#include "chat/ChatClock.h"
+#include "chat/ChatTransport.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace zorva::test {
+
+class FakeChatClock : public ChatClock {
+ public:
+  double nowValue = 1'800'000'000.0;
+  QList<double> randoms;      // handed out first
+  double defaultRandom = 0.5;
+
+  double now() const override { return nowValue; }
+
+  TimerId schedule(std::chrono::milliseconds delay, QObject* context, std::function<void()> fn) override {
+    const TimerId id = ++next_;
+    timers_.append({id, nowValue + static_cast<double>(delay.count()) / 1000.0, QPointer<QObject>(context), std::move(fn)});
+    return id;
+  }
+  void cancel(TimerId id) override {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
+                  timers_.end());
+  }
+  double randomUnit() override { return randoms.isEmpty() ? defaultRandom : randoms.takeFirst(); }
+
+  // Moves time on, firing every timer that falls due, earliest first.
+  void advance(double seconds) {
+    const double target = nowValue + seconds;
+    for (;;) {
+      auto due = std::min_element(timers_.begin(), timers_.end(),
+                                  [](const Timer& a, const Timer& b) { return a.due < b.due || (a.due == b.due && a.id < b.id); });
+      if (due == timers_.end() || due->due > target) break;
+      const Timer timer = *due;
+      timers_.erase(due);
+      nowValue = std::max(nowValue, timer.due);
+      if (timer.context) timer.fn();
+    }
+    nowValue = target;
+  }
+
+  // Delays (from now) of the live timers, soonest first.
+  QList<double> pendingDelays() const {
+    QList<double> out;
+    for (const Timer& t : timers_)
+      if (t.context) out.append(t.due - nowValue);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  struct Timer {
+    TimerId id;
+    double due;
+    QPointer<QObject> context;
+    std::function<void()> fn;
+  };
+  TimerId next_ = 0;
+  QList<Timer> timers_;
+};
+
+class FakeTransport : public ChatTransport {
+  Q_OBJECT
+ public:
+  QNetworkRequest request;
+  bool openCalled = false;
+  QStringList sent;
+  int pings = 0;
+  std::optional<int> closedByClient;
+  bool refuseSends = false;
+
+  void open(const QNetworkRequest& r) override {
+    request = r;
+    openCalled = true;
+  }
+  bool sendText(const QString& text) override {
+    if (refuseSends || closedByClient) return false;
+    sent.append(text);
+    return true;
+  }
+  void ping() override { ++pings; }
+  void close(int code) override { closedByClient = code; }
+
+  void emitOpened() { Q_EMIT opened(); }
+  void emitClosed(int code, const QString& reason = QString()) { Q_EMIT closed(code, reason); }
+  void emitFailed(std::optional<int> status, const QString& error) { Q_EMIT failed(status, error); }
+  void emitText(const QString& text) { Q_EMIT textReceived(text); }
+  void emitPong() { Q_EMIT pong(); }
+};
+
+class FakeTransportFactory : public ChatTransportFactory {
+ public:
+  // Every transport made, oldest first; a pointer turns null once the
+  // service deleted it.
+  std::shared_ptr<QList<QPointer<FakeTransport>>> made = std::make_shared<QList<QPointer<FakeTransport>>>();
+
+  std::unique_ptr<ChatTransport> make() override {
+    auto t = std::make_unique<FakeTransport>();
+    made->append(t.get());
+    return t;
+  }
+};
+
+}  // namespace zorva::test
