@@ -186,8 +186,9 @@ void ChatServiceStandIn::stallCurrentSocket() {
   if (!current_) return;
   // The socket reads nothing more, so pings are never answered: a connection
   // that is dead without saying so.
-  for (QTcpSocket* tcp : current_->findChildren<QTcpSocket*>()) QObject::disconnect(tcp, &QTcpSocket::readyRead, nullptr, nullptr);
-  if (auto* tcp = qobject_cast<QTcpSocket*>(current_->parent())) QObject::disconnect(tcp, &QTcpSocket::readyRead, nullptr, nullptr);
+  for (QTcpSocket* tcp : server_.findChildren<QTcpSocket*>())
+    if (tcp->peerPort() == current_->peerPort() && tcp->localPort() == current_->localPort())
+      QObject::disconnect(tcp, &QTcpSocket::readyRead, nullptr, nullptr);
 }
 
 void ChatServiceStandIn::closeCurrentSocket(int code, const QString& reason) {

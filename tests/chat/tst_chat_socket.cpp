@@ -1,0 +1,155 @@
+// The chat service over a real WebSocket to the loopback stand-in: the
+// handshake, a streamed answer, server closes, dead connections, refused
+// handshakes and frames sent while the socket is down. Delays of the back-off
+// and the heartbeat run at a hundredth of their real length.
+#include "ChatServiceStandIn.h"
+#include "StandInServer.h"
+#include "api/APIClient.h"
+#include "chat/ChatClock.h"
+#include "chat/ChatService.h"
+#include "chat/ChatTransport.h"
+#include "platform/AppInfo.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QRandomGenerator>
+
+using namespace zorva;
+using namespace zorva::test;
+
+class ChatSocketTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<standin::StandInServer> server;
+  std::unique_ptr<standin::ChatServiceStandIn> chat;
+  std::unique_ptr<APIClient> client;
+  SystemChatClock clock{0.01};
+  std::unique_ptr<ChatService> service;
+  std::unique_ptr<QObject> receiver;
+  QList<SocketEvent> events;
+  QStringList statuses;
+
+  bool connectAndWait() {
+    [[maybe_unused]] auto task = service->connect();
+    return spinUntil([&] { return service->getIsConnected(); });
+  }
+
+ private Q_SLOTS:
+  void init() {
+    server = std::make_unique<standin::StandInServer>();
+    QVERIFY(server->listen());
+    chat = std::make_unique<standin::ChatServiceStandIn>(*server);
+    qputenv(ChatService::socketURLEnvironment, QStringLiteral("ws://127.0.0.1:%1").arg(server->port()).toUtf8());
+    client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
+                                         SecretStore::system(), UserDefaults::standard());
+    client->setAuthToken(QStringLiteral("token-A"));
+    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), clock);
+    receiver = std::make_unique<QObject>();
+    events.clear();
+    statuses.clear();
+    service->setEventReceiver(
+        receiver.get(), [this](const SocketEvent& e) { events.append(e); }, [this](const QString& s) { statuses.append(s); });
+  }
+
+  void cleanup() {
+    service.reset();
+    client.reset();
+    chat.reset();
+    server.reset();
+    qunsetenv(ChatService::socketURLEnvironment);
+  }
+
+  void handshake() {
+    test::LogCapture log;
+    QVERIFY(connectAndWait());
+    QCOMPARE(chat->handshakes().size(), 1);
+    const standin::RecordedRequest h = chat->handshakes().first();
+    QCOMPARE(h.path, QStringLiteral("/ws/v1/chats"));
+    QCOMPARE(h.query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded), chat->issuedTickets().first());
+    QCOMPARE(h.header("Origin"), QByteArray("https://127.0.0.1"));
+    QCOMPARE(h.header("Authorization"), QByteArray("Bearer token-A"));
+    QCOMPARE(statuses, QStringList{QStringLiteral("Connected")});
+    QVERIFY(log.lines().contains(QStringLiteral("✅ WS Connected!")));
+    for (const QString& line : log.lines()) {
+      QVERIFY2(!line.contains(QStringLiteral("token-A")), qPrintable(line));
+      QVERIFY2(!line.contains(QStringLiteral("ticket=")), qPrintable(line));
+    }
+  }
+
+  void streamedAnswer() {
+    QVERIFY(connectAndWait());
+    events.clear();
+    service->createChat(QStringLiteral("gpt-4o"), QStringLiteral("Привет"), {}, {});
+    QVERIFY(spinUntil([&] { return !events.isEmpty() && events.last().kind == SocketEvent::Kind::streamEnd; }));
+    QCOMPARE(events.first().kind, SocketEvent::Kind::creation);
+    QString answer;
+    for (const SocketEvent& e : events)
+      if (e.kind == SocketEvent::Kind::textChunk) answer += e.text;
+    QCOMPARE(answer, QStringLiteral("Здравствуйте, чем помочь?"));
+    const QJsonObject frame = chat->receivedFrames().first();
+    QCOMPARE(frame.value(QStringLiteral("event")).toString(), QStringLiteral("create"));
+    QCOMPARE(frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("mode")).toString(), QStringLiteral("gpt-4o"));
+  }
+
+  void serverCloseMidStreamReconnects() {
+    QVERIFY(connectAndWait());
+    test::LogCapture log;
+    statuses.clear();
+    events.clear();
+    chat->closeMidStream(1, 1011);
+    service->sendMessage(1000, QStringLiteral("расскажи"), {}, {});
+    QVERIFY(spinUntil([&] { return statuses.contains(QStringLiteral("Connected")); }));
+    QCOMPARE(statuses.first(), QStringLiteral("Reconnecting..."));
+    QVERIFY(log.contains(QStringLiteral("❌ WS Disconnected: Code 1011")));
+    QVERIFY(events.first().kind == SocketEvent::Kind::textChunk);
+    QCOMPARE(chat->acceptedSockets(), 2);
+  }
+
+  void droppedPongsReconnect() {
+    QVERIFY(connectAndWait());
+    test::LogCapture log;
+    chat->stallCurrentSocket();
+    QVERIFY(spinUntil([&] { return log.contains(QStringLiteral("⚠️ [ChatService] Ping Failed: ")); }, 5000));
+    QVERIFY(spinUntil([&] { return chat->acceptedSockets() == 2 && service->getIsConnected(); }, 5000));
+  }
+
+  void refusedHandshake() {
+    test::LogCapture log;
+    chat->setRefuseHandshakes(401);
+    [[maybe_unused]] auto task = service->connect();
+    QVERIFY(spinUntil([&] { return log.contains(QStringLiteral("❌ [ChatService] HTTP Error: 401")); }));
+    QVERIFY(!service->getIsConnected());
+    QVERIFY(statuses.contains(QStringLiteral("Reconnecting...")));
+    chat->setRefuseHandshakes(std::nullopt);
+    QVERIFY(spinUntil([&] { return service->getIsConnected(); }));
+  }
+
+  void framesSentWhileDownArriveOnceInOrder() {
+    chat->setAnswerChunks({});
+    QVERIFY(connectAndWait());
+    auto* random = QRandomGenerator::global();
+    int next = 0;
+    for (int round = 0; round < 100; ++round) {
+      QTest::qWait(static_cast<int>(random->bounded(4)));
+      if (round % 2 == 0)
+        chat->closeCurrentSocket(1011);
+      else
+        server->dropAllConnections();
+      QVERIFY2(spinUntil([&] { return !service->getIsConnected(); }), qPrintable(QString::number(round)));
+      const int count = 1 + static_cast<int>(random->bounded(3));
+      for (int i = 0; i < count; ++i) service->sendMessage(next++, QStringLiteral("кадр"), {}, {});
+      QVERIFY2(spinUntil([&] { return service->getIsConnected() && service->pendingFrameCount() == 0; }),
+               qPrintable(QString::number(round)));
+    }
+    QVERIFY(spinUntil([&] { return chat->receivedFrames().size() >= next; }));
+    QTest::qWait(50);
+    const auto frames = chat->receivedFrames();
+    QCOMPARE(frames.size(), next);
+    for (int i = 0; i < next; ++i)
+      QCOMPARE(frames[i].value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger(), i);
+  }
+};
+
+ZORVA_TEST_MAIN(ChatSocketTest)
+#include "tst_chat_socket.moc"
