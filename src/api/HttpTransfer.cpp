@@ -64,10 +64,14 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
   whole.stop();
 
   const auto error = reply->error();
-  if (TransportError::isTransportFailure(error) || error == QNetworkReply::OperationCanceledError)
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  // Qt reports a plain HTTP 400 as ProtocolInvalidOperationError, inside the
+  // protocol-failure range: with a status in hand it is the service's answer.
+  const bool answeredBadRequest = error == QNetworkReply::ProtocolInvalidOperationError && status.isValid();
+  if ((TransportError::isTransportFailure(error) && !answeredBadRequest) ||
+      error == QNetworkReply::OperationCanceledError)
     throw TransportError::fromReply(error, reply->errorString(), timedOut);
 
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) throw APIError::unknown();
 
   HttpResponse response;
