@@ -1,6 +1,7 @@
 #include "media/MediaPrefetchService.h"
 
 #include "api/Cancellation.h"
+#include "chat/ChatService.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -66,11 +67,16 @@ QCoro::Task<void> MediaPrefetchService::run(QPointer<Cancellation> cancel) {
   Q_EMIT prefetchFinished();
 }
 
-QCoro::Task<void> MediaPrefetchService::defaultBody(Cancellation&) {
-  // HOOK: the chat list, the messages of the first chats and the media lists
-  // are loaded here once the chat service's REST calls and the media service
-  // exist; until then a prefetch only marks that it has run.
-  co_return;
+QCoro::Task<void> MediaPrefetchService::defaultBody(Cancellation& cancel) {
+  QPointer<Cancellation> guard(&cancel);
+  ChatService& chats = ChatService::shared();
+  const QList<Chat> list = co_await chats.getChats();
+  for (qsizetype i = 0; i < list.size() && i < firstChatsToPrefetch; ++i) {
+    if (!guard || guard->isCancelled()) co_return;
+    co_await chats.getMessages(list.at(i).id);
+  }
+  // HOOK: the replies go into the chat and message caches, and the user's
+  // media lists are loaded, once those caches and the media service exist.
 }
 
 }  // namespace zorva

@@ -19,6 +19,9 @@ class MediaPrefetchService : public QObject {
   // The work of one prefetch; it should stop early once `cancel` fires.
   using Body = std::function<QCoro::Task<void>(Cancellation& cancel)>;
 
+  // How many of the newest chats get their messages loaded.
+  static constexpr int firstChatsToPrefetch = 5;
+
   static MediaPrefetchService& shared();
   explicit MediaPrefetchService(QObject* parent = nullptr);
   ~MediaPrefetchService() override;
