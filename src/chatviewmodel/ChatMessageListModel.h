@@ -1,0 +1,79 @@
+#pragma once
+
+#include "chat/ChatRecords.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace zorva {
+
+// The transcript of the open chat as a list model. A streamed change touches
+// one message, so every in-place edit (updateAt, updateLast, updateById)
+// announces exactly that one row; only setMessages() (a chat switch, a fresh
+// list) resets the model.
+class ChatMessageListModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+ public:
+  enum Role {
+    IdRole = Qt::UserRole + 1,
+    ChatIdRole,
+    RoleRole,       // "user", "ai", …
+    CreatedAtRole,
+    TextRole,       // ChatMessage::text()
+    ContentRole,    // list of part maps (see partToVariant)
+    IsUserRole,
+  };
+
+  explicit ChatMessageListModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // ---- reading ----
+  const QList<ChatMessage>& messages() const { return messages_; }
+  int count() const { return static_cast<int>(messages_.size()); }
+  bool isEmpty() const { return messages_.isEmpty(); }
+  const ChatMessage& at(int row) const { return messages_.at(row); }
+  std::optional<ChatMessage> last() const;
+  int indexOfId(qint64 id) const;  // -1 when absent; the last match wins
+  // Index of the last message that `pred` accepts, -1 when none.
+  int lastIndexWhere(const std::function<bool(const ChatMessage&)>& pred) const;
+
+  // ---- writing ----
+  // Replaces the whole list (one reset); does nothing when equal.
+  void setMessages(const QList<ChatMessage>& messages);
+  void append(const ChatMessage& message);
+  void append(const QList<ChatMessage>& messages);  // one insert of all rows
+  // Replace one row; announces that row only. Returns false for a bad row.
+  bool updateAt(int row, const ChatMessage& message);
+  // Edit one row in place; announces that row only when it changed.
+  bool modifyAt(int row, const std::function<void(ChatMessage&)>& edit);
+  bool updateLast(const ChatMessage& message);
+  bool modifyLast(const std::function<void(ChatMessage&)>& edit);
+  bool updateById(qint64 id, const ChatMessage& message);
+  bool modifyById(qint64 id, const std::function<void(ChatMessage&)>& edit);
+  bool removeAt(int row);
+  int removeWhere(const std::function<bool(const ChatMessage&)>& pred);
+  void clear();
+
+  static QVariantMap partToVariant(const MessageContent& part);
+  static QString roleText(ChatMessage::Role role);
+
+ Q_SIGNALS:
+  void countChanged();
+  // Any change at all (insert, edit, reset); for the view model's own
+  // "messages changed" signal.
+  void messagesChanged();
+
+ private:
+  QList<ChatMessage> messages_;
+};
+
+}  // namespace zorva

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chat/ChatFrames.h"
+
+#include <memory>
+
+namespace zorva {
+
+class ChatViewModel;
+
+// Where the streamed events of the chat socket are applied to the transcript.
+//
+// ChatViewModel installs itself as the chat service's one event receiver; each
+// event is re-posted onto the main thread and handed to
+// ChatViewModel::handleSocketEvent(), which forwards it here. The handler owns
+// the streaming-only state (text and thinking buffers and their flush beat,
+// tool placeholders, artifact and web-search buffers, reconnect replay, the
+// watchdogs) and writes the screen state through ChatViewModel's public
+// setters and its messages() list model. The list model announces one row per
+// edit (modifyLast/modifyById), so a streamed chunk never resets the list.
+class ChatStreamHandling {
+ public:
+  virtual ~ChatStreamHandling() = default;
+  virtual void handleSocketEvent(const SocketEvent& event) = 0;
+  // The user stopped the generation (after the view model reset its state).
+  virtual void generationStopped() {}
+  // The user opened another chat or started a new one.
+  virtual void chatSwitched() {}
+};
+
+// Makes the handler every new view model starts with. Defined next to the
+// handler; a view model without one drops events (see ChatViewModel.cpp).
+std::unique_ptr<ChatStreamHandling> makeChatStreamHandler(ChatViewModel& viewModel);
+
+}  // namespace zorva

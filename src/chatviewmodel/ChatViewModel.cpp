@@ -1,0 +1,235 @@
+#include "chatviewmodel/ChatViewModel.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+
+namespace zorva {
+
+namespace {
+ChatServiceBackend& sharedBackend() {
+  static ChatServiceBackend backend(ChatService::shared());
+  return backend;
+}
+}  // namespace
+
+ChatViewModel::ChatViewModel(QObject* parent) : ChatViewModel(Dependencies{}, parent) {}
+
+ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
+    : QObject(parent),
+      backend_(deps.backend ? deps.backend : &sharedBackend()),
+      clock_(deps.clock ? deps.clock : &ChatClock::system()) {
+  selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
+  QObject::connect(&messages_, &ChatMessageListModel::messagesChanged, this, [] {});
+  streamHandler_ = makeChatStreamHandler(*this);
+  setupBindings();
+  loadCachedData();
+}
+
+ChatViewModel::~ChatViewModel() {
+  QObject::disconnect(organizationObserver_);
+  if (generationHintTimer_) clock_->cancel(generationHintTimer_);
+}
+
+void ChatViewModel::setStreamHandler(std::unique_ptr<ChatStreamHandling> handler) {
+  streamHandler_ = std::move(handler);
+}
+
+void ChatViewModel::handleSocketEvent(const SocketEvent& event) {
+  if (streamHandler_) streamHandler_->handleSocketEvent(event);
+}
+
+// ---- bindings and lifecycle ----
+
+void ChatViewModel::setupBindings() {
+  QPointer<ChatViewModel> self(this);
+  // The service calls on the main thread already; posting keeps every event
+  // in order and lets a receiver that is being torn down miss it cleanly.
+  backend_->setEventReceiver(
+      this,
+      [self](const SocketEvent& event) {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(), [self, event] { if (self) self->handleSocketEvent(event); }, Qt::QueuedConnection);
+      },
+      [self](const QString& status) {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(), [self, status] { if (self) self->setConnectionStatus(status); }, Qt::QueuedConnection);
+      });
+
+  organizationObserver_ = NotificationCenter::defaultCenter().observe(
+      Notifications::organizationDidChange, this, [self](const Notification&) {
+        logLine(QStringLiteral("🏢 [ChatViewModel] Organization changed notification received!"));
+        if (self) self->handleOrganizationChange();
+      });
+  logLine(QStringLiteral("🏢 [ChatViewModel] Organization observer registered"));
+}
+
+void ChatViewModel::loadCachedData() {}
+
+QCoro::Task<void> ChatViewModel::handleOrganizationChange() { co_return; }
+
+void ChatViewModel::connect() {
+  QPointer<ChatViewModel> self(this);
+  [](QPointer<ChatViewModel> self) -> QCoro::Task<void> {
+    try {
+      co_await self->backend_->connect();
+    } catch (const std::exception& e) {
+      logLine(QStringLiteral("❌ [ChatViewModel] Failed to connect: %1").arg(QString::fromUtf8(e.what())));
+      if (self) self->setConnectionStatus(QStringLiteral("Failed"));
+    }
+  }(self);
+}
+
+void ChatViewModel::reconnect() {
+  backend_->disconnect();
+  connect();
+}
+
+void ChatViewModel::startGenerationHintTimer() {
+  if (generationHintTimer_) clock_->cancel(generationHintTimer_);
+  QPointer<ChatViewModel> self(this);
+  generationHintTimer_ = clock_->schedule(std::chrono::seconds(60), this, [self] {
+    if (self && self->isGenerating_) self->setGenerationHint(QStringLiteral("Это может занять время..."));
+  });
+}
+
+void ChatViewModel::stopGenerationHintTimer() {
+  if (generationHintTimer_) clock_->cancel(generationHintTimer_);
+  generationHintTimer_ = 0;
+  setGenerationHint(std::nullopt);
+}
+
+// ---- models ----
+
+void ChatViewModel::setSelectedModel(const QString& id) {
+  const bool changed = id != selectedModel_;
+  selectedModel_ = id;
+  UserDefaults::standard().set(models::lastSelectedModelKey, id);
+  if (changed) Q_EMIT selectedModelChanged();
+}
+
+namespace {
+QSet<QString> enabledExtras() {
+  return models::decodeEnabledSet(UserDefaults::standard().data(models::enabledExtraModelIdsKey).value_or(QByteArray()));
+}
+QVariantList toVariantList(const QList<ModelInfo>& list) {
+  QVariantList out;
+  for (const ModelInfo& m : list) out.append(m.toVariant());
+  return out;
+}
+}  // namespace
+
+QList<ModelInfo> ChatViewModel::availableModels() const { return models::available(enabledExtras()); }
+bool ChatViewModel::hasExtraModelsEnabled() const { return models::hasExtrasEnabled(enabledExtras()); }
+bool ChatViewModel::isExtraModelEnabled(const QString& id) const { return enabledExtras().contains(id); }
+
+void ChatViewModel::toggleExtraModel(const QString& id) {
+  QSet<QString> set = enabledExtras();
+  if (set.contains(id))
+    set.remove(id);
+  else
+    set.insert(id);
+  UserDefaults::standard().set(models::enabledExtraModelIdsKey, models::encodeEnabledSet(set));
+  Q_EMIT modelsChanged();
+}
+
+QVariantList ChatViewModel::allModelsForSelectorVariant() const { return toVariantList(allModelsForSelector()); }
+QVariantList ChatViewModel::availableModelsVariant() const { return toVariantList(availableModels()); }
+QVariantList ChatViewModel::extraModelsForSettingsVariant() const { return toVariantList(extraModelsForSettings()); }
+QVariantMap ChatViewModel::selectedModelInfoVariant() const {
+  const auto info = selectedModelInfo();
+  return info ? info->toVariant() : QVariantMap();
+}
+
+// ---- plain state ----
+
+#define ZORVA_SET(member, value, signal) \
+  do {                                   \
+    if (member == (value)) return;       \
+    member = (value);                    \
+    Q_EMIT signal();                     \
+  } while (0)
+
+void ChatViewModel::setActiveChat(const std::optional<Chat>& chat) { ZORVA_SET(activeChat_, chat, activeChatChanged); }
+QVariantMap ChatViewModel::activeChatVariant() const {
+  return activeChat_ ? ChatListModel::chatToVariant(*activeChat_) : QVariantMap();
+}
+void ChatViewModel::setCurrentInput(const QString& text) { ZORVA_SET(currentInput_, text, currentInputChanged); }
+void ChatViewModel::setIsGenerating(bool on) { ZORVA_SET(isGenerating_, on, isGeneratingChanged); }
+void ChatViewModel::setConnectionStatus(const QString& status) {
+  ZORVA_SET(connectionStatus_, status, connectionStatusChanged);
+}
+void ChatViewModel::setShowingModelSelector(bool on) {
+  ZORVA_SET(showingModelSelector_, on, showingModelSelectorChanged);
+}
+void ChatViewModel::setContentUpdateTrigger(int value) {
+  const bool changed = value != contentUpdateTrigger_;
+  contentUpdateTrigger_ = value;
+  if (changed) Q_EMIT contentUpdateTriggerChanged();
+  Q_EMIT contentScroll();
+}
+void ChatViewModel::setPendingEditImageUrl(const std::optional<QString>& url) {
+  if (pendingEditImageUrl_ == url) return;
+  const bool had = hasAttachments();
+  pendingEditImageUrl_ = url;
+  Q_EMIT pendingEditImageUrlChanged();
+  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
+}
+QVariantList ChatViewModel::pendingFileAttachmentsVariant() const { return {}; }
+bool ChatViewModel::hasAttachments() const { return pendingEditImageUrl_.has_value(); }
+void ChatViewModel::setFileValidationError(const std::optional<QString>& text) {
+  ZORVA_SET(fileValidationError_, text, fileValidationErrorChanged);
+}
+void ChatViewModel::setFileValidationErrorText(const QString& text) {
+  setFileValidationError(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+}
+void ChatViewModel::setIsUploadingAttachments(bool on) {
+  ZORVA_SET(isUploadingAttachments_, on, isUploadingAttachmentsChanged);
+}
+void ChatViewModel::setGenerationError(const std::optional<QString>& text) {
+  ZORVA_SET(generationError_, text, generationErrorChanged);
+}
+void ChatViewModel::setIsRecovering(bool on) { ZORVA_SET(isRecovering_, on, isRecoveringChanged); }
+void ChatViewModel::setGenerationHint(const std::optional<QString>& text) {
+  ZORVA_SET(generationHint_, text, generationHintChanged);
+}
+void ChatViewModel::setCompletedInOtherChat(const std::optional<CompletedInOtherChat>& notice) {
+  ZORVA_SET(completedInOtherChat_, notice, completedInOtherChatChanged);
+}
+QVariantMap ChatViewModel::completedInOtherChatVariant() const {
+  if (!completedInOtherChat_) return {};
+  return {{QStringLiteral("chatId"), QVariant::fromValue(completedInOtherChat_->chatId)},
+          {QStringLiteral("chatName"), completedInOtherChat_->chatName}};
+}
+QVariantMap ChatViewModel::userVariant() const { return user_ ? user_->toJson().toVariantMap() : QVariantMap(); }
+QVariant ChatViewModel::activeProjectIdVariant() const {
+  return activeProjectId_ ? QVariant::fromValue(*activeProjectId_) : QVariant();
+}
+void ChatViewModel::setActiveProject(std::optional<qint64> id, std::optional<QString> name) {
+  if (activeProjectId_ == id && activeProjectName_ == name) return;
+  activeProjectId_ = id;
+  activeProjectName_ = std::move(name);
+  Q_EMIT activeProjectChanged();
+}
+void ChatViewModel::setShouldFocusInput(bool on) { ZORVA_SET(shouldFocusInput_, on, shouldFocusInputChanged); }
+void ChatViewModel::setCurrentToolStatus(const std::optional<QString>& text) {
+  ZORVA_SET(currentToolStatus_, text, currentToolStatusChanged);
+}
+void ChatViewModel::setShowImageSkeleton(bool on) { ZORVA_SET(showImageSkeleton_, on, showImageSkeletonChanged); }
+void ChatViewModel::setWebSearchState(const WebSearchState& state) {
+  ZORVA_SET(webSearchState_, state, webSearchStateChanged);
+}
+QVariantMap ChatViewModel::webSearchStateVariant() const {
+  QVariantMap m{{QStringLiteral("isSearching"), webSearchState_.isSearching},
+                {QStringLiteral("query"), webSearchState_.query}};
+  if (webSearchState_.content) m.insert(QStringLiteral("content"), webSearchState_.content->toJson().toVariantMap());
+  return m;
+}
+
+#undef ZORVA_SET
+
+}  // namespace zorva

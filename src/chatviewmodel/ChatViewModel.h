@@ -1,0 +1,277 @@
+#pragma once
+
+#include "auth/User.h"
+#include "chat/ChatClock.h"
+#include "chat/ChatFrames.h"
+#include "chat/ChatRecords.h"
+#include "chatviewmodel/ChatBackend.h"
+#include "chatviewmodel/ChatListModel.h"
+#include "chatviewmodel/ChatMessageListModel.h"
+#include "chatviewmodel/ChatStreamHandling.h"
+#include "chatviewmodel/ModelCatalogue.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+// The state of one window's chat screen: the chat list, the open chat and its
+// transcript, the composer's text and attachments, the model choice and the
+// progress of a generation. Lives on the main thread, one per window.
+//
+// Construction installs the view model as the chat service's one event
+// receiver (the newest view model wins; a destroyed one receives nothing).
+// Events are re-posted onto the main thread and go to handleSocketEvent(),
+// which forwards them to the stream handler (ChatStreamHandling).
+//
+// Every coroutine here catches its own errors (they run unawaited from views)
+// and re-checks after each await that the view model still exists.
+class ChatViewModel : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(zorva::ChatListModel* chats READ chatsModel CONSTANT)
+  Q_PROPERTY(zorva::ChatMessageListModel* messages READ messagesModel CONSTANT)
+  Q_PROPERTY(QVariantMap activeChat READ activeChatVariant NOTIFY activeChatChanged)
+  Q_PROPERTY(bool hasActiveChat READ hasActiveChat NOTIFY activeChatChanged)
+  Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY currentInputChanged)
+  Q_PROPERTY(bool isGenerating READ isGenerating WRITE setIsGenerating NOTIFY isGeneratingChanged)
+  Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
+  Q_PROPERTY(bool showingModelSelector READ showingModelSelector WRITE setShowingModelSelector NOTIFY
+                 showingModelSelectorChanged)
+  Q_PROPERTY(int contentUpdateTrigger READ contentUpdateTrigger WRITE setContentUpdateTrigger NOTIFY
+                 contentUpdateTriggerChanged)
+  Q_PROPERTY(QString pendingEditImageUrl READ pendingEditImageUrlText NOTIFY pendingEditImageUrlChanged)
+  Q_PROPERTY(QVariantList pendingFileAttachments READ pendingFileAttachmentsVariant NOTIFY
+                 pendingFileAttachmentsChanged)
+  Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY hasAttachmentsChanged)
+  Q_PROPERTY(QString fileValidationError READ fileValidationErrorText WRITE setFileValidationErrorText NOTIFY
+                 fileValidationErrorChanged)
+  Q_PROPERTY(bool isUploadingAttachments READ isUploadingAttachments NOTIFY isUploadingAttachmentsChanged)
+  Q_PROPERTY(QString generationError READ generationErrorText NOTIFY generationErrorChanged)
+  Q_PROPERTY(bool isRecovering READ isRecovering NOTIFY isRecoveringChanged)
+  Q_PROPERTY(QString generationHint READ generationHintText NOTIFY generationHintChanged)
+  Q_PROPERTY(QVariantMap completedInOtherChat READ completedInOtherChatVariant NOTIFY completedInOtherChatChanged)
+  Q_PROPERTY(QString selectedModel READ selectedModel WRITE setSelectedModel NOTIFY selectedModelChanged)
+  Q_PROPERTY(QVariantMap user READ userVariant NOTIFY userChanged)
+  Q_PROPERTY(QVariant activeProjectId READ activeProjectIdVariant NOTIFY activeProjectChanged)
+  Q_PROPERTY(QString activeProjectName READ activeProjectNameText NOTIFY activeProjectChanged)
+  Q_PROPERTY(bool shouldFocusInput READ shouldFocusInput WRITE setShouldFocusInput NOTIFY shouldFocusInputChanged)
+  Q_PROPERTY(QString currentToolStatus READ currentToolStatusText NOTIFY currentToolStatusChanged)
+  Q_PROPERTY(bool showImageSkeleton READ showImageSkeleton WRITE setShowImageSkeleton NOTIFY
+                 showImageSkeletonChanged)
+  Q_PROPERTY(QVariantMap webSearchState READ webSearchStateVariant NOTIFY webSearchStateChanged)
+  // The model catalogue as the picker, the composer and the settings read it.
+  Q_PROPERTY(QVariantList allModelsForSelector READ allModelsForSelectorVariant CONSTANT)
+  Q_PROPERTY(QVariantList availableModels READ availableModelsVariant NOTIFY modelsChanged)
+  Q_PROPERTY(QVariantList extraModelsForSettings READ extraModelsForSettingsVariant CONSTANT)
+  Q_PROPERTY(bool hasExtraModelsEnabled READ hasExtraModelsEnabled NOTIFY modelsChanged)
+  Q_PROPERTY(QVariantMap selectedModelInfo READ selectedModelInfoVariant NOTIFY selectedModelChanged)
+
+ public:
+  // What a view model is made with; the defaults are the app's shared parts.
+  struct Dependencies {
+    ChatBackend* backend = nullptr;  // default: the shared chat service
+    ChatClock* clock = nullptr;      // default: the system clock
+  };
+
+  explicit ChatViewModel(QObject* parent = nullptr);
+  ChatViewModel(Dependencies deps, QObject* parent = nullptr);
+  ~ChatViewModel() override;
+
+  ChatBackend& backend() { return *backend_; }
+  ChatClock& clock() { return *clock_; }
+
+  // ---- state ----
+  ChatListModel* chatsModel() { return &chats_; }
+  const QList<Chat>& chats() const { return chats_.chats(); }
+  ChatMessageListModel* messagesModel() { return &messages_; }
+  const QList<ChatMessage>& messages() const { return messages_.messages(); }
+  void setMessages(const QList<ChatMessage>& messages) { messages_.setMessages(messages); }
+
+  const std::optional<Chat>& activeChat() const { return activeChat_; }
+  void setActiveChat(const std::optional<Chat>& chat);
+  bool hasActiveChat() const { return activeChat_.has_value(); }
+  QVariantMap activeChatVariant() const;
+
+  QString currentInput() const { return currentInput_; }
+  void setCurrentInput(const QString& text);
+  bool isGenerating() const { return isGenerating_; }
+  void setIsGenerating(bool on);
+  QString connectionStatus() const { return connectionStatus_; }
+  void setConnectionStatus(const QString& status);
+  bool showingModelSelector() const { return showingModelSelector_; }
+  void setShowingModelSelector(bool on);
+
+  // Every assignment (also of the same value) sends one contentScroll().
+  int contentUpdateTrigger() const { return contentUpdateTrigger_; }
+  void setContentUpdateTrigger(int value);
+  void bumpContentUpdate() { setContentUpdateTrigger(contentUpdateTrigger_ + 1); }
+
+  const std::optional<QString>& pendingEditImageUrl() const { return pendingEditImageUrl_; }
+  QString pendingEditImageUrlText() const { return pendingEditImageUrl_.value_or(QString()); }
+  void setPendingEditImageUrl(const std::optional<QString>& url);
+  QVariantList pendingFileAttachmentsVariant() const;
+  bool hasAttachments() const;
+  const std::optional<QString>& fileValidationError() const { return fileValidationError_; }
+  QString fileValidationErrorText() const { return fileValidationError_.value_or(QString()); }
+  void setFileValidationError(const std::optional<QString>& text);
+  void setFileValidationErrorText(const QString& text);
+  bool isUploadingAttachments() const { return isUploadingAttachments_; }
+
+  const std::optional<QString>& generationError() const { return generationError_; }
+  QString generationErrorText() const { return generationError_.value_or(QString()); }
+  void setGenerationError(const std::optional<QString>& text);
+  bool isRecovering() const { return isRecovering_; }
+  const std::optional<QString>& generationHint() const { return generationHint_; }
+  QString generationHintText() const { return generationHint_.value_or(QString()); }
+  void setGenerationHint(const std::optional<QString>& text);
+
+  struct CompletedInOtherChat {
+    qint64 chatId = 0;
+    QString chatName;
+    bool operator==(const CompletedInOtherChat&) const = default;
+  };
+  const std::optional<CompletedInOtherChat>& completedInOtherChat() const { return completedInOtherChat_; }
+  void setCompletedInOtherChat(const std::optional<CompletedInOtherChat>& notice);
+  QVariantMap completedInOtherChatVariant() const;
+
+  const std::optional<User>& user() const { return user_; }
+  QVariantMap userVariant() const;
+
+  const std::optional<qint64>& activeProjectId() const { return activeProjectId_; }
+  const std::optional<QString>& activeProjectName() const { return activeProjectName_; }
+  QVariant activeProjectIdVariant() const;
+  QString activeProjectNameText() const { return activeProjectName_.value_or(QString()); }
+  void setActiveProject(std::optional<qint64> id, std::optional<QString> name);
+
+  bool shouldFocusInput() const { return shouldFocusInput_; }
+  void setShouldFocusInput(bool on);
+
+  const std::optional<QString>& currentToolStatus() const { return currentToolStatus_; }
+  QString currentToolStatusText() const { return currentToolStatus_.value_or(QString()); }
+  void setCurrentToolStatus(const std::optional<QString>& text);
+  bool showImageSkeleton() const { return showImageSkeleton_; }
+  void setShowImageSkeleton(bool on);
+  const WebSearchState& webSearchState() const { return webSearchState_; }
+  void setWebSearchState(const WebSearchState& state);
+  QVariantMap webSearchStateVariant() const;
+
+  // The artifact finished last while streaming, put back into reloaded lists.
+  struct StreamedArtifact {
+    qint64 messageId = 0;
+    Artifact artifact;
+  };
+  const std::optional<StreamedArtifact>& lastStreamedArtifact() const { return lastStreamedArtifact_; }
+  void setLastStreamedArtifact(const std::optional<StreamedArtifact>& a) { lastStreamedArtifact_ = a; }
+
+  // Transcripts of chats whose answer still streams while another chat is open.
+  QHash<qint64, QList<ChatMessage>>& activeGenerationChats() { return activeGenerationChats_; }
+
+  // ---- models ----
+  QString selectedModel() const { return selectedModel_; }
+  // Remembers every assignment, also of the same value.
+  void setSelectedModel(const QString& id);
+  QString defaultModelId() const { return models::defaultModelId; }
+  std::optional<ModelInfo> selectedModelInfo() const { return models::find(selectedModel_); }
+  QList<ModelInfo> availableModels() const;
+  QList<ModelInfo> allModelsForSelector() const { return models::forSelector(); }
+  QList<ModelInfo> extraModelsForSettings() const { return models::extras(); }
+  bool hasExtraModelsEnabled() const;
+  Q_INVOKABLE bool isExtraModelEnabled(const QString& id) const;
+  Q_INVOKABLE void toggleExtraModel(const QString& id);
+  QVariantList allModelsForSelectorVariant() const;
+  QVariantList availableModelsVariant() const;
+  QVariantList extraModelsForSettingsVariant() const;
+  QVariantMap selectedModelInfoVariant() const;
+
+  // ---- lifecycle ----
+  Q_INVOKABLE void connect();
+  Q_INVOKABLE void reconnect();
+  void startGenerationHintTimer();
+  void stopGenerationHintTimer();
+
+  // ---- streaming ----
+  // Applies one event of the chat socket; the receiver installed at
+  // construction calls it on the main thread, in the order of arrival.
+  void handleSocketEvent(const SocketEvent& event);
+  ChatStreamHandling* streamHandler() { return streamHandler_.get(); }
+  void setStreamHandler(std::unique_ptr<ChatStreamHandling> handler);
+
+ Q_SIGNALS:
+  void activeChatChanged();
+  void currentInputChanged();
+  void isGeneratingChanged();
+  void connectionStatusChanged();
+  void showingModelSelectorChanged();
+  void contentUpdateTriggerChanged();
+  // The last message grew or changed shape; the transcript follows it.
+  void contentScroll();
+  void pendingEditImageUrlChanged();
+  void pendingFileAttachmentsChanged();
+  void hasAttachmentsChanged();
+  void fileValidationErrorChanged();
+  void isUploadingAttachmentsChanged();
+  void generationErrorChanged();
+  void isRecoveringChanged();
+  void generationHintChanged();
+  void completedInOtherChatChanged();
+  void selectedModelChanged();
+  void userChanged();
+  void activeProjectChanged();
+  void shouldFocusInputChanged();
+  void currentToolStatusChanged();
+  void showImageSkeletonChanged();
+  void webSearchStateChanged();
+  // The enabled extra models changed (derived lists must be read again).
+  void modelsChanged();
+
+ private:
+  void setupBindings();
+  void loadCachedData();
+  QCoro::Task<void> handleOrganizationChange();
+  void setIsUploadingAttachments(bool on);
+  void setIsRecovering(bool on);
+
+  std::unique_ptr<ChatServiceBackend> ownBackend_;
+  ChatBackend* backend_ = nullptr;
+  ChatClock* clock_ = nullptr;
+  std::unique_ptr<ChatStreamHandling> streamHandler_;
+
+  ChatListModel chats_;
+  ChatMessageListModel messages_;
+  std::optional<Chat> activeChat_;
+  QString currentInput_;
+  bool isGenerating_ = false;
+  QString connectionStatus_ = QStringLiteral("Connecting...");
+  bool showingModelSelector_ = false;
+  int contentUpdateTrigger_ = 0;
+  std::optional<QString> pendingEditImageUrl_;
+  std::optional<QString> fileValidationError_;
+  bool isUploadingAttachments_ = false;
+  std::optional<QString> generationError_;
+  bool isRecovering_ = false;
+  std::optional<QString> generationHint_;
+  std::optional<CompletedInOtherChat> completedInOtherChat_;
+  QString selectedModel_;
+  std::optional<User> user_;
+  std::optional<qint64> activeProjectId_;
+  std::optional<QString> activeProjectName_;
+  bool shouldFocusInput_ = false;
+  QHash<qint64, QList<ChatMessage>> activeGenerationChats_;
+  std::optional<QString> currentToolStatus_;
+  bool showImageSkeleton_ = false;
+  WebSearchState webSearchState_;
+  std::optional<StreamedArtifact> lastStreamedArtifact_;
+  ChatClock::TimerId generationHintTimer_ = 0;
+  QMetaObject::Connection organizationObserver_;
+};
+
+}  // namespace zorva
