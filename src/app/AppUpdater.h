@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+class ChatClock;
+
+// Tells the app whether a newer version is out, by reading the update feed.
+// There is no in-app installer on Linux: checking for updates opens the
+// release page in the browser, so no downloaded code is ever run here.
+class AppUpdater : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
+  Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
+ public:
+  struct Config {
+    std::optional<QUrl> feedURL;           // https only (plain http on loopback for tests)
+    std::optional<QString> runningVersion;  // "CFBundleShortVersionString"
+    QUrl releasePage;                       // opened by checkForUpdates()
+    std::function<void(const QUrl&)> openLink;
+  };
+
+  static AppUpdater& shared();
+  AppUpdater(Config config, ChatClock& clock, QObject* parent = nullptr);
+
+  bool canCheckForUpdates() const { return canCheckForUpdates_; }
+  bool updateAvailable() const { return updateAvailable_; }
+
+  Q_INVOKABLE void checkForUpdates();
+  QCoro::Task<void> checkAppcastForUpdate();
+
+  static bool compareVersions(const QString& a, const QString& isNewerThan);
+  // The newest version the feed names, by the attribute form first, then the
+  // element forms of shortVersionString and version.
+  static std::optional<QString> versionInFeed(const QString& feed);
+  static bool isAcceptableFeedURL(const QUrl& url);
+
+ Q_SIGNALS:
+  void canCheckForUpdatesChanged();
+  void updateAvailableChanged();
+
+ private:
+  Config config_;
+  ChatClock& clock_;
+  QNetworkAccessManager network_;
+  bool canCheckForUpdates_ = false;
+  bool updateAvailable_ = false;
+};
+
+}  // namespace zorva

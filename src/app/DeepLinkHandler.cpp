@@ -1,0 +1,45 @@
+#include "app/DeepLinkHandler.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCoreApplication>
+
+namespace zorva {
+
+DeepLinkHandler& DeepLinkHandler::shared() {
+  static DeepLinkHandler* handler = [] {
+    auto* h = new DeepLinkHandler();
+    if (QCoreApplication::instance()) h->moveToThread(QCoreApplication::instance()->thread());
+    return h;
+  }();
+  return *handler;
+}
+
+void DeepLinkHandler::setPendingChatId(std::optional<qint64> id) {
+  pendingChatId_ = id;
+  Q_EMIT pendingChatIdChanged();
+}
+
+namespace TaskNotificationRouting {
+
+void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks) {
+  const QVariant session = userInfo.value(QStringLiteral("sessionId"));
+  if (session.typeId() == QMetaType::QString) {
+    const QString id = session.toString();
+    logLine(QStringLiteral("🔔 [TaskNotification] Agent notification tapped, session=") + id);
+    NotificationCenter::defaultCenter().post(Notifications::agentSessionCompleted, {},
+                                             {{QStringLiteral("sessionId"), id}, {QStringLiteral("fromNotification"), true}});
+    return;
+  }
+  const QVariant chat = userInfo.value(QStringLiteral("chatId"));
+  const int type = chat.typeId();
+  if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
+    const qint64 id = chat.toLongLong();
+    logLine(QStringLiteral("🔔 [TaskNotification] Notification tapped, navigating to chatId=%1").arg(id));
+    deepLinks.setPendingChatId(id);
+  }
+}
+
+}  // namespace TaskNotificationRouting
+}  // namespace zorva
