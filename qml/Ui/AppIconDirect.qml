@@ -1,0 +1,7 @@
+import QtQuick
+import Zorva.Ui
+
+// A member of the icon set by raw value, 20 by default.
+ZorvaIcon {
+    size: 20
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import Zorva.Ui
+
+// A wide button with a title and an optional symbol: the primary style when
+// prominent, the secondary one otherwise.
+ZorvaStyledButton {
+    id: control
+    property string title
+    property string iconName
+    property bool isProminent: false
+
+    variant: isProminent ? "primary" : "secondary"
+    implicitHeight: 50
+    implicitWidth: row.implicitWidth + 32
+
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            SymbolIcon {
+                visible: control.iconName !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: control.iconName
+                pixelSize: 16
+                color: control.foregroundColor
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.title
+                textFormat: Text.PlainText
+                font.family: ZorvaFont.family
+                font.pixelSize: ZorvaFont.standard.pixelSize
+                font.weight: Font.DemiBold
+                color: control.foregroundColor
+            }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Zorva.Ui
+
+// Sends `url` to the default browser each time it is shown and says so.
+// Only http, https and mailto links are handed over; others are refused.
+Rectangle {
+    id: root
+    property url url
+    color: ZorvaColor.background
+    implicitWidth: 240
+    implicitHeight: 80
+
+    function openNow() {
+        if (root.visible && root.url.toString() !== "") DesignTables.openLink(root.url)
+    }
+    onVisibleChanged: openNow()
+    Component.onCompleted: openNow()
+
+    Text {
+        anchors.centerIn: parent
+        text: "Opening browser..."
+        textFormat: Text.PlainText
+        font: ZorvaFont.body
+        color: ZorvaColor.textSecondary
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+
+// The sweep of a loading placeholder: put it inside the placeholder
+// (anchors.fill: parent). A soft white band (0.7 of the width, tilted 15°)
+// crosses from leading to trailing every max(duration, 2) seconds; with
+// `bounce` it sweeps forth and back instead of jumping back.
+Item {
+    id: root
+    property real duration: 1.2
+    property bool bounce: false
+    property real phase: -1
+    readonly property real sweepDuration: Math.max(duration, 2.0)
+    property real peakOpacity: 0.6
+    property real shoulderOpacity: 0.4
+    property bool running: visible && width > 0
+
+    anchors.fill: parent
+    clip: true
+
+    Rectangle {
+        id: band
+        readonly property real bandWidth: 0.7 * root.width
+        width: bandWidth
+        height: root.height
+        y: 0
+        x: (root.width - bandWidth) / 2 + (root.width + bandWidth) * root.phase - bandWidth * 0.5
+        rotation: 15
+        antialiasing: true
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
+            GradientStop { position: 0.3; color: Qt.rgba(1, 1, 1, root.shoulderOpacity) }
+            GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, root.peakOpacity) }
+            GradientStop { position: 0.7; color: Qt.rgba(1, 1, 1, root.shoulderOpacity) }
+            GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
+        }
+    }
+
+    SequentialAnimation {
+        id: sweep
+        running: root.running && root.autoStart
+        loops: Animation.Infinite
+        NumberAnimation { target: root; property: "phase"; from: -1; to: 1; duration: root.sweepDuration * 1000; easing.type: Easing.Linear }
+        NumberAnimation { target: root; property: "phase"; from: 1; to: -1; duration: root.bounce ? root.sweepDuration * 1000 : 0; easing.type: Easing.Linear }
+    }
+    property bool autoStart: true
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import Zorva.Ui
+
+// A sign-in row: the provider's symbol (24 × 24, 12 from the leading edge) and
+// the title centred in the space right of it; secondary style, 50 high.
+ZorvaStyledButton {
+    id: control
+    property string title
+    property string iconName
+
+    variant: "secondary"
+    implicitHeight: 50
+    implicitWidth: 12 + 24 + label.implicitWidth + 32
+
+    contentItem: Item {
+        SymbolIcon {
+            id: symbol
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            systemName: control.iconName
+            pixelSize: 24
+            color: control.foregroundColor
+        }
+        Text {
+            id: label
+            anchors.left: symbol.right
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: control.title
+            textFormat: Text.PlainText
+            font: ZorvaFont.body
+            color: control.foregroundColor
+        }
+    }
+}

@@ -1,0 +1,21 @@
+pragma Singleton
+import QtQuick
+
+// The font scale. Inter (text) and JetBrains Mono (code) come from the
+// install step, so the text looks the same on every machine; sizes are pixels.
+QtObject {
+    readonly property string family: "Inter"
+    readonly property string monoFamily: "JetBrains Mono"
+
+    readonly property font hero: Qt.font({ family: family, pixelSize: 32, weight: Font.Bold })
+    readonly property font h1: Qt.font({ family: family, pixelSize: 24, weight: Font.DemiBold })
+    readonly property font h2: Qt.font({ family: family, pixelSize: 18, weight: Font.Medium })
+    readonly property font body: Qt.font({ family: family, pixelSize: 16, weight: Font.Normal })
+    readonly property font caption: Qt.font({ family: family, pixelSize: 13, weight: Font.Medium })
+    readonly property font code: Qt.font({ family: monoFamily, pixelSize: 14, weight: Font.Normal })
+
+    // The desktop's standard text styles the buttons name.
+    readonly property font headline: Qt.font({ family: family, pixelSize: 14, weight: Font.DemiBold })
+    readonly property font title2: Qt.font({ family: family, pixelSize: 17, weight: Font.Normal })
+    readonly property font standard: Qt.font({ family: family, pixelSize: 14, weight: Font.Normal })
+}

@@ -1,0 +1,289 @@
+// The Zorva.Ui components, loaded offscreen: buttons, PIN box, change
+// observer, palette binding, icons, input and avatar; and the check that
+// every symbol name the project's QML uses has a drawing.
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+#include "support/TestSupport.h"
+#include "designsystem/IconNames.h"
+#include "designsystem/Palette.h"
+#include "platform/Appearance.h"
+
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+
+namespace {
+
+QString qml(const QString& body) {
+  return QStringLiteral("import QtQuick\nimport Zorva.Ui\nWindow { width: 600; height: 300; visible: true\n%1\n}\n")
+      .arg(body);
+}
+
+// Repeater delegates are visual children only, so search the item tree.
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+  for (QQuickItem* child : from->childItems()) {
+    if (child->objectName() == name) return child;
+    if (auto* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void typeText(QWindow* window, const QString& text) {
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
+}
+
+}  // namespace
+
+class UiComponentsTest : public QObject {
+  Q_OBJECT
+ private:
+  QQmlEngine engine_;
+
+  std::unique_ptr<QObject> load(const QString& body) {
+    QQmlComponent component(&engine_);
+    component.setData(qml(body).toUtf8(), QUrl(QStringLiteral("qrc:/tst/Component.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    if (!root) qWarning().noquote() << component.errorString();
+    return root;
+  }
+  static QQuickWindow* win(const std::unique_ptr<QObject>& root) { return qobject_cast<QQuickWindow*>(root.get()); }
+  static QQuickItem* item(const std::unique_ptr<QObject>& root, const char* name) {
+    return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    engine_.addImportPath(QStringLiteral("qrc:/"));
+    zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::Light);
+  }
+  void disabledButtonDoesNotEmitClicked();
+  void buttonVariants();
+  void pinBoxMarksActiveCellOnlyWhileFocused();
+  void pinBoxTruncatesByCharacter();
+  void changeObserverSkipsInitialValue();
+  void paletteFollowsAppearance();
+  void appIconSizes();
+  void inputBoxFollowsFocus();
+  void avatarInitials();
+  void everyUsedSymbolHasADrawing();
+};
+
+void UiComponentsTest::disabledButtonDoesNotEmitClicked() {
+  auto root = load(QStringLiteral(R"(
+    property int clicks: 0
+    property alias button: button
+    ZorvaButton { id: button; objectName: "button"; width: 300; title: "Войти"; iconName: "arrow.right"; isDisabled: true; onClicked: clicks++ }
+  )"));
+  QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(win(root)));
+  auto* button = item(root, "button");
+  QCOMPARE(button->height(), 50.0);
+  QCOMPARE(button->opacity(), 0.6);
+  const QPoint centre = button->mapToScene(QPointF(150, 25)).toPoint();
+  QTest::mouseClick(win(root), Qt::LeftButton, {}, centre);
+  QCOMPARE(root->property("clicks").toInt(), 0);
+  QVERIFY(!button->property("pressed").toBool());
+
+  button->setProperty("isDisabled", false);
+  QCOMPARE(button->opacity(), 1.0);
+  QTest::mouseClick(win(root), Qt::LeftButton, {}, centre);
+  QCOMPARE(root->property("clicks").toInt(), 1);
+}
+
+void UiComponentsTest::buttonVariants() {
+  auto root = load(QStringLiteral(R"(
+    ZorvaButton { objectName: "primary"; title: "A"; variant: "primary" }
+    ZorvaButton { objectName: "secondary"; title: "B"; variant: "secondary" }
+    ZorvaButton { objectName: "ghost"; title: "C"; variant: "ghost" }
+  )"));
+  QVERIFY(root);
+  auto colour = [&](const char* name) { return item(root, name)->property("foregroundColor").value<QColor>(); };
+  QCOMPARE(colour("primary"), QColor(Qt::black));
+  QCOMPARE(colour("secondary"), QColor(Qt::black));  // textPrimary in light
+  QCOMPARE(colour("ghost").name(), QStringLiteral("#6b7280"));
+  QVERIFY(item(root, "primary")->property("scalesWhenPressed").toBool());
+  QVERIFY(!item(root, "secondary")->property("scalesWhenPressed").toBool());
+
+  zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::Dark);
+  QCOMPARE(colour("primary"), QColor(Qt::black));  // black in both appearances
+  QCOMPARE(colour("secondary").name(), QStringLiteral("#e0e0e0"));
+  zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::Light);
+}
+
+void UiComponentsTest::pinBoxMarksActiveCellOnlyWhileFocused() {
+  auto root = load(QStringLiteral(R"(
+    PinCodeView { id: pin; objectName: "pin"; code: "12" }
+    TextInput { objectName: "other"; y: 100; width: 100; height: 20 }
+  )"));
+  QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(win(root)));
+  win(root)->requestActivate();
+  auto* pin = item(root, "pin");
+  QVERIFY(zorva::test::spinUntil([&] { return pin->property("isFocused").toBool(); }));  // takes focus when shown
+  QCOMPARE(pin->property("activeIndex").toInt(), 2);
+  auto boxActive = [&](int i) {
+    auto* box = findItem(pin, QStringLiteral("pinBox%1").arg(i));
+    return box && box->property("isActive").toBool();
+  };
+  QVERIFY(!boxActive(0) && !boxActive(1) && boxActive(2) && !boxActive(3));
+
+  item(root, "other")->forceActiveFocus();
+  QVERIFY(!pin->property("isFocused").toBool());
+  QCOMPARE(pin->property("activeIndex").toInt(), -1);
+  QVERIFY(!boxActive(2));
+
+  // Typing while focused goes into the code.
+  pin->setProperty("code", QString());
+  pin->setVisible(false);
+  pin->setVisible(true);  // shown again: focus returns
+  QVERIFY(zorva::test::spinUntil([&] { return pin->property("isFocused").toBool(); }));
+  QCOMPARE(pin->property("activeIndex").toInt(), 0);
+  typeText(win(root), QStringLiteral("98"));
+  QCOMPARE(pin->property("code").toString(), QStringLiteral("98"));
+}
+
+void UiComponentsTest::pinBoxTruncatesByCharacter() {
+  auto root = load(QStringLiteral(R"(
+    PinCodeView { objectName: "pin"; code: "123456" }
+    PinCodeView { objectName: "zero"; length: 0; code: "12" }
+  )"));
+  QVERIFY(root);
+  auto* pin = item(root, "pin");
+  QCOMPARE(pin->property("code").toString(), QStringLiteral("1234"));  // a long initial code is cut too
+  QCOMPARE(pin->property("activeIndex").toInt(), -1);                  // full: no box is active
+  pin->setProperty("code", QStringLiteral("ab"));
+  QCOMPARE(pin->property("code").toString(), QStringLiteral("ab"));  // no digit filter
+  pin->setProperty("code", QStringLiteral("👨‍👩‍👧ёж12"));
+  QCOMPARE(pin->property("code").toString(), QStringLiteral("👨‍👩‍👧ёж1"));
+  QCOMPARE(pin->property("characters").toStringList().size(), 4);
+  QCOMPARE(item(root, "zero")->property("code").toString(), QString());
+  QVERIFY(findItem(pin, QStringLiteral("pinBox3")));
+  QVERIFY(!findItem(pin, QStringLiteral("pinBox4")));
+  QVERIFY(!findItem(item(root, "zero"), QStringLiteral("pinBox0")));
+}
+
+void UiComponentsTest::changeObserverSkipsInitialValue() {
+  auto root = load(QStringLiteral(R"(
+    property string observed: "A"
+    property var seen: []
+    ChangeObserver { value: observed; onPerform: (v) => { seen = seen.concat([v]) } }
+  )"));
+  QVERIFY(root);
+  QCOMPARE(root->property("seen").toList().size(), 0);
+  root->setProperty("observed", QStringLiteral("B"));
+  root->setProperty("observed", QStringLiteral("B"));
+  root->setProperty("observed", QStringLiteral("C"));
+  const QVariantList seen = root->property("seen").toList();
+  QCOMPARE(seen.size(), 2);
+  QCOMPARE(seen.at(0).toString(), QStringLiteral("B"));
+  QCOMPARE(seen.at(1).toString(), QStringLiteral("C"));
+}
+
+void UiComponentsTest::paletteFollowsAppearance() {
+  auto root = load(QStringLiteral(R"(
+    property color bg: ZorvaColor.background
+    property color tint: ZorvaColor.withOpacity(ZorvaColor.glassTintActive, 0.2)
+    property color local: ZorvaColor.adaptive("#112233", "#445566")
+    property bool dark: Appearance.dark
+  )"));
+  QVERIFY(root);
+  QCOMPARE(root->property("bg").value<QColor>().name(), QStringLiteral("#ffffff"));
+  QCOMPARE(root->property("local").value<QColor>().name(), QStringLiteral("#112233"));
+  root->setProperty("dummy", 0);
+  QQmlEngine::setObjectOwnership(root.get(), QQmlEngine::CppOwnership);
+
+  zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::Dark);
+  QVERIFY(root->property("dark").toBool());
+  QCOMPARE(root->property("bg").value<QColor>().name(), QStringLiteral("#181818"));
+  QCOMPARE(root->property("local").value<QColor>().name(), QStringLiteral("#445566"));
+  const QColor tint = root->property("tint").value<QColor>();
+  QCOMPARE(tint.rgb(), QColor(Qt::white).rgb());
+  QVERIFY(qAbs(tint.alphaF() - 0.02) < 0.003);
+  zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::Light);
+  QCOMPARE(root->property("bg").value<QColor>().name(), QStringLiteral("#ffffff"));
+}
+
+void UiComponentsTest::appIconSizes() {
+  auto root = load(QStringLiteral(R"(
+    AppIcon { objectName: "member"; systemName: "arrow.up.circle.fill" }
+    AppIcon { objectName: "symbol"; systemName: "paperplane.fill"; size: 20 }
+    AppIcon { objectName: "raw"; systemName: "Book" }
+    ZorvaIcon { objectName: "direct"; name: "AddMember" }
+    ZorvaIcon { objectName: "wrongCase"; name: "addMember" }
+  )"));
+  QVERIFY(root);
+  QCOMPARE(item(root, "member")->width(), 20.0);
+  QVERIFY(item(root, "member")->property("isMember").toBool());
+  QCOMPARE(item(root, "symbol")->width(), 15.0);  // a plain symbol is sized as 0.75 × size text
+  QVERIFY(item(root, "symbol")->property("hasDrawing").toBool());
+  QVERIFY(!item(root, "raw")->property("isMember").toBool());  // a raw value is not a symbol name
+  QVERIFY(!item(root, "raw")->property("hasDrawing").toBool());
+  QCOMPARE(item(root, "direct")->width(), 24.0);
+  QVERIFY(item(root, "direct")->property("hasDrawing").toBool());
+  QVERIFY(!item(root, "wrongCase")->property("hasDrawing").toBool());
+}
+
+void UiComponentsTest::inputBoxFollowsFocus() {
+  auto root = load(QStringLiteral(R"(
+    ZorvaInput { objectName: "input"; width: 300; placeholder: "Почта"; iconName: "envelope" }
+    TextInput { objectName: "other"; y: 200; width: 100; height: 20 }
+  )"));
+  QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(win(root)));
+  win(root)->requestActivate();
+  auto* input = item(root, "input");
+  QVERIFY(!input->property("isFocused").toBool());
+  // A click on the padding, left of the field, focuses it.
+  QTest::mouseClick(win(root), Qt::LeftButton, {}, input->mapToScene(QPointF(8, 25)).toPoint());
+  QVERIFY(zorva::test::spinUntil([&] { return input->property("isFocused").toBool(); }));
+  typeText(win(root), QStringLiteral("ya@zorva.ru"));
+  QCOMPARE(input->property("text").toString(), QStringLiteral("ya@zorva.ru"));
+  item(root, "other")->forceActiveFocus();
+  QVERIFY(!input->property("isFocused").toBool());
+}
+
+void UiComponentsTest::avatarInitials() {
+  auto root = load(QStringLiteral(R"(
+    UserAvatarView { objectName: "a"; name: "мария иванова"; size: 40 }
+    UserAvatarView { objectName: "b"; email: "oleg@example.com"; size: 40 }
+    UserAvatarView { objectName: "c"; name: ""; size: 40 }
+  )"));
+  QVERIFY(root);
+  QCOMPARE(item(root, "a")->property("initials").toString(), QStringLiteral("МИ"));
+  QCOMPARE(item(root, "b")->property("initials").toString(), QStringLiteral("OL"));
+  QCOMPARE(item(root, "c")->property("initials").toString(), QStringLiteral("U"));
+  QCOMPARE(item(root, "a")->width(), 40.0);
+}
+
+void UiComponentsTest::everyUsedSymbolHasADrawing() {
+  // Symbol names are written as literals of the properties that take them.
+  static const QRegularExpression use(
+      QStringLiteral("\\b(systemName|icon|symbol|iconName)\\s*:\\s*\"([^\"]+)\""));
+  QStringList missing;
+  int seen = 0;
+  QDirIterator it(QStringLiteral(ZORVA_SOURCE_DIR "/qml"), {QStringLiteral("*.qml")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (auto m = use.globalMatch(text); m.hasNext();) {
+      const QString name = m.next().captured(2);
+      ++seen;
+      if (!zorva::design::drawingForSymbol(name)) missing << QStringLiteral("%1: %2").arg(path, name);
+    }
+  }
+  QVERIFY(seen > 10);
+  QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+ZORVA_GUI_TEST_MAIN(UiComponentsTest)
+#include "tst_ui_components.moc"
