@@ -22,10 +22,6 @@ class ChatStreamHandling {
  public:
   virtual ~ChatStreamHandling() = default;
   virtual void handleSocketEvent(const SocketEvent& event) = 0;
-  // The user stopped the generation (after the view model reset its state).
-  virtual void generationStopped() {}
-  // The user opened another chat or started a new one.
-  virtual void chatSwitched() {}
 };
 
 // Makes the handler every new view model starts with. Defined next to the

@@ -1,5 +1,7 @@
 #include "chatviewmodel/ChatViewModel.h"
 
+#include "api/APIClient.h"
+#include "chatviewmodel/TranscriptMerge.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -22,7 +24,8 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
       backend_(deps.backend ? deps.backend : &sharedBackend()),
       clock_(deps.clock ? deps.clock : &ChatClock::system()) {
   selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
-  QObject::connect(&messages_, &ChatMessageListModel::messagesChanged, this, [] {});
+  api_ = deps.api ? deps.api : &APIClient::shared();
+  prefetchImages_ = std::move(deps.prefetchImages);
   streamHandler_ = makeChatStreamHandler(*this);
   setupBindings();
   loadCachedData();
@@ -63,14 +66,36 @@ void ChatViewModel::setupBindings() {
   organizationObserver_ = NotificationCenter::defaultCenter().observe(
       Notifications::organizationDidChange, this, [self](const Notification&) {
         logLine(QStringLiteral("🏢 [ChatViewModel] Organization changed notification received!"));
-        if (self) self->handleOrganizationChange();
+        if (self) [[maybe_unused]] auto task = self->handleOrganizationChange();
       });
   logLine(QStringLiteral("🏢 [ChatViewModel] Organization observer registered"));
 }
 
-void ChatViewModel::loadCachedData() {}
+void ChatViewModel::loadCachedData() {
+  const auto cached = cachedChats();
+  if (!cached) return;
+  QList<Chat> sorted = *cached;
+  sortChats(sorted);
+  chats_.setChats(sorted);
+  logLine(QStringLiteral("⚡ [ChatViewModel] Loaded %1 chats from cache instantly").arg(sorted.size()));
+}
 
-QCoro::Task<void> ChatViewModel::handleOrganizationChange() { co_return; }
+QCoro::Task<void> ChatViewModel::handleOrganizationChange() {
+  QPointer<ChatViewModel> self(this);
+  // The screen empties first, so nothing of the old organization shows while
+  // the new one loads.
+  chats_.setChats({});
+  setActiveChat(std::nullopt);
+  messages_.clear();
+  setCurrentInput(QString());
+  setIsGenerating(false);
+  clearCache();
+  backend_->disconnect();
+  co_await loadChats();
+  if (!self) co_return;
+  connect();
+  logLine(QStringLiteral("🏢 [ChatViewModel] Organization switch complete"));
+}
 
 void ChatViewModel::connect() {
   QPointer<ChatViewModel> self(this);
@@ -205,6 +230,7 @@ QVariantMap ChatViewModel::completedInOtherChatVariant() const {
   return {{QStringLiteral("chatId"), QVariant::fromValue(completedInOtherChat_->chatId)},
           {QStringLiteral("chatName"), completedInOtherChat_->chatName}};
 }
+void ChatViewModel::setUser(const std::optional<User>& user) { ZORVA_SET(user_, user, userChanged); }
 QVariantMap ChatViewModel::userVariant() const { return user_ ? user_->toJson().toVariantMap() : QVariantMap(); }
 QVariant ChatViewModel::activeProjectIdVariant() const {
   return activeProjectId_ ? QVariant::fromValue(*activeProjectId_) : QVariant();

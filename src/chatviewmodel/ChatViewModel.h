@@ -17,6 +17,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,8 @@ namespace zorva {
 //
 // Every coroutine here catches its own errors (they run unawaited from views)
 // and re-checks after each await that the view model still exists.
+class APIClient;
+
 class ChatViewModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(zorva::ChatListModel* chats READ chatsModel CONSTANT)
@@ -80,6 +83,9 @@ class ChatViewModel : public QObject {
   struct Dependencies {
     ChatBackend* backend = nullptr;  // default: the shared chat service
     ChatClock* clock = nullptr;      // default: the system clock
+    APIClient* api = nullptr;        // default: the shared API client (user record, uploads)
+    // Starts loading the images of these messages into the image cache.
+    std::function<void(const QList<ChatMessage>&)> prefetchImages;
   };
 
   explicit ChatViewModel(QObject* parent = nullptr);
@@ -198,6 +204,31 @@ class ChatViewModel : public QObject {
   void startGenerationHintTimer();
   void stopGenerationHintTimer();
 
+  // ---- chats and navigation ----
+  // Each of these catches its own errors: a log line, the state unchanged.
+  QCoro::Task<void> loadData();
+  // Starts the background prefetch of recent chats' messages; `loadProjects`
+  // (when given) reloads the projects when their cache is stale.
+  void prefetchRelatedData(std::function<QCoro::Task<void>()> loadProjects = {});
+  QCoro::Task<void> loadChats();
+  QCoro::Task<void> fetchCurrentUser();
+  QCoro::Task<void> toggleFavorite(Chat chat);
+  QCoro::Task<void> deleteChat(Chat chat);
+  QCoro::Task<void> renameChat(Chat chat, QString newName);
+  Q_INVOKABLE void createChat();
+  Q_INVOKABLE void createChatInProject(qint64 projectId, const QString& projectName);
+  QCoro::Task<void> selectChat(Chat chat);
+  QCoro::Task<void> navigateToChat(qint64 chatId);
+  Q_INVOKABLE void deleteMessage(qint64 id);
+  QCoro::Task<void> recoverFromBackground();
+
+  // Starters for views: run the operation above without waiting for it.
+  Q_INVOKABLE void openChat(qint64 chatId);
+  Q_INVOKABLE void toggleFavoriteById(qint64 chatId);
+  Q_INVOKABLE void deleteChatById(qint64 chatId);
+  Q_INVOKABLE void renameChatById(qint64 chatId, const QString& newName);
+  Q_INVOKABLE void refreshChats();
+
   // ---- streaming ----
   // Applies one event of the chat socket; the receiver installed at
   // construction calls it on the main thread, in the order of arrival.
@@ -238,11 +269,26 @@ class ChatViewModel : public QObject {
   void loadCachedData();
   QCoro::Task<void> handleOrganizationChange();
   void setIsUploadingAttachments(bool on);
+  void setUser(const std::optional<User>& user);
+  void applySortedChats();
+  void prefetchImagesOf(const QList<ChatMessage>& messages);
+
+  // The data cache (per organization) and the record of the generation in flight.
+  std::optional<QList<Chat>> cachedChats() const;
+  void cacheChats(const QList<Chat>& chats);
+  std::optional<QList<ChatMessage>> cachedMessages(qint64 chatId) const;
+  void cacheMessages(const QList<ChatMessage>& messages, qint64 chatId);
+  void removeCachedChat(qint64 chatId);
+  void clearCache();
+  bool projectsStale() const;
+  bool messagesStale(qint64 chatId) const;
   void setIsRecovering(bool on);
 
   std::unique_ptr<ChatServiceBackend> ownBackend_;
   ChatBackend* backend_ = nullptr;
   ChatClock* clock_ = nullptr;
+  APIClient* api_ = nullptr;
+  std::function<void(const QList<ChatMessage>&)> prefetchImages_;
   std::unique_ptr<ChatStreamHandling> streamHandler_;
 
   ChatListModel chats_;

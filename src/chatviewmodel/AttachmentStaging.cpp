@@ -1,0 +1,78 @@
+#include "chatviewmodel/AttachmentStaging.h"
+
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorva::staging {
+
+namespace {
+constexpr QFileDevice::Permissions privateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString uniquePath(const QString& dir, const QString& displayName) {
+  return dir + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('-') +
+         safeFileName(displayName);
+}
+}  // namespace
+
+QString safeFileName(const QString& displayName) {
+  QString name = displayName.section(QLatin1Char('/'), -1);
+  QString out;
+  for (const QChar c : name)
+    if (c.unicode() >= 0x20 && c != QLatin1Char('\\') && c.unicode() != 0x7f) out.append(c);
+  while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
+  if (out.isEmpty()) out = QStringLiteral("file");
+  return out.left(200);
+}
+
+std::optional<QString> directory() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  if (base.isEmpty()) return std::nullopt;
+  const QString dir = base + QStringLiteral("/attachments");
+  if (!QDir().mkpath(dir)) return std::nullopt;
+  // Refuse a folder that is a link or someone else's: it would not be private.
+  struct stat st {};
+  if (::lstat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return std::nullopt;
+  if (!QFile::setPermissions(dir, privateFolder)) return std::nullopt;
+  return dir;
+}
+
+std::optional<QString> copyFile(const QString& sourcePath, const QString& displayName) {
+  const auto dir = directory();
+  if (!dir) return std::nullopt;
+  const QString target = uniquePath(*dir, displayName);
+  // QFile::copy never overwrites, and the target name is new: the source
+  // cannot be the target, so nothing of the user's is removed.
+  if (!QFile::copy(sourcePath, target)) {
+    logLine(QStringLiteral("❌ [ChatViewModel] Could not copy attachment ") + safeFileName(displayName));
+    return std::nullopt;
+  }
+  QFile::setPermissions(target, privateFile);
+  return target;
+}
+
+std::optional<QString> writeData(const QByteArray& bytes, const QString& displayName) {
+  const auto dir = directory();
+  if (!dir) return std::nullopt;
+  const QString target = uniquePath(*dir, displayName);
+  QFile file(target);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return std::nullopt;
+  file.setPermissions(privateFile);
+  if (file.write(bytes) != bytes.size()) {
+    file.remove();
+    return std::nullopt;
+  }
+  return target;
+}
+
+}  // namespace zorva::staging

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace zorva {
+
+// Local copies of files the user attaches, kept until they are sent. They
+// live in a folder only this user can enter (mode 0700) under the app's data
+// folder, never in the shared temporary folder, each under a name of its own,
+// so one attachment cannot overwrite another and a copy never touches the
+// user's original.
+namespace staging {
+
+// The folder, created on first use; none when it cannot be made private.
+std::optional<QString> directory();
+
+// A copy of the file at `sourcePath` named after `displayName` (its last path
+// component, made safe); none when the copy fails.
+std::optional<QString> copyFile(const QString& sourcePath, const QString& displayName);
+
+// New file with these bytes (a pasted image, dropped data).
+std::optional<QString> writeData(const QByteArray& bytes, const QString& displayName);
+
+// A file name reduced to its last component, without separators, control
+// characters or a leading dot, never empty.
+QString safeFileName(const QString& displayName);
+
+}  // namespace staging
+
+}  // namespace zorva

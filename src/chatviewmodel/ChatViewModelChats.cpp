@@ -1,0 +1,248 @@
+// The chat list and moving between chats.
+#include "api/APIClient.h"
+#include "chatviewmodel/ChatViewModel.h"
+#include "chatviewmodel/ErrorText.h"
+#include "chatviewmodel/TranscriptMerge.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+
+namespace zorva {
+
+QCoro::Task<void> ChatViewModel::loadData() {
+  QPointer<ChatViewModel> self(this);
+  logLine(QStringLiteral("🔄 [ChatViewModel] Loading data..."));
+  co_await fetchCurrentUser();
+  if (!self) co_return;
+  co_await loadChats();
+  if (!self) co_return;
+  connect();
+}
+
+QCoro::Task<void> ChatViewModel::fetchCurrentUser() {
+  QPointer<ChatViewModel> self(this);
+  APIClient* api = api_;
+  try {
+    User user = co_await api->request<User>(QStringLiteral("/user"), QStringLiteral("GET"));
+    if (!self) co_return;
+    setUser(user);
+    // The free model is not offered for new chats once the account is known.
+    if (!activeChat_ && selectedModel_ == models::freeModelId) setSelectedModel(models::defaultModelId);
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("Error fetching user: ") + errorText(e));
+  }
+}
+
+void ChatViewModel::applySortedChats() {
+  QList<Chat> sorted = chats_.chats();
+  sortChats(sorted);
+  chats_.setChats(sorted);
+}
+
+QCoro::Task<void> ChatViewModel::loadChats() {
+  QPointer<ChatViewModel> self(this);
+  ChatBackend* backend = backend_;
+  try {
+    QList<Chat> fetched = co_await backend->getChats();
+    if (!self) co_return;
+    sortChats(fetched);
+    chats_.setChats(fetched);  // no reset when nothing changed
+    cacheChats(chats_.chats());
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("Error loading chats: ") + errorText(e));
+  }
+}
+
+void ChatViewModel::prefetchRelatedData(std::function<QCoro::Task<void>()> loadProjects) {
+  [](QPointer<ChatViewModel> self, std::function<QCoro::Task<void>()> loadProjects) -> QCoro::Task<void> {
+    logLine(QStringLiteral("🔮 [ChatViewModel] Starting prefetch of related data..."));
+    try {
+      if (self && loadProjects && self->projectsStale()) co_await loadProjects();
+    } catch (...) {
+      // The projects report nothing back; the messages follow in every case.
+    }
+    if (!self) co_return;
+    const QList<Chat> recent = self->chats().mid(0, 5);
+    for (const Chat& chat : recent) {
+      if (!self) co_return;
+      if (!self->messagesStale(chat.id)) continue;
+      try {
+        ChatBackend* backend = self->backend_;
+        const QList<ChatMessage> messages = co_await backend->getMessages(chat.id);
+        if (!self) co_return;
+        self->cacheMessages(messages, chat.id);
+      } catch (...) {
+        // A failed fetch is skipped; the next chat follows.
+      }
+    }
+    logLine(QStringLiteral("🔮 [ChatViewModel] Prefetch complete"));
+  }(QPointer<ChatViewModel>(this), std::move(loadProjects));
+}
+
+QCoro::Task<void> ChatViewModel::toggleFavorite(Chat chat) {
+  QPointer<ChatViewModel> self(this);
+  ChatBackend* backend = backend_;
+  try {
+    const Chat updated = co_await backend->setFavorite(chat.id, !chat.isFavorite);
+    if (!self) co_return;
+    const int row = chats_.indexOfId(updated.id);
+    if (row >= 0) chats_.updateAt(row, updated);
+    applySortedChats();
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("Failed to toggle favorite for chat %1: %2").arg(chat.id).arg(errorText(e)));
+  }
+}
+
+QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
+  QPointer<ChatViewModel> self(this);
+  ChatBackend* backend = backend_;
+  const qint64 id = chat.id;
+  logLine(QStringLiteral("🗑️ [ChatViewModel] Deleting chat: %1").arg(id));
+  try {
+    co_await backend->deleteChat(id);
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("❌ [ChatViewModel] Error deleting chat: ") + errorText(e));
+    co_return;
+  }
+  if (!self) co_return;
+  chats_.removeId(id);
+  removeCachedChat(id);
+  if (activeChat_ && activeChat_->id == id) {
+    setActiveChat(std::nullopt);
+    messages_.clear();
+  }
+  NotificationCenter::defaultCenter().post(Notifications::projectChatDeleted, {},
+                                           {{QStringLiteral("chatId"), QVariant::fromValue(id)}});
+  logLine(QStringLiteral("✅ [ChatViewModel] Chat deleted: %1").arg(id));
+}
+
+QCoro::Task<void> ChatViewModel::renameChat(Chat chat, QString newName) {
+  QPointer<ChatViewModel> self(this);
+  ChatBackend* backend = backend_;
+  try {
+    const Chat updated = co_await backend->renameChat(chat.id, newName);
+    if (!self) co_return;
+    const int row = chats_.indexOfId(chat.id);
+    if (row >= 0) chats_.updateAt(row, updated);
+    if (activeChat_ && activeChat_->id == chat.id) setActiveChat(updated);
+    logLine(QStringLiteral("✅ [ChatViewModel] Chat renamed: %1 -> ").arg(chat.id) + newName);
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("❌ [ChatViewModel] Error renaming chat: ") + errorText(e));
+  }
+}
+
+void ChatViewModel::createChat() {
+  setActiveChat(std::nullopt);
+  messages_.clear();
+  setCurrentInput(QString());
+  setIsGenerating(false);
+  setPendingEditImageUrl(std::nullopt);
+  setActiveProject(std::nullopt, std::nullopt);
+  setShouldFocusInput(true);
+  lastStreamedArtifact_.reset();
+}
+
+void ChatViewModel::createChatInProject(qint64 projectId, const QString& projectName) {
+  setActiveChat(std::nullopt);
+  messages_.clear();
+  setCurrentInput(QString());
+  setIsGenerating(false);
+  setPendingEditImageUrl(std::nullopt);
+  setActiveProject(projectId, projectName);
+  setShouldFocusInput(true);
+  lastStreamedArtifact_.reset();
+  logLine(QStringLiteral("📁 [ChatViewModel] Prepared for new chat in project: %1 - ").arg(projectId) + projectName);
+}
+
+QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
+  QPointer<ChatViewModel> self(this);
+  ChatBackend* backend = backend_;
+
+  // Leave a streaming chat running: its transcript waits until it is opened again.
+  if (isGenerating_ && activeChat_) {
+    activeGenerationChats_.insert(activeChat_->id, messages_.messages());
+    logLine(QStringLiteral("💾 [ChatViewModel] Saved %1 messages for generating chat %2")
+                .arg(messages_.count())
+                .arg(activeChat_->id));
+    setIsGenerating(false);
+  }
+  lastStreamedArtifact_.reset();
+
+  if (activeGenerationChats_.contains(chat.id)) {
+    const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
+    messages_.setMessages(parked);
+    setIsGenerating(true);
+    logLine(QStringLiteral("♻️ [ChatViewModel] Restored %1 messages for generating chat %2").arg(parked.size()).arg(chat.id));
+  } else if (const auto cached = cachedMessages(chat.id)) {
+    messages_.setMessages(*cached);
+    logLine(QStringLiteral("⚡ [ChatViewModel] Loaded %1 cached messages for chat %2").arg(cached->size()).arg(chat.id));
+    prefetchImagesOf(*cached);
+  } else {
+    messages_.clear();
+  }
+  setActiveChat(chat);
+
+  if (models::find(chat.mode)) {
+    setSelectedModel(chat.mode);
+    logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + chat.mode);
+  } else {
+    logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + chat.mode + QStringLiteral("' not found in models catalog"));
+  }
+
+  try {
+    const QList<ChatMessage> fresh = co_await backend->getMessages(chat.id);
+    if (!self) co_return;
+    const bool sameChat = activeChat_ && activeChat_->id == chat.id;
+    if (sameChat && !isGenerating_ && fresh != messages_.messages()) {
+      const QList<ChatMessage> merged = mergeFileAttachments(messages_.messages(), fresh);
+      messages_.setMessages(merged);
+      logLine(QStringLiteral("💬 [ChatViewModel] Updated to %1 fresh messages for chat %2").arg(fresh.size()).arg(chat.id));
+      prefetchImagesOf(fresh);
+    } else if (isGenerating_) {
+      logLine(QStringLiteral("⏳ [ChatViewModel] Skipping message refresh — streaming in progress"));
+    }
+    cacheMessages(fresh, chat.id);
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("Error loading messages: ") + errorText(e));
+  }
+}
+
+QCoro::Task<void> ChatViewModel::navigateToChat(qint64 chatId) {
+  QPointer<ChatViewModel> self(this);
+  const int row = chats_.indexOfId(chatId);
+  if (row >= 0) {
+    co_await selectChat(chats_.at(row));
+    if (!self) co_return;
+  }
+  setCompletedInOtherChat(std::nullopt);
+}
+
+void ChatViewModel::deleteMessage(qint64 id) {
+  messages_.removeWhere([id](const ChatMessage& m) { return m.id == id; });
+  logLine(QStringLiteral("🗑️ [ChatViewModel] Deleted message: %1").arg(id));
+}
+
+void ChatViewModel::prefetchImagesOf(const QList<ChatMessage>& messages) {
+  if (prefetchImages_) prefetchImages_(messages);
+}
+
+// ---- starters for views ----
+
+void ChatViewModel::openChat(qint64 chatId) {
+  const int row = chats_.indexOfId(chatId);
+  if (row >= 0) [[maybe_unused]] auto task = selectChat(chats_.at(row));
+}
+void ChatViewModel::toggleFavoriteById(qint64 chatId) {
+  const int row = chats_.indexOfId(chatId);
+  if (row >= 0) [[maybe_unused]] auto task = toggleFavorite(chats_.at(row));
+}
+void ChatViewModel::deleteChatById(qint64 chatId) {
+  const int row = chats_.indexOfId(chatId);
+  if (row >= 0) [[maybe_unused]] auto task = deleteChat(chats_.at(row));
+}
+void ChatViewModel::renameChatById(qint64 chatId, const QString& newName) {
+  const int row = chats_.indexOfId(chatId);
+  if (row >= 0) [[maybe_unused]] auto task = renameChat(chats_.at(row), newName);
+}
+void ChatViewModel::refreshChats() { [[maybe_unused]] auto task = loadChats(); }
+
+}  // namespace zorva
