@@ -1,0 +1,155 @@
+#include "WebEngineAuth.h"
+
+#include "auth/SocialAuthService.h"
+#include "platform/AppInfo.h"
+#include "platform/Log.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <unistd.h>
+
+namespace zorva {
+
+namespace {
+
+class WebEngineBackend;
+
+QStringList& registeredSchemes() {
+  static QStringList schemes;
+  return schemes;
+}
+
+// The sessions waiting for a callback, newest last.
+QList<WebEngineBackend*>& openSessions() {
+  static QList<WebEngineBackend*> list;
+  return list;
+}
+
+class WebEngineBackend final : public WebAuthBackend {
+ public:
+  WebEngineBackend(QQmlEngine* engine, QQuickWebEngineProfile* profile) : engine_(engine), profile_(profile) {}
+  ~WebEngineBackend() override {
+    openSessions().removeAll(this);
+    closeWindow();
+  }
+
+  bool start(const QUrl& url, const QString& callbackScheme, Completion done) override {
+    if (!engine_ || !profile_ || !registeredSchemes().contains(callbackScheme)) return false;
+    QQmlComponent component(engine_, QUrl(QStringLiteral("qrc:/Zorva/Auth/WebAuthDialog.qml")));
+    QObject* object = component.createWithInitialProperties(
+        {{QStringLiteral("signInProfile"), QVariant::fromValue<QObject*>(profile_.data())},
+         {QStringLiteral("startUrl"), url}});
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+      delete object;
+      logLine(QStringLiteral("❌ [WebAuth] Sign-in window could not be made: ") + component.errorString().simplified());
+      return false;
+    }
+    window_ = window;
+    scheme_ = callbackScheme;
+    done_ = std::move(done);
+    openSessions().append(this);
+    // Closing the window by hand cancels the sign-in.
+    QObject::connect(window, &QWindow::visibleChanged, window, [this](bool visible) {
+      if (!visible) finish({Outcome::Kind::cancelled, {}, {}});
+    });
+    window->show();
+    window->raise();
+    window->requestActivate();
+    return true;
+  }
+
+  void cancel() override { finish({Outcome::Kind::cancelled, {}, {}}); }
+
+  const QString& scheme() const { return scheme_; }
+
+  void finish(const Outcome& outcome) {
+    if (!done_) return;
+    openSessions().removeAll(this);
+    Completion done = std::move(done_);
+    done_ = nullptr;
+    closeWindow();
+    done(outcome);
+  }
+
+ private:
+  void closeWindow() {
+    if (!window_) return;
+    QQuickWindow* window = window_;
+    window_ = nullptr;
+    QObject::disconnect(window, &QWindow::visibleChanged, nullptr, nullptr);
+    window->hide();
+    window->deleteLater();
+  }
+
+  QPointer<QQmlEngine> engine_;
+  QPointer<QQuickWebEngineProfile> profile_;
+  QPointer<QQuickWindow> window_;
+  QString scheme_;
+  Completion done_;
+};
+
+// Takes every request for a callback scheme: the newest open sign-in with
+// that scheme gets the URL, and nothing is loaded.
+class CallbackHandler final : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    const QUrl url = job->requestUrl();
+    job->fail(QWebEngineUrlRequestJob::RequestAborted);
+    for (qsizetype i = openSessions().size() - 1; i >= 0; --i) {
+      WebEngineBackend* session = openSessions().at(i);
+      if (session->scheme() != url.scheme()) continue;
+      session->finish({WebAuthBackend::Outcome::Kind::completed, url, {}});
+      return;
+    }
+    logLine(QStringLiteral("⚠️ [WebAuth] Callback with no sign-in waiting for it: ") + url.scheme());
+  }
+};
+
+}  // namespace
+
+QStringList WebEngineAuth::callbackSchemes() {
+  const SocialAuthConfig config = SocialAuthConfig::fromAppInfo(AppInfo::main(), QString());
+  return {config.callbackScheme, config.googleRedirectScheme()};
+}
+
+void WebEngineAuth::prepare() { prepare(callbackSchemes()); }
+
+void WebEngineAuth::prepare(const QStringList& schemes) {
+  for (const QString& name : schemes) {
+    if (registeredSchemes().contains(name)) continue;
+    QWebEngineUrlScheme scheme(name.toLatin1());
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    registeredSchemes().append(name);
+  }
+  // Chromium's sandbox refuses to start for the root user.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QtWebEngineQuick::initialize();
+}
+
+void WebEngineAuth::install(QQmlEngine& engine) {
+  // One profile for every sign-in window, kept on disk so a provider's
+  // session survives like in a browser.
+  auto* profile = new QQuickWebEngineProfile(&engine);
+  profile->setStorageName(QStringLiteral("signin"));
+  auto* handler = new CallbackHandler(profile);
+  for (const QString& scheme : registeredSchemes()) profile->installUrlSchemeHandler(scheme.toLatin1(), handler);
+  QPointer<QQmlEngine> enginePtr(&engine);
+  QPointer<QQuickWebEngineProfile> profilePtr(profile);
+  WebAuthSession::setDefaultBackendFactory(
+      [enginePtr, profilePtr] { return std::make_unique<WebEngineBackend>(enginePtr, profilePtr); });
+}
+
+}  // namespace zorva

@@ -1,0 +1,91 @@
+// One real run through the QtWebEngine sign-in window against the stand-in's
+// provider pages: the page redirects to the callback scheme and the app's own
+// scheme handler hands the callback over.
+#include "AuthService.h"
+#include "StandInServer.h"
+#include "WebEngineAuth.h"
+#include "auth/SocialAuthService.h"
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
+
+using namespace zorva;
+
+class WebEngineSignInTest : public QObject {
+  Q_OBJECT
+
+  standin::StandInServer server;
+  standin::AuthService* accounts = nullptr;
+  QQmlEngine engine;
+  std::unique_ptr<SocialAuthService> social;
+
+  int openWindows() const {
+    int n = 0;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+      if (w->isVisible()) ++n;
+    return n;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(server.listen());
+    accounts = &standin::installAuthService(server);
+    WebEngineAuth::install(engine);
+    SocialAuthConfig config;
+    config.serviceBaseURL = server.apiBaseURL();
+    config.vkAppId = QStringLiteral("51234567");
+    config.googleAuthorizationEndpoint = QUrl(accounts->providersURL() + QStringLiteral("/google/o/oauth2/v2/auth"));
+    config.yandexAuthorizationEndpoint = QUrl(accounts->providersURL() + QStringLiteral("/yandex/authorize"));
+    social = std::make_unique<SocialAuthService>(config);
+  }
+
+  void googleThroughTheWindow() {
+    const QString code = test::wait(social->signInWithGoogle(), 60000);
+    QVERIFY2(code.startsWith(QLatin1String("google-code-")), qPrintable(code));
+    QVERIFY(test::spinUntil([&] { return openWindows() == 0; }));
+  }
+
+  // The token comes back in the fragment, across the service's redirect page.
+  void yandexThroughTheWindow() {
+    const QString token = test::wait(social->signInWithYandex(), 60000);
+    QVERIFY2(token.startsWith(QLatin1String("yandex-")), qPrintable(token));
+    QCOMPARE(server.requestsTo(QStringLiteral("/auth/yandex/mobile-callback")).size(), 1);
+  }
+
+  void closingTheWindowCancels() {
+    // A page that never answers keeps the window open until it is closed.
+    server.page("GET", QStringLiteral("/providers/yandex/authorize"),
+                [](const standin::RecordedRequest&) { return standin::Reply::text("<html><body>…</body></html>", 200, "text/html"); });
+    std::optional<SocialAuthError::Kind> failure;
+    auto attempt = [&]() -> QCoro::Task<void> {
+      try {
+        co_await social->signInWithYandex();
+      } catch (const SocialAuthError& e) {
+        failure = e.kind();
+      }
+    };
+    auto running = attempt();
+    QVERIFY(test::spinUntil([&] { return openWindows() == 1; }, 20000));
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+      if (w->isVisible()) w->close();
+    QVERIFY(test::spinUntil([&] { return failure.has_value(); }));
+    QCOMPARE(*failure, SocialAuthError::Kind::cancelled);
+  }
+};
+
+int main(int argc, char** argv) {
+  zorva::test::isolateUserFolders();
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  zorva::WebEngineAuth::prepare();
+  QGuiApplication app(argc, argv);
+  WebEngineSignInTest tc;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_webengine_signin.moc"
