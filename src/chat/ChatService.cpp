@@ -569,8 +569,9 @@ QCoro::Task<QByteArray> ChatService::downloadArtifactPDF(qint64 chatId, QString 
   // normalised; no artifact has such an id.
   if (artifactId.isEmpty() || artifactId == QLatin1String(".") || artifactId == QLatin1String(".."))
     throw APIError::invalidURL();
-  const QString endpoint =
-      QStringLiteral("/chats/%1/artifacts/%2/%3/pdf").arg(chatId).arg(pathSegment(artifactId)).arg(version);
+  // Joined, not arg()-formatted: the encoded id holds "%2F" and the like.
+  const QString endpoint = QStringLiteral("/chats/") + QString::number(chatId) + QStringLiteral("/artifacts/") +
+                           pathSegment(artifactId) + QLatin1Char('/') + QString::number(version) + QStringLiteral("/pdf");
   co_return co_await client_.requestData(endpoint, QStringLiteral("GET"));
 }
 

@@ -11,7 +11,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <optional>
+
+#include "support/TestSupport.h"
 
 namespace zorva::test {
 
@@ -110,5 +114,45 @@ class FakeTransportFactory : public ChatTransportFactory {
     return t;
   }
 };
+
+// Runs a task to its end on the event loop and returns its result or throws
+// its error. (QCoro::waitFor never returns for a task that finished before
+// its first suspension.)
+template <class T>
+T awaitTask(QCoro::Task<T>&& task) {
+  std::optional<T> result;
+  std::exception_ptr error;
+  bool done = false;
+  auto driver = [&](QCoro::Task<T> t) -> QCoro::Task<void> {
+    try {
+      result.emplace(co_await std::move(t));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+  };
+  [[maybe_unused]] auto running = driver(std::move(task));
+  spinUntil([&] { return done; }, 30000);
+  if (error) std::rethrow_exception(error);
+  if (!result) throw std::runtime_error("task did not finish");
+  return std::move(*result);
+}
+
+inline void awaitTask(QCoro::Task<void>&& task) {
+  std::exception_ptr error;
+  bool done = false;
+  auto driver = [&](QCoro::Task<void> t) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+  };
+  [[maybe_unused]] auto running = driver(std::move(task));
+  spinUntil([&] { return done; }, 30000);
+  if (error) std::rethrow_exception(error);
+  if (!done) throw std::runtime_error("task did not finish");
+}
 
 }  // namespace zorva::test

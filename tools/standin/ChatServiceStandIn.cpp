@@ -117,7 +117,7 @@ void ChatServiceStandIn::installRoutes() {
     return Reply::json(R"({"message":"Chat not found"})", 404);
   });
 
-  server_.routePattern("GET", QStringLiteral("/chats/(-?\\d+)/artifacts/([^/]+)/(\\d+)/pdf"), [](const RecordedRequest&) {
+  server_.routePattern("GET", QStringLiteral("/chats/(-?\\d+)/artifacts/(.+)/(\\d+)/pdf"), [](const RecordedRequest&) {
     Reply reply = Reply::text("%PDF-1.4\n% stand-in artifact\n%%EOF\n", 200, "application/pdf");
     return reply;
   });

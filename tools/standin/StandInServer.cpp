@@ -88,6 +88,7 @@ std::optional<ParsedHead> parseHead(const QByteArray& data) {
   const QByteArray target = requestLine.value(1);
   const qsizetype q = target.indexOf('?');
   head.request.path = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
+  head.request.rawPath = QString::fromLatin1(q < 0 ? target : target.left(q));
   head.request.rawQuery = q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
   head.request.query = QUrlQuery(head.request.rawQuery);
   for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -111,6 +112,7 @@ RecordedRequest fromWebSocket(QWebSocket* socket) {
   const QUrl url = socket->requestUrl();
   r.path = url.path();
   r.endpoint = r.path.startsWith(StandInServer::apiPrefix) ? r.path.mid(StandInServer::apiPrefix.size()) : r.path;
+  r.rawPath = url.path(QUrl::FullyEncoded);
   r.rawQuery = url.query(QUrl::FullyEncoded);
   r.query = QUrlQuery(url);
   const QNetworkRequest req = socket->request();

@@ -25,6 +25,7 @@ struct RecordedRequest {
   QByteArray method;
   QString path;      // the whole path, "/api/v1/user"
   QString endpoint;  // the path below the API prefix ("/user"), or the whole path outside it
+  QString rawPath;   // as sent, still encoded
   QString rawQuery;  // as sent, still encoded
   QUrlQuery query;
   QList<QPair<QByteArray, QByteArray>> headers;
