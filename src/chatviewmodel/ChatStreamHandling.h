@@ -22,6 +22,12 @@ class ChatStreamHandling {
  public:
   virtual ~ChatStreamHandling() = default;
   virtual void handleSocketEvent(const SocketEvent& event) = 0;
+  // A send appended its two local messages and set isGenerating (before any
+  // upload); the generation belongs to the chat open at that moment.
+  virtual void generationStarted() {}
+  // The user stopped the generation; the view model has already reset its
+  // visible state and sent the abort frame.
+  virtual void generationStopped() {}
 };
 
 // Makes the handler every new view model starts with. Defined next to the
