@@ -1,0 +1,263 @@
+#include "chat/DataCacheManager.h"
+
+#include "chat/ChatClock.h"
+#include "media/MediaCaches.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+namespace zorva {
+
+DataCacheManager& DataCacheManager::shared() {
+  static DataCacheManager manager(UserDefaults::standard(), ChatClock::system());
+  return manager;
+}
+
+DataCacheManager::DataCacheManager(UserDefaults& defaults, ChatClock& clock) : defaults_(defaults), clock_(clock) {
+  loadPersistedData();
+}
+
+QString DataCacheManager::currentOrgSuffix() const {
+  const auto id = defaults_.string(QStringLiteral("currentOrganizationId"));
+  if (!id || id->isEmpty()) return QStringLiteral("personal");
+  return *id;
+}
+
+QString DataCacheManager::messagesKey(qint64 chatId) const {
+  return keyPrefix + QStringLiteral("messages_") + currentOrgSuffix() + QLatin1Char('_') + QString::number(chatId);
+}
+
+QString DataCacheManager::projectChatsKey(qint64 projectId) const {
+  return keyPrefix + QStringLiteral("project_chats_") + currentOrgSuffix() + QLatin1Char('_') + QString::number(projectId);
+}
+
+template <class T>
+void DataCacheManager::saveToDisk(const QList<T>& list, const QString& key) {
+  defaults_.set(key, json::encodeBytes(list));
+}
+
+template <class T>
+std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const {
+  const auto bytes = defaults_.data(key);
+  if (!bytes) return std::nullopt;
+  try {
+    return json::decodeBytes<QList<T>>(*bytes);
+  } catch (const json::DecodeError&) {
+    // An entry an older version wrote differently reads as absent and stays.
+    return std::nullopt;
+  }
+}
+
+void DataCacheManager::loadPersistedData() {
+  if (auto projects = loadFromDisk<Project>(projectsKey())) {
+    logLine(QStringLiteral("📦 [DataCacheManager] Loaded %1 persisted projects").arg(projects->size()));
+    projectsCache_.insert(projectsKey(), new QList<Project>(*projects));
+  }
+  if (auto chats = loadFromDisk<Chat>(chatsKey())) {
+    logLine(QStringLiteral("📦 [DataCacheManager] Loaded %1 persisted chats").arg(chats->size()));
+    chatsCache_.insert(chatsKey(), new QList<Chat>(*chats));
+  }
+}
+
+bool DataCacheManager::isStale(const std::optional<double>& fetchedAt) const {
+  return !fetchedAt || clock_.now() - *fetchedAt > cacheTTL;
+}
+
+// ---- projects -------------------------------------------------------------------
+
+std::optional<QList<Project>> DataCacheManager::getCachedProjects() {
+  const QString key = projectsKey();
+  if (const auto* cached = projectsCache_.object(key)) return *cached;
+  return loadFromDisk<Project>(key);
+}
+
+void DataCacheManager::cacheProjects(const QList<Project>& projects) {
+  projectsCache_.insert(projectsKey(), new QList<Project>(projects));
+  projectsLastFetch_ = clock_.now();
+  saveToDisk(projects, projectsKey());
+  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 projects").arg(projects.size()));
+}
+
+bool DataCacheManager::isProjectsCacheStale() const { return isStale(projectsLastFetch_); }
+
+// ---- chats ------------------------------------------------------------------------
+
+std::optional<QList<Chat>> DataCacheManager::getCachedChats() {
+  const QString key = chatsKey();
+  if (const auto* cached = chatsCache_.object(key)) return *cached;
+  return loadFromDisk<Chat>(key);
+}
+
+void DataCacheManager::cacheChats(const QList<Chat>& chats) {
+  chatsCache_.insert(chatsKey(), new QList<Chat>(chats));
+  chatsLastFetch_ = clock_.now();
+  saveToDisk(chats, chatsKey());
+  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 chats").arg(chats.size()));
+}
+
+void DataCacheManager::addChat(const Chat& chat) {
+  QList<Chat> chats = getCachedChats().value_or(QList<Chat>());
+  chats.removeIf([&](const Chat& c) { return c.id == chat.id; });
+  chats.prepend(chat);
+  cacheChats(chats);
+}
+
+void DataCacheManager::removeChat(qint64 id) {
+  QList<Chat> chats = getCachedChats().value_or(QList<Chat>());
+  chats.removeIf([&](const Chat& c) { return c.id == id; });
+  cacheChats(chats);
+}
+
+bool DataCacheManager::isChatsCacheStale() const { return isStale(chatsLastFetch_); }
+
+// ---- messages --------------------------------------------------------------------
+
+std::optional<QList<ChatMessage>> DataCacheManager::getCachedMessages(qint64 chatId) {
+  const QString key = messagesKey(chatId);
+  if (const auto* cached = messagesCache_.object(key)) return *cached;
+  return loadFromDisk<ChatMessage>(key);
+}
+
+void DataCacheManager::cacheMessages(const QList<ChatMessage>& messages, qint64 chatId) {
+  messagesCache_.insert(messagesKey(chatId), new QList<ChatMessage>(messages));
+  messagesLastFetch_.insert(chatId, clock_.now());
+  saveToDisk(messages, messagesKey(chatId));
+  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 messages for chat %2").arg(messages.size()).arg(chatId));
+}
+
+bool DataCacheManager::isMessagesCacheStale(qint64 chatId) const {
+  const auto it = messagesLastFetch_.constFind(chatId);
+  return isStale(it == messagesLastFetch_.constEnd() ? std::nullopt : std::optional<double>(*it));
+}
+
+// ---- project chats ---------------------------------------------------------------------
+
+std::optional<QList<Chat>> DataCacheManager::getCachedProjectChats(qint64 projectId) {
+  if (const auto* cached = projectChatsCache_.object(projectId)) return *cached;
+  return loadFromDisk<Chat>(projectChatsKey(projectId));
+}
+
+void DataCacheManager::cacheProjectChats(const QList<Chat>& chats, qint64 projectId) {
+  projectChatsCache_.insert(projectId, new QList<Chat>(chats));
+  projectChatsLastFetch_.insert(projectId, clock_.now());
+  saveToDisk(chats, projectChatsKey(projectId));
+  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 chats for project %2").arg(chats.size()).arg(projectId));
+}
+
+void DataCacheManager::addProjectChat(const Chat& chat, qint64 projectId) {
+  QList<Chat> chats = getCachedProjectChats(projectId).value_or(QList<Chat>());
+  chats.removeIf([&](const Chat& c) { return c.id == chat.id; });
+  chats.prepend(chat);
+  cacheProjectChats(chats, projectId);
+}
+
+void DataCacheManager::removeProjectChat(qint64 chatId, qint64 projectId) {
+  QList<Chat> chats = getCachedProjectChats(projectId).value_or(QList<Chat>());
+  chats.removeIf([&](const Chat& c) { return c.id == chatId; });
+  cacheProjectChats(chats, projectId);
+}
+
+bool DataCacheManager::isProjectChatsCacheStale(qint64 projectId) const {
+  const auto it = projectChatsLastFetch_.constFind(projectId);
+  return isStale(it == projectChatsLastFetch_.constEnd() ? std::nullopt : std::optional<double>(*it));
+}
+
+// ---- media ---------------------------------------------------------------------------------
+
+std::optional<QStringList> DataCacheManager::getCachedMediaImages() {
+  return loadFromDisk<QString>(keyPrefix + QStringLiteral("media_images_") + currentOrgSuffix());
+}
+
+void DataCacheManager::cacheMediaImages(const QStringList& urls) {
+  saveToDisk(urls, keyPrefix + QStringLiteral("media_images_") + currentOrgSuffix());
+  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 media image URLs").arg(urls.size()));
+}
+
+std::optional<QStringList> DataCacheManager::getCachedMediaVideos() {
+  return loadFromDisk<QString>(keyPrefix + QStringLiteral("media_videos_") + currentOrgSuffix());
+}
+
+void DataCacheManager::cacheMediaVideos(const QStringList& urls) {
+  saveToDisk(urls, keyPrefix + QStringLiteral("media_videos_") + currentOrgSuffix());
+  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 media video URLs").arg(urls.size()));
+}
+
+std::optional<QList<MusicTrack>> DataCacheManager::getCachedMusicTracks() {
+  return loadFromDisk<MusicTrack>(keyPrefix + QStringLiteral("media_music_") + currentOrgSuffix());
+}
+
+void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
+  saveToDisk(tracks, keyPrefix + QStringLiteral("media_music_") + currentOrgSuffix());
+  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 music tracks").arg(tracks.size()));
+}
+
+// ---- size and clearing --------------------------------------------------------------------------
+
+qint64 DataCacheManager::diskCacheSize() const {
+  qint64 total = 0;
+  for (const QString& key : defaults_.keys()) {
+    if (!key.startsWith(keyPrefix)) continue;
+    if (const auto bytes = defaults_.data(key)) total += bytes->size();
+  }
+  return total;
+}
+
+void DataCacheManager::clearAll() {
+  projectsCache_.clear();
+  chatsCache_.clear();
+  messagesCache_.clear();
+  projectChatsCache_.clear();
+  for (const QString& key : defaults_.keys())
+    if (key.startsWith(keyPrefix)) defaults_.remove(key);
+  projectsLastFetch_.reset();
+  chatsLastFetch_.reset();
+  messagesLastFetch_.clear();
+  projectChatsLastFetch_.clear();
+  logLine(QStringLiteral("🗑️ [DataCacheManager] Cleared all caches"));
+}
+
+// ---- CacheManager -----------------------------------------------------------------------------------
+
+CacheManager& CacheManager::shared() {
+  static CacheManager* manager = [] {
+    auto* m = new CacheManager(DataCacheManager::shared());
+    if (QCoreApplication::instance()) m->moveToThread(QCoreApplication::instance()->thread());
+    return m;
+  }();
+  return *manager;
+}
+
+CacheManager::CacheManager(DataCacheManager& dataCache, QObject* parent) : QObject(parent), dataCache_(dataCache) {}
+
+void CacheManager::refreshSizes() {
+  imageCacheSize_ = ImageCache::shared().diskCacheSize() + ImageCacheManager::shared().diskCacheSize() +
+                    VideoThumbnailCache::shared().diskCacheSize();
+  dataCacheSize_ = dataCache_.diskCacheSize();
+  mediaCacheSize_ = MediaFileCache::shared().diskCacheSize();
+  Q_EMIT sizesChanged();
+}
+
+void CacheManager::clearAll() {
+  ImageCache::shared().clearAll();
+  ImageCacheManager::shared().clearAll();
+  VideoThumbnailCache::shared().clearAll();
+  dataCache_.clearAll();
+  MediaFileCache::shared().clearAll();
+  imageCacheSize_ = 0;
+  dataCacheSize_ = 0;
+  mediaCacheSize_ = 0;
+  Q_EMIT sizesChanged();
+}
+
+QString CacheManager::formattedSize(qint64 bytes) {
+  if (bytes == 0) return QStringLiteral("0 байт");
+  double value = static_cast<double>(bytes) / 1024.0;
+  if (value < 1024.0) return QString::asprintf("%.1f КБ", value);
+  value /= 1024.0;
+  if (value < 1024.0) return QString::asprintf("%.1f МБ", value);
+  value /= 1024.0;
+  return QString::asprintf("%.1f ГБ", value);
+}
+
+}  // namespace zorva

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "chat/ChatRecords.h"
+#include "media/MusicTrack.h"
+#include "projects/ProjectRecords.h"
+
+#include <QCache>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zorva {
+
+class ChatClock;
+class UserDefaults;
+
+// The last known lists of projects, chats, messages and media, per
+// organization: in memory and as JSON in the settings store, so screens show
+// them at once while fresh data loads and after a restart. Every key starts
+// with "cached_"; the organization part comes from "currentOrganizationId"
+// ("personal" without one), read afresh on every call. Keys are stored
+// escaped, so an organization id can never reach another's entries.
+class DataCacheManager {
+ public:
+  static inline const QString keyPrefix = QStringLiteral("cached_");
+  static constexpr double cacheTTL = 300;  // seconds
+
+  static DataCacheManager& shared();
+  DataCacheManager(UserDefaults& defaults, ChatClock& clock);
+
+  std::optional<QList<Project>> getCachedProjects();
+  void cacheProjects(const QList<Project>& projects);
+  bool isProjectsCacheStale() const;
+
+  std::optional<QList<Chat>> getCachedChats();
+  void cacheChats(const QList<Chat>& chats);
+  void addChat(const Chat& chat);  // at the front, replacing a chat with its id
+  void removeChat(qint64 id);
+  bool isChatsCacheStale() const;
+
+  std::optional<QList<ChatMessage>> getCachedMessages(qint64 chatId);
+  void cacheMessages(const QList<ChatMessage>& messages, qint64 chatId);
+  bool isMessagesCacheStale(qint64 chatId) const;
+
+  std::optional<QList<Chat>> getCachedProjectChats(qint64 projectId);
+  void cacheProjectChats(const QList<Chat>& chats, qint64 projectId);
+  void addProjectChat(const Chat& chat, qint64 projectId);
+  void removeProjectChat(qint64 chatId, qint64 projectId);
+  bool isProjectChatsCacheStale(qint64 projectId) const;
+
+  std::optional<QStringList> getCachedMediaImages();
+  void cacheMediaImages(const QStringList& urls);
+  std::optional<QStringList> getCachedMediaVideos();
+  void cacheMediaVideos(const QStringList& urls);
+  std::optional<QList<MusicTrack>> getCachedMusicTracks();
+  void cacheMusicTracks(const QList<MusicTrack>& tracks);
+
+  // Bytes of every stored "cached_" entry, of all organizations.
+  qint64 diskCacheSize() const;
+  // Empties memory and removes every "cached_" entry; other settings stay.
+  void clearAll();
+
+ private:
+  QString currentOrgSuffix() const;
+  template <class T>
+  void saveToDisk(const QList<T>& list, const QString& key);
+  template <class T>
+  std::optional<QList<T>> loadFromDisk(const QString& key) const;
+  void loadPersistedData();
+  bool isStale(const std::optional<double>& fetchedAt) const;
+
+  QString projectsKey() const { return keyPrefix + QStringLiteral("projects_") + currentOrgSuffix(); }
+  QString chatsKey() const { return keyPrefix + QStringLiteral("chats_") + currentOrgSuffix(); }
+  QString messagesKey(qint64 chatId) const;
+  QString projectChatsKey(qint64 projectId) const;
+
+  UserDefaults& defaults_;
+  ChatClock& clock_;
+  QCache<QString, QList<Project>> projectsCache_{1};
+  QCache<QString, QList<Chat>> chatsCache_{1};
+  QCache<QString, QList<ChatMessage>> messagesCache_{50};
+  QCache<qint64, QList<Chat>> projectChatsCache_{20};
+  std::optional<double> projectsLastFetch_;
+  std::optional<double> chatsLastFetch_;
+  QHash<qint64, double> messagesLastFetch_;
+  QHash<qint64, double> projectChatsLastFetch_;
+};
+
+// The storage summary the settings show: what the image, data and media
+// caches take on disk, and clearing them all.
+class CacheManager : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(qint64 imageCacheSize READ imageCacheSize NOTIFY sizesChanged)
+  Q_PROPERTY(qint64 dataCacheSize READ dataCacheSize NOTIFY sizesChanged)
+  Q_PROPERTY(qint64 mediaCacheSize READ mediaCacheSize NOTIFY sizesChanged)
+  Q_PROPERTY(qint64 totalSize READ totalSize NOTIFY sizesChanged)
+ public:
+  static CacheManager& shared();
+  explicit CacheManager(DataCacheManager& dataCache, QObject* parent = nullptr);
+
+  qint64 imageCacheSize() const { return imageCacheSize_; }
+  qint64 dataCacheSize() const { return dataCacheSize_; }
+  qint64 mediaCacheSize() const { return mediaCacheSize_; }
+  qint64 totalSize() const { return imageCacheSize_ + dataCacheSize_ + mediaCacheSize_; }
+
+  Q_INVOKABLE void refreshSizes();
+  Q_INVOKABLE void clearAll();
+  // "0 байт", "1.5 КБ", "1.0 МБ", "5.0 ГБ": binary units, one decimal.
+  Q_INVOKABLE static QString formattedSize(qint64 bytes);
+
+ Q_SIGNALS:
+  void sizesChanged();
+
+ private:
+  DataCacheManager& dataCache_;
+  qint64 imageCacheSize_ = 0;
+  qint64 dataCacheSize_ = 0;
+  qint64 mediaCacheSize_ = 0;
+};
+
+}  // namespace zorva

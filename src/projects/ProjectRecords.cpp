@@ -1,0 +1,96 @@
+#include "projects/ProjectRecords.h"
+
+namespace zorva {
+
+ProjectDocument ProjectDocument::fromJson(const json::Object& o) {
+  ProjectDocument d;
+  d.id = o.required<qint64>(QStringLiteral("id"));
+  d.name = o.required<QString>(QStringLiteral("name"));
+  d.projectId = o.required<qint64>(QStringLiteral("projectId"));
+  d.createdAt = o.required<QString>(QStringLiteral("createdAt"));
+  d.url = o.required<QString>(QStringLiteral("url"));
+  d.mimetype = o.optional<QString>(QStringLiteral("mimetype"));
+  d.size = o.optional<qint64>(QStringLiteral("size"));
+  d.tokens = o.required<qint64>(QStringLiteral("tokens"));
+  return d;
+}
+
+QJsonObject ProjectDocument::toJson() const {
+  return json::Writer()
+      .set(QStringLiteral("id"), id)
+      .set(QStringLiteral("name"), name)
+      .set(QStringLiteral("projectId"), projectId)
+      .set(QStringLiteral("createdAt"), createdAt)
+      .set(QStringLiteral("url"), url)
+      .set(QStringLiteral("mimetype"), mimetype)
+      .set(QStringLiteral("size"), size)
+      .set(QStringLiteral("tokens"), tokens);
+}
+
+ProjectNote ProjectNote::fromJson(const json::Object& o) {
+  ProjectNote n;
+  n.id = o.required<qint64>(QStringLiteral("id"));
+  n.name = o.required<QString>(QStringLiteral("name"));
+  n.projectId = o.required<qint64>(QStringLiteral("projectId"));
+  n.tokens = o.required<qint64>(QStringLiteral("tokens"));
+  n.createdAt = o.required<QString>(QStringLiteral("createdAt"));
+  n.updatedAt = o.required<QString>(QStringLiteral("updatedAt"));
+  n.content = o.optional<QString>(QStringLiteral("content"));
+  return n;
+}
+
+QJsonObject ProjectNote::toJson() const {
+  return json::Writer()
+      .set(QStringLiteral("id"), id)
+      .set(QStringLiteral("name"), name)
+      .set(QStringLiteral("projectId"), projectId)
+      .set(QStringLiteral("tokens"), tokens)
+      .set(QStringLiteral("createdAt"), createdAt)
+      .set(QStringLiteral("updatedAt"), updatedAt)
+      .set(QStringLiteral("content"), content);
+}
+
+ProjectIntegration ProjectIntegration::fromJson(const json::Object& o) {
+  return {o.required<qint64>(QStringLiteral("id")), o.required<QString>(QStringLiteral("type")),
+          o.required<qint64>(QStringLiteral("projectId"))};
+}
+
+QJsonObject ProjectIntegration::toJson() const {
+  return json::Writer()
+      .set(QStringLiteral("id"), id)
+      .set(QStringLiteral("type"), type)
+      .set(QStringLiteral("projectId"), projectId);
+}
+
+Project Project::fromJson(const json::Object& o) {
+  Project p;
+  p.id = o.required<qint64>(QStringLiteral("id"));
+  p.name = o.required<QString>(QStringLiteral("name"));
+  p.description = o.optional<QString>(QStringLiteral("description"));
+  p.instructions = o.optional<QString>(QStringLiteral("instructions"));
+  p.instructionsTokens = o.optional<qint64>(QStringLiteral("instructionsTokens"));
+  p.createdAt = o.required<QString>(QStringLiteral("createdAt"));
+  p.userId = o.optional<QString>(QStringLiteral("userId"));
+  p.organizationId = o.optional<QString>(QStringLiteral("organizationId"));
+  p.documents = o.optional<QList<ProjectDocument>>(QStringLiteral("documents"));
+  p.notes = o.optional<QList<ProjectNote>>(QStringLiteral("notes"));
+  p.integrations = o.optional<QList<ProjectIntegration>>(QStringLiteral("integrations"));
+  return p;
+}
+
+QJsonObject Project::toJson() const {
+  return json::Writer()
+      .set(QStringLiteral("id"), id)
+      .set(QStringLiteral("name"), name)
+      .set(QStringLiteral("description"), description)
+      .set(QStringLiteral("instructions"), instructions)
+      .set(QStringLiteral("instructionsTokens"), instructionsTokens)
+      .set(QStringLiteral("createdAt"), createdAt)
+      .set(QStringLiteral("userId"), userId)
+      .set(QStringLiteral("organizationId"), organizationId)
+      .set(QStringLiteral("documents"), documents)
+      .set(QStringLiteral("notes"), notes)
+      .set(QStringLiteral("integrations"), integrations);
+}
+
+}  // namespace zorva
