@@ -4,7 +4,7 @@
 #include "auth/LoginFlow.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 // The session and sign-in flow objects, seen from QML. Both are made in C++
 // (one session per process, one flow per sign-in screen) and handed to the views.

@@ -200,22 +200,22 @@ class AuthRecordsTest : public QObject {
     QTest::addColumn<QJsonObject>("body");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("email") << EmailAuthBody{QStringLiteral("a@b.c")}.toJson() << QByteArray(R"({"email":"a@b.c"})");
-    QTest::newRow("verify") << ValidateBody{QStringLiteral("a@b.c"), QStringLiteral("1234")}.toJson()
+    QTest::newRow("verify") << ValidateBody{QStringLiteral("a@b.c"), QStringLiteral("1234"), true, std::nullopt}.toJson()
                             << QByteArray(R"({"code":"1234","email":"a@b.c","isTrusted":true})");
     QTest::newRow("google as the screen calls it")
-        << GoogleLoginBody{std::nullopt, QStringLiteral("c"), QStringLiteral("r:/x")}.toJson()
+        << GoogleLoginBody{std::nullopt, QStringLiteral("c"), QStringLiteral("r:/x"), true, std::nullopt}.toJson()
         << QByteArray(R"({"code":"c","isTrusted":true,"redirectUri":"r:/x"})");
-    QTest::newRow("vk without names") << VKLoginBody{QStringLiteral("t"), QStringLiteral("U")}.toJson()
+    QTest::newRow("vk without names") << VKLoginBody{QStringLiteral("t"), QStringLiteral("U"), std::nullopt, std::nullopt, std::nullopt}.toJson()
                                       << QByteArray(R"({"silentToken":"t","uuid":"U"})");
     QTest::newRow("vk with names")
-        << VKLoginBody{QStringLiteral("t"), QStringLiteral("U"), QStringLiteral("И"), QStringLiteral("П")}.toJson()
+        << VKLoginBody{QStringLiteral("t"), QStringLiteral("U"), QStringLiteral("И"), QStringLiteral("П"), std::nullopt}.toJson()
         << QByteArray(R"({"firstName":"И","lastName":"П","silentToken":"t","uuid":"U"})");
-    QTest::newRow("yandex") << YandexLoginBody{QStringLiteral("y")}.toJson()
+    QTest::newRow("yandex") << YandexLoginBody{QStringLiteral("y"), true, std::nullopt}.toJson()
                             << QByteArray(R"({"isTrusted":true,"oauthToken":"y"})");
-    QTest::newRow("apple without nonce") << AppleLoginBody{QStringLiteral("jwt"), QStringLiteral("001")}.toJson()
+    QTest::newRow("apple without nonce") << AppleLoginBody{QStringLiteral("jwt"), QStringLiteral("001"), std::nullopt, true, std::nullopt}.toJson()
                                          << QByteArray(R"({"identityToken":"jwt","isTrusted":true,"userID":"001"})");
     QTest::newRow("apple with empty nonce")
-        << AppleLoginBody{QStringLiteral("jwt"), QStringLiteral("001"), QString()}.toJson()
+        << AppleLoginBody{QStringLiteral("jwt"), QStringLiteral("001"), QString(), true, std::nullopt}.toJson()
         << QByteArray(R"({"identityToken":"jwt","isTrusted":true,"nonce":"","userID":"001"})");
   }
   void requestBodies() {
