@@ -18,7 +18,7 @@ LoginFlow::LoginFlow(AuthViewModel& auth, SocialAuthService& social, RandomByteS
   // A successful code request, from the start screen or the e-mail screen,
   // moves on to the code screen; the step turning false moves nowhere.
   connect(auth_, &AuthViewModel::isEnterCodeStepChanged, this, [this] {
-    if (auth_->isEnterCodeStep()) instantNavigate(Screen::code);
+    if (auth_->isEnterCodeStep()) instantNavigate(Screen::Code);
   });
 }
 
@@ -45,7 +45,7 @@ void LoginFlow::instantNavigate(Screen screen) {
     currentScreen_ = screen;
     Q_EMIT currentScreenChanged();
   }
-  if (screen == Screen::email) {
+  if (screen == Screen::Email) {
     QPointer<LoginFlow> self(this);
     QTimer::singleShot(emailFocusDelayMs, this, [self] {
       if (self) self->setIsEmailFocused(true);
@@ -65,13 +65,13 @@ QCoro::Task<void> LoginFlow::runSubmitEmail() {
 }
 
 void LoginFlow::backFromEmail() {
-  instantNavigate(Screen::main);
+  instantNavigate(Screen::Main);
   setEmailInput(QString());
 }
 
 void LoginFlow::backFromCode() {
   auth_->setIsEnterCodeStep(false);
-  instantNavigate(Screen::email);
+  instantNavigate(Screen::Email);
   setCodeInput(QString());
 }
 

@@ -27,7 +27,7 @@ class LoginFlow : public QObject {
   Q_PROPERTY(zorva::AuthViewModel* auth READ auth CONSTANT)
 
  public:
-  enum class Screen { main, email, code };
+  enum class Screen { Main, Email, Code };
   Q_ENUM(Screen)
 
   // Delay before the e-mail field takes the focus after returning to it.
@@ -86,7 +86,7 @@ class LoginFlow : public QObject {
   AuthViewModel* auth_;
   SocialAuthService* social_;
   RandomByteSource random_;
-  Screen currentScreen_ = Screen::main;
+  Screen currentScreen_ = Screen::Main;
   QString emailInput_;
   QString codeInput_;
   bool isEmailFocused_ = false;

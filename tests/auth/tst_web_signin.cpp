@@ -101,7 +101,7 @@ class WebSignInTest : public QObject {
     if (provider == QLatin1String("email")) {
       f.flow->setEmailInput(QStringLiteral("anna@zorva.local"));
       test::wait(f.flow->runSubmitEmail());
-      QCOMPARE(f.flow->currentScreen(), LoginFlow::Screen::code);
+      QCOMPARE(f.flow->currentScreen(), LoginFlow::Screen::Code);
       test::wait(f.flow->runCompleteCode(standin::AuthService::demoCode));
     } else if (provider == QLatin1String("google")) {
       test::wait(f.flow->runGoogleSignIn());
@@ -268,19 +268,19 @@ class WebSignInTest : public QObject {
     flow.setIsEmailFocused(true);
     test::wait(flow.runSubmitEmail());
     QVERIFY(!flow.isEmailFocused());
-    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::main);
+    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::Main);
     QCOMPARE(f.auth->errorMessageText(), QStringLiteral("Не удалось отправить код. Проверьте email."));
 
     flow.setEmailInput(QStringLiteral("anna@zorva.local"));
     test::wait(flow.runSubmitEmail());
-    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::code);
+    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::Code);
     QVERIFY(!f.auth->errorMessage());
 
     flow.setCodeInput(QStringLiteral("1111"));
     test::wait(flow.runCompleteCode(QStringLiteral("1111")));
     QCOMPARE(f.auth->errorMessageText(), QStringLiteral("Неверный код. Попробуйте ещё раз."));
     QCOMPARE(flow.codeInput(), QString());
-    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::code);
+    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::Code);
 
     // Resend goes to the address the code went to, not the edited field.
     flow.setEmailInput(QStringLiteral("edited@zorva.local"));
@@ -291,7 +291,7 @@ class WebSignInTest : public QObject {
 
     flow.setCodeInput(QStringLiteral("12"));
     flow.backFromCode();
-    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::email);
+    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::Email);
     QVERIFY(!f.auth->isEnterCodeStep());
     QCOMPARE(flow.codeInput(), QString());
     QCOMPARE(flow.emailInput(), QStringLiteral("edited@zorva.local"));
@@ -301,10 +301,10 @@ class WebSignInTest : public QObject {
     // From the e-mail screen a new code request leads to the code screen again.
     flow.setEmailInput(QStringLiteral("anna@zorva.local"));
     test::wait(flow.runSubmitEmail());
-    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::code);
+    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::Code);
     flow.backFromCode();
     flow.backFromEmail();
-    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::main);
+    QCOMPARE(flow.currentScreen(), LoginFlow::Screen::Main);
     QCOMPARE(flow.emailInput(), QString());
 
     test::wait(flow.runCompleteCode(standin::AuthService::demoCode));
