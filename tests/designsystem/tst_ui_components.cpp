@@ -263,9 +263,10 @@ void UiComponentsTest::avatarInitials() {
 }
 
 void UiComponentsTest::everyUsedSymbolHasADrawing() {
-  // Symbol names are written as literals of the properties that take them.
+  // Symbol names are written as literals of the properties that take them:
+  // systemName (AppIcon, SymbolIcon), iconName (the buttons and ZorvaInput), systemIcon.
   static const QRegularExpression use(
-      QStringLiteral("\\b(systemName|icon|symbol|iconName)\\s*:\\s*\"([^\"]+)\""));
+      QStringLiteral("\\b(systemName|iconName|systemIcon)\\s*:\\s*\"([^\"]+)\""));
   QStringList missing;
   int seen = 0;
   QDirIterator it(QStringLiteral(ZORVA_SOURCE_DIR "/qml"), {QStringLiteral("*.qml")}, QDir::Files,
