@@ -4,6 +4,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Log.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QQmlComponent>
@@ -62,6 +63,8 @@ class WebEngineBackend final : public WebAuthBackend {
     QObject::connect(window, &QWindow::visibleChanged, window, [this](bool visible) {
       if (!visible) finish({Outcome::Kind::cancelled, {}, {}});
     });
+    // Over the window the user is working in, like a sheet.
+    if (QWindow* front = QGuiApplication::focusWindow(); front && front != window) window->setTransientParent(front);
     window->show();
     window->raise();
     window->requestActivate();

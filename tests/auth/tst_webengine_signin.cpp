@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -71,7 +72,9 @@ class WebEngineSignInTest : public QObject {
   void closingTheWindowCancels() {
     // A page that never answers keeps the window open until it is closed.
     server.page("GET", QStringLiteral("/providers/yandex/authorize"),
-                [](const standin::RecordedRequest&) { return standin::Reply::text("<html><body>…</body></html>", 200, "text/html"); });
+                [](const standin::RecordedRequest&) { return standin::Reply::text(
+                    "<html><body style='background:#fff;font:20px sans-serif'><h1>Провайдер</h1>"
+                    "<p>Страница входа</p></body></html>", 200, "text/html; charset=utf-8"); });
     std::optional<SocialAuthError::Kind> failure;
     auto attempt = [&]() -> QCoro::Task<void> {
       try {
@@ -82,6 +85,12 @@ class WebEngineSignInTest : public QObject {
     };
     auto running = attempt();
     QVERIFY(test::spinUntil([&] { return openWindows() == 1; }, 20000));
+    if (!qEnvironmentVariableIsEmpty("ZORVA_SCREENSHOT_DIR")) {
+      QTest::qWait(1500);
+      for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (auto* q = qobject_cast<QQuickWindow*>(w); q && q->isVisible())
+          q->grabWindow().save(qEnvironmentVariable("ZORVA_SCREENSHOT_DIR") + QStringLiteral("/signin-window.png"));
+    }
     for (QWindow* w : QGuiApplication::topLevelWindows())
       if (w->isVisible()) w->close();
     QVERIFY(test::spinUntil([&] { return failure.has_value(); }));
