@@ -13,13 +13,15 @@ Item {
 
     anchors.fill: parent
 
-    onIsHoveredChanged: fade.restart()
+    onIsHoveredChanged: {
+        fade.to = isHovered ? hoveredOpacity : 1.0
+        fade.restart()
+    }
 
     NumberAnimation {
         id: fade
         target: root.target
         property: "opacity"
-        to: root.isHovered ? root.hoveredOpacity : 1.0
         duration: 120
         easing.type: Easing.OutQuad
     }

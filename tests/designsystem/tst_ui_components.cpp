@@ -72,6 +72,7 @@ class UiComponentsTest : public QObject {
   void appIconSizes();
   void inputBoxFollowsFocus();
   void avatarInitials();
+  void effects();
   void everyUsedSymbolHasADrawing();
 };
 
@@ -260,6 +261,39 @@ void UiComponentsTest::avatarInitials() {
   QCOMPARE(item(root, "b")->property("initials").toString(), QStringLiteral("OL"));
   QCOMPARE(item(root, "c")->property("initials").toString(), QStringLiteral("U"));
   QCOMPARE(item(root, "a")->width(), 40.0);
+}
+
+void UiComponentsTest::effects() {
+  auto root = load(QStringLiteral(R"(
+    Rectangle { width: 300; height: 100; ShimmerEffect { objectName: "fast"; duration: 0.5 } }
+    Rectangle { y: 100; width: 300; height: 100; ShimmerEffect { objectName: "slow"; duration: 3; bounce: true } }
+    Rectangle { y: 200; width: 300; height: 40; ShimmerEffectWithDelay { objectName: "delayed"; delay: 0.3; duration: 1.2 } }
+    Item { objectName: "row"; x: 350; width: 100; height: 30; MacHoverBackground { objectName: "hover"; cornerRadius: 6 } }
+    Item { objectName: "send"; x: 350; y: 50; width: 30; height: 30; MacHoverScale { objectName: "scale"; scaleFactor: 1.08; hoveredOpacity: 0.9 } }
+  )"));
+  QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(win(root)));
+  // A requested duration under 2 s sweeps every 2 s.
+  QCOMPARE(item(root, "fast")->property("sweepDuration").toDouble(), 2.0);
+  QCOMPARE(item(root, "slow")->property("sweepDuration").toDouble(), 3.0);
+  // The delayed band stays outside the view until its delay has passed.
+  auto* delayed = item(root, "delayed");
+  QCOMPARE(delayed->property("phase").toDouble(), -1.0);
+  QTest::qWait(150);
+  QCOMPARE(delayed->property("phase").toDouble(), -1.0);
+  QVERIFY(zorva::test::spinUntil([&] { return delayed->property("phase").toDouble() > -1.0; }, 2000));
+  QVERIFY(item(root, "fast")->property("phase").toDouble() > -1.0);
+
+  auto* hover = item(root, "hover");
+  QVERIFY(!hover->property("isHovered").toBool());
+  QTest::mouseMove(win(root), QPoint(400, 15));
+  QVERIFY(zorva::test::spinUntil([&] { return hover->property("isHovered").toBool(); }));
+  QTest::mouseMove(win(root), QPoint(365, 65));
+  QVERIFY(zorva::test::spinUntil([&] { return item(root, "send")->opacity() < 0.91; }));
+  QCOMPARE(item(root, "send")->width(), 30.0);  // keeps its size
+  QVERIFY(!hover->property("isHovered").toBool());
+  QTest::mouseMove(win(root), QPoint(200, 280));
+  QVERIFY(zorva::test::spinUntil([&] { return item(root, "send")->opacity() == 1.0; }));
 }
 
 void UiComponentsTest::everyUsedSymbolHasADrawing() {
