@@ -97,6 +97,15 @@ bool ChatMessageListModel::modifyAt(int row, const std::function<void(ChatMessag
   return true;
 }
 
+bool ChatMessageListModel::editInPlace(int row, const std::function<void(ChatMessage&)>& edit) {
+  if (row < 0 || row >= count()) return false;
+  edit(messages_[row]);
+  const QModelIndex i = index(row);
+  Q_EMIT dataChanged(i, i);
+  Q_EMIT messagesChanged();
+  return true;
+}
+
 bool ChatMessageListModel::updateLast(const ChatMessage& message) { return updateAt(count() - 1, message); }
 
 bool ChatMessageListModel::modifyLast(const std::function<void(ChatMessage&)>& edit) {

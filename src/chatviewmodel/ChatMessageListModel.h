@@ -59,6 +59,10 @@ class ChatMessageListModel : public QAbstractListModel {
   bool modifyLast(const std::function<void(ChatMessage&)>& edit);
   bool updateById(qint64 id, const ChatMessage& message);
   bool modifyById(qint64 id, const std::function<void(ChatMessage&)>& edit);
+  // Edits one row where it is stored (no copy, no comparison) and announces
+  // it: what a streamed chunk uses, so its cost follows the chunk, not the
+  // answer. Returns false for a bad row.
+  bool editInPlace(int row, const std::function<void(ChatMessage&)>& edit);
   bool removeAt(int row);
   int removeWhere(const std::function<bool(const ChatMessage&)>& pred);
   void clear();

@@ -4,6 +4,7 @@
 #include "chatviewmodel/WebSearchStreaming.h"
 #include "platform/Log.h"
 
+#include <QJsonDocument>
 #include <QUrl>
 #include <QUuid>
 
@@ -90,7 +91,7 @@ bool hasArtifactPlaceholder(const QList<MessageContent>& parts) {
 }
 
 std::optional<QString> markdownSafeImageLink(const QString& link) {
-  const QUrl url(link.trimmed(), QUrl::StrictMode);
+  const QUrl url(link.trimmed(), QUrl::TolerantMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
     logLine(QStringLiteral("⚠️ [ChatViewModel] Refused image link with scheme: ") +

@@ -153,6 +153,10 @@ void ChatServiceStandIn::onFrame(QWebSocket* socket, const QString& text) {
 }
 
 void ChatServiceStandIn::streamAnswer(QWebSocket* socket, qint64 chatId) {
+  if (answerScript_) {
+    answerScript_(chatId);
+    return;
+  }
   QString answer;
   for (int i = 0; i < answerChunks_.size(); ++i) {
     if (closeAfterChunks_ == i) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWebSocket;
 
 namespace zorva::standin {
@@ -48,6 +50,9 @@ class ChatServiceStandIn : public QObject {
   void setAnswerChunks(const QStringList& chunks) { answerChunks_ = chunks; }
   // Close the socket with `code` after this many chunks of the next answer.
   void closeMidStream(int afterChunks, int code);
+  // Replaces the plain answer: called with the chat's id for every "create"
+  // (after the "create" reply) and "send"; the script sends its own frames.
+  void setAnswerScript(std::function<void(qint64 chatId)> script) { answerScript_ = std::move(script); }
   // Stop reading the current socket: pings go unanswered, frames unread.
   void stallCurrentSocket();
   void closeCurrentSocket(int code, const QString& reason = QString());
@@ -83,6 +88,7 @@ class ChatServiceStandIn : public QObject {
   std::optional<int> ticketFailure_;
   std::optional<int> refuseStatus_;
   QStringList answerChunks_{QStringLiteral("Здравствуйте"), QStringLiteral(", чем "), QStringLiteral("помочь?")};
+  std::function<void(qint64 chatId)> answerScript_;
   int closeAfterChunks_ = -1;
   int closeCode_ = 1011;
 

@@ -2,6 +2,7 @@
 
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
+#include "ChatStreamScripts.h"
 #include "StandInServer.h"
 
 namespace zorva::standin {
@@ -9,6 +10,7 @@ namespace zorva::standin {
 void installDemoService(StandInServer& server) {
   installAuthService(server);
   installChatService(server);
+  installStreamScripts(server);
 }
 
 }  // namespace zorva::standin
