@@ -1,0 +1,248 @@
+// The per-organization data cache on a real settings file with a fake clock,
+// and the storage summary's sizes and texts.
+#include "ChatTestSupport.h"
+#include "chat/DataCacheManager.h"
+#include "media/MediaCaches.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace zorva;
+using namespace zorva::test;
+
+namespace {
+
+Chat chat(qint64 id, const QString& name = QStringLiteral("c")) {
+  Chat c;
+  c.id = id;
+  c.name = name;
+  c.mode = QStringLiteral("m");
+  c.createdAt = QStringLiteral("t");
+  c.updatedAt = QStringLiteral("t");
+  c.userId = QStringLiteral("u");
+  return c;
+}
+
+ChatMessage message(qint64 id) {
+  ChatMessage m;
+  m.id = id;
+  m.createdAt = QStringLiteral("t");
+  m.chatId = 1;
+  m.role = ChatMessage::Role::user;
+  m.content = QList<MessageContent>{MessageContent::text(QStringLiteral("привет"))};
+  return m;
+}
+
+}  // namespace
+
+class DataCacheTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<UserDefaults> defaults;
+  FakeChatClock clock;
+  QString path;
+
+  std::unique_ptr<DataCacheManager> makeCache() { return std::make_unique<DataCacheManager>(*defaults, clock); }
+  void setOrganization(const QString& id) {
+    if (id.isEmpty())
+      defaults->remove(QStringLiteral("currentOrganizationId"));
+    else
+      defaults->set(QStringLiteral("currentOrganizationId"), id);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QDir().mkpath(UserDefaults::storeDirectory());
+    path = UserDefaults::storeDirectory() + QStringLiteral("/cache-test.conf");
+    QFile::remove(path);
+    defaults = std::make_unique<UserDefaults>(path);
+  }
+
+  void keysPerOrganization() {
+    auto cache = makeCache();
+    cache->cacheChats({chat(1, QStringLiteral("личный"))});
+    QVERIFY(defaults->data(QStringLiteral("cached_chats_personal")));
+    setOrganization(QStringLiteral("org-1"));
+    QVERIFY(!cache->getCachedChats());  // the personal list is not visible here
+    cache->cacheChats({chat(2, QStringLiteral("рабочий"))});
+    QVERIFY(defaults->data(QStringLiteral("cached_chats_org-1")));
+    cache->cacheMessages({message(5)}, 77);
+    QVERIFY(defaults->data(QStringLiteral("cached_messages_org-1_77")));
+    cache->cacheProjectChats({chat(3)}, 9);
+    QVERIFY(defaults->data(QStringLiteral("cached_project_chats_org-1_9")));
+    setOrganization(QString());
+    QCOMPARE(cache->getCachedChats()->first().name, QStringLiteral("личный"));
+  }
+
+  void organizationIdsCannotReachOtherEntries_data() {
+    QTest::addColumn<QString>("hostile");
+    QTest::newRow("slash") << QStringLiteral("personal/../x");
+    QTest::newRow("backslash") << QStringLiteral("a\\b");
+    QTest::newRow("group-like") << QStringLiteral("x/cached_chats_personal");
+    QTest::newRow("percent") << QStringLiteral("%2F");
+  }
+  void organizationIdsCannotReachOtherEntries() {
+    QFETCH(QString, hostile);
+    auto cache = makeCache();
+    cache->cacheChats({chat(1, QStringLiteral("личный"))});
+    setOrganization(hostile);
+    QVERIFY(!cache->getCachedChats());
+    cache->cacheChats({chat(2, QStringLiteral("чужой"))});
+    setOrganization(QString());
+    defaults->sync();
+    UserDefaults reopened(path);
+    DataCacheManager fresh(reopened, clock);
+    QCOMPARE(fresh.getCachedChats()->first().name, QStringLiteral("личный"));
+    // The hostile entry is one flat key, not a group holding others.
+    QVERIFY(reopened.keys().contains(QStringLiteral("cached_chats_") + hostile));
+    reopened.set(QStringLiteral("currentOrganizationId"), hostile);
+    QCOMPARE(fresh.getCachedChats()->first().name, QStringLiteral("чужой"));
+  }
+
+  void staleness() {
+    auto cache = makeCache();
+    QVERIFY(cache->isChatsCacheStale());
+    cache->cacheChats({chat(1)});
+    QVERIFY(!cache->isChatsCacheStale());
+    clock.advance(300);
+    QVERIFY(!cache->isChatsCacheStale());  // 300 s is still fresh
+    clock.advance(1);
+    QVERIFY(cache->isChatsCacheStale());
+    cache->cacheMessages({message(1)}, 4);
+    cache->cacheProjects({});
+    cache->cacheProjectChats({}, 8);
+    clock.advance(300);
+    QVERIFY(!cache->isMessagesCacheStale(4));
+    QVERIFY(!cache->isProjectsCacheStale());
+    QVERIFY(!cache->isProjectChatsCacheStale(8));
+    QVERIFY(cache->isMessagesCacheStale(5));
+    clock.advance(1);
+    QVERIFY(cache->isMessagesCacheStale(4));
+    QVERIFY(cache->isProjectsCacheStale());
+  }
+
+  void restartReadsPersistedLists() {
+    {
+      auto cache = makeCache();
+      Project p;
+      p.id = 3;
+      p.name = QStringLiteral("Проект");
+      p.createdAt = QStringLiteral("t");
+      cache->cacheProjects({p});
+      cache->cacheChats({chat(1), chat(2)});
+      cache->cacheMessages({message(1), message(2)}, 1);
+    }
+    test::LogCapture log;
+    auto cache = makeCache();
+    QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Loaded 1 persisted projects")));
+    QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Loaded 2 persisted chats")));
+    QCOMPARE(cache->getCachedChats()->size(), 2);
+    QCOMPARE(cache->getCachedMessages(1)->size(), 2);
+    QCOMPARE(cache->getCachedMessages(1)->at(0), message(1));
+    QVERIFY(cache->isChatsCacheStale());  // restored lists carry no fetch time
+  }
+
+  void editing() {
+    auto cache = makeCache();
+    test::LogCapture log;
+    cache->removeChat(5);
+    QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Cached 0 chats")));
+    QCOMPARE(cache->getCachedChats()->size(), 0);
+    cache->cacheProjectChats({chat(1), chat(2), chat(3)}, 7);
+    cache->addProjectChat(chat(3, QStringLiteral("новый")), 7);
+    const auto list = *cache->getCachedProjectChats(7);
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list[0].id, 3);
+    QCOMPARE(list[0].name, QStringLiteral("новый"));
+    cache->removeProjectChat(1, 7);
+    QCOMPARE(cache->getCachedProjectChats(7)->size(), 2);
+    cache->addChat(chat(9));
+    QCOMPARE(cache->getCachedChats()->first().id, 9);
+  }
+
+  void mediaLists() {
+    auto cache = makeCache();
+    QVERIFY(!cache->getCachedMediaImages());
+    cache->cacheMediaImages({QStringLiteral("https://i/1.png")});
+    cache->cacheMediaVideos({QStringLiteral("https://v/1.mp4"), QStringLiteral("https://v/2.mp4")});
+    MusicTrack t{QStringLiteral("m1"), QStringLiteral("https://a/1.mp3"), QStringLiteral("Песня"), std::nullopt, 185.5, std::nullopt};
+    cache->cacheMusicTracks({t});
+    QCOMPARE(*cache->getCachedMediaImages(), QStringList{QStringLiteral("https://i/1.png")});
+    QCOMPARE(cache->getCachedMediaVideos()->size(), 2);
+    QCOMPARE(cache->getCachedMusicTracks()->first(), t);
+    QCOMPARE(t.formattedDuration(), QStringLiteral("3:05"));
+  }
+
+  void undecodableEntryReadsAbsentButCounts() {
+    auto cache = makeCache();
+    const QByteArray broken = R"([{"id":1,"createdAt":"t","chatId":1,"role":"user"}])";  // no usageTokens
+    defaults->set(QStringLiteral("cached_messages_personal_1"), broken);
+    defaults->set(QStringLiteral("unrelated"), QByteArray(1000, 'x'));
+    QVERIFY(!cache->getCachedMessages(1));
+    QCOMPARE(*defaults->data(QStringLiteral("cached_messages_personal_1")), broken);  // left in place
+    QCOMPARE(cache->diskCacheSize(), broken.size());
+  }
+
+  void clearAllKeepsOtherSettings() {
+    auto cache = makeCache();
+    setOrganization(QStringLiteral("org-2"));
+    cache->cacheChats({chat(1)});
+    cache->cacheMessages({message(1)}, 1);
+    setOrganization(QString());
+    cache->cacheChats({chat(2)});
+    setOrganization(QStringLiteral("org-2"));
+    defaults->set(QStringLiteral("lastSelectedModel"), QStringLiteral("gpt-4o"));
+    cache->clearAll();
+    for (const QString& key : defaults->keys()) QVERIFY2(!key.startsWith(QLatin1String("cached_")), qPrintable(key));
+    QCOMPARE(defaults->string(QStringLiteral("currentOrganizationId")), QStringLiteral("org-2"));
+    QCOMPARE(defaults->string(QStringLiteral("lastSelectedModel")), QStringLiteral("gpt-4o"));
+    QVERIFY(!cache->getCachedChats());
+    QVERIFY(cache->isChatsCacheStale());
+    QCOMPARE(cache->diskCacheSize(), 0);
+  }
+
+  void formattedSizes_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0 байт");
+    QTest::newRow("1536") << qint64(1536) << QStringLiteral("1.5 КБ");
+    QTest::newRow("1 MiB") << qint64(1'048'576) << QStringLiteral("1.0 МБ");
+    QTest::newRow("5 GiB") << qint64(5'368'709'120) << QStringLiteral("5.0 ГБ");
+    QTest::newRow("5 TiB") << qint64(5'497'558'138'880) << QStringLiteral("5120.0 ГБ");
+  }
+  void formattedSizes() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(CacheManager::formattedSize(bytes), text);
+  }
+
+  void storageSummary() {
+    auto cache = makeCache();
+    cache->cacheChats({chat(1)});
+    QFile image(ImageCache::shared().folder().path() + QStringLiteral("/a.jpg"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write(QByteArray(700, 'i'));
+    image.close();
+    QFile media(MediaFileCache::shared().folder().path() + QStringLiteral("/b.mp3"));
+    QVERIFY(media.open(QIODevice::WriteOnly));
+    media.write(QByteArray(300, 'm'));
+    media.close();
+    CacheManager summary(*cache);
+    summary.refreshSizes();
+    QCOMPARE(summary.imageCacheSize(), 700);
+    QCOMPARE(summary.mediaCacheSize(), 300);
+    QCOMPARE(summary.dataCacheSize(), cache->diskCacheSize());
+    QVERIFY(summary.dataCacheSize() > 0);
+    QCOMPARE(summary.totalSize(), 1000 + summary.dataCacheSize());
+    summary.clearAll();
+    QCOMPARE(summary.totalSize(), 0);
+    QVERIFY(QDir(ImageCache::shared().folder().path()).exists());
+    QCOMPARE(ImageCache::shared().diskCacheSize(), 0);
+    QVERIFY(!cache->getCachedChats());
+  }
+};
+
+ZORVA_TEST_MAIN(DataCacheTest)
+#include "tst_data_cache.moc"
