@@ -74,6 +74,33 @@ class AppearanceBridge : public QObject {
   void forcedSchemeChanged();
 };
 
+// Haptic feedback for the views that ask for it: this desktop has none, so
+// isEnabled is always false and every operation does nothing.
+class HapticManagerBridge : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(HapticManager)
+  QML_SINGLETON
+  Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
+ public:
+  using QObject::QObject;
+  bool isEnabled() const { return false; }
+  void setEnabled(bool) {}
+  Q_INVOKABLE void startStreamingHaptic() {}
+  Q_INVOKABLE void stopStreamingHaptic() {}
+  Q_INVOKABLE void sidebarOpen() {}
+  Q_INVOKABLE void micActivation() {}
+  Q_INVOKABLE void light() {}
+  Q_INVOKABLE void medium() {}
+  Q_INVOKABLE void heavy() {}
+  Q_INVOKABLE void success() {}
+  Q_INVOKABLE void warning() {}
+  Q_INVOKABLE void error() {}
+  Q_INVOKABLE void selection() {}
+
+ Q_SIGNALS:
+  void isEnabledChanged();
+};
+
 // Calls `perform(value)` after each change of `value` by equality, never for
 // the value present when the object is created.
 class ChangeObserver : public QObject, public QQmlParserStatus {

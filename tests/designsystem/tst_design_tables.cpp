@@ -1,6 +1,9 @@
 // The design system's pure tables: palette, icon names, symbol mapping,
 // initials and grapheme truncation, image encoding and the link filter.
 #include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QWindow>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -11,6 +14,7 @@
 #include "designsystem/IconRenderer.h"
 #include "designsystem/ImageData.h"
 #include "designsystem/Palette.h"
+#include "designsystem/PlatformServices.h"
 #include "designsystem/TextGraphemes.h"
 #include "platform/LinkOpener.h"
 
@@ -50,6 +54,7 @@ class DesignTablesTest : public QObject {
   void imageEncoding();
   void linkOpener_data();
   void linkOpener();
+  void clipboardAndWindowClose();
 };
 
 void DesignTablesTest::paletteEntry_data() {
@@ -358,6 +363,24 @@ void DesignTablesTest::linkOpener() {
   }
   for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "zorvaapp", "ssh"})
     QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void DesignTablesTest::clipboardAndWindowClose() {
+  QImage img(8, 8, QImage::Format_RGB32);
+  img.fill(QColor(10, 200, 30));
+  ClipboardService::copyImage(img);
+  QCOMPARE(QGuiApplication::clipboard()->image().pixelColor(3, 3), QColor(10, 200, 30));
+  QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());  // the image is the only content
+
+  QWindow window;
+  window.resize(100, 100);
+  window.show();
+  int closes = 0;
+  ModalWindowDelegate delegate;
+  delegate.onClose = [&] { ++closes; };
+  delegate.attach(&window);
+  QVERIFY(window.close());
+  QCOMPARE(closes, 1);  // once per close
 }
 
 ZORVA_GUI_TEST_MAIN(DesignTablesTest)

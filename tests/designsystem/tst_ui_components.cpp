@@ -1,6 +1,7 @@
 // The Zorva.Ui components, loaded offscreen: buttons, PIN box, change
 // observer, palette binding, icons, input and avatar; and the check that
 // every symbol name the project's QML uses has a drawing.
+#include <QDesktopServices>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -25,6 +26,14 @@ QString qml(const QString& body) {
   return QStringLiteral("import QtQuick\nimport Zorva.Ui\nWindow { width: 600; height: 300; visible: true\n%1\n}\n")
       .arg(body);
 }
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public Q_SLOTS:
+  void handle(const QUrl& url) { urls << url; }
+};
 
 // Repeater delegates are visual children only, so search the item tree.
 QQuickItem* findItem(QQuickItem* from, const QString& name) {
@@ -73,6 +82,7 @@ class UiComponentsTest : public QObject {
   void inputBoxFollowsFocus();
   void avatarInitials();
   void effects();
+  void marginsAndLinks();
   void everyUsedSymbolHasADrawing();
 };
 
@@ -294,6 +304,32 @@ void UiComponentsTest::effects() {
   QVERIFY(!hover->property("isHovered").toBool());
   QTest::mouseMove(win(root), QPoint(200, 280));
   QVERIFY(zorva::test::spinUntil([&] { return item(root, "send")->opacity() == 1.0; }));
+}
+
+void UiComponentsTest::marginsAndLinks() {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "handle");
+  auto root = load(QStringLiteral(R"(
+    ListView { id: list; objectName: "list"; width: 100; height: 100
+               ContentMargins { target: list; edges: Qt.TopEdge | Qt.BottomEdge; length: 16 } }
+    SafariView { objectName: "web"; url: "https://example.com/page" }
+    SafariView { objectName: "local"; url: "file:///etc/hosts" }
+    Text { objectName: "haptics"; text: HapticManager.isEnabled ? "on" : "off"; Component.onCompleted: HapticManager.light() }
+  )"));
+  QVERIFY(root);
+  auto* list = item(root, "list");
+  QCOMPARE(list->property("topMargin").toDouble(), 16.0);
+  QCOMPARE(list->property("bottomMargin").toDouble(), 16.0);
+  QCOMPARE(list->property("leftMargin").toDouble(), 0.0);
+  // Only the web address reaches the desktop; the local file is refused.
+  QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.com/page"))});
+  item(root, "web")->setVisible(false);
+  item(root, "web")->setVisible(true);  // shown again: opened again
+  QCOMPARE(catcher.urls.size(), 2);
+  QCOMPARE(item(root, "haptics")->property("text").toString(), QStringLiteral("off"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void UiComponentsTest::everyUsedSymbolHasADrawing() {
