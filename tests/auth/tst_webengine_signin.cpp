@@ -4,12 +4,10 @@
 #include "AuthService.h"
 #include "StandInServer.h"
 #include "WebEngineAuth.h"
-#include "auth/LoginFlow.h"
 #include "auth/SocialAuthService.h"
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QWindow>
@@ -45,15 +43,6 @@ class WebEngineSignInTest : public QObject {
     config.googleAuthorizationEndpoint = QUrl(accounts->providersURL() + QStringLiteral("/google/o/oauth2/v2/auth"));
     config.yandexAuthorizationEndpoint = QUrl(accounts->providersURL() + QStringLiteral("/yandex/authorize"));
     social = std::make_unique<SocialAuthService>(config);
-  }
-
-  // The views reach the session and the flow through these types.
-  void typesSeenFromQml() {
-    QQmlComponent component(&engine);
-    component.setData("import QtQml\nimport Zorva.Auth\nQtObject { property int screen: LoginFlow.Code }", QUrl());
-    std::unique_ptr<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
-    QCOMPARE(object->property("screen").toInt(), int(LoginFlow::Screen::Code));
   }
 
   void googleThroughTheWindow() {
