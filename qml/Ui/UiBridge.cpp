@@ -15,7 +15,7 @@ namespace {
 
 const QString kIconProvider = QStringLiteral("zorvaicon");
 
-// Serves "image://zorvaicon/<svg>/<filled 0|1>/<aarrggbb>" at the requested size.
+// Serves "image://zorvaicon/<svg>/<style 0 outline|1 filled|2 knockout>/<aarrggbb>" at the requested size.
 class IconImageProvider : public QQuickImageProvider {
  public:
   IconImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
@@ -27,8 +27,9 @@ class IconImageProvider : public QQuickImageProvider {
     const QRgb argb = parts[2].toUInt(&ok, 16);
     if (!ok) return {};
     const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(24, 24);
-    QImage image = design::renderIcon({parts[0], parts[1] == QLatin1String("1")}, target,
-                                      QColor::fromRgba(argb));
+    const int style = parts[1].toInt();
+    if (style < 0 || style > int(design::IconStyle::knockout)) return {};
+    QImage image = design::renderIcon({parts[0], design::IconStyle(style)}, target, QColor::fromRgba(argb));
     if (size) *size = image.size();
     return image;
   }
@@ -36,7 +37,7 @@ class IconImageProvider : public QQuickImageProvider {
 
 QString sourceFor(const design::IconDrawing& drawing, const QColor& color) {
   return QStringLiteral("image://%1/%2/%3/%4")
-      .arg(kIconProvider, drawing.svg, drawing.filled ? QStringLiteral("1") : QStringLiteral("0"),
+      .arg(kIconProvider, drawing.svg, QString::number(int(drawing.style)),
            QString::number(color.rgba(), 16).rightJustified(8, QLatin1Char('0')));
 }
 

@@ -24,11 +24,16 @@ enum class ZorvaIconName {
   trash, upload, user, users, video, videoFilled, warning, xCircle, xCircleFilled, xCrossed,
 };
 
+// How a drawing of the set is painted in its tint: as drawn (outline), with
+// its shapes filled too (filled), or, for a mark inside a circle, as a filled
+// circle with the mark cut out of it (knockout).
+enum class IconStyle { outline, filled, knockout };
+
 // How one icon is drawn: an SVG of the bundled set (file name without
-// extension) and whether its outline is filled with the tint too.
+// extension) and its style.
 struct IconDrawing {
   QString svg;
-  bool filled = false;
+  IconStyle style = IconStyle::outline;
   bool operator==(const IconDrawing&) const = default;
 };
 

@@ -239,7 +239,14 @@ void DesignTablesTest::iconTint() {
   // A half-transparent tint keeps its alpha.
   const QImage faint = renderIcon(drawingFor(ZorvaIconName::stop), QSize(24, 24), QColor(0, 0, 0, 128));
   QVERIFY(qAbs(faint.pixelColor(12, 12).alpha() - 128) <= 2);
-  QVERIFY(renderIcon({"no-such-icon", false}, QSize(24, 24), Qt::black).isNull());
+  QVERIFY(renderIcon({"no-such-icon", IconStyle::outline}, QSize(24, 24), Qt::black).isNull());
+  // A filled circle with a mark: solid at the ring's inside, clear along the mark.
+  const QImage knock = renderIcon(drawingFor(ZorvaIconName::xCircleFilled), QSize(48, 48), Qt::black);
+  const QImage ring = renderIcon(drawingFor(ZorvaIconName::xCircle), QSize(48, 48), Qt::black);
+  QCOMPARE(knock.pixelColor(24, 14).alpha(), 255);  // inside the circle, off the cross
+  QCOMPARE(ring.pixelColor(24, 14).alpha(), 0);
+  QCOMPARE(knock.pixelColor(24, 24).alpha(), 0);  // the centre of the cross is cut out
+  QCOMPARE(ring.pixelColor(24, 24).alpha(), 255);
 }
 
 void DesignTablesTest::initials_data() {
