@@ -1,17 +1,52 @@
+#include "WebEngineAuth.h"
+#include "app/AppMover.h"
+#include "app/AppShell.h"
+#include "app/DeepLinkHandler.h"
+#include "app/NotificationTaps.h"
+#include "app/SingleInstance.h"
+
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
 
 int main(int argc, char** argv) {
+  // The web sign-in's callback schemes and QtWebEngine must be set up before
+  // the application object exists.
+  zorva::WebEngineAuth::prepare();
+
   QGuiApplication app(argc, argv);
   QGuiApplication::setOrganizationName(QStringLiteral("zorvanet"));
   QGuiApplication::setApplicationName(QStringLiteral("zorva"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Zorva"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("zorva"));
+
+  // One running copy: a second start hands its arguments over and ends.
+  zorva::SingleInstance instance;
+  if (instance.forwardToRunningInstance(app.arguments().mid(1))) return 0;
+  instance.listen();
+
+  // Before any of the application object's parts exists (no request has gone out yet).
+  zorva::AppMover::moveToApplicationsIfNeeded();
+
+  zorva::AppShell shell;
+  QObject::connect(&instance, &zorva::SingleInstance::argumentsReceived, &shell,
+                   &zorva::AppShell::handleForwardedArguments);
+  zorva::NotificationTaps taps(QDBusConnection::sessionBus(), zorva::DeepLinkHandler::shared());
+  QObject::connect(&taps, &zorva::NotificationTaps::tapped, &shell, &zorva::AppShell::raiseRequested);
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell, &zorva::AppShell::applicationStateChanged);
+  shell.applicationStateChanged(QGuiApplication::applicationState());
 
   QQmlApplicationEngine engine;
   QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                    Qt::QueuedConnection);
+  zorva::WebEngineAuth::install(engine);
+  engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
   return app.exec();
 }

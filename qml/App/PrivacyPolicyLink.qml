@@ -1,0 +1,41 @@
+import QtQuick
+import Zorva.Ui
+
+// "Политика конфиденциальности ↗": underlined and dimmed while hovered.
+Item {
+    id: root
+    signal activated()
+    readonly property bool isHovered: hover.hovered
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight
+    opacity: isHovered ? 0.8 : 1.0
+    Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+
+    Row {
+        id: row
+        spacing: 3
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Политика конфиденциальности"
+            font.family: ZorvaFont.family
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            font.underline: root.isHovered
+            color: ZorvaColor.accentAdaptive
+        }
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            systemName: "arrow.up.right"
+            pixelSize: 9
+            color: ZorvaColor.accentAdaptive
+        }
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        onTapped: root.activated()
+    }
+}

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Window
+import Zorva.Ui
+import Zorva.App
+
+// The one settings window ("settings"): opened or raised from the menu and
+// the main window. For now it holds the appearance, the account and updates.
+Window {
+    id: root
+    required property AppShell shell
+    readonly property var auth: shell.auth
+
+    title: "Настройки"
+    minimumWidth: 720
+    minimumHeight: 520
+    width: 720
+    height: 520
+    visible: false
+    color: ZorvaColor.background
+
+    Column {
+        x: 32
+        y: 28
+        width: root.width - 64
+        spacing: 22
+
+        Text {
+            text: "Настройки"
+            font.family: ZorvaFont.family
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: ZorvaColor.textPrimary
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text {
+                text: "Оформление"
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: ZorvaColor.textSecondary
+            }
+            Row {
+                spacing: 6
+                Repeater {
+                    model: root.shell.theme.allThemes
+                    delegate: PlainButton {
+                        required property string modelData
+                        objectName: "theme_" + modelData
+                        readonly property bool selected: root.shell.theme.currentTheme === modelData
+                        leftPadding: 14
+                        rightPadding: 14
+                        topPadding: 6
+                        bottomPadding: 6
+                        background: Rectangle {
+                            radius: 6
+                            color: parent.selected ? ZorvaColor.primaryButton : ZorvaColor.cardFill
+                        }
+                        contentItem: Text {
+                            text: modelData
+                            font.family: ZorvaFont.family
+                            font.pixelSize: 13
+                            color: parent.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textPrimary
+                        }
+                        onClicked: root.shell.theme.setTheme(modelData)
+                    }
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            visible: root.auth.isAuthenticated
+            Text {
+                text: "Аккаунт"
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: ZorvaColor.textSecondary
+            }
+            Row {
+                spacing: 12
+                UserAvatarView {
+                    size: 40
+                    name: root.auth.userDisplayName
+                    email: root.auth.userEmail
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        text: root.auth.userDisplayName
+                        textFormat: Text.PlainText
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: ZorvaColor.textPrimary
+                    }
+                    Text {
+                        text: root.auth.userEmail
+                        textFormat: Text.PlainText
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 12
+                        color: ZorvaColor.textSecondary
+                    }
+                }
+            }
+            PlainButton {
+                objectName: "logoutButton"
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 6
+                bottomPadding: 6
+                background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
+                contentItem: Text {
+                    text: "Выйти"
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 13
+                    color: ZorvaColor.error
+                }
+                onClicked: root.auth.logout()
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text {
+                text: "О программе"
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: ZorvaColor.textSecondary
+            }
+            Text {
+                text: "Zorva " + root.shell.version
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                color: ZorvaColor.textPrimary
+            }
+            PlainButton {
+                objectName: "checkUpdatesButton"
+                enabled: root.shell.updater.canCheckForUpdates
+                opacity: enabled ? 1 : 0.5
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 6
+                bottomPadding: 6
+                background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
+                contentItem: Text {
+                    text: "Проверить обновления…"
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 13
+                    color: ZorvaColor.textPrimary
+                }
+                onClicked: root.shell.checkForUpdates()
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import Zorva.Ui
+
+// The logo and the name while the first session check runs.
+Rectangle {
+    color: ZorvaColor.background
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 16
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 100
+            height: 100
+            sourceSize: Qt.size(200, 200)
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 10
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Zorva"
+                font.family: ZorvaFont.family
+                font.pixelSize: 36
+                font.weight: Font.DemiBold
+                color: ZorvaColor.textPrimary
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: ai.implicitWidth + 20
+                height: ai.implicitHeight + 8
+                radius: 8
+                color: "transparent"
+                border.width: 1.5
+                border.color: ZorvaColor.accentAdaptive
+                Text {
+                    id: ai
+                    anchors.centerIn: parent
+                    text: "AI"
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                    color: ZorvaColor.accentAdaptive
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import Zorva.Ui
+
+// The square back button of the e-mail and code screens; shrinks to 97 % while held.
+PlainButton {
+    id: control
+    implicitWidth: 44
+    implicitHeight: 44
+    scale: pressed ? 0.97 : 1.0
+    Behavior on scale { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
+    Accessible.name: "Назад"
+
+    background: Rectangle {
+        radius: 12
+        color: ZorvaColor.withOpacity(DesignTables.paletteColor("surface", true), 0.8)
+    }
+    contentItem: Item {
+        SymbolIcon {
+            anchors.centerIn: parent
+            systemName: "chevron.left"
+            pixelSize: 20
+            color: "white"
+        }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.SignIn
+
+// The sign-in screens: start, e-mail and code, over one sign-in flow made
+// afresh each time this view is shown. Always dark on a near-black
+// background, whatever the theme; every error text is the session's.
+Item {
+    id: root
+    // The application object (makes the flow; gives the legal pages).
+    required property var shell
+    // Drives the code screen's countdown; tests turn it off and tick by hand.
+    property bool countdownRuns: true
+    readonly property LoginFlow flow: shell.makeLoginFlow(root)
+    readonly property AuthViewModel auth: flow.auth
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(24 / 255, 24 / 255, 24 / 255, 1)
+    }
+
+    Item {
+        id: column
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(400, parent.width)
+        height: parent.height
+
+        Loader {
+            id: screenLoader
+            objectName: "signInScreen"
+            anchors.fill: parent
+            sourceComponent: root.flow.currentScreen === LoginFlow.Email ? emailScreen
+                           : root.flow.currentScreen === LoginFlow.Code ? codeScreen
+                           : mainScreen
+        }
+    }
+
+    Component {
+        id: mainScreen
+        MacLoginScreen {
+            flow: root.flow
+            termsURL: root.shell.termsURL
+            privacyURL: root.shell.privacyURL
+        }
+    }
+    Component {
+        id: emailScreen
+        EmailScreen { flow: root.flow }
+    }
+    Component {
+        id: codeScreen
+        CodeScreen {
+            flow: root.flow
+            countdownRuns: root.countdownRuns
+        }
+    }
+}

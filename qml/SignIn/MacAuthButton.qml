@@ -1,0 +1,60 @@
+import QtQuick
+import Zorva.Ui
+
+// The wide sign-in button: an optional symbol or image and the title, 36 high;
+// primary is white with black text, secondary a faint white fill with a border.
+PlainButton {
+    id: control
+    property string image
+    property string systemIcon
+    property string title
+    property bool isPrimary: false
+    readonly property color titleColor: isPrimary ? "black" : "white"
+    readonly property color backgroundColor: isPrimary ? (hovered ? Qt.rgba(1, 1, 1, 0.92) : "white")
+                                                       : (hovered ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.04))
+
+    implicitHeight: 36
+    implicitWidth: row.implicitWidth + 24
+    opacity: enabled ? 1.0 : 0.5
+
+    background: Rectangle {
+        radius: 8
+        color: control.backgroundColor
+        border.width: control.isPrimary ? 0 : 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
+
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 10
+            SymbolIcon {
+                visible: control.systemIcon !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: control.systemIcon
+                pixelSize: 14
+                color: control.titleColor
+                width: 18
+            }
+            Image {
+                visible: control.systemIcon === "" && control.image !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                sourceSize: Qt.size(36, 36)
+                fillMode: Image.PreserveAspectFit
+                source: control.image !== "" ? "qrc:/Zorva/SignIn/images/" + control.image + ".svg" : ""
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.title
+                textFormat: Text.PlainText
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: control.titleColor
+            }
+        }
+    }
+}

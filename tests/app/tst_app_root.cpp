@@ -1,0 +1,460 @@
+// The application object's own behaviour against the loopback stand-in: the
+// root view's routing (splash, offline, sign-in, main window), the offline
+// screen leaving by itself, the consent gate (in the real main window too),
+// activations, the menu command, one running copy and notification clicks
+// over D-Bus.
+#include "AppTestSupport.h"
+#include "AuthService.h"
+#include "ChatServiceStandIn.h"
+#include "StandInServer.h"
+#include "app/AppShell.h"
+#include "app/ConsentGate.h"
+#include "app/DeepLinkHandler.h"
+#include "app/NotificationTaps.h"
+#include "app/RootRouter.h"
+#include "app/SingleInstance.h"
+#include "chat/ChatService.h"
+#include "platform/NotificationCenter.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusAbstractAdaptor>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtEndian>
+
+Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
+
+using namespace zorva;
+using standin::StandInServer;
+using Screen = RootRouter::Screen;
+
+namespace {
+
+// Plays the desktop's notification service on its own bus connection.
+class FakeNotificationService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+ public:
+  uint nextId = 41;
+  QStringList summaries;
+ public Q_SLOTS:
+  uint Notify(const QString&, uint, const QString&, const QString& summary, const QString&, const QStringList&,
+              const QVariantMap&, int) {
+    summaries << summary;
+    return ++nextId;
+  }
+};
+
+QObject* findObject(QObject* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  if (auto* item = qobject_cast<QQuickItem*>(root)) {
+    for (QQuickItem* child : item->childItems())
+      if (QObject* found = findObject(child, name)) return found;
+  }
+  for (QObject* child : root->children())
+    if (QObject* found = findObject(child, name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+class AppRootTest : public QObject {
+  Q_OBJECT
+
+  StandInServer server;
+  standin::AuthService* accounts = nullptr;
+
+  void signIn(AppShell& shell) {
+    test::wait(shell.auth()->requestEmailCode(QStringLiteral("root@zorva.local")));
+    test::wait(shell.auth()->validateCode(standin::AuthService::demoCode));
+    QVERIFY(shell.auth()->isAuthenticated());
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(server.listen());
+    accounts = &standin::installAuthService(server);
+    standin::installChatService(server);
+    qputenv("ZORVA_API_BASE_URL", server.apiBaseURL().toUtf8());
+    qputenv(ChatService::socketURLEnvironment, server.webSocketURL(QString()).toString().toUtf8());
+  }
+  void init() {
+    UserDefaults::standard().remove(ConsentGate::storageKey);
+    UserDefaults::standard().remove(ReviewManager::sessionCountKey);
+  }
+
+  // ---- routing ----------------------------------------------------------------
+
+  void routeTable_data() {
+    QTest::addColumn<bool>("networkError");
+    QTest::addColumn<bool>("authenticated");
+    QTest::addColumn<Screen>("screen");
+    QTest::newRow("signed out") << false << false << Screen::SignIn;
+    QTest::newRow("offline without session") << true << false << Screen::Offline;
+    QTest::newRow("signed in") << false << true << Screen::Main;
+    QTest::newRow("signed in, network lost: stays in the main window") << true << true << Screen::Main;
+  }
+  void routeTable() {
+    QFETCH(bool, networkError);
+    QFETCH(bool, authenticated);
+    QFETCH(Screen, screen);
+    QCOMPARE(RootRouter::route(networkError, authenticated), screen);
+  }
+
+  void splashUntilFirstCheckThenSignIn() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    RootRouter& router = *f.shell->router();
+    QSignalSpy hidden(&router, &RootRouter::splashHidden);
+    QVERIFY(router.showSplash());
+    QCOMPARE(router.screen(), Screen::SignIn);  // built under the splash
+    QVERIFY(test::spinUntil([&] { return !router.showSplash(); }));
+    QCOMPARE(hidden.count(), 1);
+    QCOMPARE(hidden.first().first().toBool(), true);  // the check ended while the splash was up: fade
+    QCOMPARE(router.screen(), Screen::SignIn);
+
+    // Signing in shows the main window; signing out goes back to sign-in, the splash never returns.
+    signIn(*f.shell);
+    QCOMPARE(router.screen(), Screen::Main);
+    f.shell->auth()->logout();
+    QCOMPARE(router.screen(), Screen::SignIn);
+    QVERIFY(!router.showSplash());
+  }
+
+  void routerMadeAfterTheCheckShowsNoSplash() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QVERIFY(test::spinUntil([&] { return f.shell->auth()->isInitialCheckComplete(); }));
+    RootRouter late(*f.shell->auth());
+    QVERIFY(!late.showSplash());
+  }
+
+  void offlineLeavesByItselfWhenTheNetworkReturns() {
+    // The service's port refuses connections at launch: offline.
+    const quint16 port = test::closedPort();
+    test::ShellFixture f;
+    f.make(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port));
+    RootRouter& router = *f.shell->router();
+    QVERIFY(test::spinUntil([&] { return !router.showSplash(); }, 15000));
+    QCOMPARE(router.screen(), Screen::Offline);
+
+    // Still offline: "network available" retries and comes back to the offline screen.
+    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    QCOMPARE(router.screen(), Screen::SignIn);  // during the check
+    QVERIFY(test::spinUntil([&] { return router.screen() == Screen::Offline; }, 15000));
+
+    // The service comes up on that port; the network's return alone takes the window on.
+    StandInServer late;
+    QVERIFY(late.listen(port));
+    standin::installAuthService(late);
+    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    QVERIFY(test::spinUntil([&] { return late.requestsTo(QStringLiteral("/user")).size() == 1; }));
+    QVERIFY(test::spinUntil([&] { return !f.shell->auth()->isLoading() && router.screen() == Screen::SignIn; }));
+    QTest::qWait(100);
+    QCOMPARE(router.screen(), Screen::SignIn);
+
+    // Away from the offline screen the notification starts nothing.
+    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    QTest::qWait(200);
+    QCOMPARE(late.requestsTo(QStringLiteral("/user")).size(), 1);
+  }
+
+  // ---- consent ----------------------------------------------------------------
+
+  void consentOnlyByAccepting() {
+    UserDefaults& defaults = UserDefaults::standard();
+    ConsentGate gate(defaults, QStringLiteral("https://zorva.example/"));
+    QCOMPARE(gate.privacyPolicyURL(), QUrl(QStringLiteral("https://zorva.example/privacy")));
+    QVERIFY(!gate.consentGiven());
+    gate.decline();
+    gate.decline();
+    QVERIFY(gate.showDeclineAlert());
+    QVERIFY(!defaults.contains(ConsentGate::storageKey));
+    gate.dismissDeclineAlert();
+    QVERIFY(!gate.showDeclineAlert());
+    QVERIFY(!gate.consentGiven());
+    gate.accept();
+    QVERIFY(gate.consentGiven());
+    QCOMPARE(defaults.boolean(ConsentGate::storageKey), std::optional<bool>(true));
+    // A new start reads it back.
+    ConsentGate again(defaults, QString());
+    QVERIFY(again.consentGiven());
+    QVERIFY(again.privacyPolicyURL().isEmpty());  // no website setting: no link
+  }
+
+  void privacyPage_data() {
+    QTest::addColumn<QString>("website");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("plain") << "https://zorva.net" << "https://zorva.net/privacy";
+    QTest::newRow("trailing slash") << "https://zorva.net/" << "https://zorva.net/privacy";
+    QTest::newRow("loopback demo") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/privacy";
+    QTest::newRow("no scheme") << "zorva.net" << "";
+    QTest::newRow("other scheme") << "file:///etc" << "";
+    QTest::newRow("empty") << "" << "";
+  }
+  void privacyPage() {
+    QFETCH(QString, website);
+    QFETCH(QString, page);
+    QCOMPARE(ConsentGate::pageURL(website, QStringLiteral("/privacy")).toString(), page);
+  }
+
+  void consentSheetInTheMainWindow() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    {
+      QQmlApplicationEngine engine;
+      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
+      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      QCOMPARE(engine.rootObjects().size(), 1);
+      auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+      QVERIFY(window);
+      QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
+      QVERIFY(sheet);
+      QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
+
+      // Escape declines: the alert comes, nothing is stored, the sheet stays.
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      window->requestActivate();
+      QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+      QTest::keyClick(window, Qt::Key_Escape);
+      QVERIFY(test::spinUntil([&] { return f.shell->consent()->showDeclineAlert(); }));
+      QVERIFY(!UserDefaults::standard().contains(ConsentGate::storageKey));
+      QVERIFY(sheet->property("visible").toBool());
+      // Escape again closes only the alert.
+      QTest::keyClick(window, Qt::Key_Escape);
+      QVERIFY(test::spinUntil([&] { return !f.shell->consent()->showDeclineAlert(); }));
+      QVERIFY(sheet->property("visible").toBool());
+
+      // Closing the window records nothing either.
+      window->close();
+      QVERIFY(!UserDefaults::standard().contains(ConsentGate::storageKey));
+      QVERIFY(!f.shell->consent()->consentGiven());
+    }
+    {
+      // Next start: the sheet is there again; Return accepts.
+      f.make(server.apiBaseURL());
+      QQmlApplicationEngine engine;
+      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
+      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+      QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
+      QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      window->requestActivate();
+      QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+      QTest::keyClick(window, Qt::Key_Return);
+      QVERIFY(test::spinUntil([&] { return !sheet->property("visible").toBool(); }));
+      QCOMPARE(UserDefaults::standard().boolean(ConsentGate::storageKey), std::optional<bool>(true));
+    }
+    {
+      // A start with consent shows no sheet at all.
+      f.make(server.apiBaseURL());
+      QQmlApplicationEngine engine;
+      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
+      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+      QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
+      QTest::qWait(100);
+      QVERIFY(!sheet->property("visible").toBool());
+      QVERIFY(!sheet->property("opened").toBool());
+    }
+  }
+
+  // ---- menu command and settings ---------------------------------------------------
+
+  void newChatPostsOnlyTheNotification() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL(), false);
+    int posted = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification& n) {
+      ++posted;
+      QVERIFY(!n.object.isValid());
+      QVERIFY(n.userInfo.isEmpty());
+    });
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    f.make(server.apiBaseURL(), false);
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
+    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(posted, 1);
+
+    // The settings window is one window, raised by the shell's request.
+    auto* settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+    QVERIFY(settings);
+    QVERIFY(!settings->isVisible());
+    f.shell->openSettings();
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->title(), QStringLiteral("Настройки"));
+    QCOMPARE(settings->minimumSize(), QSize(720, 520));
+  }
+
+  // ---- activations -------------------------------------------------------------------
+
+  void activationCountsAndRefreshesLast() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QVERIFY(test::spinUntil([&] { return f.shell->auth()->isInitialCheckComplete(); }));
+    signIn(*f.shell);
+    server.clearRequests();
+    AppShell& shell = *f.shell;
+    auto sessions = [] { return UserDefaults::standard().integer(ReviewManager::sessionCountKey).value_or(0); };
+
+    // Window mapping at launch: inactive, then active. Neither counts.
+    shell.applicationStateChanged(Qt::ApplicationInactive);
+    shell.applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(shell.activations(), 0);
+    // A flicker between own windows.
+    shell.applicationStateChanged(Qt::ApplicationInactive);
+    f.clock.advance(0.05);
+    shell.applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(shell.activations(), 0);
+    QCOMPARE(sessions(), 0);
+
+    // A real return from another program.
+    int refreshesWhenCounted = -1;
+    connect(&shell, &AppShell::activated, this, [&] {
+      refreshesWhenCounted = int(server.requestsTo(QStringLiteral("/user")).size());
+      QCOMPARE(sessions(), 1);  // the counter is already stored
+    });
+    shell.applicationStateChanged(Qt::ApplicationInactive);
+    f.clock.advance(2);
+    shell.applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(shell.activations(), 1);
+    QCOMPARE(sessions(), 1);
+    QCOMPARE(refreshesWhenCounted, 0);
+    QCOMPARE(server.requestsTo(QStringLiteral("/user")).size(), 0);  // not yet: after the other two steps
+    QVERIFY(test::spinUntil([&] { return server.requestsTo(QStringLiteral("/user")).size() == 1; }));
+
+    // Going to the background changes nothing by itself.
+    shell.applicationStateChanged(Qt::ApplicationHidden);
+    f.clock.advance(5);
+    QCOMPARE(sessions(), 1);
+  }
+
+  // ---- one running copy ------------------------------------------------------------------
+
+  void secondStartForwardsItsArguments() {
+    const QString name = QStringLiteral("zorva-test-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    QVERIFY(!first.forwardToRunningInstance({}, 200));  // nobody runs yet
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+
+    // The second copy runs in the same process here, so the first must answer while it waits.
+    bool forwarded = false;
+    QTimer::singleShot(0, [&] {
+      SingleInstance second(name);
+      forwarded = second.forwardToRunningInstance({QStringLiteral("zorvaapp://chat/5"), QStringLiteral("--x")}, 3000);
+    });
+    QVERIFY(received.wait(5000) || received.count() == 1);
+    QVERIFY(test::spinUntil([&] { return forwarded; }));
+    QCOMPARE(received.first().first().toStringList(),
+             (QStringList{QStringLiteral("zorvaapp://chat/5"), QStringLiteral("--x")}));
+
+    // A forwarded link only brings the window forward.
+    test::ShellFixture f;
+    f.make(server.apiBaseURL(), false);
+    QSignalSpy raised(f.shell.get(), &AppShell::raiseRequested);
+    test::LogCapture log;
+    f.shell->handleForwardedArguments(received.first().first().toStringList());
+    QCOMPARE(raised.count(), 1);
+    QVERIFY(!log.contains(QStringLiteral("chat/5")));
+  }
+
+  void oversizeMessageIsDropped() {
+    const QString name = QStringLiteral("zorva-test-big-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    QVERIFY(socket.waitForConnected(1000));
+    QByteArray header(4, '\0');
+    qToBigEndian<quint32>(quint32(SingleInstance::maxMessageBytes + 1), header.data());
+    socket.write(header);
+    socket.flush();
+    QVERIFY(test::spinUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+    QCOMPARE(received.count(), 0);
+  }
+
+  void staleSocketIsTakenOver() {
+    const QString name = QStringLiteral("zorva-test-stale-%1").arg(QCoreApplication::applicationPid());
+    {
+      // A copy that went away without removing its socket file.
+      QLocalServer crashed;
+      crashed.setSocketOptions(QLocalServer::UserAccessOption);
+      QVERIFY(crashed.listen(name));
+      crashed.close();
+    }
+    SingleInstance next(name);
+    QVERIFY(!next.forwardToRunningInstance({}, 200));
+    QVERIFY(next.listen());
+  }
+
+  // ---- notification clicks ----------------------------------------------------------------
+
+  void notificationClickLeavesTheChatForTheMainWindow() {
+    // The desktop's notification service on a connection of its own.
+    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifyd"));
+    QVERIFY(service.isConnected());
+    FakeNotificationService fake;
+    QVERIFY(service.registerObject(NotificationTaps::objectPath, &fake, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(NotificationTaps::serviceName));
+
+    DeepLinkHandler links;
+    NotificationTaps taps(QDBusConnection::sessionBus(), links);
+    QSignalSpy shown(&taps, &NotificationTaps::shown);
+    QSignalSpy tapped(&taps, &NotificationTaps::tapped);
+    taps.show(QStringLiteral("Ответ готов"), QStringLiteral("Беседа"), {{QStringLiteral("chatId"), qint64(77)}});
+    QVERIFY(shown.wait(3000));
+    const uint id = shown.first().first().toUInt();
+    QCOMPARE(fake.summaries, QStringList{QStringLiteral("Ответ готов")});
+
+    auto emitFrom = [&](QDBusConnection& bus, uint which, const QString& action) {
+      QDBusMessage signal = QDBusMessage::createSignal(NotificationTaps::objectPath, NotificationTaps::serviceName,
+                                                       QStringLiteral("ActionInvoked"));
+      signal << which << action;
+      QVERIFY(bus.send(signal));
+    };
+
+    // Another program on the bus pretends to be the service: ignored.
+    QDBusConnection spoofer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("spoofer"));
+    emitFrom(spoofer, id, QStringLiteral("default"));
+    QTest::qWait(300);
+    QCOMPARE(tapped.count(), 0);
+    QVERIFY(!links.pendingChatId());
+
+    // Someone else's notification id, and another action key: ignored.
+    emitFrom(service, id + 100, QStringLiteral("default"));
+    emitFrom(service, id, QStringLiteral("reply"));
+    QTest::qWait(300);
+    QCOMPARE(tapped.count(), 0);
+
+    // The service reports the click on ours: the chat is left for the main window.
+    emitFrom(service, id, QStringLiteral("default"));
+    QVERIFY(tapped.wait(3000));
+    QCOMPARE(links.pendingChatId(), std::optional<qint64>(77));
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("spoofer"));
+    service.unregisterService(NotificationTaps::serviceName);
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifyd"));
+  }
+};
+
+ZORVA_GUI_TEST_MAIN(AppRootTest)
+#include "tst_app_root.moc"
