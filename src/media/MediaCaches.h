@@ -1,8 +1,17 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
 
 namespace zorva {
+
+struct ChatMessage;
 
 // A folder of cached files under the user's cache folder.
 class CacheFolder {
@@ -27,9 +36,19 @@ class ImageCache {
   void clearAll();
   const CacheFolder& folder() const { return folder_; }
 
+  // Starts loading the pictures of these messages' image parts onto disk
+  // (http and https links only); returns at once.
+  void prefetchImages(const QList<ChatMessage>& messages);
+  // Where the picture of `url` is kept: the SHA-256 of the address, in hex.
+  QString diskPath(const QUrl& url) const;
+  static QString diskKey(const QUrl& url);
+
  private:
   ImageCache();
+  QCoro::Task<void> fetch(QUrl url);
   CacheFolder folder_;
+  QNetworkAccessManager* network_ = nullptr;
+  QSet<QString> loading_;
 };
 
 class ImageCacheManager {

@@ -1,13 +1,16 @@
 // The per-organization data cache on a real settings file with a fake clock,
 // and the storage summary's sizes and texts.
 #include "ChatTestSupport.h"
+#include "StandInServer.h"
 #include "chat/DataCacheManager.h"
 #include "media/MediaCaches.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -241,6 +244,37 @@ class DataCacheTest : public QObject {
     QVERIFY(QDir(ImageCache::shared().folder().path()).exists());
     QCOMPARE(ImageCache::shared().diskCacheSize(), 0);
     QVERIFY(!cache->getCachedChats());
+  }
+
+  void imagePrefetch() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "PNG"));
+    server.page("GET", QStringLiteral("/img/a.png"), [&](const standin::RecordedRequest&) {
+      standin::Reply r = standin::Reply::text(png, 200, "image/png");
+      r.delayMs = 30;
+      return r;
+    });
+    const QString url = server.origin().toString() + QStringLiteral("/img/a.png");
+    ChatMessage m = message(1);
+    m.content = QList<MessageContent>{MessageContent::image(url), MessageContent::text(QStringLiteral("x")),
+                                      MessageContent::image(url), MessageContent::image(QStringLiteral("file:///etc/passwd"))};
+    test::LogCapture log;
+    ImageCache::shared().prefetchImages({m});
+    QVERIFY(log.lines().contains(QStringLiteral("📦 [ImageCache] Prefetching 3 images")));
+    const QString path = ImageCache::shared().diskPath(QUrl(url));
+    QVERIFY(spinUntil([&] { return QFile::exists(path); }));
+    QCOMPARE(QImage(path).size(), QSize(4, 4));
+    QCOMPARE(server.requests().size(), 1);  // the duplicate shares the one fetch
+    QCOMPARE(ImageCache::diskKey(QUrl(url)).size(), 64);
+    log.clear();
+    ImageCache::shared().prefetchImages({message(2)});
+    QVERIFY(log.lines().isEmpty());  // no images, no line
   }
 };
 
