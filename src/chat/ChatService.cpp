@@ -136,8 +136,8 @@ void ChatService::emitStatus(const QString& status) {
 
 // ---- connecting -----------------------------------------------------------------
 
-QString ChatService::socketBaseURL(const QString& host) const {
-  QString override = qEnvironmentVariable(socketURLEnvironment).trimmed();
+QString ChatService::socketBaseURL(const QString& apiBaseURL, const QString& apiHost, QString override) {
+  override = override.trimmed();
   while (override.endsWith(QLatin1Char('/'))) override.chop(1);
   if (!override.isEmpty()) {
     const QUrl url(override);
@@ -145,7 +145,12 @@ QString ChatService::socketBaseURL(const QString& host) const {
         !url.host().isEmpty())
       return override;
   }
-  return QStringLiteral("wss://") + host;
+  // A plain-http service on this computer (the demo's stand-in) has its
+  // socket beside it, unencrypted, on the same port.
+  const QUrl base(apiBaseURL);
+  if (base.scheme() == QLatin1String("http") && isLoopback(base.host()) && base.port() > 0)
+    return QStringLiteral("ws://%1:%2").arg(base.host()).arg(base.port());
+  return QStringLiteral("wss://") + apiHost;
 }
 
 void ChatService::startConnectTask() {
@@ -214,7 +219,8 @@ QCoro::Task<void> ChatService::connect() {
   const QString host = client_.apiHost();
   // The ticket is one query value: "&", "+" and "=" in it must stay inside it.
   const QString encodedTicket = QString::fromLatin1(QUrl::toPercentEncoding(ticket));
-  const QUrl url(socketBaseURL(host) + QStringLiteral("/ws/v1/chats?ticket=") + encodedTicket, QUrl::StrictMode);
+  const QString base = socketBaseURL(client_.baseURL(), host, qEnvironmentVariable(socketURLEnvironment));
+  const QUrl url(base + QStringLiteral("/ws/v1/chats?ticket=") + encodedTicket, QUrl::StrictMode);
   if (!url.isValid() || url.host().isEmpty()) {
     logLine(QStringLiteral("❌ [ChatService] Invalid URL string!"));
     isConnecting_ = false;

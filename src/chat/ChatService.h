@@ -112,6 +112,9 @@ class ChatService : public QObject {
 
   // An id as one path segment: nothing in it can add a segment or a query.
   static QString pathSegment(const QString& id);
+  // "wss://" + the API host; the override when it is a ws or wss address; a
+  // plain-http API on a loopback host has its socket at ws:// on its port.
+  static QString socketBaseURL(const QString& apiBaseURL, const QString& apiHost, QString override);
 
  private:
   struct PendingFrame {
@@ -133,7 +136,6 @@ class ChatService : public QObject {
   QByteArray currentOwner() const;
   void emitEvent(const SocketEvent& event);
   void emitStatus(const QString& status);
-  QString socketBaseURL(const QString& host) const;
 
   void onOpened(quint64 id, ChatTransport* transport);
   void onClosed(quint64 id, ChatTransport* transport, int code, const QString& reason);

@@ -39,6 +39,10 @@ class ChatBackend {
   virtual QCoro::Task<void> deleteChat(qint64 chatId) = 0;
   virtual QCoro::Task<Chat> renameChat(qint64 chatId, QString name) = 0;
   virtual QCoro::Task<Chat> setFavorite(qint64 chatId, bool isFavorite) = 0;
+
+  // The service itself, for the recovery check of a generation; none for a
+  // stand-in backend.
+  virtual ChatService* chatService() { return nullptr; }
 };
 
 // The real thing: forwards to a ChatService (the shared one by default).
@@ -71,6 +75,7 @@ class ChatServiceBackend : public ChatBackend {
   QCoro::Task<Chat> setFavorite(qint64 chatId, bool isFavorite) override {
     return service_.setFavorite(chatId, isFavorite);
   }
+  ChatService* chatService() override { return &service_; }
 
  private:
   ChatService& service_;

@@ -1,6 +1,10 @@
 #include "chatviewmodel/ChatViewModel.h"
 
 #include "api/APIClient.h"
+#include "chat/DataCacheManager.h"
+#include "chat/GenerationStateManager.h"
+#include "chatviewmodel/ArtifactStreaming.h"
+#include "chatviewmodel/ErrorText.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -25,6 +29,8 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
       clock_(deps.clock ? deps.clock : &ChatClock::system()) {
   selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
   api_ = deps.api ? deps.api : &APIClient::shared();
+  cache_ = deps.cache ? deps.cache : &DataCacheManager::shared();
+  generationState_ = deps.generationState ? deps.generationState : &GenerationStateManager::shared();
   prefetchImages_ = std::move(deps.prefetchImages);
   streamHandler_ = makeChatStreamHandler(*this);
   setupBindings();
@@ -95,6 +101,81 @@ QCoro::Task<void> ChatViewModel::handleOrganizationChange() {
   if (!self) co_return;
   connect();
   logLine(QStringLiteral("🏢 [ChatViewModel] Organization switch complete"));
+}
+
+QCoro::Task<void> ChatViewModel::recoverFromBackground() {
+  if (isRecovering_) {
+    logLine(QStringLiteral("🔄 [ChatViewModel] Recovery already in progress, skipping"));
+    co_return;
+  }
+  QPointer<ChatViewModel> self(this);
+  setIsRecovering(true);
+  GenerationStateManager* state = generationState_;
+  ChatBackend* backend = backend_;
+  const std::optional<PendingGeneration> record = state->getPending();
+  RecoveryResult result;
+  if (ChatService* service = backend->chatService()) result = co_await state->recoverIfNeeded(*service);
+  if (!self) co_return;
+
+  switch (result.kind) {
+    case RecoveryResult::Kind::completedWhileAway: {
+      logLine(QStringLiteral("🔄 [ChatViewModel] Generation completed while away, fetching messages..."));
+      std::optional<qint64> chatId;
+      if (record)
+        chatId = record->chatId;
+      else if (activeChat_)
+        chatId = activeChat_->id;
+      if (chatId && activeChat_ && activeChat_->id == *chatId) {
+        try {
+          QList<ChatMessage> loaded = co_await backend->getMessages(*chatId);
+          if (!self) co_return;
+          if (lastStreamedArtifact_)
+            streaming::restoreArtifactIfNeeded(loaded, lastStreamedArtifact_->messageId, lastStreamedArtifact_->artifact);
+          messages_.setMessages(loaded);
+          setIsGenerating(false);
+          setCurrentToolStatus(std::nullopt);
+          setShowImageSkeleton(false);
+          setGenerationHint(std::nullopt);
+          cacheMessages(messages_.messages(), *chatId);
+          logLine(QStringLiteral("✅ [ChatViewModel] Loaded %1 messages after background completion").arg(loaded.size()));
+        } catch (const std::exception& e) {
+          if (!self) co_return;
+          logLine(QStringLiteral("❌ [ChatViewModel] Failed to load messages after recovery: ") + errorText(e));
+        }
+      } else if (chatId) {
+        QString name = QStringLiteral("Chat");
+        if (record && record->chatName) {
+          name = *record->chatName;
+        } else if (const int row = chats_.indexOfId(*chatId); row >= 0) {
+          name = chats_.at(row).name;
+        }
+        setCompletedInOtherChat(CompletedInOtherChat{*chatId, name});
+        logLine(QStringLiteral("📢 [ChatViewModel] Generation completed in different chat: ") + name);
+        clock_->schedule(std::chrono::seconds(5), this, [self] {
+          if (self) self->setCompletedInOtherChat(std::nullopt);
+        });
+      }
+      setIsGenerating(false);
+      markGenerationCompleted();
+      break;
+    }
+    case RecoveryResult::Kind::failed:
+      logLine(QStringLiteral("❌ [ChatViewModel] Recovery failed: ") + result.reason);
+      setIsGenerating(false);
+      setCurrentToolStatus(std::nullopt);
+      setShowImageSkeleton(false);
+      setGenerationHint(std::nullopt);
+      break;
+    case RecoveryResult::Kind::nothingToRecover:
+      break;
+    case RecoveryResult::Kind::streamResumed:
+      logLine(QStringLiteral("🔄 [ChatViewModel] Stream resumed via WebSocket replay"));
+      break;
+    case RecoveryResult::Kind::stillInProgress:
+      logLine(QStringLiteral("🔄 [ChatViewModel] Generation still in progress"));
+      break;
+  }
+  setIsRecovering(false);
 }
 
 void ChatViewModel::connect() {
@@ -204,8 +285,28 @@ void ChatViewModel::setPendingEditImageUrl(const std::optional<QString>& url) {
   Q_EMIT pendingEditImageUrlChanged();
   if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
 }
-QVariantList ChatViewModel::pendingFileAttachmentsVariant() const { return {}; }
-bool ChatViewModel::hasAttachments() const { return pendingEditImageUrl_.has_value(); }
+QVariantList ChatViewModel::pendingFileAttachmentsVariant() const {
+  QVariantList out;
+  for (const ChatFileAttachment& a : pendingFileAttachments_)
+    out.append(QVariantMap{{QStringLiteral("id"), a.id.toString(QUuid::WithoutBraces)},
+                           {QStringLiteral("filename"), a.filename},
+                           {QStringLiteral("fileSize"), QVariant::fromValue(a.fileSize)},
+                           {QStringLiteral("formattedSize"), a.formattedSize()},
+                           {QStringLiteral("mimeType"), a.mimeType.value_or(QString())},
+                           {QStringLiteral("isImage"), a.category == FileTypeCategory::image},
+                           {QStringLiteral("iconName"), a.iconName()},
+                           {QStringLiteral("localURL"), a.localURL ? a.localURL->toString() : QString()}});
+  return out;
+}
+void ChatViewModel::setPendingFileAttachments(const QList<ChatFileAttachment>& list) {
+  const bool had = hasAttachments();
+  pendingFileAttachments_ = list;
+  Q_EMIT pendingFileAttachmentsChanged();
+  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
+}
+bool ChatViewModel::hasAttachments() const {
+  return !pendingFileAttachments_.isEmpty() || pendingEditImageUrl_.has_value();
+}
 void ChatViewModel::setFileValidationError(const std::optional<QString>& text) {
   ZORVA_SET(fileValidationError_, text, fileValidationErrorChanged);
 }

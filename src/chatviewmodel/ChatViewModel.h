@@ -4,6 +4,7 @@
 #include "chat/ChatClock.h"
 #include "chat/ChatFrames.h"
 #include "chat/ChatRecords.h"
+#include "chat/SupportedFileTypes.h"
 #include "chatviewmodel/ChatBackend.h"
 #include "chatviewmodel/ChatListModel.h"
 #include "chatviewmodel/ChatMessageListModel.h"
@@ -37,6 +38,8 @@ namespace zorva {
 // Every coroutine here catches its own errors (they run unawaited from views)
 // and re-checks after each await that the view model still exists.
 class APIClient;
+class DataCacheManager;
+class GenerationStateManager;
 
 class ChatViewModel : public QObject {
   Q_OBJECT
@@ -84,6 +87,8 @@ class ChatViewModel : public QObject {
     ChatBackend* backend = nullptr;  // default: the shared chat service
     ChatClock* clock = nullptr;      // default: the system clock
     APIClient* api = nullptr;        // default: the shared API client (user record, uploads)
+    DataCacheManager* cache = nullptr;                // default: the shared data cache
+    GenerationStateManager* generationState = nullptr;  // default: the shared record
     // Starts loading the images of these messages into the image cache.
     std::function<void(const QList<ChatMessage>&)> prefetchImages;
   };
@@ -222,6 +227,25 @@ class ChatViewModel : public QObject {
   Q_INVOKABLE void deleteMessage(qint64 id);
   QCoro::Task<void> recoverFromBackground();
 
+  // ---- sending ----
+  // `text` none: the composer's text. `fileAttachments` are used only when the
+  // composer holds none.
+  QCoro::Task<void> sendMessage(std::optional<QString> text = std::nullopt,
+                                QList<ChatFileAttachment> fileAttachments = {});
+  Q_INVOKABLE void stopGeneration();
+  QCoro::Task<void> retryLastMessage();
+  Q_INVOKABLE void setEditImage(const QString& url, const QString& prompt);
+  Q_INVOKABLE void clearPendingEditImage();
+  // `localURL` is the staged copy (see AttachmentStaging.h).
+  void addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
+                         const QUrl& localURL);
+  void removeFileAttachment(const QUuid& id);
+  Q_INVOKABLE void removeFileAttachmentById(const QString& id);
+  Q_INVOKABLE void clearFileAttachments();
+  const QList<ChatFileAttachment>& pendingFileAttachments() const { return pendingFileAttachments_; }
+  Q_INVOKABLE void send();
+  Q_INVOKABLE void retry();
+
   // Starters for views: run the operation above without waiting for it.
   Q_INVOKABLE void openChat(qint64 chatId);
   Q_INVOKABLE void toggleFavoriteById(qint64 chatId);
@@ -265,10 +289,22 @@ class ChatViewModel : public QObject {
   void modelsChanged();
 
  private:
+  // The stream handler writes the cache of the chat its answer belongs to.
+  friend class ChatStreamHandler;
+
   void setupBindings();
   void loadCachedData();
   QCoro::Task<void> handleOrganizationChange();
   void setIsUploadingAttachments(bool on);
+  void setPendingFileAttachments(const QList<ChatFileAttachment>& list);
+  qint64 localMessageId();
+  QString nowText() const;
+
+  // The record of the generation in flight and the completion-notice tracking.
+  void markGenerationStarted(qint64 chatId, int messageCount, const QString& type,
+                             const std::optional<QString>& chatName);
+  void markGenerationCompleted();
+  void clearTrackedGeneration();
   void setUser(const std::optional<User>& user);
   void applySortedChats();
   void prefetchImagesOf(const QList<ChatMessage>& messages);
@@ -288,6 +324,8 @@ class ChatViewModel : public QObject {
   ChatBackend* backend_ = nullptr;
   ChatClock* clock_ = nullptr;
   APIClient* api_ = nullptr;
+  DataCacheManager* cache_ = nullptr;
+  GenerationStateManager* generationState_ = nullptr;
   std::function<void(const QList<ChatMessage>&)> prefetchImages_;
   std::unique_ptr<ChatStreamHandling> streamHandler_;
 
@@ -300,6 +338,7 @@ class ChatViewModel : public QObject {
   bool showingModelSelector_ = false;
   int contentUpdateTrigger_ = 0;
   std::optional<QString> pendingEditImageUrl_;
+  QList<ChatFileAttachment> pendingFileAttachments_;
   std::optional<QString> fileValidationError_;
   bool isUploadingAttachments_ = false;
   std::optional<QString> generationError_;

@@ -1,15 +1,29 @@
 // The view model's use of the data cache and of the generation-state record.
+#include "chat/DataCacheManager.h"
+#include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ChatViewModel.h"
+#include "chatviewmodel/GenerationTracking.h"
 
 namespace zorva {
 
-std::optional<QList<Chat>> ChatViewModel::cachedChats() const { return std::nullopt; }
-void ChatViewModel::cacheChats(const QList<Chat>&) {}
-std::optional<QList<ChatMessage>> ChatViewModel::cachedMessages(qint64) const { return std::nullopt; }
-void ChatViewModel::cacheMessages(const QList<ChatMessage>&, qint64) {}
-void ChatViewModel::removeCachedChat(qint64) {}
-void ChatViewModel::clearCache() {}
-bool ChatViewModel::projectsStale() const { return true; }
-bool ChatViewModel::messagesStale(qint64) const { return true; }
+std::optional<QList<Chat>> ChatViewModel::cachedChats() const { return cache_->getCachedChats(); }
+void ChatViewModel::cacheChats(const QList<Chat>& chats) { cache_->cacheChats(chats); }
+std::optional<QList<ChatMessage>> ChatViewModel::cachedMessages(qint64 chatId) const {
+  return cache_->getCachedMessages(chatId);
+}
+void ChatViewModel::cacheMessages(const QList<ChatMessage>& messages, qint64 chatId) {
+  cache_->cacheMessages(messages, chatId);
+}
+void ChatViewModel::removeCachedChat(qint64 chatId) { cache_->removeChat(chatId); }
+void ChatViewModel::clearCache() { cache_->clearAll(); }
+bool ChatViewModel::projectsStale() const { return cache_->isProjectsCacheStale(); }
+bool ChatViewModel::messagesStale(qint64 chatId) const { return cache_->isMessagesCacheStale(chatId); }
+
+void ChatViewModel::markGenerationStarted(qint64 chatId, int messageCount, const QString& type,
+                                          const std::optional<QString>& chatName) {
+  generationState_->markStarted(chatId, messageCount, type, chatName);
+}
+void ChatViewModel::markGenerationCompleted() { generationState_->markCompleted(); }
+void ChatViewModel::clearTrackedGeneration() { generationTracking::clearGeneration(); }
 
 }  // namespace zorva

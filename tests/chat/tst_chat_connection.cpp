@@ -81,8 +81,9 @@ class ChatConnectionTest : public QObject {
     QVERIFY(t);
     QVERIFY(t->openCalled);
     const QUrl url = t->request.url();
-    QCOMPARE(url.scheme(), QStringLiteral("wss"));
+    QCOMPARE(url.scheme(), QStringLiteral("ws"));  // the loopback stand-in; see socketAddress
     QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(url.port(), int(server->port()));
     QCOMPARE(url.path(), QStringLiteral("/ws/v1/chats"));
     // "&", "+" and "=" of the ticket stay inside the one query value.
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded), chat->issuedTickets().last());
@@ -96,6 +97,23 @@ class ChatConnectionTest : public QObject {
     QCOMPARE(statuses, QStringList{QStringLiteral("Connected")});
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0].kind, SocketEvent::Kind::connected);
+  }
+
+  void socketAddress_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("override");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("service") << "https://api.zorva.net/api/v1" << "" << "wss://api.zorva.net";
+    QTest::newRow("loopback http") << "http://127.0.0.1:8123/api/v1" << "" << "ws://127.0.0.1:8123";
+    QTest::newRow("remote http stays wss") << "http://example.org:80/api/v1" << "" << "wss://example.org";
+    QTest::newRow("override") << "https://api.zorva.net/api/v1" << "ws://127.0.0.1:9/" << "ws://127.0.0.1:9";
+    QTest::newRow("override not a socket address") << "https://api.zorva.net/api/v1" << "ftp://x" << "wss://api.zorva.net";
+  }
+  void socketAddress() {
+    QFETCH(QString, base);
+    QFETCH(QString, override);
+    QFETCH(QString, expected);
+    QCOMPARE(ChatService::socketBaseURL(base, QUrl(base).host(), override), expected);
   }
 
   void socketURLOverride() {

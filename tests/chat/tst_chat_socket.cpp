@@ -125,6 +125,13 @@ class ChatSocketTest : public QObject {
     QVERIFY(spinUntil([&] { return service->getIsConnected(); }));
   }
 
+  void loopbackServiceNeedsNoOverride() {
+    // The demo's stand-in: the socket is found beside the plain-http API.
+    qunsetenv(ChatService::socketURLEnvironment);
+    QVERIFY(connectAndWait());
+    QCOMPARE(chat->handshakes().size(), 1);
+  }
+
   void framesSentWhileDownArriveOnceInOrder() {
     chat->setAnswerChunks({});
     QVERIFY(connectAndWait());

@@ -1,0 +1,262 @@
+// Sending, stopping and retrying, and the composer's attachments.
+#include "api/APIClient.h"
+#include "api/DateFormatters.h"
+#include "chatviewmodel/AttachmentUpload.h"
+#include "chatviewmodel/ChatViewModel.h"
+#include "chatviewmodel/GenerationType.h"
+#include "platform/Log.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorva {
+
+namespace {
+
+QString localPathOf(const ChatFileAttachment& a) {
+  return a.localURL ? (a.localURL->isLocalFile() ? a.localURL->toLocalFile() : a.localURL->toString()) : QString();
+}
+
+QString urlText(const std::optional<QUrl>& url) { return url ? url->toString(QUrl::FullyEncoded) : QString(); }
+
+QString categoryName(FileTypeCategory c) {
+  switch (c) {
+    case FileTypeCategory::image: return QStringLiteral("image");
+    case FileTypeCategory::document: return QStringLiteral("document");
+    case FileTypeCategory::code: return QStringLiteral("code");
+    case FileTypeCategory::video: return QStringLiteral("video");
+    case FileTypeCategory::audio: return QStringLiteral("audio");
+    case FileTypeCategory::unsupported: return QStringLiteral("unsupported");
+  }
+  return {};
+}
+
+// The composer's text when files did not go out with the message.
+QString uploadFailureText(const QStringList& names) {
+  QStringList quoted;
+  for (const QString& n : names) quoted << QStringLiteral("«%1»").arg(n);
+  if (names.size() == 1)
+    return QStringLiteral("Не удалось загрузить файл %1 — сообщение отправлено без него").arg(quoted.first());
+  return QStringLiteral("Не удалось загрузить файлы %1 — сообщение отправлено без них").arg(quoted.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+qint64 ChatViewModel::localMessageId() {
+  // 1000 to 9999, both included.
+  const double r = std::clamp(clock_->randomUnit(), 0.0, 1.0);
+  return 1000 + std::min<qint64>(8999, static_cast<qint64>(std::floor(r * 9000.0)));
+}
+
+QString ChatViewModel::nowText() const {
+  return DateFormatters::iso8601.string(
+      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(clock_->now() * 1000.0)), Qt::UTC));
+}
+
+QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument,
+                                             QList<ChatFileAttachment> fileAttachments) {
+  QPointer<ChatViewModel> self(this);
+  const QString text = textArgument.value_or(currentInput_);
+  const QList<ChatFileAttachment> attachments = pendingFileAttachments_.isEmpty() ? fileAttachments : pendingFileAttachments_;
+  if (text.isEmpty() && !pendingEditImageUrl_ && attachments.isEmpty()) co_return;
+
+  const std::optional<QString> editUrl = pendingEditImageUrl_;
+  QList<ChatFileAttachment> images;
+  for (const auto& a : attachments)
+    if (a.category == FileTypeCategory::image) images << a;
+  const std::optional<QUrl> localImage = images.isEmpty() ? std::nullopt : images.first().localURL;
+  logLine(QStringLiteral("📤 [ChatViewModel] sendMessage: text='") + text + QStringLiteral("', editImageUrl=") +
+          editUrl.value_or(QStringLiteral("nil")) + QStringLiteral(", localImage=") +
+          (localImage ? urlText(localImage) : QStringLiteral("nil")) +
+          QStringLiteral(", attachments=%1").arg(attachments.size()));
+
+  // The user's message as this window shows it: the first image (local copy,
+  // else the image being edited), every other file, then the text.
+  QList<MessageContent> userContent;
+  if (localImage) {
+    userContent << MessageContent::image(urlText(localImage));
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Added LOCAL image to userContent: ") + urlText(localImage));
+  } else if (editUrl) {
+    userContent << MessageContent::image(*editUrl);
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Added REMOTE image to userContent: ") + *editUrl);
+  }
+  logLine(QStringLiteral("📎 [ChatViewModel] attachmentsToSend: %1 items").arg(attachments.size()));
+  for (const auto& a : attachments) {
+    const bool isImage = a.category == FileTypeCategory::image;
+    logLine(QStringLiteral("📎 [ChatViewModel] attachment: ") + a.filename + QStringLiteral(", category: ") +
+            categoryName(a.category) + QStringLiteral(", isImage: ") + (isImage ? QStringLiteral("true") : QStringLiteral("false")));
+    if (isImage) continue;
+    userContent << MessageContent::file(urlText(a.localURL), a.filename, a.mimeType.value_or(upload::fallbackMimeType));
+    logLine(QStringLiteral("📎 [ChatViewModel] Added .file to userContent: ") + a.filename);
+  }
+  if (!text.isEmpty()) userContent << MessageContent::text(text);
+  logLine(QStringLiteral("📝 [ChatViewModel] userContent has %1 items").arg(userContent.size()));
+
+  // The chat is fixed now, even if the user opens another one during the uploads.
+  const std::optional<Chat> chat = activeChat_;
+  const qint64 chatId = chat ? chat->id : -1;
+
+  ChatMessage userMessage;
+  userMessage.id = localMessageId();
+  userMessage.createdAt = nowText();
+  userMessage.chatId = chatId;
+  userMessage.role = ChatMessage::Role::user;
+  userMessage.content = userContent;
+  ChatMessage placeholder;
+  placeholder.id = localMessageId();
+  placeholder.createdAt = nowText();
+  placeholder.chatId = chatId;
+  placeholder.role = ChatMessage::Role::ai;
+  placeholder.content = QList<MessageContent>{MessageContent::text(QString())};
+  messages_.append(QList<ChatMessage>{userMessage, placeholder});
+
+  setCurrentInput(QString());
+  setPendingEditImageUrl(std::nullopt);
+  setPendingFileAttachments({});
+
+  setIsGenerating(true);
+  setGenerationError(std::nullopt);
+  setGenerationHint(std::nullopt);
+
+  const bool hasImage = !images.isEmpty() || editUrl.has_value();
+  const QString type = detectGenerationType(text, hasImage);
+  markGenerationStarted(chatId, chat ? messages_.count() : 0, type, chat ? std::optional<QString>(chat->name) : std::nullopt);
+  startGenerationHintTimer();
+  if (streamHandler_) streamHandler_->generationStarted();
+
+  QStringList imageUrls;
+  QList<FileReference> fileUrls;
+  if (!attachments.isEmpty()) {
+    setIsUploadingAttachments(true);
+    QList<UploadItem> items;
+    for (const auto& a : attachments)
+      items << UploadItem{a.localURL ? std::optional<QString>(localPathOf(a)) : std::nullopt, a.filename, a.mimeType,
+                          a.category == FileTypeCategory::image};
+    AttachmentUploader uploader(*api_);
+    const UploadResult uploaded = co_await uploader.uploadAttachments(items);
+    if (!self) co_return;
+    setIsUploadingAttachments(false);
+    imageUrls = uploaded.imageUrls;
+    fileUrls = uploaded.fileUrls;
+    // The message still goes out, but the user learns which files did not.
+    if (!uploaded.failedFilenames.isEmpty()) setFileValidationError(uploadFailureText(uploaded.failedFilenames));
+  }
+  if (editUrl && imageUrls.isEmpty()) imageUrls = QStringList{*editUrl};
+
+  if (!chat)
+    backend_->createChat(selectedModel_, text, imageUrls, fileUrls, activeProjectId_);
+  else
+    backend_->sendMessage(chatId, text, imageUrls, fileUrls);
+}
+
+void ChatViewModel::stopGeneration() {
+  if (!isGenerating_ || !activeChat_) {
+    logLine(QStringLiteral("🛑 [ChatViewModel] stopGeneration: not generating or no active chat"));
+    return;
+  }
+  const qint64 chatId = activeChat_->id;
+  logLine(QStringLiteral("🛑 [ChatViewModel] Stopping generation for chatId: %1").arg(chatId));
+  backend_->stopGeneration(chatId);
+
+  setIsGenerating(false);
+  setCurrentToolStatus(std::nullopt);
+  setWebSearchState(WebSearchState::empty());
+  setShowImageSkeleton(false);
+  setGenerationHint(std::nullopt);
+  stopGenerationHintTimer();
+  markGenerationCompleted();
+  clearTrackedGeneration();
+
+  // Placeholders go; text already streamed stays.
+  const int row = messages_.lastIndexWhere([](const ChatMessage& m) {
+    return m.role == ChatMessage::Role::ai || m.role == ChatMessage::Role::assistant;
+  });
+  if (row >= 0)
+    messages_.modifyAt(row, [](ChatMessage& m) {
+      QList<MessageContent> parts = m.content.value_or(QList<MessageContent>{});
+      parts.removeIf([](const MessageContent& p) {
+        return p.kind == MessageContent::Kind::generating || p.kind == MessageContent::Kind::searchInProgress;
+      });
+      m.content = parts;
+    });
+  if (streamHandler_) streamHandler_->generationStopped();
+  logLine(QStringLiteral("🛑 [ChatViewModel] Generation stopped"));
+}
+
+QCoro::Task<void> ChatViewModel::retryLastMessage() {
+  QPointer<ChatViewModel> self(this);
+  const int userRow = messages_.lastIndexWhere([](const ChatMessage& m) { return m.role == ChatMessage::Role::user; });
+  QStringList texts;
+  if (userRow >= 0 && messages_.at(userRow).content)
+    for (const MessageContent& p : *messages_.at(userRow).content)
+      if (p.kind == MessageContent::Kind::text) texts << p.value;
+  if (texts.isEmpty()) {
+    logLine(QStringLiteral("❌ [ChatViewModel] retryLastMessage: no user message found"));
+    co_return;
+  }
+  const int answerRow = messages_.lastIndexWhere([](const ChatMessage& m) {
+    return m.role == ChatMessage::Role::ai || m.role == ChatMessage::Role::assistant;
+  });
+  if (answerRow >= 0) messages_.removeAt(answerRow);
+  setGenerationError(std::nullopt);
+  co_await sendMessage(texts.first(), {});
+}
+
+void ChatViewModel::setEditImage(const QString& url, const QString& prompt) {
+  setPendingEditImageUrl(url);
+  setCurrentInput(prompt);
+  setShouldFocusInput(true);
+}
+
+void ChatViewModel::clearPendingEditImage() { setPendingEditImageUrl(std::nullopt); }
+
+void ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
+                                      const QUrl& localURL) {
+  const bool aiPlus = selectedModel_ == models::defaultModelId;
+  const FileValidationResult result = SupportedFileTypes::validateFile(filename, fileSize, mimeType, aiPlus);
+  if (result.isValid()) {
+    ChatFileAttachment a;
+    a.id = QUuid::createUuid();
+    a.filename = filename;
+    a.fileSize = fileSize;
+    a.mimeType = mimeType;
+    a.category = SupportedFileTypes::getCategory(filename, mimeType);
+    a.localURL = localURL;
+    QList<ChatFileAttachment> list = pendingFileAttachments_;
+    list << a;
+    setPendingFileAttachments(list);
+    setFileValidationError(std::nullopt);
+    logLine(QStringLiteral("📎 [ChatViewModel] Added file attachment: ") + filename + QStringLiteral(", category: ") +
+            categoryName(a.category));
+    return;
+  }
+  const QString message = result.errorMessage().value_or(QString());
+  setFileValidationError(message);
+  logLine(QStringLiteral("❌ [ChatViewModel] File validation failed: ") + message);
+  QPointer<ChatViewModel> self(this);
+  clock_->schedule(std::chrono::seconds(3), this, [self, message] {
+    // A newer, different message stays.
+    if (self && self->fileValidationError_ == message) self->setFileValidationError(std::nullopt);
+  });
+}
+
+void ChatViewModel::removeFileAttachment(const QUuid& id) {
+  QList<ChatFileAttachment> list = pendingFileAttachments_;
+  list.removeIf([&](const ChatFileAttachment& a) { return a.id == id; });
+  setPendingFileAttachments(list);
+  logLine(QStringLiteral("📎 [ChatViewModel] Removed file attachment: ") + id.toString(QUuid::WithoutBraces).toUpper());
+}
+
+void ChatViewModel::removeFileAttachmentById(const QString& id) { removeFileAttachment(QUuid::fromString(id)); }
+
+void ChatViewModel::clearFileAttachments() {
+  setPendingFileAttachments({});
+  setFileValidationError(std::nullopt);
+}
+
+void ChatViewModel::send() { [[maybe_unused]] auto task = sendMessage(std::nullopt, {}); }
+void ChatViewModel::retry() { [[maybe_unused]] auto task = retryLastMessage(); }
+
+}  // namespace zorva

@@ -1,0 +1,240 @@
+// Opening chats against the stand-in: the cached list at start, cached
+// messages first and the fresh ones after, a reply that comes back after the
+// user moved on, a streaming chat left and re-entered, and the recovery of a
+// generation that ended while the app was away.
+#include "ChatViewModelTestSupport.h"
+
+using namespace zorva;
+using namespace zorva::test;
+
+namespace {
+
+Chat chatRecord(qint64 id, const QString& updatedAt, bool favorite, const QString& mode = QStringLiteral("aiplus")) {
+  Chat c;
+  c.id = id;
+  c.name = QStringLiteral("Чат %1").arg(id);
+  c.mode = mode;
+  c.createdAt = updatedAt;
+  c.updatedAt = updatedAt;
+  c.userId = QStringLiteral("user-1");
+  c.isFavorite = favorite;
+  return c;
+}
+
+ChatMessage textMessage(qint64 id, qint64 chatId, ChatMessage::Role role, const QString& text) {
+  ChatMessage m;
+  m.id = id;
+  m.chatId = chatId;
+  m.role = role;
+  m.createdAt = QStringLiteral("2025-01-01T00:00:00Z");
+  m.content = QList<MessageContent>{MessageContent::text(text)};
+  return m;
+}
+
+}  // namespace
+
+class ChatViewModelNavigationTest : public QObject {
+  Q_OBJECT
+  ScreenFixture f;
+  QList<SocketEvent> events;
+
+  std::unique_ptr<ChatViewModel> makeViewModel() {
+    auto vm = f.makeViewModel();
+    vm->setStreamHandler(std::make_unique<RecordingStreamHandler>(&events));
+    return vm;
+  }
+  // A chat on the stand-in with two messages; returns it as the client sees it.
+  Chat serverChat(const QString& name, const QString& mode = QStringLiteral("aiplus")) {
+    const QJsonObject o = f.chat->addChat(name, mode);
+    const qint64 id = o.value(QStringLiteral("id")).toInteger();
+    f.chat->setMessages(id, QJsonArray{ScreenFixture::message(id * 10 + 1, id, QStringLiteral("user"), ScreenFixture::text(name + " ?")),
+                                       ScreenFixture::message(id * 10 + 2, id, QStringLiteral("ai"), ScreenFixture::text(name + " !"))});
+    return json::decode<Chat>(o);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    events.clear();
+    UserDefaults::standard().remove(models::lastSelectedModelKey);
+    QVERIFY(f.start());
+  }
+  void cleanup() { f.stop(); }
+
+  void warmStartFromCache() {
+    f.cache->cacheChats({chatRecord(1, "2025-01-01T00:00:00Z", false), chatRecord(2, "2025-01-03T00:00:00Z", false),
+                         chatRecord(3, "2025-01-02T00:00:00Z", true)});
+    test::LogCapture log;
+    auto vm = makeViewModel();
+    QCOMPARE(vm->chats().size(), 3);
+    QCOMPARE(vm->chats().at(0).id, 3);
+    QCOMPARE(vm->chats().at(1).id, 2);
+    QVERIFY(log.contains(QStringLiteral("⚡ [ChatViewModel] Loaded 3 chats from cache instantly")));
+    QTest::qWait(50);
+    QVERIFY(f.server->requests().isEmpty());  // nothing on the network at construction
+  }
+
+  void loadDataFetchesUserChatsAndConnects() {
+    serverChat(QStringLiteral("Первый"));
+    auto vm = makeViewModel();
+    test::wait(vm->loadData());
+    QVERIFY(vm->user());
+    QCOMPARE(vm->chats().size(), 1);
+    QCOMPARE(f.cache->getCachedChats()->size(), 1);
+    QVERIFY(spinUntil([&] { return vm->connectionStatus() == QLatin1String("Connected"); }));
+  }
+
+  void selectShowsCacheThenFresh_data() {
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("data object") << false;
+    QTest::newRow("bare array") << true;
+  }
+  void selectShowsCacheThenFresh() {
+    QFETCH(bool, bare);
+    f.storage->setBareMessageReplies(bare);
+    const Chat chat = serverChat(QStringLiteral("Заметки"), QStringLiteral("claude-opus"));
+    const QList<ChatMessage> cached{textMessage(1, chat.id, ChatMessage::Role::user, QStringLiteral("старое"))};
+    f.cache->cacheMessages(cached, chat.id);
+    f.storage->delayMessages(chat.id, 300);
+    auto vm = makeViewModel();
+
+    auto task = vm->selectChat(chat);
+    // At once: the cached messages, the chat, its model.
+    QCOMPARE(vm->messages(), cached);
+    QCOMPARE(vm->activeChat()->id, chat.id);
+    QCOMPARE(vm->selectedModel(), QStringLiteral("claude-opus"));
+    test::wait(std::move(task));
+    QCOMPARE(vm->messages().size(), 2);
+    QCOMPARE(vm->messages().at(1).text(), QStringLiteral("Заметки !"));
+    QCOMPARE(f.cache->getCachedMessages(chat.id)->size(), 2);
+  }
+
+  void unknownModeKeepsModel() {
+    const Chat chat = serverChat(QStringLiteral("Старый"), QStringLiteral("gpt-4o-legacy"));
+    auto vm = makeViewModel();
+    vm->setSelectedModel(QStringLiteral("gemini-pro"));
+    test::LogCapture log;
+    test::wait(vm->selectChat(chat));
+    QCOMPARE(vm->selectedModel(), QStringLiteral("gemini-pro"));
+    QVERIFY(log.contains(QStringLiteral("⚠️ [ChatViewModel] Chat mode 'gpt-4o-legacy' not found in models catalog")));
+  }
+
+  void lateReplyOnlyWritesCache() {
+    const Chat slow = serverChat(QStringLiteral("Медленный"));
+    const Chat quick = serverChat(QStringLiteral("Быстрый"));
+    f.storage->delayMessages(slow.id, 400);
+    auto vm = makeViewModel();
+    auto first = vm->selectChat(slow);
+    test::wait(vm->selectChat(quick));
+    test::wait(std::move(first));
+    QCOMPARE(vm->activeChat()->id, quick.id);
+    QCOMPARE(vm->messages().at(0).text(), QStringLiteral("Быстрый ?"));
+    QCOMPARE(f.cache->getCachedMessages(slow.id)->at(0).text(), QStringLiteral("Медленный ?"));
+  }
+
+  void streamingChatIsParkedAndRestored() {
+    const Chat a = serverChat(QStringLiteral("Пишет"));
+    const Chat b = serverChat(QStringLiteral("Другой"));
+    auto vm = makeViewModel();
+    test::wait(vm->selectChat(a));
+    vm->setIsGenerating(true);
+    const QList<ChatMessage> streaming = vm->messages();
+
+    test::wait(vm->selectChat(b));
+    QVERIFY(!vm->isGenerating());
+    QCOMPARE(vm->activeGenerationChats().value(a.id), streaming);
+
+    test::LogCapture log;
+    test::wait(vm->selectChat(a));
+    QVERIFY(vm->isGenerating());
+    QCOMPARE(vm->messages(), streaming);
+    QVERIFY(!vm->activeGenerationChats().contains(a.id));
+    QVERIFY(log.contains(QStringLiteral("⏳ [ChatViewModel] Skipping message refresh — streaming in progress")));
+
+    // A new chat stops showing it as generating but sends no abort.
+    vm->createChat();
+    QVERIFY(!vm->isGenerating());
+    QVERIFY(!vm->hasActiveChat());
+    QVERIFY(vm->messages().isEmpty());
+    QTest::qWait(50);
+    for (const QJsonObject& frame : f.chat->receivedFrames())
+      QVERIFY(frame.value(QStringLiteral("event")).toString() != QLatin1String("abort"));
+  }
+
+  void navigateToUnknownChatClearsNotice() {
+    auto vm = makeViewModel();
+    vm->setCompletedInOtherChat(ChatViewModel::CompletedInOtherChat{5, QStringLiteral("Чат")});
+    test::wait(vm->navigateToChat(987654));
+    QVERIFY(!vm->completedInOtherChat());
+    QVERIFY(!vm->hasActiveChat());
+  }
+
+  void newChatInProject() {
+    auto vm = makeViewModel();
+    vm->setCurrentInput(QStringLiteral("черновик"));
+    vm->createChatInProject(77, QStringLiteral("Проект"));
+    QCOMPARE(vm->activeProjectId(), std::optional<qint64>(77));
+    QCOMPARE(vm->currentInput(), QString());
+    QVERIFY(vm->shouldFocusInput());
+    vm->setCurrentInput(QStringLiteral("Привет"));
+    test::wait(vm->sendMessage());
+    QJsonObject frame;
+    QVERIFY(spinUntil([&] {
+      for (const QJsonObject& fr : f.chat->receivedFrames())
+        if (fr.value(QStringLiteral("event")).toString() == QLatin1String("create")) frame = fr;
+      return !frame.isEmpty();
+    }));
+    QCOMPARE(frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("projectId")).toInteger(), 77);
+    // The pending record: no chat yet, no messages counted.
+    const auto pending = f.generationState->getPending();
+    QVERIFY(pending);
+    QCOMPARE(pending->chatId, -1);
+    QCOMPARE(pending->lastMessageCount, 0);
+    QCOMPARE(pending->type, QStringLiteral("text"));
+  }
+
+  void recoveryOfGenerationFinishedInAnotherChat() {
+    const Chat away = serverChat(QStringLiteral("Фоновый"));
+    auto vm = makeViewModel();
+    f.generationState->markStarted(away.id, 1, QStringLiteral("text"), std::nullopt);
+
+    test::LogCapture log;
+    auto task = vm->recoverFromBackground();
+    QVERIFY(vm->isRecovering());
+    auto second = vm->recoverFromBackground();  // while the first waits
+    QVERIFY(log.contains(QStringLiteral("🔄 [ChatViewModel] Recovery already in progress, skipping")));
+    QVERIFY(spinUntil([&] {
+      f.clock.advance(1);
+      return !vm->isRecovering();
+    }, 10000));
+    test::wait(std::move(task));
+    QVERIFY(log.contains(QStringLiteral("🔄 [ChatViewModel] Generation completed while away, fetching messages...")));
+    // Not open here and not in the list: the notice falls back to "Chat".
+    QCOMPARE(vm->completedInOtherChat(), (std::optional<ChatViewModel::CompletedInOtherChat>({away.id, QStringLiteral("Chat")})));
+    QVERIFY(!f.generationState->getPending());
+    f.clock.advance(5.1);
+    QVERIFY(!vm->completedInOtherChat());
+  }
+
+  void recoveryReloadsOpenChat() {
+    const Chat open = serverChat(QStringLiteral("Открытый"));
+    auto vm = makeViewModel();
+    vm->setActiveChat(open);
+    vm->setIsGenerating(true);
+    vm->setCurrentToolStatus(QStringLiteral("Думаю..."));
+    f.generationState->markStarted(open.id, 1, QStringLiteral("text"), open.name);
+    auto task = vm->recoverFromBackground();
+    QVERIFY(spinUntil([&] {
+      f.clock.advance(1);
+      return !vm->isRecovering();
+    }, 10000));
+    test::wait(std::move(task));
+    QCOMPARE(vm->messages().size(), 2);
+    QVERIFY(!vm->isGenerating());
+    QVERIFY(!vm->currentToolStatus());
+    QCOMPARE(f.cache->getCachedMessages(open.id)->size(), 2);
+    QVERIFY(!f.generationState->getPending());
+  }
+};
+
+ZORVA_TEST_MAIN(ChatViewModelNavigationTest)
+#include "tst_chatviewmodel_navigation.moc"
