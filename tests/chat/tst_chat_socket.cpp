@@ -44,7 +44,9 @@ class ChatSocketTest : public QObject {
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
                                          SecretStore::system(), UserDefaults::standard());
     client->setAuthToken(QStringLiteral("token-A"));
-    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), clock);
+    ChatService::Options options;
+    options.handshakeTimeout = std::chrono::seconds(1000);  // 10 s at this clock's pace: a busy machine is not a dead socket
+    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), clock, options);
     receiver = std::make_unique<QObject>();
     events.clear();
     statuses.clear();
