@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   shell.applicationStateChanged(QGuiApplication::applicationState());
 
   QQmlApplicationEngine engine;
+  // The app's QML modules are compiled in, under qrc:/Zorva/….
+  engine.addImportPath(QStringLiteral("qrc:/"));
   QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                    Qt::QueuedConnection);
   zorva::WebEngineAuth::install(engine);

@@ -32,8 +32,7 @@ Rectangle {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.auth.activeAccountName !== "" ? root.auth.accountTypeLabel + " · " + root.auth.activeAccountName
-                                                      : root.auth.userEmail
+            text: root.auth.userEmail
             textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 13

@@ -15,6 +15,19 @@ ApplicationWindow {
     visible: true
     title: "Zorva"
     color: ZorvaColor.background
+    // The menu bar and menus in the app's own colours.
+    palette.window: ZorvaColor.secondarySurface
+    palette.windowText: ZorvaColor.textPrimary
+    palette.button: ZorvaColor.background
+    palette.buttonText: ZorvaColor.textPrimary
+    palette.base: ZorvaColor.background
+    palette.text: ZorvaColor.textPrimary
+    palette.mid: ZorvaColor.hoverFill
+    palette.midlight: ZorvaColor.hoverFill
+    palette.light: ZorvaColor.hoverFill
+    palette.dark: ZorvaColor.border
+    palette.highlight: ZorvaColor.hoverFill
+    palette.highlightedText: ZorvaColor.textPrimary
 
     menuBar: MenuBar {
         Menu {

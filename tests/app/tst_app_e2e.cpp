@@ -1,0 +1,223 @@
+// The whole application under a real X server (Xvfb): the application object
+// and the main window as the app builds them, against the loopback stand-in
+// with a fresh profile. A new user accepts the consent, signs in with the
+// e-mail code the demo prints and reaches the main window. Screenshots of the
+// splash, offline, sign-in and consent screens, light and dark, go to
+// build/screenshots.
+#include "AppTestSupport.h"
+#include "AuthService.h"
+#include "ChatServiceStandIn.h"
+#include "StandInServer.h"
+#include "app/AppShell.h"
+#include "app/ConsentGate.h"
+#include "chat/ChatService.h"
+#include "platform/NotificationCenter.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
+
+using namespace zorva;
+using standin::Reply;
+using standin::StandInServer;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems())
+    if (auto* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+// The item only counts when it and every parent are shown.
+bool shown(QQuickItem* item) { return item && item->isVisible(); }
+
+}  // namespace
+
+// One main window as the app opens it.
+struct MainWindow {
+  QQmlApplicationEngine engine;
+  QQuickWindow* window = nullptr;
+
+  explicit MainWindow(AppShell& shell) {
+    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+    if (!engine.rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  }
+  QQuickItem* item(const QString& name) const {
+    QQuickItem* found = findItem(window->contentItem(), name);
+    // Popups live in the window's overlay, a sibling of the content item.
+    if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
+    return found;
+  }
+};
+
+class AppEndToEndTest : public QObject {
+  Q_OBJECT
+
+  StandInServer server;
+  QString shots;
+
+  void screenshot(MainWindow& w, const QString& name) {
+    QTest::qWait(350);  // let fades and the first frames settle
+    const QImage image = w.window->grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+  }
+
+  void click(MainWindow& w, const QString& name) {
+    QQuickItem* item = w.item(name);
+    QVERIFY2(item, qPrintable(name));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(w.window, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  void type(MainWindow& w, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w.window, Qt::Key(c.toUpper().unicode()), QString(c), {});
+  }
+
+  void show(MainWindow& w) {
+    QVERIFY(w.window);
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    w.window->requestActivate();
+    QVERIFY(test::spinUntil([&] { return w.window->isActive(); }));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(server.listen());
+    standin::installAuthService(server);
+    standin::installChatService(server);
+    qputenv("ZORVA_API_BASE_URL", server.apiBaseURL().toUtf8());
+    qputenv("ZORVA_WEBSITE_URL", server.origin().toString().toUtf8());
+    qputenv(ChatService::socketURLEnvironment, server.webSocketURL(QString()).toString().toUtf8());
+    shots = QStringLiteral(ZORVA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+  }
+
+  void splashSignInAndOfflineScreens_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("light") << QStringLiteral("Светлая") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("Темная") << QStringLiteral("dark");
+  }
+  void splashSignInAndOfflineScreens() {
+    QFETCH(QString, theme);
+    QFETCH(QString, suffix);
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    UserDefaults::standard().set(ThemeManager::storageKey, theme);
+    {
+      // A slow first session check keeps the splash up.
+      test::ShellFixture f;
+      server.setReply("GET", QStringLiteral("/user"), [] {
+        Reply r = Reply::json(R"({"message":"Unauthorized"})", 401);
+        r.delayMs = 2500;
+        return r;
+      }());
+      f.make(server.apiBaseURL(), true, server.origin().toString());
+      QCOMPARE(f.shell->theme()->currentThemeRaw(), theme);
+      MainWindow w(*f.shell);
+      show(w);
+      QVERIFY(f.shell->router()->showSplash());
+      QVERIFY(shown(w.item(QStringLiteral("splash"))));
+      screenshot(w, QStringLiteral("splash-") + suffix);
+      QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }, 10000));
+      QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("continueButton"))); }));
+      screenshot(w, QStringLiteral("signin-") + suffix);
+      standin::installAuthService(server);
+    }
+    {
+      // No service at all: the offline screen.
+      test::ShellFixture f;
+      f.make(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(test::closedPort()), true, server.origin().toString());
+      MainWindow w(*f.shell);
+      show(w);
+      QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("retryButton"))); }, 15000));
+      screenshot(w, QStringLiteral("offline-") + suffix);
+    }
+    UserDefaults::standard().remove(ThemeManager::storageKey);
+  }
+
+  void newUserSignsInByEmail() {
+    // A fresh profile: no consent, no token, the system theme.
+    UserDefaults::standard().remove(ConsentGate::storageKey);
+    standin::installAuthService(server);  // the demo's own routes, whatever an earlier case left
+    server.clearRequests();
+    AppShell shell;  // as the app makes it: shared client, updater, review counters
+    MainWindow w(shell);
+    show(w);
+    QQuickItem* sheet = w.item(QStringLiteral("consentSheet"));
+    QObject* sheetObject = sheet ? static_cast<QObject*>(sheet) : nullptr;
+    if (!sheetObject) {
+      for (QObject* o : w.window->findChildren<QObject*>())
+        if (o->objectName() == QLatin1String("consentSheet")) sheetObject = o;
+    }
+    QVERIFY(sheetObject);
+    QVERIFY(test::spinUntil([&] { return sheetObject->property("opened").toBool(); }));
+    QVERIFY(test::spinUntil([&] { return !shell.router()->showSplash(); }));
+
+    shell.theme()->setTheme(AppTheme::light);
+    screenshot(w, QStringLiteral("consent-light"));
+    shell.theme()->setTheme(AppTheme::dark);
+    screenshot(w, QStringLiteral("consent-dark"));
+
+    // Declining keeps the sheet; the alert goes with its button.
+    click(w, QStringLiteral("declineButton"));
+    QVERIFY(test::spinUntil([&] { return shell.consent()->showDeclineAlert(); }));
+    screenshot(w, QStringLiteral("consent-declined-dark"));
+    click(w, QStringLiteral("alertOkButton"));
+    QVERIFY(test::spinUntil([&] { return !shell.consent()->showDeclineAlert(); }));
+    QVERIFY(!UserDefaults::standard().contains(ConsentGate::storageKey));
+
+    click(w, QStringLiteral("acceptButton"));
+    QVERIFY(test::spinUntil([&] { return !sheetObject->property("visible").toBool(); }));
+    QCOMPARE(UserDefaults::standard().boolean(ConsentGate::storageKey), std::optional<bool>(true));
+
+    // The e-mail code.
+    click(w, QStringLiteral("emailField"));
+    type(w, QStringLiteral("new.user@zorva.local"));
+    click(w, QStringLiteral("continueButton"));
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("pinCode"))); }));
+    QCOMPARE(server.requestsTo(QStringLiteral("/auth/email")).size(), 1);
+    screenshot(w, QStringLiteral("signin-code-dark"));
+    type(w, standin::AuthService::demoCode);
+
+    // The main window.
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("homeGreeting"))); }, 10000));
+    QVERIFY(shell.auth()->isAuthenticated());
+    QCOMPARE(shell.router()->screen(), RootRouter::Screen::Main);
+    screenshot(w, QStringLiteral("main-dark"));
+    shell.theme()->setTheme(AppTheme::light);
+    screenshot(w, QStringLiteral("main-light"));
+
+    // Ctrl+N and the settings window.
+    int newChats = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification&) { ++newChats; });
+    QTest::keyClick(w.window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(newChats, 1);
+    click(w, QStringLiteral("openSettingsButton"));
+    auto* settings = qobject_cast<QQuickWindow*>(w.window->findChild<QObject*>(QStringLiteral("settingsWindow")));
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    QTest::qWait(300);
+    QVERIFY(settings->grabWindow().save(shots + QStringLiteral("/settings-light.png")));
+    settings->close();
+    shell.auth()->logout();
+  }
+};
+
+ZORVA_GUI_TEST_MAIN(AppEndToEndTest)
+#include "tst_app_e2e.moc"
