@@ -134,12 +134,13 @@ bool DataCacheManager::isMessagesCacheStale(qint64 chatId) const {
 // ---- project chats ---------------------------------------------------------------------
 
 std::optional<QList<Chat>> DataCacheManager::getCachedProjectChats(qint64 projectId) {
-  if (const auto* cached = projectChatsCache_.object(projectId)) return *cached;
-  return loadFromDisk<Chat>(projectChatsKey(projectId));
+  const QString key = projectChatsKey(projectId);
+  if (const auto* cached = projectChatsCache_.object(key)) return *cached;
+  return loadFromDisk<Chat>(key);
 }
 
 void DataCacheManager::cacheProjectChats(const QList<Chat>& chats, qint64 projectId) {
-  projectChatsCache_.insert(projectId, new QList<Chat>(chats));
+  projectChatsCache_.insert(projectChatsKey(projectId), new QList<Chat>(chats));
   projectChatsLastFetch_.insert(projectId, clock_.now());
   saveToDisk(chats, projectChatsKey(projectId));
   logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 chats for project %2").arg(chats.size()).arg(projectId));

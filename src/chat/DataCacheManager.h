@@ -83,7 +83,7 @@ class DataCacheManager {
   QCache<QString, QList<Project>> projectsCache_{1};
   QCache<QString, QList<Chat>> chatsCache_{1};
   QCache<QString, QList<ChatMessage>> messagesCache_{50};
-  QCache<qint64, QList<Chat>> projectChatsCache_{20};
+  QCache<QString, QList<Chat>> projectChatsCache_{20};  // by the stored key, organization included
   std::optional<double> projectsLastFetch_;
   std::optional<double> chatsLastFetch_;
   QHash<qint64, double> messagesLastFetch_;

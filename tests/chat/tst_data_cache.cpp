@@ -76,6 +76,8 @@ class DataCacheTest : public QObject {
     cache->cacheProjectChats({chat(3)}, 9);
     QVERIFY(defaults->data(QStringLiteral("cached_project_chats_org-1_9")));
     setOrganization(QString());
+    // Not even the memory copy of a project's chats crosses to another account.
+    QVERIFY(!cache->getCachedProjectChats(9));
     QCOMPARE(cache->getCachedChats()->first().name, QStringLiteral("личный"));
   }
 
