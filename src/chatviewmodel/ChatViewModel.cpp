@@ -6,6 +6,7 @@
 #include "chatviewmodel/ArtifactStreaming.h"
 #include "chatviewmodel/ErrorText.h"
 #include "chatviewmodel/TranscriptMerge.h"
+#include "media/MediaCaches.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -31,7 +32,8 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
   api_ = deps.api ? deps.api : &APIClient::shared();
   cache_ = deps.cache ? deps.cache : &DataCacheManager::shared();
   generationState_ = deps.generationState ? deps.generationState : &GenerationStateManager::shared();
-  prefetchImages_ = std::move(deps.prefetchImages);
+  prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
+                                        : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(m); };
   streamHandler_ = makeChatStreamHandler(*this);
   setupBindings();
   loadCachedData();

@@ -160,6 +160,31 @@ class ChatViewModelNavigationTest : public QObject {
       QVERIFY(frame.value(QStringLiteral("event")).toString() != QLatin1String("abort"));
   }
 
+  void prefetchOfRecentChats() {
+    QList<Chat> made;
+    for (int i = 0; i < 6; ++i) made << serverChat(QStringLiteral("Чат %1").arg(i));
+    auto vm = makeViewModel();
+    test::wait(vm->loadChats());
+    const qint64 fresh = vm->chats().at(1).id;
+    f.cache->cacheMessages({}, fresh);  // fetched just now
+    f.server->clearRequests();
+    int projectLoads = 0;
+    test::LogCapture log;
+    vm->prefetchRelatedData([&]() -> QCoro::Task<void> {
+      ++projectLoads;
+      co_return;
+    });
+    QVERIFY(spinUntil([&] { return log.contains(QStringLiteral("🔮 [ChatViewModel] Prefetch complete")); }));
+    QCOMPARE(projectLoads, 1);  // the projects were never fetched: stale
+    QStringList fetched;
+    for (const auto& r : f.server->requests()) fetched << r.endpoint;
+    QStringList expected;
+    for (int i = 0; i < 5; ++i)
+      if (vm->chats().at(i).id != fresh) expected << QStringLiteral("/chats/%1/messages").arg(vm->chats().at(i).id);
+    QCOMPARE(fetched, expected);
+    QCOMPARE(f.cache->getCachedMessages(vm->chats().at(0).id)->size(), 2);
+  }
+
   void navigateToUnknownChatClearsNotice() {
     auto vm = makeViewModel();
     vm->setCompletedInOtherChat(ChatViewModel::CompletedInOtherChat{5, QStringLiteral("Чат")});
