@@ -30,7 +30,7 @@ void ArtifactBuffer::takeFinal(const QJsonObject& content) {
   if (content.contains(QStringLiteral("version"))) values_.insert(QStringLiteral("version"), content.value(QStringLiteral("version")));
 }
 
-std::optional<Artifact> ArtifactBuffer::apply(const Artifact& current) const {
+std::optional<Artifact> ArtifactBuffer::apply(const Artifact& current, bool final) const {
   Artifact next = current;
   const QJsonValue id = values_.value(QStringLiteral("id"));
   if (id.isString() && visibleLength(id.toString()) >= 36) next.id = id.toString();
@@ -42,14 +42,15 @@ std::optional<Artifact> ArtifactBuffer::apply(const Artifact& current) const {
     const double d = version.toDouble();
     if (std::isfinite(d) && std::floor(d) == d && std::abs(d) < 9.0e15) next.version = static_cast<qint64>(d);
   }
-  if (next.id == current.id && next.text == current.text && next.title == current.title) return std::nullopt;
+  if (final ? next == current : (next.id == current.id && next.text == current.text && next.title == current.title))
+    return std::nullopt;
   return next;
 }
 
-bool updateLastArtifact(QList<MessageContent>& parts, const ArtifactBuffer& buffer) {
+bool updateLastArtifact(QList<MessageContent>& parts, const ArtifactBuffer& buffer, bool final) {
   for (qsizetype i = parts.size() - 1; i >= 0; --i) {
     if (parts.at(i).kind != Kind::artifact) continue;
-    const auto next = buffer.apply(parts.at(i).artifact);
+    const auto next = buffer.apply(parts.at(i).artifact, final);
     if (!next) return false;
     parts[i] = MessageContent::makeArtifact(*next);
     return true;

@@ -28,14 +28,16 @@ class ArtifactBuffer {
   // id, title nor text would change (a new kind or version alone waits for
   // one of those). An id is taken only once it is complete (36 characters, a
   // UUID's length), so a half-streamed id never replaces the card's.
-  std::optional<Artifact> apply(const Artifact& current) const;
+  // `final`: the tool has ended, so a new kind or version alone is written too
+  // (the version names the document the service keeps).
+  std::optional<Artifact> apply(const Artifact& current, bool final = false) const;
 
  private:
   QJsonObject values_;
 };
 
 // Writes the buffer into the last artifact part of `parts`; true when it changed.
-bool updateLastArtifact(QList<MessageContent>& parts, const ArtifactBuffer& buffer);
+bool updateLastArtifact(QList<MessageContent>& parts, const ArtifactBuffer& buffer, bool final = false);
 // The last artifact part's artifact, if any.
 std::optional<Artifact> lastArtifact(const QList<MessageContent>& parts);
 

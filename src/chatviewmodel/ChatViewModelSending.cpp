@@ -122,7 +122,10 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
 
   const bool hasImage = !images.isEmpty() || editUrl.has_value();
   const QString type = detectGenerationType(text, hasImage);
-  markGenerationStarted(chatId, chat ? messages_.count() : 0, type, chat ? std::optional<QString>(chat->name) : std::nullopt);
+  // The count the service must exceed for the answer to be finished: the
+  // transcript before this send (the two local messages above not included).
+  const int countBeforeSend = static_cast<int>(messages_.count()) - 2;
+  markGenerationStarted(chatId, chat ? countBeforeSend : 0, type, chat ? std::optional<QString>(chat->name) : std::nullopt);
   startGenerationHintTimer();
   if (streamHandler_) streamHandler_->generationStarted();
 
