@@ -4,7 +4,8 @@ import Zorva.SignIn
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
-// splash until the first session check has ended (then it fades out in 0.3 s).
+// splash until the first session check has ended. A check that ends while the
+// splash is up fades it out in 0.3 s; otherwise it just goes.
 Item {
     id: root
     required property AppShell shell
@@ -16,8 +17,7 @@ Item {
         anchors.fill: parent
         opacity: root.router.showSplash ? 0 : 1
         Behavior on opacity {
-            id: fadeIn
-            enabled: false
+            enabled: root.router.splashFades
             NumberAnimation { duration: 300; easing.type: Easing.OutQuad }
         }
         sourceComponent: root.router.screen === RootRouter.Offline ? offlineScreen
@@ -32,18 +32,8 @@ Item {
         visible: opacity > 0
         opacity: root.router.showSplash ? 1 : 0
         Behavior on opacity {
-            id: fadeOut
-            enabled: false
+            enabled: root.router.splashFades
             NumberAnimation { duration: 300; easing.type: Easing.OutQuad }
-        }
-    }
-
-    Connections {
-        target: root.router
-        // Only a check that ends while the splash is up fades; otherwise it just goes.
-        function onSplashHidden(animated) {
-            fadeIn.enabled = animated
-            fadeOut.enabled = animated
         }
     }
 

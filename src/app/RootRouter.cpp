@@ -28,6 +28,10 @@ RootRouter::RootRouter(AuthViewModel& auth, QObject* parent) : QObject(parent), 
 
 void RootRouter::hideSplashIfReady(bool animated) {
   if (!showSplash_ || !auth_.isInitialCheckComplete()) return;
+  if (splashFades_ != animated) {
+    splashFades_ = animated;
+    Q_EMIT splashFadesChanged();
+  }
   showSplash_ = false;
   Q_EMIT showSplashChanged();
   Q_EMIT splashHidden(animated);

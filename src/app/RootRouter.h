@@ -16,6 +16,8 @@ class RootRouter : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool showSplash READ showSplash NOTIFY showSplashChanged)
   Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
+  // Whether the splash leaves with the 0.3 s fade; set before showSplash turns false.
+  Q_PROPERTY(bool splashFades READ splashFades NOTIFY splashFadesChanged)
  public:
   enum class Screen { SignIn, Offline, Main };
   Q_ENUM(Screen)
@@ -27,6 +29,7 @@ class RootRouter : public QObject {
   explicit RootRouter(AuthViewModel& auth, QObject* parent = nullptr);
 
   bool showSplash() const { return showSplash_; }
+  bool splashFades() const { return splashFades_; }
   Screen screen() const { return screen_; }
 
   // "Повторить" on the offline screen; also what the network's return does.
@@ -34,6 +37,7 @@ class RootRouter : public QObject {
 
  Q_SIGNALS:
   void showSplashChanged();
+  void splashFadesChanged();
   // `animated`: the first check ended while the splash was shown (fade out).
   void splashHidden(bool animated);
   void screenChanged();
@@ -44,6 +48,7 @@ class RootRouter : public QObject {
 
   AuthViewModel& auth_;
   bool showSplash_ = true;
+  bool splashFades_ = false;
   Screen screen_ = Screen::SignIn;
   QMetaObject::Connection networkObservation_;
 };

@@ -134,6 +134,9 @@ class AppEndToEndTest : public QObject {
       QVERIFY(shown(w.item(QStringLiteral("splash"))));
       screenshot(w, QStringLiteral("splash-") + suffix);
       QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }, 10000));
+      // It fades out over 0.3 s rather than vanishing.
+      QVERIFY(w.item(QStringLiteral("splash"))->isVisible());
+      QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("splash"))->isVisible(); }, 2000));
       QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("continueButton"))); }));
       screenshot(w, QStringLiteral("signin-") + suffix);
       standin::installAuthService(server);

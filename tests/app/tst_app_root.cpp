@@ -120,6 +120,7 @@ class AppRootTest : public QObject {
     QVERIFY(test::spinUntil([&] { return !router.showSplash(); }));
     QCOMPARE(hidden.count(), 1);
     QCOMPARE(hidden.first().first().toBool(), true);  // the check ended while the splash was up: fade
+    QVERIFY(router.splashFades());
     QCOMPARE(router.screen(), Screen::SignIn);
 
     // Signing in shows the main window; signing out goes back to sign-in, the splash never returns.
@@ -136,6 +137,7 @@ class AppRootTest : public QObject {
     QVERIFY(test::spinUntil([&] { return f.shell->auth()->isInitialCheckComplete(); }));
     RootRouter late(*f.shell->auth());
     QVERIFY(!late.showSplash());
+    QVERIFY(!late.splashFades());
   }
 
   void offlineLeavesByItselfWhenTheNetworkReturns() {
