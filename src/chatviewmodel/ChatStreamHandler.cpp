@@ -70,9 +70,29 @@ ChatStreamHandler::ChatStreamHandler(ChatViewModel& viewModel)
   // A chat switch replaces the screen's list; a generation shown there moves
   // to its parked copy first.
   QObject::connect(vm_.messagesModel(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { parkBeforeReset(); });
+  // Another organization's screen has nothing to do with an answer still
+  // streaming for the old one: it is let go, not parked or cached there.
+  organizationObserver_ = NotificationCenter::defaultCenter().observe(
+      Notifications::organizationDidChange, this, [this](const Notification&) { abandonGeneration(); });
+}
+
+void ChatStreamHandler::abandonGeneration() {
+  if (open_) vm_.activeGenerationChats().remove(owner_);
+  open_ = false;
+  liveHoldsGeneration_ = false;
+  chunkBuffer_.clear();
+  thinkingBuffer_.clear();
+  stopBeat();
+  isReconnectReplay_ = false;
+  replay_.reset();
+  cancelReconnectTimeout();
+  cancelImageWatchdog();
+  skeleton_ = false;
+  artifactBuffer_.clear();
 }
 
 ChatStreamHandler::~ChatStreamHandler() {
+  QObject::disconnect(organizationObserver_);
   for (ChatClock::TimerId id : {beatTimer_, reconnectTimeout_, imageWatchdog_})
     if (id) clock_.cancel(id);
 }

@@ -118,6 +118,7 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void openGeneration(qint64 owner);
   void followRunningGeneration();
   void parkBeforeReset();
+  void abandonGeneration();
   // Ends the running generation: the parked transcript (if any) is cached
   // under its chat and released, so that chat never stays "generating".
   void closeGeneration(bool cacheLiveTranscript);
@@ -165,6 +166,7 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   bool skeleton_ = false;
   streaming::ArtifactBuffer artifactBuffer_;
   bool searchJustCompleted_ = false;
+  QMetaObject::Connection organizationObserver_;
 };
 
 }  // namespace zorva

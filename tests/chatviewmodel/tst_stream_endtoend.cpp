@@ -192,6 +192,22 @@ class StreamEndToEndTest : public QObject {
     QCOMPARE(cached->last().content->last().value, QStringLiteral("Начало ответа и конец."));
     QVERIFY(!f.handler().isGenerationOpen());
   }
+
+  // An organization switch empties the screen; the old answer's rest is
+  // neither parked nor cached under the new organization.
+  void organizationChangeLetsTheAnswerGo() {
+    const Chat a = addChat(QStringLiteral("Чат А"));
+    wait(f.vm->selectChat(a));
+    f.beginAnswer(a.id);
+    f.send(SocketEvent::textChunk(QStringLiteral("Начало")));
+    NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+    QVERIFY(spinUntil([&] { return f.vm->messages().isEmpty(); }));
+    QVERIFY(!f.handler().isGenerationOpen());
+    QVERIFY(f.vm->activeGenerationChats().isEmpty());
+    f.send(SocketEvent::textChunk(QStringLiteral(" конец")));
+    f.send(SocketEvent::streamEnd());
+    QVERIFY(f.vm->activeGenerationChats().isEmpty());
+  }
 };
 
 ZORVA_TEST_MAIN(StreamEndToEndTest)
