@@ -140,10 +140,6 @@ void ChatStreamHandler::append(const Transcript& t, const ChatMessage& message) 
     vm_.messagesModel()->append(message);
 }
 
-QList<ChatMessage> ChatStreamHandler::messagesOf(const Transcript& t) const {
-  return t.parked ? *t.parked : vm_.messages();
-}
-
 int ChatStreamHandler::lastAssistantIndex(const Transcript& t) const {
   for (int i = count(t) - 1; i >= 0; --i)
     if (isAssistant(at(t, i))) return i;

@@ -105,7 +105,6 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   const ChatMessage& at(const Transcript& t, int row) const;
   void edit(const Transcript& t, int row, const std::function<void(ChatMessage&)>& fn);
   void append(const Transcript& t, const ChatMessage& message);
-  QList<ChatMessage> messagesOf(const Transcript& t) const;
   int lastAssistantIndex(const Transcript& t) const;  // role ai or assistant
   ChatMessage newAssistantMessage(const QList<MessageContent>& parts) const;
 

@@ -25,7 +25,8 @@ std::optional<QList<WebSearchAnswerItem>> parseSearchAnswer(const QJsonObject& c
 // for a missing "query".
 WebSearchContent searchContentFrom(const QJsonObject& content, const QString& runningQuery);
 
-// The search parts of one answer. Each returns whether the parts changed.
+// The search parts of one answer. Adding refuses a second search in progress
+// (false); finishing replaces every search in progress by the result.
 bool addSearchInProgress(QList<MessageContent>& parts, const QString& query);
 void setSearchInProgressQuery(QList<MessageContent>& parts, const QString& query);
 void finishSearch(QList<MessageContent>& parts, const WebSearchContent& search);
