@@ -1,11 +1,9 @@
 #include "WebEngineAuth.h"
 #include "app/AppMover.h"
 #include "app/AppShell.h"
-#include "app/DeepLinkHandler.h"
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
 
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -37,8 +35,9 @@ int main(int argc, char** argv) {
   zorva::AppShell shell;
   QObject::connect(&instance, &zorva::SingleInstance::argumentsReceived, &shell,
                    &zorva::AppShell::handleForwardedArguments);
-  zorva::NotificationTaps taps(QDBusConnection::sessionBus(), zorva::DeepLinkHandler::shared());
-  QObject::connect(&taps, &zorva::NotificationTaps::tapped, &shell, &zorva::AppShell::raiseRequested);
+  // Clicks on the app's desktop notifications: a chat is left for the main window.
+  QObject::connect(&zorva::NotificationTaps::shared(), &zorva::NotificationTaps::tapped, &shell,
+                   &zorva::AppShell::raiseRequested);
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell, &zorva::AppShell::applicationStateChanged);
   shell.applicationStateChanged(QGuiApplication::applicationState());
 

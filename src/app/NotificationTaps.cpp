@@ -13,6 +13,11 @@ namespace {
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 }
 
+NotificationTaps& NotificationTaps::shared() {
+  static NotificationTaps* taps = new NotificationTaps(QDBusConnection::sessionBus(), DeepLinkHandler::shared());
+  return *taps;
+}
+
 NotificationTaps::NotificationTaps(QDBusConnection bus, DeepLinkHandler& deepLinks, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), deepLinks_(deepLinks) {
   // Naming the service makes the bus deliver only signals sent by the

@@ -21,6 +21,9 @@ class NotificationTaps : public QObject {
   static inline const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
   static inline const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 
+  // The app's own, on the session bus, routing chat links to the shared link.
+  static NotificationTaps& shared();
+
   NotificationTaps(QDBusConnection bus, DeepLinkHandler& deepLinks, QObject* parent = nullptr);
 
   // Shows a notification whose click routes `userInfo`; `shown` gets its id.
