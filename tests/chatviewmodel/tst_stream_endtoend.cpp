@@ -57,6 +57,11 @@ class StreamEndToEndTest : public QObject {
     QVERIFY(spinUntil([&] { return !f.vm->isGenerating(); }, 10000));
     QVERIFY(f.vm->activeChat());
     const qint64 chatId = f.vm->activeChat()->id;
+    const QJsonObject sent = f.chat->receivedFrames().first();
+    QCOMPARE(sent.value(QStringLiteral("event")).toString(), QStringLiteral("create"));
+    QCOMPARE(sent.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray().last().toObject().value(
+                 QStringLiteral("text")),
+             QJsonValue(QStringLiteral("Вопрос")));
     QCOMPARE(f.vm->chats().first().id, chatId);
 
     const QList<MessageContent> parts = f.lastParts();
