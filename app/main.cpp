@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
+#include "dictation/DictationService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -49,5 +50,7 @@ int main(int argc, char** argv) {
   zorva::WebEngineAuth::install(engine);
   engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+  // The launch task: notification clicks are already routed (NotificationTaps); then dictation.
+  zorva::DictationService::shared().setup();
   return app.exec();
 }

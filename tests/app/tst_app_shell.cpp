@@ -7,6 +7,7 @@
 #include "app/ReviewManager.h"
 #include "app/ThemeManager.h"
 #include "chat/ChatTestSupport.h"
+#include "dictation/DictationService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "StandInServer.h"
@@ -298,6 +299,17 @@ class AppShellTest : public QObject {
     QFETCH(bool, alreadyMoved);
     QFETCH(bool, offer);
     QCOMPARE(AppMover::wouldOffer(path, QStringLiteral("/home/u"), alreadyMoved), offer);
+  }
+
+  void dictationSetup() {
+    auto defaults = freshDefaults(QStringLiteral("dictation"));
+    DictationService service(*defaults);
+    test::LogCapture log;
+    service.setup();
+    defaults->set(DictationService::enabledKey, false);
+    service.setup();
+    QCOMPARE(log.lines(), (QStringList{"🎤 [DictationService] setup, isEnabled=true", "🎤 [DictationService] setup, isEnabled=false"}));
+    QCOMPARE(service.observerCount(), 1);
   }
 
   void pendingCleanupIsForgottenNotDeleted() {
