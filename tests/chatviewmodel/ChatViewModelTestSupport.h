@@ -53,7 +53,7 @@ struct ScreenFixture {
     server = std::make_unique<standin::StandInServer>();
     if (!server->listen()) return false;
     chat = std::make_unique<standin::ChatServiceStandIn>(*server);
-    storage = std::make_unique<standin::ChatViewModelService>(*server, *chat);
+    storage = std::make_unique<standin::ChatViewModelService>(*server, chat.get());
     storage->installUser();
     qputenv(ChatService::socketURLEnvironment, QStringLiteral("ws://127.0.0.1:%1").arg(server->port()).toUtf8());
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),

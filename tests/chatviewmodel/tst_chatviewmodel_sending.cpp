@@ -4,6 +4,7 @@
 #include "ChatViewModelTestSupport.h"
 
 #include "chatviewmodel/AttachmentStaging.h"
+#include "api/HttpTransfer.h"
 #include "chatviewmodel/AttachmentUpload.h"
 
 #include <QDir>
@@ -177,6 +178,10 @@ class ChatViewModelSendingTest : public QObject {
     QCOMPARE(upload.request.header("Authorization"), QByteArray("Bearer token-A"));
     QCOMPARE(upload.request.method, QByteArray("POST"));
     QCOMPARE(upload.filename, QStringLiteral("a\"b\\cX-Injected: 1.pdf"));
+    // The stand-in serves the stored file back at its address.
+    const HttpResponse stored = test::wait(sendHttp(f.client->network(), QNetworkRequest(QUrl(url)), "GET", {}, {}));
+    QCOMPARE(stored.status, 200);
+    QCOMPARE(stored.body, QByteArray("PDF BYTES"));
 
     // Without a stored token no Authorization header goes out.
     f.client->setAuthToken(std::nullopt);

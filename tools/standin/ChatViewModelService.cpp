@@ -48,7 +48,7 @@ bool parseSinglePart(const RecordedRequest& r, QString& filename, QByteArray& co
 
 }  // namespace
 
-ChatViewModelService::ChatViewModelService(StandInServer& server, ChatServiceStandIn& chat, QObject* parent)
+ChatViewModelService::ChatViewModelService(StandInServer& server, ChatServiceStandIn* chat, QObject* parent)
     : QObject(parent), server_(server), chat_(chat) {
   server_.route("POST", QStringLiteral("/storage/upload"), [this](const RecordedRequest& r) {
     Upload upload{r, {}, {}};
@@ -57,16 +57,24 @@ ChatViewModelService::ChatViewModelService(StandInServer& server, ChatServiceSta
     uploads_.append(upload);
     if (uploadFailures_.contains(index)) return Reply::json(R"({"message":"Storage failed"})", uploadFailures_.value(index));
     if (!parsed) return Reply::json(R"({"message":"Bad multipart body"})", 400);
+    const QString path = QUrl(storedURL(index, upload.filename)).path();
+    QByteArray type = "application/octet-stream";
+    const int typeAt = r.body.indexOf("\r\nContent-Type: ");
+    if (typeAt >= 0) type = r.body.mid(typeAt + 16, r.body.indexOf("\r\n", typeAt + 16) - typeAt - 16);
+    server_.page("GET", path, [content = upload.content, type](const RecordedRequest&) {
+      return Reply::text(content, 200, type);
+    });
     return Reply::json(bytesOf(QJsonObject{{QStringLiteral("url"), storedURL(index, upload.filename)}}));
   });
 
+  if (!chat_) return;
   server_.routePattern("GET", QStringLiteral("/chats/(-?\\d+)/messages"), [this](const RecordedRequest& r) {
     static const QRegularExpression re(QStringLiteral("/chats/(-?\\d+)/messages"));
     const qint64 id = re.match(r.endpoint).captured(1).toLongLong();
     bool known = false;
-    for (const QJsonValue& c : chat_.chats()) known = known || c.toObject().value(QStringLiteral("id")).toInteger() == id;
+    for (const QJsonValue& c : chat_->chats()) known = known || c.toObject().value(QStringLiteral("id")).toInteger() == id;
     if (!known) return Reply::json(R"({"message":"Chat not found"})", 404);
-    const QJsonArray list = chat_.messages(id);
+    const QJsonArray list = chat_->messages(id);
     Reply reply = Reply::json(bareMessages_ ? bytesOf(list) : bytesOf(QJsonObject{{QStringLiteral("data"), list}}));
     reply.delayMs = messageDelays_.value(id, 0);
     return reply;
@@ -82,6 +90,8 @@ void ChatViewModelService::installUser(const QString& id) {
                                            {QStringLiteral("settings_includeChatHistory"), true}}));
   });
 }
+
+void installStorageService(StandInServer& server) { new ChatViewModelService(server, nullptr, &server); }
 
 QString ChatViewModelService::storedURL(int index, const QString& filename) const {
   return server_.origin().toString() + QStringLiteral("/files/%1/").arg(index) +

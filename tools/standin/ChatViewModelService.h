@@ -11,12 +11,14 @@
 namespace zorva::standin {
 
 // What the chat screen calls beyond the chat service: the storage upload
-// (multipart; every request is kept with its raw body), the signed-in user,
+// (multipart; every request is kept with its raw body, and the stored file is
+// served back at its URL), the signed-in user,
 // and the message list in its second reply shape (a bare array) or late.
 class ChatViewModelService : public QObject {
   Q_OBJECT
  public:
-  ChatViewModelService(StandInServer& server, ChatServiceStandIn& chat, QObject* parent = nullptr);
+  // Without `chat`, only the storage and the user are served.
+  ChatViewModelService(StandInServer& server, ChatServiceStandIn* chat, QObject* parent = nullptr);
 
   struct Upload {
     RecordedRequest request;
@@ -43,11 +45,14 @@ class ChatViewModelService : public QObject {
 
  private:
   StandInServer& server_;
-  ChatServiceStandIn& chat_;
+  ChatServiceStandIn* chat_;
   QList<Upload> uploads_;
   QHash<int, int> uploadFailures_;
   bool bareMessages_ = false;
   QHash<qint64, int> messageDelays_;
 };
+
+// The demo service's storage: uploads are kept and served back under /files/.
+void installStorageService(StandInServer& server);
 
 }  // namespace zorva::standin

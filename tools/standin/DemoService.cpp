@@ -3,6 +3,7 @@
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
 #include "ChatStreamScripts.h"
+#include "ChatViewModelService.h"
 #include "StandInServer.h"
 
 namespace zorva::standin {
@@ -11,6 +12,7 @@ void installDemoService(StandInServer& server) {
   installAuthService(server);
   installChatService(server);
   installStreamScripts(server);
+  installStorageService(server);
 }
 
 }  // namespace zorva::standin
