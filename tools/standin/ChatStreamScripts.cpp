@@ -87,7 +87,8 @@ QString ChatStreamScripts::finalText(Answer answer) {
   return QString();
 }
 
-ChatStreamScripts::ChatStreamScripts(ChatServiceStandIn& chat, QObject* parent) : QObject(parent), chat_(chat) {
+ChatStreamScripts::ChatStreamScripts(ChatServiceStandIn& chat, QObject* parent)
+    : QObject(parent), chat_(chat), chatGuard_(&chat) {
   timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { next(); });
   chat_.setAnswerScript([this](qint64 chatId) { start(chatId); });
@@ -97,6 +98,11 @@ ChatStreamScripts::ChatStreamScripts(ChatServiceStandIn& chat, QObject* parent) 
     // Give the client a moment to see the socket open before the replay.
     timer_.start(20);
   });
+}
+
+ChatStreamScripts::~ChatStreamScripts() {
+  // The stand-in goes back to its plain answer (unless it is being destroyed itself).
+  if (chatGuard_) chatGuard_->setAnswerScript({});
 }
 
 QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64 chatId) const {

@@ -24,6 +24,7 @@ class ChatStreamScripts : public QObject {
   enum class Answer { plainText, thinkingThenText, image, video, file, artifact, webSearch, error, closeAndReplay };
 
   explicit ChatStreamScripts(ChatServiceStandIn& chat, QObject* parent = nullptr);
+  ~ChatStreamScripts() override;
 
   // The answer every following "create" and "send" gets.
   void use(Answer answer) { answer_ = answer; }
@@ -60,6 +61,7 @@ class ChatStreamScripts : public QObject {
   QList<Step> stepsFor(Answer answer, qint64 chatId) const;
 
   ChatServiceStandIn& chat_;
+  QPointer<ChatServiceStandIn> chatGuard_;
   Answer answer_ = Answer::plainText;
   int interval_ = 5;
   int holdAfter_ = -1;
