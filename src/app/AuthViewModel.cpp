@@ -1,18 +1,18 @@
 #include "app/AuthViewModel.h"
 
-#include "api/APIClient.h"
-#include "api/APIError.h"
-#include "chat/ChatService.h"
-#include "media/MediaPrefetchService.h"
-#include "organizations/OrganizationManager.h"
-#include "platform/Log.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+
+#include "api/APIClient.h"
+#include "api/APIError.h"
+#include "chat/ChatService.h"
+#include "media/MediaPrefetchService.h"
+#include "organizations/OrganizationManager.h"
+#include "platform/Log.h"
 
 namespace zorva {
 
@@ -22,12 +22,18 @@ const QString kCheckFailedText = QStringLiteral("Ошибка авторизац
 
 QString kindName(APIError::Kind kind) {
   switch (kind) {
-    case APIError::Kind::networkError: return QStringLiteral("networkError");
-    case APIError::Kind::decodingError: return QStringLiteral("decodingError");
-    case APIError::Kind::serverError: return QStringLiteral("serverError");
-    case APIError::Kind::invalidURL: return QStringLiteral("invalidURL");
-    case APIError::Kind::unknown: return QStringLiteral("unknown");
-    case APIError::Kind::serviceUnavailable: return QStringLiteral("serviceUnavailable");
+    case APIError::Kind::networkError:
+      return QStringLiteral("networkError");
+    case APIError::Kind::decodingError:
+      return QStringLiteral("decodingError");
+    case APIError::Kind::serverError:
+      return QStringLiteral("serverError");
+    case APIError::Kind::invalidURL:
+      return QStringLiteral("invalidURL");
+    case APIError::Kind::unknown:
+      return QStringLiteral("unknown");
+    case APIError::Kind::serviceUnavailable:
+      return QStringLiteral("serviceUnavailable");
   }
   return QStringLiteral("unknown");
 }
@@ -312,18 +318,19 @@ QCoro::Task<void> AuthViewModel::requestEmailCode(QString email) {
   setIsLoading(false);
 }
 
-QCoro::Task<void> AuthViewModel::validateCode(QString code) {
+// Callers keep both functions alive while this runs (named locals of their own frame):
+// GCC 12 mishandles temporaries inside a co_await expression.
+QCoro::Task<void> AuthViewModel::exchange(const std::function<QCoro::Task<AuthenticationResponse>()>& call,
+                                          const std::function<QString(const std::exception&)>& failureText) {
   QPointer<AuthViewModel> self(this);
   setIsLoading(true);
   setErrorMessage(std::nullopt);
   std::optional<AuthenticationResponse> reply;
-  QString failure = QStringLiteral("Неверный код. Попробуйте ещё раз.");
+  QString failure;
   try {
-    reply = co_await authService_.validateEmailCode(email_, code);
-  } catch (const APIError& e) {
-    if (e.kind() == APIError::Kind::serverError && e.statusCode() != 400 && e.statusCode() != 401)
-      failure = QStringLiteral("Ошибка сервера. Попробуйте позже.");
-  } catch (const std::exception&) {
+    reply = co_await call();
+  } catch (const std::exception& e) {
+    failure = failureText(e);
   }
   if (!self) co_return;
   if (!reply) {
@@ -334,107 +341,76 @@ QCoro::Task<void> AuthViewModel::validateCode(QString code) {
   co_await finishExchange(std::move(*reply));
 }
 
+// The failure text of a provider sign-in: the service's own status and
+// message when it answered, else the provider's generic text.
+QString AuthViewModel::providerFailure(const QString& label, const QString& logName, const std::exception& error,
+                                       bool explainDecoding) {
+  if (const auto* e = dynamic_cast<const APIError*>(&error)) {
+    logLine(QStringLiteral("❌ [AuthVM] %1 login API error: ").arg(logName) + describe(*e));
+    if (e->kind() == APIError::Kind::serverError)
+      return QStringLiteral("%1: сервер ответил %2. ").arg(label).arg(e->statusCode()) + extractMessage(e->body());
+    if (explainDecoding && e->kind() == APIError::Kind::decodingError)
+      return label + QStringLiteral(": ошибка разбора ответа — ") + e->detail();
+    return QStringLiteral("Не удалось войти через %1. Попробуйте другой способ.").arg(label);
+  }
+  logLine(QStringLiteral("❌ [AuthVM] %1 login error: ").arg(logName) + describe(error));
+  return label + QStringLiteral(": ") + localizedDescription(error);
+}
+
+QCoro::Task<void> AuthViewModel::validateCode(QString code) {
+  const QString email = email_;
+  const std::function<QCoro::Task<AuthenticationResponse>()> call = [this, email, code] {
+    return authService_.validateEmailCode(email, code);
+  };
+  const std::function<QString(const std::exception&)> failure = [](const std::exception& error) {
+    const auto* e = dynamic_cast<const APIError*>(&error);
+    if (e && e->kind() == APIError::Kind::serverError && e->statusCode() != 400 && e->statusCode() != 401)
+      return QStringLiteral("Ошибка сервера. Попробуйте позже.");
+    return QStringLiteral("Неверный код. Попробуйте ещё раз.");
+  };
+  co_await exchange(call, failure);
+}
+
 QCoro::Task<void> AuthViewModel::loginWithApple(QString token, QString userID, std::optional<QString> nonce) {
-  QPointer<AuthViewModel> self(this);
-  setIsLoading(true);
-  setErrorMessage(std::nullopt);
-  std::optional<AuthenticationResponse> reply;
-  QString failure;
-  try {
-    reply = co_await authService_.appleLogin(token, userID, nonce);
-  } catch (const APIError& e) {
-    logLine(QStringLiteral("❌ [AuthVM] Apple login API error: ") + describe(e));
-    if (e.kind() == APIError::Kind::serverError)
-      failure = QStringLiteral("Apple: сервер ответил %1. ").arg(e.statusCode()) + extractMessage(e.body());
-    else if (e.kind() == APIError::Kind::decodingError)
-      failure = QStringLiteral("Apple: ошибка разбора ответа — ") + e.detail();
-    else
-      failure = QStringLiteral("Не удалось войти через Apple. Попробуйте другой способ.");
-  } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [AuthVM] Apple login error: ") + describe(e));
-    failure = QStringLiteral("Apple: ") + localizedDescription(e);
-  }
-  if (!self) co_return;
-  if (!reply) {
-    setErrorMessage(failure);
-    setIsLoading(false);
-    co_return;
-  }
-  co_await finishExchange(std::move(*reply));
+  const std::function<QCoro::Task<AuthenticationResponse>()> call = [this, token, userID, nonce] {
+    return authService_.appleLogin(token, userID, nonce);
+  };
+  const std::function<QString(const std::exception&)> failure = [](const std::exception& error) {
+    return providerFailure(QStringLiteral("Apple"), QStringLiteral("Apple"), error, true);
+  };
+  co_await exchange(call, failure);
 }
 
 QCoro::Task<void> AuthViewModel::loginWithGoogle(std::optional<QString> idToken, std::optional<QString> code,
                                                  std::optional<QString> redirectUri) {
-  QPointer<AuthViewModel> self(this);
-  setIsLoading(true);
-  setErrorMessage(std::nullopt);
-  std::optional<AuthenticationResponse> reply;
-  try {
-    reply = co_await authService_.googleLogin(idToken, code, redirectUri);
-  } catch (const std::exception&) {
-  }
-  if (!self) co_return;
-  if (!reply) {
-    setErrorMessage(QStringLiteral("Не удалось войти через Google. Попробуйте другой способ."));
-    setIsLoading(false);
-    co_return;
-  }
-  co_await finishExchange(std::move(*reply));
+  const std::function<QCoro::Task<AuthenticationResponse>()> call = [this, idToken, code, redirectUri] {
+    return authService_.googleLogin(idToken, code, redirectUri);
+  };
+  const std::function<QString(const std::exception&)> failure = [](const std::exception&) {
+    return QStringLiteral("Не удалось войти через Google. Попробуйте другой способ.");
+  };
+  co_await exchange(call, failure);
 }
 
 QCoro::Task<void> AuthViewModel::loginWithVK(QString silentToken, QString uuid, std::optional<QString> firstName,
                                              std::optional<QString> lastName) {
-  QPointer<AuthViewModel> self(this);
-  setIsLoading(true);
-  setErrorMessage(std::nullopt);
-  std::optional<AuthenticationResponse> reply;
-  QString failure;
-  try {
-    reply = co_await authService_.vkLogin(silentToken, uuid, firstName, lastName);
-  } catch (const APIError& e) {
-    logLine(QStringLiteral("❌ [AuthVM] VK login API error: ") + describe(e));
-    if (e.kind() == APIError::Kind::serverError)
-      failure = QStringLiteral("VK: сервер ответил %1. ").arg(e.statusCode()) + extractMessage(e.body());
-    else
-      failure = QStringLiteral("Не удалось войти через VK. Попробуйте другой способ.");
-  } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [AuthVM] VK login error: ") + describe(e));
-    failure = QStringLiteral("VK: ") + localizedDescription(e);
-  }
-  if (!self) co_return;
-  if (!reply) {
-    setErrorMessage(failure);
-    setIsLoading(false);
-    co_return;
-  }
-  co_await finishExchange(std::move(*reply));
+  const std::function<QCoro::Task<AuthenticationResponse>()> call = [this, silentToken, uuid, firstName, lastName] {
+    return authService_.vkLogin(silentToken, uuid, firstName, lastName);
+  };
+  const std::function<QString(const std::exception&)> failure = [](const std::exception& error) {
+    return providerFailure(QStringLiteral("VK"), QStringLiteral("VK"), error, false);
+  };
+  co_await exchange(call, failure);
 }
 
 QCoro::Task<void> AuthViewModel::loginWithYandex(QString oauthToken) {
-  QPointer<AuthViewModel> self(this);
-  setIsLoading(true);
-  setErrorMessage(std::nullopt);
-  std::optional<AuthenticationResponse> reply;
-  QString failure;
-  try {
-    reply = co_await authService_.yandexLogin(oauthToken);
-  } catch (const APIError& e) {
-    logLine(QStringLiteral("❌ [AuthVM] Yandex login API error: ") + describe(e));
-    if (e.kind() == APIError::Kind::serverError)
-      failure = QStringLiteral("Яндекс: сервер ответил %1. ").arg(e.statusCode()) + extractMessage(e.body());
-    else
-      failure = QStringLiteral("Не удалось войти через Яндекс. Попробуйте другой способ.");
-  } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [AuthVM] Yandex login error: ") + describe(e));
-    failure = QStringLiteral("Яндекс: ") + localizedDescription(e);
-  }
-  if (!self) co_return;
-  if (!reply) {
-    setErrorMessage(failure);
-    setIsLoading(false);
-    co_return;
-  }
-  co_await finishExchange(std::move(*reply));
+  const std::function<QCoro::Task<AuthenticationResponse>()> call = [this, oauthToken] {
+    return authService_.yandexLogin(oauthToken);
+  };
+  const std::function<QString(const std::exception&)> failure = [](const std::exception& error) {
+    return providerFailure(QStringLiteral("Яндекс"), QStringLiteral("Yandex"), error, false);
+  };
+  co_await exchange(call, failure);
 }
 
 }  // namespace zorva

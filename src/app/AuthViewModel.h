@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -124,6 +125,10 @@ class AuthViewModel : public QObject {
   QCoro::Task<void> launch();
   // After a successful exchange: store the token, run the session check.
   QCoro::Task<void> finishExchange(AuthenticationResponse reply);
+  QCoro::Task<void> exchange(const std::function<QCoro::Task<AuthenticationResponse>()>& call,
+                             const std::function<QString(const std::exception&)>& failureText);
+  static QString providerFailure(const QString& label, const QString& logName, const std::exception& error,
+                                 bool explainDecoding);
   void setUser(std::optional<User> user);
   void setIsAuthenticated(bool value);
   void setIsLoading(bool value);

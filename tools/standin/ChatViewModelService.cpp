@@ -57,7 +57,7 @@ ChatViewModelService::ChatViewModelService(StandInServer& server, ChatServiceSta
     uploads_.append(upload);
     if (uploadFailures_.contains(index)) return Reply::json(R"({"message":"Storage failed"})", uploadFailures_.value(index));
     if (!parsed) return Reply::json(R"({"message":"Bad multipart body"})", 400);
-    const QString path = QUrl(storedURL(index, upload.filename)).path();
+    const QString path = QUrl(storedURL(index, upload.filename)).path(QUrl::FullyDecoded);
     QByteArray type = "application/octet-stream";
     const int typeAt = r.body.indexOf("\r\nContent-Type: ");
     if (typeAt >= 0) type = r.body.mid(typeAt + 16, r.body.indexOf("\r\n", typeAt + 16) - typeAt - 16);
