@@ -18,7 +18,7 @@ using namespace zorva;
 namespace {
 
 // Time moves only when the benchmark says so.
-class ManualClock : public ChatClock {
+class ManualClock : public Clock {
  public:
   double nowValue = 1'800'000'000.0;
   double now() const override { return nowValue; }

@@ -1,10 +1,10 @@
 #include "app/ActivationHandler.h"
 
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 
 namespace zorva {
 
-ActivationHandler::ActivationHandler(ChatClock& clock, std::function<void()> onActivated, QObject* parent)
+ActivationHandler::ActivationHandler(Clock& clock, std::function<void()> onActivated, QObject* parent)
     : QObject(parent), clock_(clock), onActivated_(std::move(onActivated)) {}
 
 void ActivationHandler::applicationStateChanged(Qt::ApplicationState state) {

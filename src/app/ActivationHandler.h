@@ -6,7 +6,7 @@
 
 namespace zorva {
 
-class ChatClock;
+class Clock;
 
 // Turns the application's state changes into "the app became active" events.
 // The state found at start does not count. On X11 the state drops to inactive
@@ -18,13 +18,13 @@ class ActivationHandler : public QObject {
  public:
   static constexpr int flickerMs = 400;
 
-  ActivationHandler(ChatClock& clock, std::function<void()> onActivated, QObject* parent = nullptr);
+  ActivationHandler(Clock& clock, std::function<void()> onActivated, QObject* parent = nullptr);
 
   void applicationStateChanged(Qt::ApplicationState state);
   int activations() const { return activations_; }
 
  private:
-  ChatClock& clock_;
+  Clock& clock_;
   std::function<void()> onActivated_;
   bool seenFirstState_ = false;
   bool active_ = false;

@@ -9,7 +9,7 @@
 #include "app/ReviewManager.h"
 #include "app/RootRouter.h"
 #include "auth/LoginFlow.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/Appearance.h"
 #include "platform/Log.h"
@@ -50,7 +50,7 @@ AppShell::AppShell(Dependencies d, QObject* parent)
     : QObject(parent),
       defaults_(d.defaults ? *d.defaults : UserDefaults::standard()),
       reviews_(d.reviews ? *d.reviews : ReviewManager::shared()),
-      clock_(d.clock ? *d.clock : ChatClock::system()),
+      clock_(d.clock ? *d.clock : Clock::system()),
       updater_(d.updater ? d.updater : &AppUpdater::shared()),
       network_(d.network ? d.network : &NetworkMonitor::shared()),
       deepLinks_(d.deepLinks ? d.deepLinks : &DeepLinkHandler::shared()) {

@@ -18,7 +18,7 @@
 namespace zorva {
 
 class ActivationHandler;
-class ChatClock;
+class Clock;
 class ReviewManager;
 class UserDefaults;
 
@@ -45,7 +45,7 @@ class AppShell : public QObject {
     AuthViewModel::Dependencies auth;
     UserDefaults* defaults = nullptr;      // the standard store when null
     ReviewManager* reviews = nullptr;      // the shared manager when null
-    ChatClock* clock = nullptr;            // the system clock when null
+    Clock* clock = nullptr;            // the system clock when null
     AppUpdater* updater = nullptr;         // the shared updater when null
     NetworkMonitor* network = nullptr;     // the shared monitor when null
     DeepLinkHandler* deepLinks = nullptr;  // the shared link when null
@@ -102,7 +102,7 @@ class AppShell : public QObject {
 
   UserDefaults& defaults_;
   ReviewManager& reviews_;
-  ChatClock& clock_;
+  Clock& clock_;
   AppUpdater* updater_;
   NetworkMonitor* network_;
   DeepLinkHandler* deepLinks_;

@@ -1,7 +1,7 @@
 #include "app/AppUpdater.h"
 
 #include "api/HttpTransfer.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/Log.h"
 
@@ -27,7 +27,7 @@ AppUpdater& AppUpdater::shared() {
     const QJsonValue version = info.value(QStringLiteral("CFBundleShortVersionString"));
     if (version.isString()) config.runningVersion = version.toString();
     config.releasePage = QUrl(info.text(QStringLiteral("ZorvaReleasePageURL")));
-    return new AppUpdater(config, ChatClock::system());
+    return new AppUpdater(config, Clock::system());
   }();
   return *updater;
 }
@@ -42,7 +42,7 @@ bool AppUpdater::isAcceptableFeedURL(const QUrl& url) {
   return false;
 }
 
-AppUpdater::AppUpdater(Config config, ChatClock& clock, QObject* parent)
+AppUpdater::AppUpdater(Config config, Clock& clock, QObject* parent)
     : QObject(parent), config_(std::move(config)), clock_(clock) {
   if (config_.feedURL && !isAcceptableFeedURL(*config_.feedURL)) {
     logLine(QStringLiteral("⚠️ [AppUpdater] Update feed ignored: it must be an https address"));

@@ -12,7 +12,7 @@
 
 namespace zorva {
 
-class ChatClock;
+class Clock;
 
 // Tells the app whether a newer version is out, by reading the update feed.
 // There is no in-app installer on Linux: checking for updates opens the
@@ -30,7 +30,7 @@ class AppUpdater : public QObject {
   };
 
   static AppUpdater& shared();
-  AppUpdater(Config config, ChatClock& clock, QObject* parent = nullptr);
+  AppUpdater(Config config, Clock& clock, QObject* parent = nullptr);
 
   bool canCheckForUpdates() const { return canCheckForUpdates_; }
   bool updateAvailable() const { return updateAvailable_; }
@@ -50,7 +50,7 @@ class AppUpdater : public QObject {
 
  private:
   Config config_;
-  ChatClock& clock_;
+  Clock& clock_;
   QNetworkAccessManager network_;
   bool canCheckForUpdates_ = false;
   bool updateAvailable_ = false;

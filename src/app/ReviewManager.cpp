@@ -1,6 +1,6 @@
 #include "app/ReviewManager.h"
 
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/UserDefaults.h"
 
@@ -11,11 +11,11 @@ namespace zorva {
 ReviewManager& ReviewManager::shared() {
   static ReviewManager* manager = new ReviewManager(
       UserDefaults::standard(), AppInfo::main().text(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")),
-      ChatClock::system());
+      Clock::system());
   return *manager;
 }
 
-ReviewManager::ReviewManager(UserDefaults& defaults, QString currentVersion, ChatClock& clock, QObject* parent)
+ReviewManager::ReviewManager(UserDefaults& defaults, QString currentVersion, Clock& clock, QObject* parent)
     : QObject(parent), defaults_(defaults), currentVersion_(std::move(currentVersion)), clock_(clock) {}
 
 qint64 ReviewManager::counter(const QString& key) const { return defaults_.integer(key).value_or(0); }

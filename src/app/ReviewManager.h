@@ -8,7 +8,7 @@
 
 namespace zorva {
 
-class ChatClock;
+class Clock;
 class UserDefaults;
 
 // Counts sessions and finished answers and decides when a review prompt is
@@ -27,7 +27,7 @@ class ReviewManager : public QObject {
   static constexpr int minDaysBetweenPrompts = 30;
 
   static ReviewManager& shared();
-  ReviewManager(UserDefaults& defaults, QString currentVersion, ChatClock& clock, QObject* parent = nullptr);
+  ReviewManager(UserDefaults& defaults, QString currentVersion, Clock& clock, QObject* parent = nullptr);
 
   UserDefaults& defaults() { return defaults_; }
   const QString& currentVersion() const { return currentVersion_; }
@@ -45,7 +45,7 @@ class ReviewManager : public QObject {
 
   UserDefaults& defaults_;
   QString currentVersion_;
-  ChatClock& clock_;
+  Clock& clock_;
 };
 
 }  // namespace zorva

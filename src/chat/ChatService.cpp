@@ -1,7 +1,7 @@
 #include "chat/ChatService.h"
 
 #include "api/APIClient.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatTransport.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -77,18 +77,18 @@ struct DeleteResponse {
 ChatService& ChatService::shared() {
   static ChatService* service = [] {
     auto* s = new ChatService(APIClient::shared(), std::make_unique<WebSocketChatTransportFactory>(),
-                              ChatClock::system());
+                              Clock::system());
     if (QCoreApplication::instance()) s->moveToThread(QCoreApplication::instance()->thread());
     return s;
   }();
   return *service;
 }
 
-ChatService::ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, ChatClock& clock,
+ChatService::ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, Clock& clock,
                          QObject* parent)
     : ChatService(client, std::move(transports), clock, Options{}, parent) {}
 
-ChatService::ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, ChatClock& clock,
+ChatService::ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, Clock& clock,
                          Options options, QObject* parent)
     : QObject(parent), client_(client), transports_(std::move(transports)), clock_(clock), options_(options) {
   // Frames waiting for the socket were written for the organization the user

@@ -19,7 +19,7 @@
 namespace zorva {
 
 class APIClient;
-class ChatClock;
+class Clock;
 class ChatTransport;
 class ChatTransportFactory;
 
@@ -65,9 +65,9 @@ class ChatService : public QObject {
   static inline const char* socketURLEnvironment = "ZORVA_CHAT_SOCKET_URL";
 
   static ChatService& shared();
-  ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, ChatClock& clock,
+  ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, Clock& clock,
               Options options, QObject* parent = nullptr);
-  ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, ChatClock& clock,
+  ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory> transports, Clock& clock,
               QObject* parent = nullptr);
   ~ChatService() override;
 
@@ -145,7 +145,7 @@ class ChatService : public QObject {
 
   APIClient& client_;
   std::unique_ptr<ChatTransportFactory> transports_;
-  ChatClock& clock_;
+  Clock& clock_;
   Options options_;
 
   QPointer<ChatTransport> transport_;

@@ -1,6 +1,6 @@
 #include "chat/DataCacheManager.h"
 
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "media/MediaCaches.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -10,11 +10,11 @@
 namespace zorva {
 
 DataCacheManager& DataCacheManager::shared() {
-  static DataCacheManager manager(UserDefaults::standard(), ChatClock::system());
+  static DataCacheManager manager(UserDefaults::standard(), Clock::system());
   return manager;
 }
 
-DataCacheManager::DataCacheManager(UserDefaults& defaults, ChatClock& clock) : defaults_(defaults), clock_(clock) {
+DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock) : defaults_(defaults), clock_(clock) {
   loadPersistedData();
 }
 

@@ -15,7 +15,7 @@
 
 namespace zorva {
 
-class ChatClock;
+class Clock;
 class UserDefaults;
 
 // The last known lists of projects, chats, messages and media, per
@@ -30,7 +30,7 @@ class DataCacheManager {
   static constexpr double cacheTTL = 300;  // seconds
 
   static DataCacheManager& shared();
-  DataCacheManager(UserDefaults& defaults, ChatClock& clock);
+  DataCacheManager(UserDefaults& defaults, Clock& clock);
 
   std::optional<QList<Project>> getCachedProjects();
   void cacheProjects(const QList<Project>& projects);
@@ -79,7 +79,7 @@ class DataCacheManager {
   QString projectChatsKey(qint64 projectId) const;
 
   UserDefaults& defaults_;
-  ChatClock& clock_;
+  Clock& clock_;
   QCache<QString, QList<Project>> projectsCache_{1};
   QCache<QString, QList<Chat>> chatsCache_{1};
   QCache<QString, QList<ChatMessage>> messagesCache_{50};

@@ -1,6 +1,6 @@
 #include "chat/GenerationStateManager.h"
 
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatService.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -29,11 +29,11 @@ QJsonObject PendingGeneration::toJson() const {
 }
 
 GenerationStateManager& GenerationStateManager::shared() {
-  static GenerationStateManager manager(UserDefaults::standard(), ChatClock::system());
+  static GenerationStateManager manager(UserDefaults::standard(), Clock::system());
   return manager;
 }
 
-GenerationStateManager::GenerationStateManager(UserDefaults& defaults, ChatClock& clock)
+GenerationStateManager::GenerationStateManager(UserDefaults& defaults, Clock& clock)
     : defaults_(defaults), clock_(clock) {}
 
 double GenerationStateManager::now() const { return clock_.now() - referenceDateOffset; }

@@ -10,7 +10,7 @@
 
 namespace zorva {
 
-class ChatClock;
+class Clock;
 class ChatService;
 class UserDefaults;
 
@@ -47,7 +47,7 @@ class GenerationStateManager {
   static constexpr double referenceDateOffset = 978307200;
 
   static GenerationStateManager& shared();
-  GenerationStateManager(UserDefaults& defaults, ChatClock& clock);
+  GenerationStateManager(UserDefaults& defaults, Clock& clock);
 
   void markStarted(qint64 chatId, int messageCount, const QString& type, const std::optional<QString>& chatName);
   void markCompleted();
@@ -59,7 +59,7 @@ class GenerationStateManager {
  private:
   double now() const;
   UserDefaults& defaults_;
-  ChatClock& clock_;
+  Clock& clock_;
 };
 
 }  // namespace zorva

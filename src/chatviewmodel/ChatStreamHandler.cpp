@@ -93,7 +93,7 @@ void ChatStreamHandler::abandonGeneration() {
 
 ChatStreamHandler::~ChatStreamHandler() {
   QObject::disconnect(organizationObserver_);
-  for (ChatClock::TimerId id : {beatTimer_, reconnectTimeout_, imageWatchdog_})
+  for (Clock::TimerId id : {beatTimer_, reconnectTimeout_, imageWatchdog_})
     if (id) clock_.cancel(id);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatFrames.h"
 #include "chat/ChatRecords.h"
 #include "chatviewmodel/ArtifactStreaming.h"
@@ -143,7 +143,7 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void onArtifactChunk(const QString& tool, const QJsonObject& args);
 
   ChatViewModel& vm_;
-  ChatClock& clock_;
+  Clock& clock_;
   streaming::CitationSettings citationSettings_;
 
   bool open_ = false;
@@ -153,12 +153,12 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   QString chunkBuffer_;
   QString thinkingBuffer_;
   bool beatRunning_ = false;
-  ChatClock::TimerId beatTimer_ = 0;
+  Clock::TimerId beatTimer_ = 0;
 
   bool isReconnectReplay_ = false;
   std::optional<streaming::ReplayMatcher> replay_;
-  ChatClock::TimerId reconnectTimeout_ = 0;
-  ChatClock::TimerId imageWatchdog_ = 0;
+  Clock::TimerId reconnectTimeout_ = 0;
+  Clock::TimerId imageWatchdog_ = 0;
 
   bool hasGeneratingPlaceholder_ = false;
   QString generatingPlaceholderType_;

@@ -27,7 +27,7 @@ ChatViewModel::ChatViewModel(QObject* parent) : ChatViewModel(Dependencies{}, pa
 ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
     : QObject(parent),
       backend_(deps.backend ? deps.backend : &sharedBackend()),
-      clock_(deps.clock ? deps.clock : &ChatClock::system()) {
+      clock_(deps.clock ? deps.clock : &Clock::system()) {
   selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
   api_ = deps.api ? deps.api : &APIClient::shared();
   cache_ = deps.cache ? deps.cache : &DataCacheManager::shared();

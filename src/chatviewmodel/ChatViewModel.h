@@ -1,7 +1,7 @@
 #pragma once
 
 #include "auth/User.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatFrames.h"
 #include "chat/ChatRecords.h"
 #include "chat/SupportedFileTypes.h"
@@ -85,7 +85,7 @@ class ChatViewModel : public QObject {
   // What a view model is made with; the defaults are the app's shared parts.
   struct Dependencies {
     ChatBackend* backend = nullptr;  // default: the shared chat service
-    ChatClock* clock = nullptr;      // default: the system clock
+    Clock* clock = nullptr;      // default: the system clock
     APIClient* api = nullptr;        // default: the shared API client (user record, uploads)
     DataCacheManager* cache = nullptr;                // default: the shared data cache
     GenerationStateManager* generationState = nullptr;  // default: the shared record
@@ -98,7 +98,7 @@ class ChatViewModel : public QObject {
   ~ChatViewModel() override;
 
   ChatBackend& backend() { return *backend_; }
-  ChatClock& clock() { return *clock_; }
+  Clock& clock() { return *clock_; }
 
   // ---- state ----
   ChatListModel* chatsModel() { return &chats_; }
@@ -322,7 +322,7 @@ class ChatViewModel : public QObject {
 
   std::unique_ptr<ChatServiceBackend> ownBackend_;
   ChatBackend* backend_ = nullptr;
-  ChatClock* clock_ = nullptr;
+  Clock* clock_ = nullptr;
   APIClient* api_ = nullptr;
   DataCacheManager* cache_ = nullptr;
   GenerationStateManager* generationState_ = nullptr;
@@ -355,7 +355,7 @@ class ChatViewModel : public QObject {
   bool showImageSkeleton_ = false;
   WebSearchState webSearchState_;
   std::optional<StreamedArtifact> lastStreamedArtifact_;
-  ChatClock::TimerId generationHintTimer_ = 0;
+  Clock::TimerId generationHintTimer_ = 0;
   QMetaObject::Connection organizationObserver_;
 };
 

@@ -25,7 +25,7 @@ inline quint16 closedPort() {
 }
 
 struct ShellFixture {
-  FakeChatClock clock;
+  FakeClock clock;
   std::unique_ptr<APIClient> client;
   std::unique_ptr<ReviewManager> reviews;
   std::unique_ptr<AppUpdater> updater;

@@ -14,7 +14,7 @@
 #include "support/TestSupport.h"
 
 using namespace zorva;
-using zorva::test::FakeChatClock;
+using zorva::test::FakeClock;
 
 namespace {
 std::unique_ptr<UserDefaults> freshDefaults(const QString& name) {
@@ -62,7 +62,7 @@ class AppShellTest : public QObject {
     QFETCH(bool, due);
 
     auto defaults = freshDefaults(QStringLiteral("review"));
-    FakeChatClock clock;
+    FakeClock clock;
     ReviewManager review(*defaults, QStringLiteral("2.0"), clock);
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(clock.now() * 1000), Qt::UTC);
     defaults->set(ReviewManager::sessionCountKey, sessions);
@@ -84,7 +84,7 @@ class AppShellTest : public QObject {
 
   void reviewCountsGrowByOne() {
     auto defaults = freshDefaults(QStringLiteral("review-count"));
-    FakeChatClock clock;
+    FakeClock clock;
     ReviewManager review(*defaults, QStringLiteral("1.0"), clock);
     for (int i = 0; i < 3; ++i) review.recordSession();
     review.recordMessage();
@@ -143,7 +143,7 @@ class AppShellTest : public QObject {
       // An error status does not matter: the body is read.
       return standin::Reply::text(R"(<item><enclosure zorva:shortVersionString="1.0.0"/></item>)", 503, "application/xml");
     });
-    FakeChatClock clock;
+    FakeClock clock;
     QList<QUrl> opened;
     AppUpdater::Config config;
     config.feedURL = QUrl(feed.origin().toString() + QStringLiteral("/appcast.xml"));
@@ -176,7 +176,7 @@ class AppShellTest : public QObject {
   }
 
   void feedMustBeSecure() {
-    FakeChatClock clock;
+    FakeClock clock;
     AppUpdater::Config config;
     config.feedURL = QUrl(QStringLiteral("http://updates.example.org/appcast.xml"));
     config.runningVersion = QStringLiteral("1.0");
@@ -269,7 +269,7 @@ class AppShellTest : public QObject {
   void activations() {
     QFETCH(QString, script);
     QFETCH(int, counted);
-    FakeChatClock clock;
+    FakeClock clock;
     int calls = 0;
     ActivationHandler handler(clock, [&calls] { ++calls; });
     for (const QString& step : script.split(QLatin1Char(' '))) {

@@ -3,7 +3,7 @@
 // Fakes for the chat service's seams: a clock whose time moves only when the
 // test says so, and a transport the test opens, closes and fails by hand.
 
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatTransport.h"
 
 #include <QList>
@@ -19,7 +19,7 @@
 
 namespace zorva::test {
 
-class FakeChatClock : public ChatClock {
+class FakeClock : public Clock {
  public:
   double nowValue = 1'800'000'000.0;
   QList<double> randoms;      // handed out first

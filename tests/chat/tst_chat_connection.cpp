@@ -24,7 +24,7 @@ class ChatConnectionTest : public QObject {
   std::unique_ptr<standin::StandInServer> server;
   std::unique_ptr<standin::ChatServiceStandIn> chat;
   std::unique_ptr<APIClient> client;
-  std::unique_ptr<FakeChatClock> clock;
+  std::unique_ptr<FakeClock> clock;
   std::shared_ptr<QList<QPointer<FakeTransport>>> made;
   std::unique_ptr<ChatService> service;
   std::unique_ptr<QObject> receiver;
@@ -58,7 +58,7 @@ class ChatConnectionTest : public QObject {
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
                                          SecretStore::system(), UserDefaults::standard());
     client->setAuthToken(QStringLiteral("token-A"));
-    clock = std::make_unique<FakeChatClock>();
+    clock = std::make_unique<FakeClock>();
     auto factory = std::make_unique<FakeTransportFactory>();
     made = factory->made;
     service = std::make_unique<ChatService>(*client, std::move(factory), *clock);

@@ -5,7 +5,7 @@
 #include "ChatTestSupport.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
 #include "platform/AppInfo.h"
@@ -47,7 +47,7 @@ class ChatRestTest : public QObject {
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
                                          SecretStore::system(), UserDefaults::standard());
     client->setAuthToken(QStringLiteral("token-A"));
-    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), ChatClock::system());
+    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), Clock::system());
   }
 
   void cleanup() {

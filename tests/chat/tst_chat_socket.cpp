@@ -5,7 +5,7 @@
 #include "ChatServiceStandIn.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
 #include "platform/AppInfo.h"
@@ -24,7 +24,7 @@ class ChatSocketTest : public QObject {
   std::unique_ptr<standin::StandInServer> server;
   std::unique_ptr<standin::ChatServiceStandIn> chat;
   std::unique_ptr<APIClient> client;
-  SystemChatClock clock{0.01};
+  SystemClock clock{0.01};
   std::unique_ptr<ChatService> service;
   std::unique_ptr<QObject> receiver;
   QList<SocketEvent> events;

@@ -44,7 +44,7 @@ class DataCacheTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<UserDefaults> defaults;
-  FakeChatClock clock;
+  FakeClock clock;
   QString path;
 
   std::unique_ptr<DataCacheManager> makeCache() { return std::make_unique<DataCacheManager>(*defaults, clock); }

@@ -26,7 +26,7 @@ class GenerationStateTest : public QObject {
   std::unique_ptr<standin::StandInServer> server;
   std::unique_ptr<standin::ChatServiceStandIn> chat;
   std::unique_ptr<APIClient> client;
-  FakeChatClock clock;
+  FakeClock clock;
   std::shared_ptr<QList<QPointer<FakeTransport>>> made;
   std::unique_ptr<ChatService> service;
   std::unique_ptr<GenerationStateManager> manager;

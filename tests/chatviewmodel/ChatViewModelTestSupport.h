@@ -9,7 +9,7 @@
 #include "ChatViewModelService.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatService.h"
 #include "chat/DataCacheManager.h"
 #include "chat/GenerationStateManager.h"
@@ -42,8 +42,8 @@ struct ScreenFixture {
   std::unique_ptr<standin::ChatServiceStandIn> chat;
   std::unique_ptr<standin::ChatViewModelService> storage;
   std::unique_ptr<APIClient> client;
-  SystemChatClock serviceClock{0.01};
-  FakeChatClock clock;
+  SystemClock serviceClock{0.01};
+  FakeClock clock;
   std::unique_ptr<ChatService> service;
   std::unique_ptr<ChatServiceBackend> backend;
   std::unique_ptr<DataCacheManager> cache;

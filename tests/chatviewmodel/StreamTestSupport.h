@@ -9,7 +9,7 @@
 #include "ChatStreamScripts.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
 #include "chatviewmodel/ChatStreamHandler.h"
@@ -30,8 +30,8 @@ struct StreamFixture {
   std::unique_ptr<standin::ChatServiceStandIn> chat;
   std::unique_ptr<standin::ChatStreamScripts> scripts;
   std::unique_ptr<APIClient> client;
-  SystemChatClock serviceClock{0.01};
-  FakeChatClock fakeClock;
+  SystemClock serviceClock{0.01};
+  FakeClock fakeClock;
   std::unique_ptr<ChatService> service;
   std::unique_ptr<ChatServiceBackend> backend;
   std::unique_ptr<ChatViewModel> vm;
@@ -50,7 +50,7 @@ struct StreamFixture {
     backend = std::make_unique<ChatServiceBackend>(*service);
     ChatViewModel::Dependencies deps;
     deps.backend = backend.get();
-    deps.clock = realClock ? &ChatClock::system() : static_cast<ChatClock*>(&fakeClock);
+    deps.clock = realClock ? &Clock::system() : static_cast<Clock*>(&fakeClock);
     deps.api = client.get();
     vm = std::make_unique<ChatViewModel>(deps);
     return true;

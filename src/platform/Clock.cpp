@@ -1,4 +1,4 @@
-#include "chat/ChatClock.h"
+#include "platform/Clock.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -10,7 +10,7 @@
 
 namespace zorva {
 
-QCoro::Task<void> ChatClock::sleep(std::chrono::milliseconds delay, QObject* context) {
+QCoro::Task<void> Clock::sleep(std::chrono::milliseconds delay, QObject* context) {
   auto* waker = new OneShot();
   QPointer<OneShot> guard(waker);
   const TimerId id = schedule(delay, waker, [waker] { waker->fire(); });
@@ -20,17 +20,17 @@ QCoro::Task<void> ChatClock::sleep(std::chrono::milliseconds delay, QObject* con
   if (guard) waker->deleteLater();
 }
 
-ChatClock& ChatClock::system() {
-  static SystemChatClock clock;
+Clock& Clock::system() {
+  static SystemClock clock;
   return clock;
 }
 
-double SystemChatClock::now() const {
+double SystemClock::now() const {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-ChatClock::TimerId SystemChatClock::schedule(std::chrono::milliseconds delay, QObject* context,
+Clock::TimerId SystemClock::schedule(std::chrono::milliseconds delay, QObject* context,
                                              std::function<void()> fn) {
   const TimerId id = ++next_;
   auto* timer = new QTimer(context);
@@ -48,14 +48,14 @@ ChatClock::TimerId SystemChatClock::schedule(std::chrono::milliseconds delay, QO
   return id;
 }
 
-void SystemChatClock::cancel(TimerId id) {
+void SystemClock::cancel(TimerId id) {
   if (QObject* timer = timers_.take(id)) {
     static_cast<QTimer*>(timer)->stop();
     timer->deleteLater();
   }
 }
 
-double SystemChatClock::randomUnit() {
+double SystemClock::randomUnit() {
   constexpr quint64 span = quint64(1) << 53;
   return static_cast<double>(QRandomGenerator::system()->bounded(span + 1)) / static_cast<double>(span);
 }

@@ -26,14 +26,15 @@ class OneShot : public QObject {
   void fired();
 };
 
-// Time and chance for the chat service and its helpers: the current time, one-shot
-// timers and the jitter of the reconnect back-off. The app uses the system clock;
-// tests drive a fake one so 30 s back-offs and 600 s thresholds take no time.
-class ChatClock {
+// Time and chance for everything that waits or jitters (the chat socket's
+// back-off, the stream's beat and watchdogs, review prompts, activations): the
+// current time, one-shot timers and random numbers. The app uses the system
+// clock; tests drive a fake one so 30 s back-offs and 600 s thresholds take no time.
+class Clock {
  public:
   using TimerId = quint64;
 
-  virtual ~ChatClock() = default;
+  virtual ~Clock() = default;
 
   // Seconds since 1970-01-01 00:00:00 UTC, with fraction.
   virtual double now() const = 0;
@@ -49,12 +50,12 @@ class ChatClock {
 
   // The real clock. `scale` shortens every delay (tests against the real
   // socket use it so back-offs of seconds take milliseconds).
-  static ChatClock& system();
+  static Clock& system();
 };
 
-class SystemChatClock : public ChatClock {
+class SystemClock : public Clock {
  public:
-  explicit SystemChatClock(double scale = 1.0) : scale_(scale) {}
+  explicit SystemClock(double scale = 1.0) : scale_(scale) {}
   double now() const override;
   TimerId schedule(std::chrono::milliseconds delay, QObject* context, std::function<void()> fn) override;
   void cancel(TimerId id) override;
