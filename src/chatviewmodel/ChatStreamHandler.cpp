@@ -789,43 +789,36 @@ void ChatStreamHandler::handleImageToolEnd(const QJsonObject& content) {
   logLine(QStringLiteral("🖼️ [ChatViewModel] Updated AI message at index %1 with image content").arg(row));
 }
 
-void ChatStreamHandler::handleVideoToolEnd(const QString& videoUrl) {
+void ChatStreamHandler::finishToolPart(const QString& caller, const QString& type, const MessageContent& part,
+                                       const QString& doneLine) {
   hasGeneratingPlaceholder_ = false;
   generatingPlaceholderType_.clear();
   const Transcript t = transcript();
   if (count(t) == 0) return;
   const int row = lastAssistantIndex(t);
   if (row < 0) {
-    logLine(QStringLiteral("❌ [ChatViewModel] handleVideoToolEnd: No AI message found!"));
+    logLine(QStringLiteral("❌ [ChatViewModel] %1: No AI message found!").arg(caller));
     return;
   }
   edit(t, row, [&](ChatMessage& m) {
     if (!m.content) m.content.emplace();
-    removeGeneratingParts(*m.content, QStringLiteral("video"));
-    m.content->append(MessageContent::video(videoUrl));
+    removeGeneratingParts(*m.content, type);
+    m.content->append(part);
   });
-  logLine(QStringLiteral("🎬 [ChatViewModel] Appended video to message: ") + videoUrl);
+  logLine(doneLine);
   raiseContentSignal(t);
 }
 
+void ChatStreamHandler::handleVideoToolEnd(const QString& videoUrl) {
+  finishToolPart(QStringLiteral("handleVideoToolEnd"), QStringLiteral("video"), MessageContent::video(videoUrl),
+                 QStringLiteral("🎬 [ChatViewModel] Appended video to message: ") + videoUrl);
+}
+
 void ChatStreamHandler::handleFileToolEnd(const QString& fileUrl, const QString& filename, const QString& mimeType) {
-  hasGeneratingPlaceholder_ = false;
-  generatingPlaceholderType_.clear();
-  const Transcript t = transcript();
-  if (count(t) == 0) return;
-  const int row = lastAssistantIndex(t);
-  if (row < 0) {
-    logLine(QStringLiteral("❌ [ChatViewModel] handleFileToolEnd: No AI message found!"));
-    return;
-  }
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    removeGeneratingParts(*m.content, QStringLiteral("file"));
-    m.content->append(MessageContent::file(fileUrl, filename, mimeType));
-  });
-  logLine(QStringLiteral("📄 [ChatViewModel] Appended file to message: ") + filename + QStringLiteral(" (") + mimeType +
-          QStringLiteral(")"));
-  raiseContentSignal(t);
+  finishToolPart(QStringLiteral("handleFileToolEnd"), QStringLiteral("file"),
+                 MessageContent::file(fileUrl, filename, mimeType),
+                 QStringLiteral("📄 [ChatViewModel] Appended file to message: ") + filename + QStringLiteral(" (") +
+                     mimeType + QStringLiteral(")"));
 }
 
 // ---- artifacts ----

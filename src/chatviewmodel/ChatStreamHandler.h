@@ -80,6 +80,8 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void handleImageToolEnd(const QJsonObject& content);
   void handleVideoToolEnd(const QString& videoUrl);
   void handleFileToolEnd(const QString& fileUrl, const QString& filename, const QString& mimeType);
+  // Replaces the generating placeholders of `type` in the last answer with the finished part.
+  void finishToolPart(const QString& caller, const QString& type, const MessageContent& part, const QString& doneLine);
 
   // ---- artifacts ----
   void handleArtifactChunk(const QJsonObject& args);
