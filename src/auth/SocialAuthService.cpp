@@ -278,6 +278,26 @@ QCoro::Task<QString> SocialAuthService::signInWithGoogle() {
   co_return readGoogleCallback(callback, state);
 }
 
+// The session of a provider that returns to the app's own scheme: a failed
+// start or a cancel becomes the sign-in's own error, an empty callback no token.
+QCoro::Task<QUrl> SocialAuthService::openProviderSession(const QUrl& url, const QString& provider) {
+  QUrl callback;
+  try {
+    const QString scheme = config_.callbackScheme;
+    callback = co_await runSession(url, scheme);
+  } catch (const WebAuthError& e) {
+    if (e.kind() == WebAuthError::Kind::startFailed) throw SocialAuthError(SocialAuthError::Kind::sessionStartFailed);
+    if (e.kind() == WebAuthError::Kind::cancelled) throw SocialAuthError(SocialAuthError::Kind::cancelled);
+    logLine(QStringLiteral("❌ [SocialAuth] %1 session error: ").arg(provider) + e.description());
+    throw;
+  }
+  if (callback.isEmpty()) {
+    logLine(QStringLiteral("❌ [SocialAuth] %1: no callback URL").arg(provider));
+    throw SocialAuthError(SocialAuthError::Kind::noToken);
+  }
+  co_return callback;
+}
+
 // ---- VK ---------------------------------------------------------------------
 
 SocialAuthService::VKAuthResult SocialAuthService::readVKCallback(const QUrl& callback, const QString& expectedUuid,
@@ -317,19 +337,9 @@ QCoro::Task<SocialAuthService::VKAuthResult> SocialAuthService::signInWithVK() {
   const auto url = vkAuthorizationURL(uuid, state);
   if (!url) throw SocialAuthError(SocialAuthError::Kind::invalidURL);
   logLine(QStringLiteral("🔷 [SocialAuth] VK ID: opening ") + url->toString());
-  QUrl callback;
-  try {
-    callback = co_await runSession(*url, config_.callbackScheme);
-  } catch (const WebAuthError& e) {
-    if (e.kind() == WebAuthError::Kind::startFailed) throw SocialAuthError(SocialAuthError::Kind::sessionStartFailed);
-    if (e.kind() == WebAuthError::Kind::cancelled) throw SocialAuthError(SocialAuthError::Kind::cancelled);
-    logLine(QStringLiteral("❌ [SocialAuth] VK session error: ") + e.description());
-    throw;
-  }
-  if (callback.isEmpty()) {
-    logLine(QStringLiteral("❌ [SocialAuth] VK: no callback URL"));
-    throw SocialAuthError(SocialAuthError::Kind::noToken);
-  }
+  const QUrl authorization = *url;
+  const QString provider = QStringLiteral("VK");
+  const QUrl callback = co_await openProviderSession(authorization, provider);
   co_return readVKCallback(callback, uuid, state);
 }
 
@@ -370,19 +380,9 @@ QCoro::Task<QString> SocialAuthService::signInWithYandex() {
   const auto url = yandexAuthorizationURL(state);
   if (!url) throw SocialAuthError(SocialAuthError::Kind::invalidURL);
   logLine(QStringLiteral("🟡 [SocialAuth] Yandex: opening ") + url->toString());
-  QUrl callback;
-  try {
-    callback = co_await runSession(*url, config_.callbackScheme);
-  } catch (const WebAuthError& e) {
-    if (e.kind() == WebAuthError::Kind::startFailed) throw SocialAuthError(SocialAuthError::Kind::sessionStartFailed);
-    if (e.kind() == WebAuthError::Kind::cancelled) throw SocialAuthError(SocialAuthError::Kind::cancelled);
-    logLine(QStringLiteral("❌ [SocialAuth] Yandex session error: ") + e.description());
-    throw;
-  }
-  if (callback.isEmpty()) {
-    logLine(QStringLiteral("❌ [SocialAuth] Yandex: no callback URL"));
-    throw SocialAuthError(SocialAuthError::Kind::noToken);
-  }
+  const QUrl authorization = *url;
+  const QString provider = QStringLiteral("Yandex");
+  const QUrl callback = co_await openProviderSession(authorization, provider);
   co_return readYandexCallback(callback, state);
 }
 

@@ -126,6 +126,8 @@ class SocialAuthService : public QObject {
 
  private:
   QCoro::Task<QUrl> runSession(QUrl url, QString scheme);
+  // Callers pass named locals: they must outlive the session.
+  QCoro::Task<QUrl> openProviderSession(const QUrl& url, const QString& provider);
 
   SocialAuthConfig config_;
   WebAuthBackendFactory backend_;
