@@ -13,6 +13,9 @@ QJsonObject AppInfo::loadBundled() {
   if (!apiOverride.isEmpty()) values.insert(QStringLiteral("ZorvaAPIBaseURL"), QString::fromUtf8(apiOverride));
   const QByteArray webOverride = qgetenv("ZORVA_WEBSITE_URL");
   if (!webOverride.isEmpty()) values.insert(QStringLiteral("ZorvaWebsiteURL"), QString::fromUtf8(webOverride));
+  const QByteArray proxyOverride = qgetenv("ZORVA_AGENT_PROXY_URL");
+  if (!proxyOverride.isEmpty())
+    values.insert(QStringLiteral("ZorvaAgentProxyURL"), QString::fromUtf8(proxyOverride));
   return values;
 }
 

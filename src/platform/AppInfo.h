@@ -9,7 +9,8 @@ namespace zorva {
 // The application's own information keys (base URL, version, website), read
 // from the bundled app-info resource. ZORVA_API_BASE_URL and
 // ZORVA_WEBSITE_URL in the environment override the two addresses, so tests
-// and the demo can point the app at a local service.
+// and the demo can point the app at a local service; ZORVA_AGENT_PROXY_URL
+// does the same for the agent's model proxy.
 class AppInfo {
  public:
   static const AppInfo& main();

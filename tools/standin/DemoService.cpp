@@ -1,5 +1,6 @@
 #include "DemoService.h"
 
+#include "AgentService.h"
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
 #include "ChatStreamScripts.h"
@@ -13,6 +14,7 @@ void installDemoService(StandInServer& server) {
   installChatService(server);
   installStreamScripts(server);
   installStorageService(server);
+  installAgentService(server);
 }
 
 }  // namespace zorva::standin

@@ -1,0 +1,86 @@
+#pragma once
+
+// A fresh home and data folder per case, the stand-in runtime installed as
+// the runtime bundle, and readers of what the stand-in recorded.
+#include "agent/AgentPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace zorva::test {
+
+class AgentHome {
+ public:
+  AgentHome() : dir_(std::make_unique<QTemporaryDir>()) {
+    qputenv("HOME", dir_->path().toUtf8());
+    qputenv("XDG_DATA_HOME", (dir_->path() + QStringLiteral("/.local/share")).toUtf8());
+  }
+  QString path() const { return dir_->path(); }
+  QString standinDir() const { return path() + QStringLiteral("/.zudovada-standin"); }
+
+  static QString standinSource() { return QStringLiteral(ZORVA_AGENT_STANDIN_DIR); }
+
+  // Copies the stand-in bundle into the agent folder, with the machine's node
+  // linked in as the bundle's own.
+  void installBundle() const {
+    const QString target = AgentPaths::agentDirectory();
+    const QString source = standinSource() + QStringLiteral("/bundle");
+    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      const QString to = target + file.mid(source.size());
+      QDir().mkpath(QFileInfo(to).absolutePath());
+      QFile::copy(file, to);
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    QVERIFY2(!node.isEmpty(), "node is needed for the stand-in runtime");
+    QFile::link(node, target + QStringLiteral("/node"));
+  }
+
+  void writeScenario(const QJsonObject& scenario, const QString& sessionId = {}) const {
+    const QString file = sessionId.isEmpty() ? standinDir() + QStringLiteral("/scenario.json")
+                                             : standinDir() + QStringLiteral("/scenarios/") + sessionId +
+                                                   QStringLiteral(".json");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(scenario).toJson());
+  }
+
+  QList<QJsonObject> calls() const {
+    QList<QJsonObject> out;
+    QFile f(standinDir() + QStringLiteral("/calls.jsonl"));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (!line.trimmed().isEmpty()) out.append(QJsonDocument::fromJson(line).object());
+    return out;
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+inline QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QJsonObject readObject(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
+
+inline void writeText(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+}  // namespace zorva::test

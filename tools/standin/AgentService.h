@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+namespace zorva::standin {
+
+class StandInServer;
+
+// The agent endpoints: POST "/agent/provision" hands out the model-proxy
+// credentials of the signed-in user, GET "/agent/token" lists the user's
+// agent access tokens. Both want a bearer token.
+class AgentService : public QObject {
+  Q_OBJECT
+ public:
+  explicit AgentService(StandInServer& server);
+
+  // What provisioning answers; instance ids count up per request.
+  QString proxyUrl;
+  QString proxyTokenPrefix = QStringLiteral("proxy-token-");
+  QJsonArray tokens;
+
+  int provisionCount() const { return provisioned_; }
+
+ private:
+  int provisioned_ = 0;
+};
+
+AgentService& installAgentService(StandInServer& server);
+
+}  // namespace zorva::standin
