@@ -184,7 +184,9 @@ void setIfMissing(QJsonObject& object, const QString& key, const QJsonValue& val
   if (!object.contains(key)) object.insert(key, value);
 }
 
-QJsonArray withModelEntry(const QJsonValue& models, const QString& modelId) {
+}  // namespace
+
+QJsonArray AgentConfigManager::withModelEntry(const QJsonValue& models, const QString& modelId) {
   QJsonArray entries;
   if (models.isArray()) {
     for (const QJsonValue& entry : models.toArray())
@@ -195,8 +197,6 @@ QJsonArray withModelEntry(const QJsonValue& models, const QString& modelId) {
   entries.append(QJsonObject{{QStringLiteral("id"), modelId}, {QStringLiteral("name"), modelId}});
   return entries;
 }
-
-}  // namespace
 
 void AgentConfigManager::pruneInvalidPluginConfig(QJsonObject& config) {
   const QJsonValue pluginsValue = config.value(QStringLiteral("plugins"));

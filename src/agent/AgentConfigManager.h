@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -39,6 +40,9 @@ class AgentConfigManager {
 
   // "deny" for the locked-down sandbox modes, "full" for every other.
   static QString zudoVadaExecPolicy(const QString& sandboxMode);
+  // A provider's "models" list (objects only) with an entry for `modelId`
+  // added when none has that id.
+  static QJsonArray withModelEntry(const QJsonValue& models, const QString& modelId);
   // Drops plugin load paths without a valid plugin manifest and the entries
   // of plugins that are not loaded.
   static void pruneInvalidPluginConfig(QJsonObject& config);

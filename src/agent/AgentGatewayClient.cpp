@@ -1,5 +1,6 @@
 #include "agent/AgentGatewayClient.h"
 
+#include "agent/AgentConfigManager.h"
 #include "agent/AgentPaths.h"
 #include "agent/AgentProvisionService.h"
 #include "agent/JsonFile.h"
@@ -157,17 +158,7 @@ std::optional<QString> AgentGatewayClient::prepareRuntimeConfig(const std::optio
   QJsonObject models = jsonfile::objectAt(*config, QStringLiteral("models"));
   QJsonObject providers = jsonfile::objectAt(models, QStringLiteral("providers"));
   QJsonObject entry = jsonfile::objectAt(providers, provider);
-  QJsonArray entries;
-  const QJsonValue existing = entry.value(QStringLiteral("models"));
-  bool listed = false;
-  if (existing.isArray()) {
-    for (const QJsonValue& item : existing.toArray()) {
-      if (!item.isObject()) continue;
-      entries.append(item);
-      listed = listed || item.toObject().value(QStringLiteral("id")) == QJsonValue(modelId);
-    }
-  }
-  if (!listed) entries.append(QJsonObject{{QStringLiteral("id"), modelId}, {QStringLiteral("name"), modelId}});
+  const QJsonArray entries = AgentConfigManager::withModelEntry(entry.value(QStringLiteral("models")), modelId);
   entry.insert(QStringLiteral("api"), QStringLiteral("openai-completions"));
   entry.insert(QStringLiteral("apiKey"), proxyToken);
   entry.insert(QStringLiteral("baseUrl"), proxyUrl);

@@ -1,12 +1,11 @@
 #include "agent/JsonFile.h"
 
+#include "json/Json.h"
 #include "platform/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 namespace zorva::jsonfile {
 
@@ -19,15 +18,12 @@ std::optional<QJsonObject> readObject(const QString& path) {
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-  if (error.error == QJsonParseError::NoError) return document.isObject() ? document.object() : QJsonObject{};
-  // The document reader takes only objects and arrays at the top; a lone
-  // number or text is still valid JSON and counts as no object.
-  QJsonParseError wrappedError;
-  const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes + "\n]", &wrappedError);
-  if (wrappedError.error == QJsonParseError::NoError && wrapped.array().size() == 1) return QJsonObject{};
-  throw FileError(QStringLiteral("Invalid JSON in %1: %2").arg(path, error.errorString()));
+  try {
+    const QJsonValue value = json::parse(bytes);
+    return value.isObject() ? value.toObject() : QJsonObject{};
+  } catch (const json::DecodeError& error) {
+    throw FileError(QStringLiteral("Invalid JSON in %1: %2").arg(path, error.message()));
+  }
 }
 
 void writeObject(const QString& path, const QJsonObject& object, QFileDevice::Permissions permissions) {

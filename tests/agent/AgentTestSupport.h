@@ -3,6 +3,8 @@
 // A fresh home and data folder per case, the stand-in runtime installed as
 // the runtime bundle, and readers of what the stand-in recorded.
 #include "agent/AgentPaths.h"
+#include "agent/AgentProvisionService.h"
+#include "platform/SecretStore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -68,6 +70,18 @@ class AgentHome {
  private:
   std::unique_ptr<QTemporaryDir> dir_;
 };
+
+// The proxy credentials in the (private) Secret Service.
+inline void setProxyCredential(const QString& account, const std::optional<QString>& value) {
+  SecretStore::system()->remove(AgentProvisionService::keychainService, account);
+  if (value) SecretStore::system()->write(AgentProvisionService::keychainService, account, value->toUtf8());
+}
+
+inline void clearProxyCredentials() {
+  for (const QString& account : {AgentProvisionService::tokenAccount, AgentProvisionService::urlAccount,
+                                 AgentProvisionService::instanceAccount})
+    setProxyCredential(account, std::nullopt);
+}
 
 inline QByteArray readAll(const QString& path) {
   QFile f(path);

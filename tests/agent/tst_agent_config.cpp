@@ -39,12 +39,6 @@ class AgentConfigTest : public QObject {
   std::unique_ptr<AgentProvisionService> credentials;
   std::unique_ptr<AgentConfigManager> manager;
 
-  void clearStoredCredentials() {
-    for (const QString& account : {AgentProvisionService::tokenAccount, AgentProvisionService::urlAccount,
-                                   AgentProvisionService::instanceAccount})
-      SecretStore::system()->remove(AgentProvisionService::keychainService, account);
-  }
-
  private Q_SLOTS:
   void init() {
     home = std::make_unique<test::AgentHome>();
@@ -52,11 +46,11 @@ class AgentConfigTest : public QObject {
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{}), SecretStore::system(), *defaults);
     credentials = std::make_unique<AgentProvisionService>(*client, SecretStore::system(), *defaults, defaultProxy);
     manager = std::make_unique<AgentConfigManager>(*credentials);
-    clearStoredCredentials();
+    test::clearProxyCredentials();
     AgentConfigManager::setNowForTesting([] { return QDateTime(QDate(2026, 6, 1), QTime(9, 30, 0, 250), Qt::UTC); });
   }
 
-  void cleanup() { clearStoredCredentials(); }
+  void cleanup() { test::clearProxyCredentials(); }
 
   void freshHomeGetsFoldersTemplatesAndBothFiles() {
     test::LogCapture log;

@@ -28,12 +28,7 @@ std::optional<QString> stored(const QString& account) {
   return QString::fromUtf8(*bytes);
 }
 
-void store(const QString& account, const QString& value) {
-  SecretStore::system()->write(AgentProvisionService::keychainService, account, value.toUtf8());
-}
-
-const QStringList accounts{AgentProvisionService::tokenAccount, AgentProvisionService::urlAccount,
-                           AgentProvisionService::instanceAccount};
+void store(const QString& account, const QString& value) { test::setProxyCredential(account, value); }
 
 }  // namespace
 
@@ -59,14 +54,14 @@ class AgentProvisionTest : public QObject {
                                          SecretStore::system(), *defaults);
     client->setAuthToken(QStringLiteral("user-session-token"));
     service = std::make_unique<AgentProvisionService>(*client, SecretStore::system(), *defaults, defaultProxy);
-    for (const QString& account : accounts) SecretStore::system()->remove(AgentProvisionService::keychainService, account);
+    test::clearProxyCredentials();
     server.clearRequests();
     server.clearRoutes();
     agent = &standin::installAgentService(server);
   }
 
   void cleanup() {
-    for (const QString& account : accounts) SecretStore::system()->remove(AgentProvisionService::keychainService, account);
+    test::clearProxyCredentials();
   }
 
   void provisionsOnceThenReusesTheStoredCredentials() {

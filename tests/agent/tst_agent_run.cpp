@@ -82,11 +82,6 @@ class AgentRunTest : public QObject {
   std::unique_ptr<AgentGatewayClient> gateway;
   std::optional<QString> serviceToken;
 
-  void setCredential(const QString& account, const std::optional<QString>& value) {
-    SecretStore::system()->remove(AgentProvisionService::keychainService, account);
-    if (value) SecretStore::system()->write(AgentProvisionService::keychainService, account, value->toUtf8());
-  }
-
   std::shared_ptr<Collected> runToEnd(const QString& message, const QString& sessionId,
                                       const std::optional<QString>& folder, const std::optional<QString>& model,
                                       const std::optional<QString>& thinking) {
@@ -104,8 +99,8 @@ class AgentRunTest : public QObject {
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{}), SecretStore::system(), *defaults);
     credentials = std::make_unique<AgentProvisionService>(*client, SecretStore::system(), *defaults,
                                                           QStringLiteral("https://default.example/v1"));
-    setCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
-    setCredential(AgentProvisionService::urlAccount, proxyURL);
+    test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
+    test::setProxyCredential(AgentProvisionService::urlAccount, proxyURL);
     serviceToken = QStringLiteral("user-token");
     AgentGatewayClient::Dependencies d;
     d.credentials = credentials.get();
@@ -117,8 +112,8 @@ class AgentRunTest : public QObject {
 
   void cleanup() {
     gateway.reset();
-    setCredential(AgentProvisionService::tokenAccount, std::nullopt);
-    setCredential(AgentProvisionService::urlAccount, std::nullopt);
+    test::setProxyCredential(AgentProvisionService::tokenAccount, std::nullopt);
+    test::setProxyCredential(AgentProvisionService::urlAccount, std::nullopt);
   }
 
   void argumentsFolderAndEnvironment_data() {
@@ -277,8 +272,8 @@ class AgentRunTest : public QObject {
     QString sessionId = QStringLiteral("s-fail");
     if (setup == QLatin1String("node")) QFile::remove(AgentPaths::agentDirectory() + QStringLiteral("/node"));
     if (setup == QLatin1String("script")) QFile::remove(AgentPaths::agentDirectory() + QLatin1Char('/') + AgentPaths::entryScript);
-    if (setup == QLatin1String("token")) setCredential(AgentProvisionService::tokenAccount, std::nullopt);
-    if (setup == QLatin1String("emptyToken")) setCredential(AgentProvisionService::tokenAccount, QString());
+    if (setup == QLatin1String("token")) test::setProxyCredential(AgentProvisionService::tokenAccount, std::nullopt);
+    if (setup == QLatin1String("emptyToken")) test::setProxyCredential(AgentProvisionService::tokenAccount, QString());
     if (setup == QLatin1String("config")) test::writeText(AgentPaths::configPath(), "{nope");
     if (setup == QLatin1String("session")) sessionId = QStringLiteral("--help");
     auto c = runToEnd(QStringLiteral("q"), sessionId, std::nullopt, QStringLiteral("m"), std::nullopt);
