@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace zorva {
 
@@ -9,9 +10,14 @@ namespace runtimecommands {
 
 bool isSafeValue(const QString& value) { return !value.startsWith(QLatin1Char('-')); }
 
+bool isSessionId(const QString& id) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_-]{0,127}$"));
+  return plain.match(id).hasMatch();
+}
+
 std::optional<QStringList> agentRun(const QString& entryScript, const QString& message, const QString& sessionId,
                                     const std::optional<QString>& thinkingLevel) {
-  if (sessionId.isEmpty() || !isSafeValue(sessionId)) return std::nullopt;
+  if (!isSessionId(sessionId)) return std::nullopt;
   QStringList arguments{entryScript,
                         QStringLiteral("agent"),
                         QStringLiteral("-m"),

@@ -16,6 +16,9 @@ namespace zorva {
 namespace runtimecommands {
 
 bool isSafeValue(const QString& value);
+// Session ids also name the runtime's transcript files: plain identifiers
+// (letters, digits, "_" and "-", not first) only.
+bool isSessionId(const QString& id);
 
 // One message through the runtime: the entry script, "agent", "-m", the text,
 // "--local", "--json", "--session-id", the id, "--timeout", "600", and

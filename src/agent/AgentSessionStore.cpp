@@ -1,0 +1,227 @@
+#include "agent/AgentSessionStore.h"
+
+#include "agent/AgentPaths.h"
+#include "agent/AgentProjectStore.h"
+#include "designsystem/TextGraphemes.h"
+#include "platform/Background.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <utility>
+
+namespace zorva {
+
+namespace {
+
+QDateTime nowFrom(const Clock& clock) {
+  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock.now() * 1000.0), QTimeZone::utc());
+}
+
+struct LoadResult {
+  bool missing = false;
+  std::optional<QString> error;
+  QList<AgentSession> sessions;
+};
+
+LoadResult readSessions(const QString& path) {
+  LoadResult result;
+  QFile file(path);
+  if (!file.exists()) {
+    result.missing = true;
+    return result;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.error = file.errorString();
+    return result;
+  }
+  try {
+    result.sessions = json::decodeBytes<QList<AgentSession>>(file.readAll());
+  } catch (const json::DecodeError& e) {
+    result.error = e.message();
+  }
+  return result;
+}
+
+}  // namespace
+
+AgentSessionStore& AgentSessionStore::shared() {
+  static AgentSessionStore* store = new AgentSessionStore(
+      AgentPaths::agentDirectory() + QStringLiteral("/sessions.json"), AgentProjectStore::shared(), Clock::system());
+  return *store;
+}
+
+AgentSessionStore::AgentSessionStore(QString storePath, AgentProjectStore& projects, Clock& clock, QObject* parent)
+    : QObject(parent), storePath_(std::move(storePath)), projects_(projects), clock_(clock) {
+  writer_.setMaxThreadCount(1);
+  QDir().mkpath(QFileInfo(storePath_).absolutePath());
+  load();
+}
+
+AgentSessionStore::~AgentSessionStore() { writer_.waitForDone(); }
+
+void AgentSessionStore::setActiveSessionId(const QString& id) {
+  if (activeSessionId_ == id) return;
+  activeSessionId_ = id;
+  Q_EMIT activeSessionIdChanged();
+}
+
+std::optional<AgentSession> AgentSessionStore::activeSession() const {
+  if (activeSessionId_.isEmpty()) return std::nullopt;
+  for (const AgentSession& s : sessions_)
+    if (s.id == activeSessionId_) return s;
+  return std::nullopt;
+}
+
+QCoro::Task<void> AgentSessionStore::load() {
+  QPointer<AgentSessionStore> self(this);
+  const QString path = storePath_;
+  auto read = [path] { return readSessions(path); };
+  LoadResult result = co_await runInBackground(std::move(read));
+  if (!self) co_return;
+  if (result.error) {
+    logLine(QStringLiteral("[AgentSessionStore] Failed to load: ") + *result.error);
+    moveAsideBeforeWrite_->store(true);
+  } else if (!result.missing) {
+    // Sessions made while the file was read stay in front.
+    QList<AgentSession> merged = sessions_;
+    for (const AgentSession& stored : std::as_const(result.sessions)) {
+      const bool known = std::any_of(merged.cbegin(), merged.cend(), [&](const AgentSession& s) { return s.id == stored.id; });
+      if (!known) merged.append(stored);
+    }
+    // One empty session is kept (the first); later empty ones are dropped.
+    bool metEmpty = false, removed = false;
+    QList<AgentSession> kept;
+    for (const AgentSession& s : std::as_const(merged)) {
+      if (s.messages.isEmpty()) {
+        if (metEmpty) {
+          removed = true;
+          continue;
+        }
+        metEmpty = true;
+      }
+      kept.append(s);
+    }
+    sessions_ = kept;
+    if (metEmpty || removed) save();
+    Q_EMIT sessionsChanged();
+    migrateOrphanSessions();
+  }
+  loaded_ = true;
+  Q_EMIT loadedChanged();
+}
+
+void AgentSessionStore::migrateOrphanSessions() {
+  const QList<AgentProject>& folders = projects_.projects();
+  if (folders.isEmpty() || sessions_.isEmpty()) return;
+  bool changed = false;
+  for (AgentSession& s : sessions_) {
+    if (s.projectId) continue;
+    s.projectId = folders.first().id;
+    changed = true;
+  }
+  if (!changed) return;
+  save();
+  Q_EMIT sessionsChanged();
+}
+
+AgentSession AgentSessionStore::createSession(const std::optional<QString>& projectId) {
+  const QString wanted = projectId.value_or(QString());
+  for (const AgentSession& s : std::as_const(sessions_)) {
+    if (s.messages.isEmpty() && s.projectId.value_or(QString()) == wanted) {
+      setActiveSessionId(s.id);
+      return s;
+    }
+  }
+  AgentSession session;
+  session.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+  session.title = defaultTitle;
+  session.createdAt = session.updatedAt = nowFrom(clock_);
+  if (!wanted.isEmpty()) session.projectId = wanted;
+  sessions_.prepend(session);
+  setActiveSessionId(session.id);
+  save();
+  Q_EMIT sessionsChanged();
+  return session;
+}
+
+QList<AgentSession> AgentSessionStore::sessions(const QString& projectId) const {
+  QList<AgentSession> out;
+  for (const AgentSession& s : sessions_)
+    if (s.projectId == projectId) out.append(s);
+  return out;
+}
+
+QList<AgentSession> AgentSessionStore::generalSessions() const {
+  QList<AgentSession> out;
+  for (const AgentSession& s : sessions_)
+    if (!s.projectId) out.append(s);
+  return out;
+}
+
+void AgentSessionStore::addMessage(const QString& sessionId, const StoredAgentMessage& message) {
+  const auto it = std::find_if(sessions_.begin(), sessions_.end(), [&](const AgentSession& s) { return s.id == sessionId; });
+  if (it == sessions_.end()) return;
+  AgentSession session = *it;
+  sessions_.erase(it);
+  session.messages.append(message);
+  session.lastMessage = design::truncateGraphemes(message.text, 100);
+  session.updatedAt = nowFrom(clock_);
+  if (session.title == defaultTitle && message.role == QLatin1String("user"))
+    session.title = design::truncateGraphemes(message.text, 40);
+  sessions_.prepend(session);
+  save();
+  Q_EMIT sessionsChanged();
+}
+
+void AgentSessionStore::toggleFavorite(const QString& sessionId) {
+  for (AgentSession& s : sessions_) {
+    if (s.id != sessionId) continue;
+    s.isFavorite = !s.isFavorite;
+    save();
+    Q_EMIT sessionsChanged();
+    return;
+  }
+}
+
+void AgentSessionStore::deleteSession(const QString& id) {
+  sessions_.removeIf([&](const AgentSession& s) { return s.id == id; });
+  if (activeSessionId_ == id) setActiveSessionId(sessions_.isEmpty() ? QString() : sessions_.first().id);
+  save();
+  Q_EMIT sessionsChanged();
+}
+
+void AgentSessionStore::save() {
+  const QByteArray bytes = QJsonDocument(json::encode(sessions_).toArray()).toJson(QJsonDocument::Indented);
+  const QString path = storePath_;
+  const auto moveAside = moveAsideBeforeWrite_;
+  const QString aside = path + QStringLiteral(".unreadable-") +
+                        nowFrom(clock_).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  writer_.start([bytes, path, moveAside, aside] {
+    try {
+      // One bad record must not wipe the user's history: keep the file that
+      // could not be read beside the new one.
+      if (moveAside->load() && QFile::exists(path)) {
+        if (!QFile::rename(path, aside)) throw FileError(QStringLiteral("Cannot move %1 aside").arg(path));
+        logLine(QStringLiteral("[AgentSessionStore] Unreadable file kept as ") + aside);
+      }
+      moveAside->store(false);
+      writeFileAtomically(path, bytes, ownerOnlyFile);
+    } catch (const FileError& error) {
+      logLine(QStringLiteral("[AgentSessionStore] Failed to save: ") + error.description());
+    }
+  });
+}
+
+void AgentSessionStore::waitForPendingWrites() { writer_.waitForDone(); }
+
+}  // namespace zorva

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "agent/AgentSessionRecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+class AgentProjectStore;
+class Clock;
+
+// The local agent's conversations, kept in sessions.json in the agent folder.
+// Lives on the UI thread; the file is read once in the background at start
+// and every change is written behind, in order, on a writer thread of its own.
+// A file that cannot be read is moved aside (with a time stamp) before the
+// next write instead of being overwritten.
+class AgentSessionStore : public QObject {
+  Q_OBJECT
+ public:
+  static inline const QString defaultTitle = QStringLiteral("Новая сессия");
+
+  static AgentSessionStore& shared();
+  // `storePath` is sessions.json; `projects` receives sessions without a folder.
+  AgentSessionStore(QString storePath, AgentProjectStore& projects, Clock& clock, QObject* parent = nullptr);
+  ~AgentSessionStore() override;
+
+  const QList<AgentSession>& sessions() const { return sessions_; }
+  const QString& activeSessionId() const { return activeSessionId_; }
+  void setActiveSessionId(const QString& id);
+  std::optional<AgentSession> activeSession() const;
+  bool isLoaded() const { return loaded_; }
+
+  AgentSession createSession(const std::optional<QString>& projectId);
+  QList<AgentSession> sessions(const QString& projectId) const;
+  QList<AgentSession> generalSessions() const;
+  void addMessage(const QString& sessionId, const StoredAgentMessage& message);
+  void toggleFavorite(const QString& sessionId);
+  void deleteSession(const QString& id);
+
+  // Reads the file; the constructor starts it. Sessions made before it ends
+  // stay in front of the stored ones.
+  QCoro::Task<void> load();
+  void save();
+  // Blocks until every write has reached the disk: for tests and the end of
+  // the process only.
+  void waitForPendingWrites();
+
+ Q_SIGNALS:
+  void sessionsChanged();
+  void activeSessionIdChanged();
+  void loadedChanged();
+
+ private:
+  void migrateOrphanSessions();
+
+  QString storePath_;
+  AgentProjectStore& projects_;
+  Clock& clock_;
+  QList<AgentSession> sessions_;
+  QString activeSessionId_;
+  bool loaded_ = false;
+  // Set when the file could not be read; the writer moves that file aside
+  // before its next write and clears it once the move worked.
+  std::shared_ptr<std::atomic<bool>> moveAsideBeforeWrite_ = std::make_shared<std::atomic<bool>>(false);
+  QThreadPool writer_;
+};
+
+}  // namespace zorva
