@@ -4,7 +4,10 @@
 // the runtime bundle, and readers of what the stand-in recorded.
 #include "agent/AgentPaths.h"
 #include "agent/AgentProvisionService.h"
+#include "api/APIClient.h"
+#include "platform/AppInfo.h"
 #include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -69,6 +72,23 @@ class AgentHome {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// A fresh home with what the agent's code reads: the settings store, an API
+// client (pointed at `apiBaseURL` when given) and the credentials service.
+struct AgentEnvironment {
+  explicit AgentEnvironment(const QString& apiBaseURL = {},
+                            const QString& defaultProxy = QStringLiteral("http://127.0.0.1:9/agent/v1"))
+      : defaults(home.path() + QStringLiteral("/defaults.conf")),
+        client(AppInfo(apiBaseURL.isEmpty() ? QJsonObject{}
+                                            : QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), apiBaseURL}}),
+               SecretStore::system(), defaults),
+        credentials(client, SecretStore::system(), defaults, defaultProxy) {}
+
+  AgentHome home;
+  UserDefaults defaults;
+  APIClient client;
+  AgentProvisionService credentials;
 };
 
 // The proxy credentials in the (private) Secret Service.

@@ -33,19 +33,13 @@ QJsonValue at(const QJsonObject& root, const QString& keyPath) {
 class AgentConfigTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<test::AgentHome> home;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<APIClient> client;
-  std::unique_ptr<AgentProvisionService> credentials;
+  std::unique_ptr<test::AgentEnvironment> env;
   std::unique_ptr<AgentConfigManager> manager;
 
  private Q_SLOTS:
   void init() {
-    home = std::make_unique<test::AgentHome>();
-    defaults = std::make_unique<UserDefaults>(home->path() + QStringLiteral("/defaults.conf"));
-    client = std::make_unique<APIClient>(AppInfo(QJsonObject{}), SecretStore::system(), *defaults);
-    credentials = std::make_unique<AgentProvisionService>(*client, SecretStore::system(), *defaults, defaultProxy);
-    manager = std::make_unique<AgentConfigManager>(*credentials);
+    env = std::make_unique<test::AgentEnvironment>(QString(), defaultProxy);
+    manager = std::make_unique<AgentConfigManager>(env->credentials);
     test::clearProxyCredentials();
     AgentConfigManager::setNowForTesting([] { return QDateTime(QDate(2026, 6, 1), QTime(9, 30, 0, 250), Qt::UTC); });
   }
@@ -57,7 +51,7 @@ class AgentConfigTest : public QObject {
     manager->generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
 
     const QString agentDir = AgentPaths::agentDirectory();
-    QCOMPARE(agentDir, home->path() + QStringLiteral("/.local/share/ZorvaApp/Agent"));
+    QCOMPARE(agentDir, env->home.path() + QStringLiteral("/.local/share/ZorvaApp/Agent"));
     for (const QString& folder : {agentDir, ws(QStringLiteral("memory")), ws(QStringLiteral(".zudovada")),
                                   agentDir + QStringLiteral("/sessions"), agentDir + QStringLiteral("/memory"),
                                   agentDir + QStringLiteral("/logs")})
@@ -125,7 +119,7 @@ class AgentConfigTest : public QObject {
       "channels": {"telegram": {}}
     })");
     test::writeText(AgentPaths::execApprovalsPath(), R"({"version": 7, "agents": {"a": 1}, "defaults": {"extra": true}})");
-    credentials->saveString(QStringLiteral("https://proxy.example/v1"), AgentProvisionService::urlAccount);
+    env->credentials.saveString(QStringLiteral("https://proxy.example/v1"), AgentProvisionService::urlAccount);
 
     manager->generateConfig(QStringLiteral("t1"), QStringLiteral("deepseek-chat"), QStringLiteral("Locked"));
     manager->generateConfig(QStringLiteral("t2"), QStringLiteral("deepseek-chat"), QStringLiteral("Locked"));
@@ -210,8 +204,8 @@ class AgentConfigTest : public QObject {
   }
 
   void pluginConfigIsPruned() {
-    const QString good = home->path() + QStringLiteral("/plugins/good");
-    const QString noSchema = home->path() + QStringLiteral("/plugins/no-schema");
+    const QString good = env->home.path() + QStringLiteral("/plugins/good");
+    const QString noSchema = env->home.path() + QStringLiteral("/plugins/no-schema");
     test::writeText(good + QStringLiteral("/zudovada.plugin.json"), R"({"id": "good", "configSchema": {}})");
     test::writeText(noSchema + QStringLiteral("/zudovada.plugin.json"), R"({"id": "nos"})");
     QJsonObject config{
@@ -222,7 +216,7 @@ class AgentConfigTest : public QObject {
                                                              {QStringLiteral("gone"), QJsonObject{}}}},
                      {QStringLiteral("load"), QJsonObject{{QStringLiteral("watch"), false},
                                                           {QStringLiteral("paths"), QJsonArray{noSchema, good, 5,
-                                                                                               home->path() + QStringLiteral("/missing")}}}}}}};
+                                                                                               env->home.path() + QStringLiteral("/missing")}}}}}}};
     AgentConfigManager::pruneInvalidPluginConfig(config);
     QCOMPARE(config.value(QStringLiteral("plugins")).toObject(),
              (QJsonObject{{QStringLiteral("enabled"), true},
@@ -262,7 +256,7 @@ class AgentConfigTest : public QObject {
   }
 
   void runtimeTemplatesWinOverBuiltIns() {
-    home->installBundle();
+    env->home.installBundle();
     const QString templates = AgentPaths::agentDirectory() + QLatin1Char('/') + AgentPaths::templatesFolder;
     test::writeText(templates + QStringLiteral("/TOOLS.md"), "# Tools\n\nplain template\n");
     test::writeText(templates + QStringLiteral("/IDENTITY.md"), "---\nno closing line\n# Identity\n");

@@ -37,23 +37,16 @@ class AgentProvisionTest : public QObject {
 
   StandInServer server;
   standin::AgentService* agent = nullptr;
-  std::unique_ptr<test::AgentHome> home;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<APIClient> client;
-  std::unique_ptr<AgentProvisionService> service;
+  std::unique_ptr<test::AgentEnvironment> env;
 
-  AgentProvisionResponse provision() { return test::wait(service->provision()); }
+  AgentProvisionResponse provision() { return test::wait(env->credentials.provision()); }
 
  private Q_SLOTS:
   void initTestCase() { QVERIFY(server.listen()); }
 
   void init() {
-    home = std::make_unique<test::AgentHome>();
-    defaults = std::make_unique<UserDefaults>(home->path() + QStringLiteral("/defaults.conf"));
-    client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server.apiBaseURL()}}),
-                                         SecretStore::system(), *defaults);
-    client->setAuthToken(QStringLiteral("user-session-token"));
-    service = std::make_unique<AgentProvisionService>(*client, SecretStore::system(), *defaults, defaultProxy);
+    env = std::make_unique<test::AgentEnvironment>(server.apiBaseURL(), defaultProxy);
+    env->client.setAuthToken(QStringLiteral("user-session-token"));
     test::clearProxyCredentials();
     server.clearRequests();
     server.clearRoutes();
@@ -85,7 +78,7 @@ class AgentProvisionTest : public QObject {
     QCOMPARE(again.proxyToken, first.proxyToken);
     QCOMPARE(server.requestsTo(QStringLiteral("/agent/provision")).size(), 1);
 
-    const auto credentials = test::wait(service->proxyCredentials());
+    const auto credentials = test::wait(env->credentials.proxyCredentials());
     QVERIFY(credentials);
     QCOMPARE(credentials->token, QStringLiteral("proxy-token-1"));
     QCOMPARE(credentials->url, agent->proxyUrl);
@@ -118,19 +111,19 @@ class AgentProvisionTest : public QObject {
 
   void valueLeftInSettingsMovesIntoTheSecretService() {
     const QString key = AgentProvisionService::keychainService + QStringLiteral(".agentProxyToken");
-    defaults->set(key, QStringLiteral("legacy-token"));
-    QCOMPARE(service->loadString(AgentProvisionService::tokenAccount), QStringLiteral("legacy-token"));
+    env->defaults.set(key, QStringLiteral("legacy-token"));
+    QCOMPARE(env->credentials.loadString(AgentProvisionService::tokenAccount), QStringLiteral("legacy-token"));
     QCOMPARE(stored(AgentProvisionService::tokenAccount), QStringLiteral("legacy-token"));
-    QVERIFY(!defaults->contains(key));
-    QCOMPARE(service->loadString(AgentProvisionService::instanceAccount), std::nullopt);
+    QVERIFY(!env->defaults.contains(key));
+    QCOMPARE(env->credentials.loadString(AgentProvisionService::instanceAccount), std::nullopt);
   }
 
   void proxyCredentialsWithoutTokenOrUrl() {
-    QCOMPARE(test::wait(service->proxyCredentials()).has_value(), false);
+    QCOMPARE(test::wait(env->credentials.proxyCredentials()).has_value(), false);
     store(AgentProvisionService::tokenAccount, QString());
-    QCOMPARE(test::wait(service->proxyCredentials()).has_value(), false);
+    QCOMPARE(test::wait(env->credentials.proxyCredentials()).has_value(), false);
     store(AgentProvisionService::tokenAccount, QStringLiteral("t"));
-    const auto credentials = test::wait(service->proxyCredentials());
+    const auto credentials = test::wait(env->credentials.proxyCredentials());
     QVERIFY(credentials);
     QCOMPARE(credentials->url, defaultProxy);  // nothing provisioned: the default proxy
     QCOMPARE(server.requests().size(), 0);
@@ -180,7 +173,7 @@ class AgentProvisionTest : public QObject {
   }
 
   void tokensAreListed() {
-    AgentTokenService tokens(*client);
+    AgentTokenService tokens(env->client);
     test::LogCapture log;
     const QList<AgentTokenInfo> list = test::wait(tokens.listTokens());
     QCOMPARE(list.size(), 1);
@@ -211,7 +204,7 @@ class AgentProvisionTest : public QObject {
     QFETCH(int, count);
     QFETCH(QStringList, lastUsed);
     server.setReply("GET", QStringLiteral("/agent/token"), Reply::json(body));
-    AgentTokenService tokens(*client);
+    AgentTokenService tokens(env->client);
     test::LogCapture log;
     if (count < 0) {
       try {
@@ -231,7 +224,7 @@ class AgentProvisionTest : public QObject {
 
   void tokenErrorsPassThrough() {
     server.setReply("GET", QStringLiteral("/agent/token"), Reply::json(R"({"message":"no"})", 403));
-    AgentTokenService tokens(*client);
+    AgentTokenService tokens(env->client);
     try {
       test::wait(tokens.listTokens());
       QFAIL("expected a server error");

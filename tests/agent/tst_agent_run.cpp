@@ -75,10 +75,7 @@ QString kinds(const QList<AgentEvent>& events) {
 class AgentRunTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<test::AgentHome> home;
-  std::unique_ptr<UserDefaults> defaults;
-  std::unique_ptr<APIClient> client;
-  std::unique_ptr<AgentProvisionService> credentials;
+  std::unique_ptr<test::AgentEnvironment> fixture;
   std::unique_ptr<AgentGatewayClient> gateway;
   std::optional<QString> serviceToken;
 
@@ -93,20 +90,16 @@ class AgentRunTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    home = std::make_unique<test::AgentHome>();
-    home->installBundle();
-    defaults = std::make_unique<UserDefaults>(home->path() + QStringLiteral("/defaults.conf"));
-    client = std::make_unique<APIClient>(AppInfo(QJsonObject{}), SecretStore::system(), *defaults);
-    credentials = std::make_unique<AgentProvisionService>(*client, SecretStore::system(), *defaults,
-                                                          QStringLiteral("https://default.example/v1"));
+    fixture = std::make_unique<test::AgentEnvironment>(QString(), QStringLiteral("https://default.example/v1"));
+    fixture->home.installBundle();
     test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
     test::setProxyCredential(AgentProvisionService::urlAccount, proxyURL);
     serviceToken = QStringLiteral("user-token");
     AgentGatewayClient::Dependencies d;
-    d.credentials = credentials.get();
+    d.credentials = &fixture->credentials;
     d.serviceToken = [this] { return serviceToken; };
     gateway = std::make_unique<AgentGatewayClient>(std::move(d));
-    AgentConfigManager(*credentials).generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"),
+    AgentConfigManager(fixture->credentials).generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"),
                                                     QStringLiteral("standard"));
   }
 
@@ -136,15 +129,15 @@ class AgentRunTest : public QObject {
     QFETCH(QStringList, tail);
     QFETCH(QString, defaultModel);
     QFETCH(QString, provider);
-    home->writeScenario(scenario({answerStep({QStringLiteral("Готово")})}));
-    const QString folder = home->path() + QStringLiteral("/project with space");
+    fixture->home.writeScenario(scenario({answerStep({QStringLiteral("Готово")})}));
+    const QString folder = fixture->home.path() + QStringLiteral("/project with space");
     QDir().mkpath(folder);
     const QString message = QStringLiteral("-m \"$(rm -rf ~)\" ; echo {x}");
     auto c = runToEnd(message, QStringLiteral("session-1"), folder, model,
                       thinking == QLatin1String("<none>") ? std::nullopt : std::optional<QString>(thinking));
     QCOMPARE(kinds(c->events), QStringLiteral("text:Готово | done"));
 
-    const auto calls = home->calls();
+    const auto calls = fixture->home.calls();
     QCOMPARE(calls.size(), 1);
     const QJsonObject call = calls.first();
     QCOMPARE(call.value(QStringLiteral("script")).toString(), AgentGatewayClient::zudovadaPath());
@@ -155,7 +148,7 @@ class AgentRunTest : public QObject {
 
     const QJsonObject env = call.value(QStringLiteral("env")).toObject();
     QJsonObject expectedEnv{{"PATH", "/usr/local/bin:/usr/bin:/bin:/opt/homebrew/bin"},
-                            {"HOME", home->path()},
+                            {"HOME", fixture->home.path()},
                             {"NODE_ENV", "production"},
                             {"NODE_OPTIONS", "--max-old-space-size=1400"},
                             {"OPENAI_API_KEY", "proxy-secret"},
@@ -187,7 +180,7 @@ class AgentRunTest : public QObject {
   }
 
   void eventsOfAScenario() {
-    home->writeScenario(scenario({
+    fixture->home.writeScenario(scenario({
         step("stderr", QStringLiteral("\x1b[33m[exec] running ls -la\x1b[0m\n")),
         step("stdout", QStringLiteral("stdout is not read for events [exec] running\n")),
         step("stderr", QStringLiteral("   \n\n")),
@@ -217,7 +210,7 @@ class AgentRunTest : public QObject {
     const QString text = QStringLiteral("Ответ {с открытой скобкой и \"кавычками\"");
     const QByteArray resultHead = "{\n  \"payloads\": [\n    {\n      \"text\": \"";
     const int cut = resultHead.size() + 1;  // between the two bytes of "О"
-    home->writeScenario(scenario({
+    fixture->home.writeScenario(scenario({
         step("stderr", QStringLiteral("[exec] run")),
         step("pauseMs", 150),
         step("stderr", QStringLiteral("ning tool\nЖ")),
@@ -249,7 +242,7 @@ class AgentRunTest : public QObject {
     QFETCH(QJsonArray, steps);
     QFETCH(int, exitCode);
     QFETCH(QString, events);
-    home->writeScenario(scenario(steps, exitCode));
+    fixture->home.writeScenario(scenario(steps, exitCode));
     auto c = runToEnd(QStringLiteral("q"), QStringLiteral("s-exit"), std::nullopt, QStringLiteral("m"), std::nullopt);
     QCOMPARE(kinds(c->events), events);
     QVERIFY(QDir(AgentPaths::runConfigsDirectory()).entryList(QDir::Files).isEmpty());
@@ -280,7 +273,7 @@ class AgentRunTest : public QObject {
     QCOMPARE(c->events.size(), 1);  // no done: nothing was launched
     QCOMPARE(c->events.first().kind, Kind::error);
     QVERIFY2(c->events.first().text.startsWith(error), qPrintable(c->events.first().text));
-    QVERIFY(home->calls().isEmpty());
+    QVERIFY(fixture->home.calls().isEmpty());
     QVERIFY(QDir(AgentPaths::runConfigsDirectory()).entryList(QDir::Files).isEmpty());
   }
 
@@ -297,15 +290,15 @@ class AgentRunTest : public QObject {
   void twoRunsAndStoppingOne() {
     const QJsonObject waiting = scenario({step("stderr", QStringLiteral("[exec] running\n")),
                                           step("waitForSignal", true)});
-    home->writeScenario(waiting, QStringLiteral("s-a"));
-    home->writeScenario(waiting, QStringLiteral("s-b"));
+    fixture->home.writeScenario(waiting, QStringLiteral("s-a"));
+    fixture->home.writeScenario(waiting, QStringLiteral("s-b"));
     AgentRun* a = gateway->sendMessage(QStringLiteral("a"), QStringLiteral("s-a"), std::nullopt, QStringLiteral("m"), std::nullopt);
     AgentRun* b = gateway->sendMessage(QStringLiteral("b"), QStringLiteral("s-b"), std::nullopt, QStringLiteral("m"), std::nullopt);
     auto ca = collect(a);
     auto cb = collect(b);
     QVERIFY(test::spinUntil([&] {
-      return QFileInfo::exists(home->standinDir() + QStringLiteral("/waiting-s-a")) &&
-             QFileInfo::exists(home->standinDir() + QStringLiteral("/waiting-s-b"));
+      return QFileInfo::exists(fixture->home.standinDir() + QStringLiteral("/waiting-s-a")) &&
+             QFileInfo::exists(fixture->home.standinDir() + QStringLiteral("/waiting-s-b"));
     }, 20000));
     QCOMPARE(gateway->runs().size(), 2);
 
@@ -408,17 +401,17 @@ class AgentRunTest : public QObject {
     ProgramLookup nothing({{}, QStringList{}});
     QCOMPARE(nothing.find(QStringLiteral("npx")), std::nullopt);
     const QString bin = test::AgentHome::standinSource() + QStringLiteral("/bin");
-    ProgramLookup lookup({{home->path() + QStringLiteral("/none"), QStringLiteral("relative/bin")}, QStringList{bin}});
+    ProgramLookup lookup({{fixture->home.path() + QStringLiteral("/none"), QStringLiteral("relative/bin")}, QStringList{bin}});
     const auto npx = lookup.find(QStringLiteral("npx"));
     QCOMPARE(npx, QFileInfo(bin + QStringLiteral("/npx")).absoluteFilePath());
     QCOMPARE(lookup.find(QStringLiteral("../bin/npx")), std::nullopt);
 
     // The stand-in's own commands record their calls and answer from the scenario.
-    home->writeScenario(QJsonObject{{QStringLiteral("marketplace"), QJsonArray{QStringLiteral("weather  Погода")}}});
+    fixture->home.writeScenario(QJsonObject{{QStringLiteral("marketplace"), QJsonArray{QStringLiteral("weather  Погода")}}});
     QProcess process;
     process.setProcessEnvironment([&] {
       QProcessEnvironment env;
-      env.insert(QStringLiteral("HOME"), home->path());
+      env.insert(QStringLiteral("HOME"), fixture->home.path());
       env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
       return env;
     }());
@@ -426,8 +419,8 @@ class AgentRunTest : public QObject {
     test::wait(qCoro(process).start(*npx, arguments, QIODevice::ReadOnly));
     test::wait(qCoro(process).waitForFinished());
     QCOMPARE(process.readAllStandardOutput(), QByteArray("weather  Погода\n"));
-    QCOMPARE(home->calls().last().value(QStringLiteral("program")).toString(), QStringLiteral("npx"));
-    QCOMPARE(home->calls().last().value(QStringLiteral("argv")).toVariant().toStringList(), arguments);
+    QCOMPARE(fixture->home.calls().last().value(QStringLiteral("program")).toString(), QStringLiteral("npx"));
+    QCOMPARE(fixture->home.calls().last().value(QStringLiteral("argv")).toVariant().toStringList(), arguments);
   }
 };
 
