@@ -497,7 +497,8 @@ QCoro::Task<std::optional<QString>> GitService::generateCommitMessage() {
     const QString summary = commitSummary(stat.output, diff.output, untracked.output);
     if (summary.isEmpty()) co_return std::nullopt;
 
-    const ProxyCredentials credentials = co_await credentialsSource->load();
+    auto loading = credentialsSource->load();
+    const ProxyCredentials credentials = co_await std::move(loading);
     if (!self) co_return std::nullopt;
     if (!credentials.token || credentials.token->isEmpty()) co_return std::nullopt;
     const QString base = credentials.baseUrl.value_or(defaultBase);
