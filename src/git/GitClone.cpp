@@ -18,7 +18,8 @@ bool GitService::isAcceptedCloneUrl(const QString& url) {
   if (withScheme.match(text).hasMatch()) return true;
   // The short ssh form: [user@]host:path, with no slash before the colon.
   static const QRegularExpression scpLike(QStringLiteral("^([A-Za-z0-9._~-]+@)?[A-Za-z0-9][A-Za-z0-9.-]*:[^\\s].*$"));
-  return scpLike.match(text).hasMatch() && !text.contains(QLatin1String("::"));
+  return scpLike.match(text).hasMatch() && !text.contains(QLatin1String("::")) &&
+         !text.contains(QLatin1String("://"));
 }
 
 QCoro::Task<std::optional<QString>> GitService::cloneRepo(QString url, QString destination,
