@@ -272,8 +272,10 @@ void GitHubAuthService::disconnectAccount() {
 QCoro::Task<std::optional<QString>> GitHubAuthService::tokenFromSecretStore() {
   auto secrets = deps_.secrets;
   if (!secrets) co_return std::nullopt;
-  const std::optional<QByteArray> data =
-      co_await runInBackground([secrets] { return secrets->read(secretService, secretAccount); });
+  // Named first: GCC 12 destroys a lambda temporary inside co_await twice.
+  auto read = [secrets] { return secrets->read(secretService, secretAccount); };
+  auto reading = runInBackground(std::move(read));
+  const std::optional<QByteArray> data = co_await std::move(reading);
   if (!data) co_return std::nullopt;
   co_return GitProcess::decodeUtf8(*data);
 }
@@ -281,17 +283,21 @@ QCoro::Task<std::optional<QString>> GitHubAuthService::tokenFromSecretStore() {
 QCoro::Task<void> GitHubAuthService::saveTokenToSecretStore(QString token) {
   auto secrets = deps_.secrets;
   if (!secrets) co_return;
-  const bool ok = co_await runInBackground([secrets, token] {
+  auto write = [secrets, token] {
     secrets->remove(secretService, secretAccount);
     return secrets->write(secretService, secretAccount, token.toUtf8()).ok;
-  });
+  };
+  auto writing = runInBackground(std::move(write));
+  const bool ok = co_await std::move(writing);
   if (!ok) logLine(QStringLiteral("⚠️ [GitHubAuth] Secret store refused the GitHub token"));
 }
 
 QCoro::Task<void> GitHubAuthService::deleteTokenFromSecretStore() {
   auto secrets = deps_.secrets;
   if (!secrets) co_return;
-  co_await runInBackground([secrets] { secrets->remove(secretService, secretAccount); });
+  auto remove = [secrets] { secrets->remove(secretService, secretAccount); };
+  auto removing = runInBackground(std::move(remove));
+  co_await std::move(removing);
 }
 
 QCoro::Task<std::optional<QString>> GitHubAuthService::token() {
