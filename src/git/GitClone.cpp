@@ -1,13 +1,10 @@
-#include <qcoro/qcorosignal.h>
 
-#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <memory>
 
 #include "git/GitProcess.h"
 #include "git/GitService.h"
-#include "platform/Clock.h"
 
 namespace zorva {
 
@@ -18,16 +15,14 @@ bool GitService::isAcceptedCloneUrl(const QString& url) {
   if (withScheme.match(text).hasMatch()) return true;
   // The short ssh form: [user@]host:path, with no slash before the colon.
   static const QRegularExpression scpLike(QStringLiteral("^([A-Za-z0-9._~-]+@)?[A-Za-z0-9][A-Za-z0-9.-]*:[^\\s].*$"));
-  return scpLike.match(text).hasMatch() && !text.contains(QLatin1String("::")) &&
-         !text.contains(QLatin1String("://"));
+  return scpLike.match(text).hasMatch() && !text.contains(QLatin1String("::")) && !text.contains(QLatin1String("://"));
 }
 
 QCoro::Task<std::optional<QString>> GitService::cloneRepo(QString url, QString destination,
                                                           ProgressCallback onProgress) {
   if (!isAcceptedCloneUrl(url)) co_return QStringLiteral("Поддерживаются только адреса http(s), ssh и git");
 
-  auto process = std::make_unique<QProcess>();
-  GitProcess::prepare(*process);
+  const GitProcess::Pointer process = GitProcess::make();
   // Both behind the end of options: an address or folder from outside can
   // never become an option of git.
   process->setArguments(
@@ -48,19 +43,8 @@ QCoro::Task<std::optional<QString>> GitService::cloneRepo(QString url, QString d
   };
   QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(), take);
 
-  auto* ended = new OneShot(process.get());
-  auto failedToStart = std::make_shared<bool>(false);
-  QObject::connect(process.get(), &QProcess::finished, ended, &OneShot::fire);
-  QObject::connect(process.get(), &QProcess::errorOccurred, ended,
-                   [ended, failedToStart](QProcess::ProcessError error) {
-                     if (error != QProcess::FailedToStart) return;
-                     *failedToStart = true;
-                     ended->fire();
-                   });
-  process->start(QIODevice::ReadWrite);
-  if (process->state() != QProcess::NotRunning) process->closeWriteChannel();
-  if (!ended->done) co_await qCoro(ended, &OneShot::fired);
-  if (*failedToStart) co_return process->errorString();
+  const bool started = co_await GitProcess::startAndWait(*process);
+  if (!started) co_return process->errorString();
 
   take();  // whatever git wrote just before it exited
   const bool crashed = process->exitStatus() == QProcess::CrashExit;

@@ -28,6 +28,8 @@ QProcessEnvironment GitProcess::environment() {
   // An empty (but present) GIT_ASKPASS keeps git from falling back to
   // core.askPass or SSH_ASKPASS; with terminal prompts off it then fails at once.
   env.insert(QStringLiteral("GIT_ASKPASS"), QString());
+  // Credential helpers that can open a window of their own are told not to.
+  env.insert(QStringLiteral("GCM_INTERACTIVE"), QStringLiteral("never"));
   // Without a terminal (the child has a session of its own) ssh can ask only
   // through askpass; forbidding that gives batch mode's behaviour (fail, never
   // ask) while the user's own ssh command and options stay in force.
@@ -49,32 +51,39 @@ std::optional<QString> GitProcess::decodeUtf8(const QByteArray& bytes) {
   return text;
 }
 
-QCoro::Task<GitResult> GitProcess::run(QStringList arguments, QString workingDirectory, QByteArray input) {
-  auto process = std::make_unique<QProcess>();
+GitProcess::Pointer GitProcess::make() {
+  Pointer process(new QProcess());
   prepare(*process);
-  process->setArguments(arguments);
-  process->setWorkingDirectory(workingDirectory);
+  return process;
+}
 
-  // Ends on exit or on a failed launch, whichever comes; the process keeps
-  // both pipes drained on the event loop meanwhile.
-  auto* ended = new OneShot(process.get());
+QCoro::Task<bool> GitProcess::startAndWait(QProcess& process, QByteArray input) {
+  auto* ended = new OneShot();
   auto failedToStart = std::make_shared<bool>(false);
-  QObject::connect(process.get(), &QProcess::finished, ended, &OneShot::fire);
-  QObject::connect(process.get(), &QProcess::errorOccurred, ended,
-                   [ended, failedToStart](QProcess::ProcessError error) {
-                     if (error != QProcess::FailedToStart) return;
-                     *failedToStart = true;
-                     ended->fire();
-                   });
-  process->start(QIODevice::ReadWrite);
-  if (process->state() != QProcess::NotRunning) {
-    if (!input.isEmpty()) process->write(input);
-    process->closeWriteChannel();
+  QObject::connect(&process, &QProcess::finished, ended, &OneShot::fire);
+  QObject::connect(&process, &QProcess::errorOccurred, ended, [ended, failedToStart](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    *failedToStart = true;
+    ended->fire();
+  });
+  process.start(QIODevice::ReadWrite);
+  if (process.state() != QProcess::NotRunning) {
+    if (!input.isEmpty()) process.write(input);
+    process.closeWriteChannel();
   }
   if (!ended->done) co_await qCoro(ended, &OneShot::fired);
+  ended->deleteLater();
+  co_return !*failedToStart;
+}
+
+QCoro::Task<GitResult> GitProcess::run(QStringList arguments, QString workingDirectory, QByteArray input) {
+  const Pointer process = make();
+  process->setArguments(arguments);
+  process->setWorkingDirectory(workingDirectory);
+  const bool started = co_await startAndWait(*process, input);
 
   GitResult result;
-  if (*failedToStart) {
+  if (!started) {
     result.error = process->errorString();
     co_return result;
   }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zorva {
@@ -29,6 +30,15 @@ struct GitResult {
 // own, so no git command can stop and wait for a terminal or a dialog.
 class GitProcess {
  public:
+  // Deleted from the event loop: a coroutine may resume from inside one of the
+  // process's own signals and end there.
+  struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+  };
+  using Pointer = std::unique_ptr<QProcess, DeleteLater>;
+  // A new process of the system git program, prepared as below.
+  static Pointer make();
+
   // The system git program.
   static QString program();
   // The app's environment plus the variables that keep git and ssh from asking
@@ -38,9 +48,14 @@ class GitProcess {
   // Sets the program, the environment and the new session on `process`.
   static void prepare(QProcess& process);
 
-  // Runs git with `arguments` (no shell) in `workingDirectory` and waits,
-  // without blocking the thread, for it to end. `input` is written to its
-  // standard input, which is then closed (so nothing can wait on it).
+  // Starts a prepared `process` and waits, without blocking the thread, until
+  // it has ended; `input` goes to its standard input, which is then closed (so
+  // nothing can wait on it). False when it could not be started. The process
+  // keeps both pipes drained on the event loop meanwhile.
+  static QCoro::Task<bool> startAndWait(QProcess& process, QByteArray input = {});
+
+  // Runs git with `arguments` (no shell) in `workingDirectory` and waits for
+  // it to end, as startAndWait does.
   static QCoro::Task<GitResult> run(QStringList arguments, QString workingDirectory, QByteArray input = {});
 
   // Strict UTF-8: none when `bytes` are not valid UTF-8.

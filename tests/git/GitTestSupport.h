@@ -22,8 +22,9 @@ class GitSandbox {
     const QString config = dir_.path() + QStringLiteral("/gitconfig");
     QFile f(config);
     if (f.open(QIODevice::WriteOnly)) {
-      f.write("[user]\n\tname = Тестер\n\temail = tester@zorva.local\n[init]\n\tdefaultBranch = main\n"
-              "[advice]\n\tdetachedHead = false\n[protocol \"file\"]\n\tallow = always\n");
+      f.write(
+          "[user]\n\tname = Тестер\n\temail = tester@zorva.local\n[init]\n\tdefaultBranch = main\n"
+          "[advice]\n\tdetachedHead = false\n[protocol \"file\"]\n\tallow = always\n");
     }
     qputenv("HOME", home_.toUtf8());
     qputenv("GIT_CONFIG_GLOBAL", config.toUtf8());

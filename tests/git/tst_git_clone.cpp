@@ -1,11 +1,10 @@
-#include "git/GitService.h"
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "GitTestSupport.h"
 #include "StandInServer.h"
+#include "git/GitService.h"
 #include "support/TestSupport.h"
-
-#include <QTcpServer>
-#include <QTcpSocket>
 
 using namespace zorva;
 using zorva::standin::RecordedRequest;
@@ -40,10 +39,10 @@ class TestGitClone : public QObject {
     port_ = probe.serverPort();
     probe.close();
     daemon_ = new QProcess();
-    daemon_->start(QStringLiteral("git"), {QStringLiteral("daemon"), QStringLiteral("--reuseaddr"),
-                                           QStringLiteral("--export-all"), QStringLiteral("--base-path=") + base,
-                                           QStringLiteral("--listen=127.0.0.1"), QStringLiteral("--port=%1").arg(port_),
-                                           base});
+    daemon_->start(QStringLiteral("git"),
+                   {QStringLiteral("daemon"), QStringLiteral("--reuseaddr"), QStringLiteral("--export-all"),
+                    QStringLiteral("--base-path=") + base, QStringLiteral("--listen=127.0.0.1"),
+                    QStringLiteral("--port=%1").arg(port_), base});
     QVERIFY(daemon_->waitForStarted());
     QVERIFY(zorva::test::spinUntil(
         [&] {
@@ -64,7 +63,8 @@ class TestGitClone : public QObject {
     QStringList chunks;
     const QString dest = sandbox_->root() + QStringLiteral("/клон");
     GitService::ProgressCallback onProgress = [&chunks](const QString& chunk) { chunks.append(chunk); };
-    const auto result = zorva::test::wait(GitService::cloneRepo(served(QStringLiteral("project.git")), dest, onProgress));
+    const auto result =
+        zorva::test::wait(GitService::cloneRepo(served(QStringLiteral("project.git")), dest, onProgress));
     QCOMPARE(result, std::nullopt);
     QVERIFY(!chunks.isEmpty());
     const QString all = chunks.join(QString());
@@ -103,10 +103,10 @@ class TestGitClone : public QObject {
       reply.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"private\"")));
       return reply;
     });
-    const auto result = zorva::test::wait(
-        GitService::cloneRepo(server.origin().toString() + QStringLiteral("/private.git"),
-                              sandbox_->root() + QStringLiteral("/private"), {}),
-        30000);
+    const auto result =
+        zorva::test::wait(GitService::cloneRepo(server.origin().toString() + QStringLiteral("/private.git"),
+                                                sandbox_->root() + QStringLiteral("/private"), {}),
+                          30000);
     QVERIFY(result);
     QVERIFY2(result->contains(QStringLiteral("terminal prompts disabled")), qPrintable(*result));
   }
@@ -115,15 +115,15 @@ class TestGitClone : public QObject {
     // A destination that looks like an option is a folder.
     const QString previous = QDir::currentPath();
     QDir::setCurrent(sandbox_->root());
-    const auto result = zorva::test::wait(GitService::cloneRepo(served(QStringLiteral("project.git")),
-                                                                QStringLiteral("--no-checkout"), {}));
+    const auto result = zorva::test::wait(
+        GitService::cloneRepo(served(QStringLiteral("project.git")), QStringLiteral("--no-checkout"), {}));
     QDir::setCurrent(previous);
     QCOMPARE(result, std::nullopt);
     QVERIFY(QFile::exists(sandbox_->root() + QStringLiteral("/--no-checkout/f1.txt")));
     // An address that is not http(s), ssh or git never reaches git.
     const QString marker = sandbox_->root() + QStringLiteral("/ran");
-    const auto refused = zorva::test::wait(GitService::cloneRepo(
-        QStringLiteral("--upload-pack=touch ") + marker, sandbox_->root() + QStringLiteral("/x"), {}));
+    const auto refused = zorva::test::wait(GitService::cloneRepo(QStringLiteral("--upload-pack=touch ") + marker,
+                                                                 sandbox_->root() + QStringLiteral("/x"), {}));
     QCOMPARE(refused, std::optional<QString>(QStringLiteral("Поддерживаются только адреса http(s), ssh и git")));
     QVERIFY(!QFile::exists(marker));
   }
@@ -157,8 +157,7 @@ class TestGitClone : public QObject {
                                          << QStringList{"work=srv1", "alias=alias"};
     QTest::newRow("wildcard block") << "Host work\n\tHostName srv1\nHost *\n  HostName wild\nHost dev-*\n"
                                     << QStringList{"work=srv1"};
-    QTest::newRow("case and separators") << "HOST Work\nhostname X\nHost=other\nHost\tthird\n"
-                                         << QStringList{"Work=X"};
+    QTest::newRow("case and separators") << "HOST Work\nhostname X\nHost=other\nHost\tthird\n" << QStringList{"Work=X"};
     QTest::newRow("later host name wins") << "Host a\nHostName one\nHostName two\n" << QStringList{"a=two"};
     QTest::newRow("several patterns") << "Host a b\n" << QStringList{"a b=a b"};
     QTest::newRow("host name outside a block") << "HostName lost\nInclude other\nHost a\n" << QStringList{"a=a"};

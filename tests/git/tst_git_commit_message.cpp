@@ -1,14 +1,13 @@
-#include "git/GitService.h"
-#include "git/ProxyCredentialsSource.h"
-
-#include "GitTestSupport.h"
-#include "StandInServer.h"
-#include "support/TestSupport.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+
+#include "GitTestSupport.h"
+#include "StandInServer.h"
+#include "git/GitService.h"
+#include "git/ProxyCredentialsSource.h"
+#include "support/TestSupport.h"
 
 using namespace zorva;
 using zorva::standin::RecordedRequest;
@@ -30,10 +29,11 @@ class StoredCredentials : public ProxyCredentialsSource {
 };
 
 QByteArray answer(const QString& content) {
-  return QJsonDocument(QJsonObject{{QStringLiteral("choices"),
-                                    QJsonArray{QJsonObject{{QStringLiteral("message"),
-                                                            QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                                                        {QStringLiteral("content"), content}}}}}}})
+  return QJsonDocument(
+             QJsonObject{{QStringLiteral("choices"),
+                          QJsonArray{QJsonObject{{QStringLiteral("message"),
+                                                  QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                              {QStringLiteral("content"), content}}}}}}})
       .toJson(QJsonDocument::Compact);
 }
 
@@ -92,7 +92,8 @@ class TestGitCommitMessage : public QObject {
     GitSandbox::write(repo_ + QStringLiteral("/b.txt"), "b\n");
     GitSandbox::write(repo_ + QStringLiteral("/dir/c.txt"), "c\n");
     auto s = service();
-    QCOMPARE(zorva::test::wait(s->generateCommitMessage()), std::optional<QString>(QStringLiteral("feat(app): add files")));
+    QCOMPARE(zorva::test::wait(s->generateCommitMessage()),
+             std::optional<QString>(QStringLiteral("feat(app): add files")));
     QCOMPARE(sent().size(), 1);
     const RecordedRequest request = sent().first();
     QCOMPARE(request.method, QByteArray("POST"));
@@ -104,11 +105,11 @@ class TestGitCommitMessage : public QObject {
         {QStringLiteral("max_tokens"), 80},
         {QStringLiteral("temperature"), 0.2},
         {QStringLiteral("messages"),
-         QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
-                                {QStringLiteral("content"), GitService::commitMessagePrompt}},
-                    QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
-                                {QStringLiteral("content"),
-                                 QStringLiteral("\nNew untracked files:\nb.txt\ndir/c.txt\n")}}}}};
+         QJsonArray{
+             QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
+                         {QStringLiteral("content"), GitService::commitMessagePrompt}},
+             QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                         {QStringLiteral("content"), QStringLiteral("\nNew untracked files:\nb.txt\ndir/c.txt\n")}}}}};
     QCOMPARE(QJsonDocument::fromJson(request.body).object(), expected);
     QVERIFY(request.body.contains("\"max_tokens\":80"));
   }
@@ -118,15 +119,16 @@ class TestGitCommitMessage : public QObject {
     while (text.size() < 10000) text += "строка с изменением номер " + QByteArray::number(text.size()) + '\n';
     GitSandbox::write(repo_ + QStringLiteral("/a.txt"), text);
     const QString stat = GitSandbox::git(repo_, {QStringLiteral("diff"), QStringLiteral("--stat")});
-    const QString diff = GitSandbox::git(repo_, {QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("-U2")});
+    const QString diff =
+        GitSandbox::git(repo_, {QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("-U2")});
     QVERIFY(diff.size() > 3000);
     auto s = service();
     QVERIFY(zorva::test::wait(s->generateCommitMessage()));
     const QJsonObject body = QJsonDocument::fromJson(sent().first().body).object();
     const QString summary =
         body.value(QStringLiteral("messages")).toArray().at(1).toObject().value(QStringLiteral("content")).toString();
-    QCOMPARE(summary, QStringLiteral("git diff --stat:\n") + stat + QStringLiteral("\n\ngit diff:\n") + diff.left(3000) +
-                          QStringLiteral("\n"));
+    QCOMPARE(summary, QStringLiteral("git diff --stat:\n") + stat + QStringLiteral("\n\ngit diff:\n") +
+                          diff.left(3000) + QStringLiteral("\n"));
   }
 
   void addressAndCredentials() {
@@ -166,10 +168,9 @@ class TestGitCommitMessage : public QObject {
     QTest::newRow("backticks") << answer(QStringLiteral("`chore: bump`")) << 200
                                << QVariant(QStringLiteral("chore: bump")) << false;
     QTest::newRow("only quotes") << answer(QStringLiteral("\"\"\"")) << 200 << QVariant(QString()) << false;
-    QTest::newRow("no content") << QByteArray(R"({"choices":[{"message":{"role":"assistant"}}]})") << 200
-                                << QVariant() << false;
-    QTest::newRow("error object") << QByteArray(R"({"error":{"message":"bad token"}})") << 401 << QVariant()
-                                  << false;
+    QTest::newRow("no content") << QByteArray(R"({"choices":[{"message":{"role":"assistant"}}]})") << 200 << QVariant()
+                                << false;
+    QTest::newRow("error object") << QByteArray(R"({"error":{"message":"bad token"}})") << 401 << QVariant() << false;
     QTest::newRow("not json") << QByteArray("<html>502</html>") << 502 << QVariant() << true;
   }
   void replies() {

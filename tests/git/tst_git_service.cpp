@@ -1,10 +1,9 @@
-#include "git/GitProcess.h"
-#include "git/GitService.h"
+#include <QSignalSpy>
 
 #include "GitTestSupport.h"
+#include "git/GitProcess.h"
+#include "git/GitService.h"
 #include "support/TestSupport.h"
-
-#include <QSignalSpy>
 
 using namespace zorva;
 using zorva::test::GitSandbox;
@@ -22,7 +21,9 @@ void settle(GitService& s) {
   QVERIFY(zorva::test::spinUntil([&] { return !s.isRefreshing(); }, 20000));
 }
 
-void waitRefreshed(GitService& s) { QVERIFY(zorva::test::spinUntil([&] { return !s.isRefreshing(); }, 20000)); }
+void waitRefreshed(GitService& s) {
+  QVERIFY(zorva::test::spinUntil([&] { return !s.isRefreshing(); }, 20000));
+}
 
 QString nul(std::initializer_list<const char*> records) {
   QString out;
@@ -48,8 +49,8 @@ class TestGitService : public QObject {
 
   void statusRecords() {
     const QList<GitChangedFile> files = GitService::parseStatus(
-        nul({" M a.txt", "M  b.txt", "?? новый файл.txt", "A  c.txt", "UU d.txt", "AA e.txt",
-             "R  new name.txt", "old name.txt", "C  x", "orig-x", "MM both.txt", "ab", " D gone.txt"}));
+        nul({" M a.txt", "M  b.txt", "?? новый файл.txt", "A  c.txt", "UU d.txt", "AA e.txt", "R  new name.txt",
+             "old name.txt", "C  x", "orig-x", "MM both.txt", "ab", " D gone.txt"}));
     struct Expect {
       const char* path;
       GitFileStatus status;
@@ -57,11 +58,15 @@ class TestGitService : public QObject {
       const char* orig;
     };
     const QList<Expect> expected{
-        {"a.txt", GitFileStatus::modified, false, ""},      {"b.txt", GitFileStatus::modified, true, ""},
-        {"новый файл.txt", GitFileStatus::untracked, false, ""}, {"c.txt", GitFileStatus::added, true, ""},
-        {"d.txt", GitFileStatus::conflicted, true, ""},     {"e.txt", GitFileStatus::conflicted, true, ""},
+        {"a.txt", GitFileStatus::modified, false, ""},
+        {"b.txt", GitFileStatus::modified, true, ""},
+        {"новый файл.txt", GitFileStatus::untracked, false, ""},
+        {"c.txt", GitFileStatus::added, true, ""},
+        {"d.txt", GitFileStatus::conflicted, true, ""},
+        {"e.txt", GitFileStatus::conflicted, true, ""},
         {"new name.txt", GitFileStatus::renamed, true, "old name.txt"},
-        {"x", GitFileStatus::modified, true, "orig-x"},           {"both.txt", GitFileStatus::modified, true, ""},
+        {"x", GitFileStatus::modified, true, "orig-x"},
+        {"both.txt", GitFileStatus::modified, true, ""},
         {"gone.txt", GitFileStatus::deleted, false, ""},
     };
     QCOMPARE(files.size(), expected.size());
@@ -112,16 +117,20 @@ class TestGitService : public QObject {
     QTest::addColumn<QString>("repoPage");
     QTest::addColumn<QString>("commitPage");
     QTest::newRow("github scp") << "git@github.com:owner/repo.git" << int(GitRemoteHost::github)
-                                << "https://github.com/owner/repo" << "https://github.com/owner/repo/commit/abc";
-    QTest::newRow("github https") << "https://github.com/owner/repo.git\n" << int(GitRemoteHost::github)
-                                  << "https://github.com/owner/repo" << "https://github.com/owner/repo/commit/abc";
+                                << "https://github.com/owner/repo"
+                                << "https://github.com/owner/repo/commit/abc";
+    QTest::newRow("github https") << "https://github.com/owner/repo.git\n"
+                                  << int(GitRemoteHost::github) << "https://github.com/owner/repo"
+                                  << "https://github.com/owner/repo/commit/abc";
     QTest::newRow("gitlab anywhere") << "https://code.mygitlab.example/team/app" << int(GitRemoteHost::gitlab)
                                      << "https://code.mygitlab.example/team/app"
                                      << "https://code.mygitlab.example/team/app/-/commit/abc";
     QTest::newRow("bitbucket") << "git@bitbucket.org:team/app.git" << int(GitRemoteHost::bitbucket)
-                               << "https://bitbucket.org/team/app" << "https://bitbucket.org/team/app/commits/abc";
+                               << "https://bitbucket.org/team/app"
+                               << "https://bitbucket.org/team/app/commits/abc";
     QTest::newRow("self hosted") << "ssh://git@srv.example/repo.git" << int(GitRemoteHost::none)
-                                 << "ssh://git@srv.example/repo" << "";
+                                 << "ssh://git@srv.example/repo"
+                                 << "";
   }
   void remoteLinks() {
     QFETCH(QString, remote);
@@ -132,9 +141,10 @@ class TestGitService : public QObject {
     QCOMPARE(GitService::cleanRemoteUrl(remote), repoPage);
     // Through a real repository's origin.
     const QString repo = sandbox_->repoWithCommit(QStringLiteral("links"));
-    GitSandbox::git(repo, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote.trimmed()});
-    GitService service(repo, GitService::Options{nullptr, QStringLiteral("https://proxy.invalid/v1"),
-                                                 QStringLiteral("github.com")});
+    GitSandbox::git(repo,
+                    {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote.trimmed()});
+    GitService service(
+        repo, GitService::Options{nullptr, QStringLiteral("https://proxy.invalid/v1"), QStringLiteral("github.com")});
     settle(service);
     QCOMPARE(service.remoteUrl(), std::optional<QString>(remote.trimmed()));
     QCOMPARE(service.repoWebUrl().value_or(QUrl()).toString(), repoPage);
@@ -169,9 +179,8 @@ class TestGitService : public QObject {
     const QProcessEnvironment env = GitProcess::environment();
     QCOMPARE(env.value(QStringLiteral("GIT_TERMINAL_PROMPT")), QStringLiteral("0"));
     QVERIFY(env.contains(QStringLiteral("GIT_ASKPASS")) && env.value(QStringLiteral("GIT_ASKPASS")).isEmpty());
-    r = zorva::test::wait(GitProcess::run({QStringLiteral("-c"), QStringLiteral("alias.sid=!ps -o sid= -p $$"),
-                                           QStringLiteral("sid")},
-                                          repo));
+    r = zorva::test::wait(GitProcess::run(
+        {QStringLiteral("-c"), QStringLiteral("alias.sid=!ps -o sid= -p $$"), QStringLiteral("sid")}, repo));
     QVERIFY(r.output.trimmed().toLongLong() != qint64(getsid(0)));
   }
 
@@ -255,8 +264,8 @@ class TestGitService : public QObject {
     const QString repo = sandbox_->repoWithCommit(QStringLiteral("detached"));
     GitSandbox::write(repo + QStringLiteral("/a.txt"), "two\n");
     GitSandbox::git(repo, {QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("second")});
-    GitSandbox::git(repo, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"),
-                           QStringLiteral("HEAD~1")});
+    GitSandbox::git(
+        repo, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("HEAD~1")});
     GitService service(repo);
     settle(service);
     QVERIFY(service.isRepo());
@@ -306,7 +315,8 @@ class TestGitService : public QObject {
     GitSandbox::write(a + QStringLiteral("/f.txt"), "1\n");
     GitSandbox::git(a, {QStringLiteral("add"), QStringLiteral(".")});
     GitSandbox::git(a, {QStringLiteral("commit"), QStringLiteral("-qm"), QStringLiteral("one")});
-    GitSandbox::git(a, {QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+    GitSandbox::git(a,
+                    {QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
     GitSandbox::git(sandbox_->root(), {QStringLiteral("clone"), QStringLiteral("-q"), origin, b});
     GitSandbox::write(a + QStringLiteral("/f.txt"), "2\n");
     GitSandbox::git(a, {QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("two")});

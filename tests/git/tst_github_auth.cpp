@@ -1,14 +1,13 @@
-#include "git/GitHubAuthService.h"
-#include "platform/SecretStore.h"
+#include <QJsonObject>
+#include <QTcpServer>
 
 #include "GitHubStandIn.h"
 #include "GitTestSupport.h"
 #include "StandInServer.h"
 #include "chat/ChatTestSupport.h"
+#include "git/GitHubAuthService.h"
+#include "platform/SecretStore.h"
 #include "support/TestSupport.h"
-
-#include <QJsonObject>
-#include <QTcpServer>
 
 using namespace zorva;
 using zorva::standin::GitHubStandIn;
@@ -129,17 +128,15 @@ class TestGitHubAuth : public QObject {
     QVERIFY(zorva::test::spinUntil([&] { return service->hasDeviceCode(); }));
     QCOMPARE(service->userCode(), QStringLiteral("WDJB-MJHT"));
     QCOMPARE(clipboard_, QStringList{QStringLiteral("WDJB-MJHT")});
-    QCOMPARE(github_->lastCodeRequest(),
-             (QJsonObject{{QStringLiteral("client_id"), GitHubStandIn::clientId},
-                          {QStringLiteral("scope"), QStringLiteral("repo read:user")}}));
+    QCOMPARE(github_->lastCodeRequest(), (QJsonObject{{QStringLiteral("client_id"), GitHubStandIn::clientId},
+                                                      {QStringLiteral("scope"), QStringLiteral("repo read:user")}}));
     QCOMPARE(web_->requests().first().header("Accept"), QByteArray("application/json"));
     nextPoll(5);
     QVERIFY(service->isAuthenticating() && service->hasDeviceCode());
     nextPoll(5);
-    QCOMPARE(github_->lastTokenRequest(),
-             (QJsonObject{{QStringLiteral("client_id"), GitHubStandIn::clientId},
-                          {QStringLiteral("device_code"), QStringLiteral("dev-code-1")},
-                          {QStringLiteral("grant_type"), GitHubAuthService::grantType}}));
+    QCOMPARE(github_->lastTokenRequest(), (QJsonObject{{QStringLiteral("client_id"), GitHubStandIn::clientId},
+                                                       {QStringLiteral("device_code"), QStringLiteral("dev-code-1")},
+                                                       {QStringLiteral("grant_type"), GitHubAuthService::grantType}}));
     waitFlowEnd(*service);
     QVERIFY(service->isAuthenticated());
     QVERIFY(!service->hasDeviceCode());
@@ -194,8 +191,8 @@ class TestGitHubAuth : public QObject {
     QTest::newRow("lifetime below interval")
         << QByteArray(R"({"device_code":"d","user_code":"U","verification_uri":"v","expires_in":4,"interval":5})")
         << QList<QByteArray>{} << 0 << QStringLiteral("Время ожидания истекло");
-    QTest::newRow("codes missing") << QByteArray(R"({"device_code":"d","verification_uri":"v"})")
-                                   << QList<QByteArray>{} << 0 << QStringLiteral("Не удалось получить код авторизации");
+    QTest::newRow("codes missing") << QByteArray(R"({"device_code":"d","verification_uri":"v"})") << QList<QByteArray>{}
+                                   << 0 << QStringLiteral("Не удалось получить код авторизации");
     QTest::newRow("codes not json") << QByteArray("<html>") << QList<QByteArray>{} << 0
                                     << QStringLiteral("Не удалось получить код авторизации");
   }
@@ -249,7 +246,8 @@ class TestGitHubAuth : public QObject {
     QVERIFY(!other->isAuthenticated());
     QCOMPARE(zorva::test::wait(other->token()), std::nullopt);
 
-    credential(QStringLiteral("approve"), host(*web_), GitHubAuthService::credentialUser, QStringLiteral("gho_revoked"));
+    credential(QStringLiteral("approve"), host(*web_), GitHubAuthService::credentialUser,
+               QStringLiteral("gho_revoked"));
     auto service = restored();
     QVERIFY(service->isAuthenticated());
     // A token GitHub no longer accepts leaves the account without a name.
@@ -262,7 +260,8 @@ class TestGitHubAuth : public QObject {
     service->disconnectAccount();
     QVERIFY(zorva::test::spinUntil(
         [&] { return credential(QStringLiteral("fill"), host(*web_), GitHubAuthService::credentialUser).isEmpty(); }));
-    QCOMPARE(credential(QStringLiteral("fill"), host(*web_), QStringLiteral("alice")), QStringLiteral("alice-password"));
+    QCOMPARE(credential(QStringLiteral("fill"), host(*web_), QStringLiteral("alice")),
+             QStringLiteral("alice-password"));
   }
 
   void signOutBeatsALateRestore() {

@@ -1,8 +1,8 @@
 #include "GitHubStandIn.h"
 
-#include "StandInServer.h"
-
 #include <QJsonDocument>
+
+#include "StandInServer.h"
 
 namespace zorva::standin {
 

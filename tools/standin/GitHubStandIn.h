@@ -6,7 +6,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace zorva::standin {
@@ -25,11 +24,12 @@ class GitHubStandIn : public QObject {
   GitHubStandIn(StandInServer& web, StandInServer& api, QObject* parent = nullptr);
 
   // The code reply; a raw body replaces it when set.
-  QJsonObject deviceCodeReply{{QStringLiteral("device_code"), QStringLiteral("dev-code-1")},
-                              {QStringLiteral("user_code"), QStringLiteral("WDJB-MJHT")},
-                              {QStringLiteral("verification_uri"), QStringLiteral("https://github.example/login/device")},
-                              {QStringLiteral("expires_in"), 900},
-                              {QStringLiteral("interval"), 5}};
+  QJsonObject deviceCodeReply{
+      {QStringLiteral("device_code"), QStringLiteral("dev-code-1")},
+      {QStringLiteral("user_code"), QStringLiteral("WDJB-MJHT")},
+      {QStringLiteral("verification_uri"), QStringLiteral("https://github.example/login/device")},
+      {QStringLiteral("expires_in"), 900},
+      {QStringLiteral("interval"), 5}};
   std::optional<QByteArray> rawDeviceCodeReply;
   // Answers of the token endpoint, in order; "authorization_pending" once they run out.
   QList<QByteArray> tokenReplies;
