@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -23,10 +24,15 @@ auto runInBackground(F fn) -> QCoro::Task<std::invoke_result_t<F>> {
   QFuture<R> future = promise->future();
   promise->start();
   QThreadPool::globalInstance()->start([promise, fn = std::move(fn)]() mutable {
-    if constexpr (std::is_void_v<R>) {
-      fn();
-    } else {
-      promise->addResult(fn());
+    try {
+      if constexpr (std::is_void_v<R>) {
+        fn();
+      } else {
+        promise->addResult(fn());
+      }
+    } catch (...) {
+      // Rethrown to the caller when it resumes.
+      promise->setException(std::current_exception());
     }
     promise->finish();
   });
