@@ -166,7 +166,7 @@ class HomeViewTest : public QObject {
     QTest::keyClick(window, Qt::Key_Backtab);
     QTest::keyClick(window, Qt::Key_Space);
     QCOMPARE(controller->selectedSection(), SidebarSection::Agent);
-    screenshot(QStringLiteral("main-focus-light"));
+    screenshot(QStringLiteral("home-focus-light"));
   }
 
   void agentSectionWithTheRuntime() {
@@ -176,7 +176,7 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("quickPromptCard0"))); }));
     QVERIFY(shown(item(QStringLiteral("agentPanelControls"))));
     QVERIFY(shown(item(QStringLiteral("showAgentPanelButton"))));
-    screenshot(QStringLiteral("main-agent-prompts-light"));
+    screenshot(QStringLiteral("home-agent-prompts-light"));
     click(QStringLiteral("quickPromptCard2"));
     QVERIFY(f.agent->input.startsWith(QStringLiteral("Составь план по улучшению этого проекта.")));
     QVERIFY(spinUntil([&] { return !item(QStringLiteral("quickPromptCard0")); }));
@@ -204,7 +204,7 @@ class HomeViewTest : public QObject {
     controller->setShowingZorvaProInfo(true);
     QQuickItem* add = nullptr;
     QVERIFY(spinUntil([&] { return (add = item(QStringLiteral("addModelsButton"))) && shown(add); }));
-    screenshot(QStringLiteral("main-automodel-dark"));
+    screenshot(QStringLiteral("home-automodel-dark"));
     click(QStringLiteral("addModelsButton"));
     QVERIFY(!controller->showingZorvaProInfo());
     f.screen.clock.advance(0.3);
@@ -219,10 +219,10 @@ class HomeViewTest : public QObject {
   void screenshots_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("main-light") << false << QSize(1200, 800);
-    QTest::newRow("main-dark") << true << QSize(1200, 800);
-    QTest::newRow("main-small-dark") << true << QSize(640, 480);
-    QTest::newRow("main-small-light") << false << QSize(640, 480);
+    QTest::newRow("home-light") << false << QSize(1200, 800);
+    QTest::newRow("home-dark") << true << QSize(1200, 800);
+    QTest::newRow("home-small-dark") << true << QSize(640, 480);
+    QTest::newRow("home-small-light") << false << QSize(640, 480);
   }
   void screenshots() {
     QFETCH(bool, dark);
