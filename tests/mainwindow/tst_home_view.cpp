@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -145,6 +148,25 @@ class HomeViewTest : public QObject {
     click(QStringLiteral("newChatButton"));
     QVERIFY(!controller->chat()->activeChat());
     QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
+  }
+
+  // A drop as the view hands it over: file links from QML reach the intake.
+  void dropFromTheView() {
+    open(false);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("заметка.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("текст");
+    file.close();
+    QQmlExpression drop(qmlContext(item(QStringLiteral("homeView"))), item(QStringLiteral("homeView")),
+                        QStringLiteral("controller.dropItems([Qt.url('%1')], '', new ArrayBuffer(0))")
+                            .arg(QUrl::fromLocalFile(file.fileName()).toString()));
+    QCOMPARE(drop.evaluate().toBool(), true);
+    QVERIFY(spinUntil([&] { return controller->chat()->pendingFileAttachments().size() == 1; }));
+    QCOMPARE(controller->chat()->pendingFileAttachments().first().filename, QStringLiteral("заметка.txt"));
+    QQmlExpression text(qmlContext(item(QStringLiteral("homeView"))), item(QStringLiteral("homeView")),
+                        QStringLiteral("controller.canAcceptDrop(['text/plain'])"));
+    QCOMPARE(text.evaluate().toBool(), false);
   }
 
   void keyboardAlone() {
