@@ -30,6 +30,14 @@ Rectangle {
     property Component dictationPromo: null
     property Component musicPlayer: null
     property Component imageViewer: null
+    // Sheets: each is shown while its flag on the controller is set; closing
+    // one clears the flag through the controller.
+    property Component modelSelectorSheet: null      // chat.showingModelSelector
+    property Component settingsSheet: null           // showingSettings
+    property Component modelsSettingsSheet: null     // showingModelsSettings
+    property Component artifactSheet: null           // selectedArtifactId, selectedArtifact
+    property Component tourSheet: null               // showingAppOnboarding / showingAgentOnboarding, by `kind`
+    property Component dictationOnboardingSheet: null  // showDictationOnboarding
     // While the full-window image viewer is up the toolbar hides.
     property bool imageViewerPresented: false
 
@@ -209,6 +217,43 @@ Rectangle {
     }
 
     // ---- sheets ----
+    Loader {
+        objectName: "modelSelectorSheet"
+        active: root.controller.chat.showingModelSelector && root.modelSelectorSheet !== null
+        sourceComponent: root.modelSelectorSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "settingsSheet"
+        active: root.controller.showingSettings && root.settingsSheet !== null
+        sourceComponent: root.settingsSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "modelsSettingsSheet"
+        active: root.controller.showingModelsSettings && root.modelsSettingsSheet !== null
+        sourceComponent: root.modelsSettingsSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "artifactSheet"
+        active: root.controller.selectedArtifactId.length > 0 && root.artifactSheet !== null
+        sourceComponent: root.artifactSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "tourSheet"
+        active: (root.controller.showingAppOnboarding || root.controller.showingAgentOnboarding) && root.tourSheet !== null
+        sourceComponent: root.tourSheet
+        readonly property string kind: root.controller.showingAppOnboarding ? "app" : "agent"
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "dictationOnboardingSheet"
+        active: root.controller.showDictationOnboarding && root.dictationOnboardingSheet !== null
+        sourceComponent: root.dictationOnboardingSheet
+        readonly property MainWindowController controller: root.controller
+    }
     ZorvaProInfoSheet {
         id: proInfo
         objectName: "zorvaProInfoSheet"

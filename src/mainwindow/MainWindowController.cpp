@@ -213,7 +213,14 @@ ZORVA_SHEET_SETTER(setShowDictationPromo, showDictationPromo_)
 void MainWindowController::setSelectedArtifactId(const QString& id) {
   if (id == selectedArtifactId_) return;
   selectedArtifactId_ = id;
+  if (id.isEmpty()) selectedArtifact_.clear();
   Q_EMIT sheetsChanged();
+}
+
+void MainWindowController::openArtifact(const QString& id, const QVariantMap& artifact) {
+  selectedArtifact_ = artifact;
+  if (id == selectedArtifactId_) return Q_EMIT sheetsChanged();
+  setSelectedArtifactId(id);
 }
 
 void MainWindowController::setBootstrap(bool running, bool done) {
@@ -458,6 +465,10 @@ void MainWindowController::sendToAgent(const QString& text) {
       [](AgentSkills* skills) -> QCoro::Task<void> { co_await skills->loadSkills(); }(skills);
     });
   }
+}
+
+void MainWindowController::agentProjectSessionCreated(const QString& /*sessionId*/, const QString& folderPath) {
+  if (agent_.workspace) agent_.workspace->setWorkingDirectory(folderPath);
 }
 
 void MainWindowController::scrollToBottomPressed() {

@@ -65,6 +65,8 @@ class MainWindowController : public QObject {
   Q_PROPERTY(bool showingAppOnboarding READ showingAppOnboarding NOTIFY sheetsChanged)
   Q_PROPERTY(bool showingAgentOnboarding READ showingAgentOnboarding NOTIFY sheetsChanged)
   Q_PROPERTY(QString selectedArtifactId READ selectedArtifactId WRITE setSelectedArtifactId NOTIFY sheetsChanged)
+  // The artifact as it was when its card was opened (the detail sheet's first content).
+  Q_PROPERTY(QVariantMap selectedArtifact READ selectedArtifact NOTIFY sheetsChanged)
   Q_PROPERTY(bool showDictationPromo READ showDictationPromo WRITE setShowDictationPromo NOTIFY sheetsChanged)
   Q_PROPERTY(bool showDictationOnboarding READ showDictationOnboarding NOTIFY sheetsChanged)
 
@@ -141,7 +143,9 @@ class MainWindowController : public QObject {
   bool showingAppOnboarding() const { return showingAppOnboarding_; }
   bool showingAgentOnboarding() const { return showingAgentOnboarding_; }
   QString selectedArtifactId() const { return selectedArtifactId_; }
+  // An empty id closes the artifact sheet.
   void setSelectedArtifactId(const QString& id);
+  QVariantMap selectedArtifact() const { return selectedArtifact_; }
   bool showDictationPromo() const { return showDictationPromo_; }
   void setShowDictationPromo(bool on);
   bool showDictationOnboarding() const { return showDictationOnboarding_; }
@@ -181,6 +185,10 @@ class MainWindowController : public QObject {
   // The same for a chat record as the views hold it (the service's keys).
   Q_INVOKABLE void selectChatInProjectRecord(const QVariantMap& chat);
   Q_INVOKABLE void sendToAgent(const QString& text);
+  // The sidebar made (or chose) an agent session in a folder: the agent works there.
+  Q_INVOKABLE void agentProjectSessionCreated(const QString& sessionId, const QString& folderPath);
+  // An artifact card was opened: the detail sheet shows it.
+  Q_INVOKABLE void openArtifact(const QString& id, const QVariantMap& artifact);
   // The button's press: the transcript scrolls to its end (when it is there).
   Q_INVOKABLE void scrollToBottomPressed();
   Q_INVOKABLE void chooseQuickPrompt(int index);
@@ -261,6 +269,7 @@ class MainWindowController : public QObject {
   bool showingAppOnboarding_ = false;
   bool showingAgentOnboarding_ = false;
   QString selectedArtifactId_;
+  QVariantMap selectedArtifact_;
   bool showDictationPromo_ = true;
   bool showDictationOnboarding_ = false;
   bool isBootstrapping_ = false;

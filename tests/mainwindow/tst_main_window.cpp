@@ -103,6 +103,45 @@ class MainWindowTest : public QObject {
     QVERIFY(!fresh->didBootstrapChatData());
   }
 
+  // What can happen while the start-up's load is out, and the window's state once it is back.
+  void interleavingsDuringTheLoad_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("bootstrapped");
+    QTest::addColumn<bool>("reconnected");
+    QTest::addColumn<bool>("tour");
+    QTest::newRow("nothing") << "none" << true << false << true;
+    QTest::newRow("forced bootstrap: dropped") << "forced" << true << false << true;
+    QTest::newRow("network back: reconnects, no second load") << "network" << true << true << true;
+    QTest::newRow("signed in again: reconnects, no second load") << "signIn" << true << true << true;
+    QTest::newRow("window left") << "disappear" << false << false << false;
+    // The new start-up finds a load running and does not wait for it.
+    QTest::newRow("window left and back") << "reappear" << false << false << true;
+  }
+  void interleavingsDuringTheLoad() {
+    QFETCH(QString, event);
+    QFETCH(bool, bootstrapped);
+    QFETCH(bool, reconnected);
+    QFETCH(bool, tour);
+    auto w = f.makeWindow();
+    f.backend->hold();
+    w->appear();
+    QVERIFY(spinUntil([&] { return f.log.contains(QStringLiteral("getChats")); }));
+    if (event == QLatin1String("forced")) wait(w->bootstrapChatDataIfNeeded(true));
+    if (event == QLatin1String("network")) NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    if (event == QLatin1String("signIn")) f.session->setAuthenticated(true);
+    if (event == QLatin1String("disappear") || event == QLatin1String("reappear")) w->disappear();
+    if (event == QLatin1String("reappear")) w->appear();
+    QTest::qWait(50);
+    f.backend->release();
+    QVERIFY(spinUntil([&] { return !w->isBootstrappingChatData(); }));
+    QTest::qWait(100);
+    QCOMPARE(w->didBootstrapChatData(), bootstrapped);
+    QCOMPARE(count(f.log, QStringLiteral("getChats")), 1);
+    QCOMPARE(f.log.contains(QStringLiteral("disconnect")), reconnected);
+    QCOMPARE(w->showingAppOnboarding(), tour);
+    QCOMPARE(w->chat()->chats().size(), 2);  // the list arrived in every case
+  }
+
   void invalidSessionIsCheckedAndNothingLoads() {
     f.session->authenticated = false;
     f.session->checkSucceeds = false;
@@ -333,6 +372,9 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->agentPanelVisible());
     QVERIFY(!w->agentPanelControlsVisible());
     QVERIFY(f.agent->sidebar);
+    // A session the sidebar made in a folder: the agent works there.
+    w->agentProjectSessionCreated(QStringLiteral("s1"), QStringLiteral("/home/u/проект"));
+    QCOMPARE(f.agent->folder, std::optional<QString>(QStringLiteral("/home/u/проект")));
     // Without an agent there is nothing to show.
     auto bare = f.makeWindow(false);
     bare->setSelectedSection(SidebarSection::Agent);
@@ -448,6 +490,18 @@ class MainWindowTest : public QObject {
     // A window that is gone hands over nothing.
     w.reset();
     QVERIFY(!f.agent->get);
+  }
+
+  void artifactSheetSelection() {
+    auto w = f.makeWindow();
+    w->openArtifact(QStringLiteral("a1"), {{QStringLiteral("title"), QStringLiteral("План")}});
+    QCOMPARE(w->selectedArtifactId(), QStringLiteral("a1"));
+    QCOMPARE(w->selectedArtifact().value(QStringLiteral("title")).toString(), QStringLiteral("План"));
+    // Another artifact replaces the content; closing clears both.
+    w->openArtifact(QStringLiteral("a2"), {{QStringLiteral("title"), QStringLiteral("Код")}});
+    QCOMPARE(w->selectedArtifact().value(QStringLiteral("title")).toString(), QStringLiteral("Код"));
+    w->setSelectedArtifactId(QString());
+    QVERIFY(w->selectedArtifact().isEmpty());
   }
 
   void proInfoLeadsToTheModelsSettings() {
