@@ -180,6 +180,8 @@ Rectangle {
             objectName: "agentPanel"
             Layout.fillHeight: true
             Layout.preferredWidth: root.controller.agentPanelWidth
+            Layout.minimumWidth: root.controller.agentPanelWidth
+            Layout.maximumWidth: root.controller.agentPanelWidth
             visible: root.controller.agentPanelVisible
             color: ZorvaColor.background
             Loader {

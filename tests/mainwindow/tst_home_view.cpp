@@ -206,7 +206,7 @@ class HomeViewTest : public QObject {
     click(QStringLiteral("showAgentPanelButton"));
     QVERIFY(f.agent->sidebar);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("agentPanel"))); }));
-    QCOMPARE(item(QStringLiteral("agentPanel"))->width(), controller->agentPanelWidth());
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("agentPanel"))->width() == controller->agentPanelWidth(); }));
     // Dragging the handle to the left widens the panel.
     QQuickItem* handle = item(QStringLiteral("agentPanelResizeHandle"));
     QVERIFY(handle);
@@ -214,6 +214,7 @@ class HomeViewTest : public QObject {
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     for (int dx = 10; dx <= 80; dx += 10) QTest::mouseMove(window, from - QPoint(dx, 0));
     QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(80, 0));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("agentPanel"))->width() == controller->agentPanelWidth(); }));
     QVERIFY2(controller->agentPanelWidth() > 420 && controller->agentPanelWidth() < 450,
              qPrintable(QString::number(controller->agentPanelWidth())));
     click(QStringLiteral("hideAgentPanelButton"));
