@@ -1,6 +1,7 @@
 import QtQuick
 import Zorva.Ui
 import Zorva.SignIn
+import Zorva.Main
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the

@@ -239,6 +239,8 @@ class ChatViewModel : public QObject {
   // `localURL` is the staged copy (see AttachmentStaging.h).
   void addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                          const QUrl& localURL);
+  // Shows a refused attachment's message for 3 s (a newer message stays).
+  void showFileValidationError(const QString& message);
   void removeFileAttachment(const QUuid& id);
   Q_INVOKABLE void removeFileAttachmentById(const QString& id);
   Q_INVOKABLE void clearFileAttachments();

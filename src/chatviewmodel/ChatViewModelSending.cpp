@@ -236,8 +236,12 @@ void ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, 
     return;
   }
   const QString message = result.errorMessage().value_or(QString());
-  setFileValidationError(message);
   logLine(QStringLiteral("❌ [ChatViewModel] File validation failed: ") + message);
+  showFileValidationError(message);
+}
+
+void ChatViewModel::showFileValidationError(const QString& message) {
+  setFileValidationError(message);
   QPointer<ChatViewModel> self(this);
   clock_->schedule(std::chrono::seconds(3), this, [self, message] {
     // A newer, different message stays.

@@ -22,6 +22,8 @@ inline const QString projectChatCreated = QStringLiteral("projectChatCreated");
 inline const QString projectChatDeleted = QStringLiteral("projectChatDeleted");
 inline const QString accessibilityPermissionGranted = QStringLiteral("accessibilityPermissionGranted");
 inline const QString agentSessionCompleted = QStringLiteral("AgentSessionCompleted");
+inline const QString showAppOnboarding = QStringLiteral("showAppOnboarding");
+inline const QString showAgentOnboarding = QStringLiteral("showAgentOnboarding");
 }  // namespace Notifications
 
 struct Notification {

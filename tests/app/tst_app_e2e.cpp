@@ -24,6 +24,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 
@@ -198,12 +199,21 @@ class AppEndToEndTest : public QObject {
     type(w, standin::AuthService::demoCode);
 
     // The main window.
-    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("homeGreeting"))); }, 10000));
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("homeView"))); }, 10000));
     QVERIFY(shell.auth()->isAuthenticated());
     QCOMPARE(shell.router()->screen(), RootRouter::Screen::Main);
+    // The window's start-up loads the chat list and connects the chat socket.
+    QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/chats")).isEmpty(); }, 10000));
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("mainToolbar"))); }));
+    QCOMPARE(w.window->title(), QStringLiteral("Zorva AI"));
     screenshot(w, QStringLiteral("main-dark"));
     shell.theme()->setTheme(AppTheme::light);
     screenshot(w, QStringLiteral("main-light"));
+    // The smallest window the main screen is laid out for.
+    const QSize full = w.window->size();
+    w.window->resize(w.window->minimumSize().expandedTo(QSize(640, 480)));
+    screenshot(w, QStringLiteral("main-small-light"));
+    w.window->resize(full);
 
     // Ctrl+N and the settings window.
     int newChats = 0;
@@ -211,7 +221,7 @@ class AppEndToEndTest : public QObject {
     NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification&) { ++newChats; });
     QTest::keyClick(w.window, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(newChats, 1);
-    click(w, QStringLiteral("openSettingsButton"));
+    QTest::keyClick(w.window, Qt::Key_Comma, Qt::ControlModifier);
     auto* settings = qobject_cast<QQuickWindow*>(w.window->findChild<QObject*>(QStringLiteral("settingsWindow")));
     QVERIFY(settings);
     QVERIFY(QTest::qWaitForWindowExposed(settings));

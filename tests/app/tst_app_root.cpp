@@ -30,6 +30,7 @@
 #include <QtEndian>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Main
+
+// One starter card: its emoji over a two-line title.
+PlainButton {
+    id: card
+    required property string emoji
+    required property string title
+
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: title
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 14
+    bottomPadding: 14
+
+    background: Rectangle {
+        radius: 14
+        color: card.hovered ? ZorvaColor.hoverFill : ZorvaColor.cardFill
+        border.width: 1
+        border.color: ZorvaColor.hoverFill
+        Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.InOutQuad } }
+    }
+    contentItem: ColumnLayout {
+        spacing: 12
+        Text {
+            text: card.emoji
+            font.pixelSize: 20
+        }
+        Text {
+            Layout.fillWidth: true
+            text: card.title
+            textFormat: Text.PlainText
+            maximumLineCount: 2
+            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
+            font.family: ZorvaFont.family
+            font.pixelSize: 13
+            color: ZorvaColor.textPrimary
+        }
+    }
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { cornerRadius: 14 }
+}

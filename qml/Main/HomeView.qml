@@ -1,0 +1,272 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Window
+import Zorva.Ui
+import Zorva.Main
+
+// The signed-in user's main window: the sidebar column, the detail column
+// with its toolbar, the section content and the agent screen kept alive
+// underneath, the composer, the agent panel, the overlays and the sheets.
+// The state is the window's MainWindowController; the views of other areas
+// plug in through the components below (empty until those areas exist).
+Rectangle {
+    id: root
+    objectName: "homeView"
+    // The application object (Zorva.App's AppShell); the window's state is made from it.
+    property QtObject shell: null
+    property MainWindowController controller: shell ? MainWindows.make(shell, root) : null
+
+    // ---- views supplied by other areas ----
+    property Component sidebarContent: null
+    property Component transcript: null
+    property Component composer: null
+    property Component mediaSection: null
+    property Component projectsSection: null
+    property Component projectDetail: null
+    property Component skillsSection: null
+    property Component agentScreen: null
+    property Component agentPanel: null
+    property Component agentTabButton: null
+    property Component dictationPromo: null
+    property Component musicPlayer: null
+    property Component imageViewer: null
+    // Sheets: each is shown while its flag on the controller is set; closing
+    // one clears the flag through the controller.
+    property Component modelSelectorSheet: null      // chat.showingModelSelector
+    property Component settingsSheet: null           // showingSettings
+    property Component modelsSettingsSheet: null     // showingModelsSettings
+    property Component artifactSheet: null           // selectedArtifactId, selectedArtifact
+    property Component tourSheet: null               // showingAppOnboarding / showingAgentOnboarding, by `kind`
+    property Component dictationOnboardingSheet: null  // showDictationOnboarding
+    // While the full-window image viewer is up the toolbar hides.
+    property bool imageViewerPresented: false
+
+    color: ZorvaColor.background
+
+    Component.onCompleted: controller.appear()
+    Component.onDestruction: controller.disappear()
+
+    // The window's title follows the open chat.
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "title"
+        value: root.controller.windowTitle
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SidebarColumn {
+            objectName: "sidebarColumn"
+            Layout.fillHeight: true
+            Layout.preferredWidth: 260
+            Layout.minimumWidth: 200
+            Layout.maximumWidth: 340
+            controller: root.controller
+            content: root.sidebarContent
+        }
+
+        ColumnLayout {
+            objectName: "detailColumn"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: 360
+            spacing: 0
+
+            MainToolbar {
+                objectName: "mainToolbar"
+                Layout.fillWidth: true
+                visible: !root.imageViewerPresented
+                controller: root.controller
+                agentTabButton: root.agentTabButton
+            }
+
+            // The content and the composer: files dropped anywhere here
+            // become pending attachments, in every section.
+            Item {
+                id: dropZone
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 0
+
+                    Item {
+                        id: contentArea
+                        objectName: "contentArea"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        readonly property bool agentShown: root.controller.selectedSection === SidebarSection.Agent
+
+                        SectionContent {
+                            objectName: "sectionContent"
+                            anchors.fill: parent
+                            controller: root.controller
+                            transcript: root.transcript
+                            mediaSection: root.mediaSection
+                            projectsSection: root.projectsSection
+                            projectDetail: root.projectDetail
+                            skillsSection: root.skillsSection
+                            opacity: contentArea.agentShown ? 0 : 1
+                            enabled: !contentArea.agentShown
+                            visible: opacity > 0
+                            Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
+                        }
+
+                        // Never removed, so an agent conversation keeps its state
+                        // while another section is shown.
+                        Loader {
+                            objectName: "agentLayer"
+                            anchors.fill: parent
+                            sourceComponent: root.agentScreen
+                            readonly property MainWindowController controller: root.controller
+                            opacity: contentArea.agentShown ? 1 : 0
+                            enabled: contentArea.agentShown
+                            visible: opacity > 0
+                            Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
+                        }
+
+                        Loader {
+                            objectName: "quickPrompts"
+                            active: root.controller.quickPromptsVisible
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 10
+                            width: Math.min(860, parent.width - 160)
+                            opacity: active ? 1 : 0
+                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
+                            sourceComponent: AgentQuickPrompts { controller: root.controller }
+                        }
+                    }
+
+                    Loader {
+                        id: composerInset
+                        objectName: "composerInset"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: item ? item.implicitHeight : 0
+                        active: root.controller.composerVisible
+                        sourceComponent: root.composer
+                        readonly property MainWindowController controller: root.controller
+                        onHeightChanged: root.controller.inputBarHeight = height
+                    }
+                }
+
+                DropArea {
+                    objectName: "dropArea"
+                    anchors.fill: parent
+                    onContainsDragChanged: root.controller.isInputDropTargeted = containsDrag
+                    onEntered: (drag) => { drag.accepted = root.controller.canAcceptDrop(drag.formats) }
+                    onDropped: (drop) => {
+                        const format = drop.hasUrls ? "" : root.controller.imageFormat(drop.formats)
+                        const data = format.length > 0 ? drop.getDataAsArrayBuffer(format) : new ArrayBuffer(0)
+                        if (root.controller.dropItems(drop.urls, format, data))
+                            drop.accept(Qt.CopyAction)
+                    }
+                }
+            }
+        }
+
+        AgentPanelHandle {
+            objectName: "agentPanelDivider"
+            Layout.fillHeight: true
+            visible: root.controller.agentPanelVisible
+            controller: root.controller
+        }
+        Rectangle {
+            objectName: "agentPanel"
+            Layout.fillHeight: true
+            Layout.preferredWidth: root.controller.agentPanelWidth
+            Layout.minimumWidth: root.controller.agentPanelWidth
+            Layout.maximumWidth: root.controller.agentPanelWidth
+            visible: root.controller.agentPanelVisible
+            color: ZorvaColor.background
+            Loader {
+                anchors.fill: parent
+                sourceComponent: root.agentPanel
+                readonly property MainWindowController controller: root.controller
+            }
+        }
+    }
+
+    // ---- overlays ----
+    Loader {
+        objectName: "dictationPromo"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 48
+        width: Math.min(380, parent.width)
+        sourceComponent: root.dictationPromo
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "musicPlayer"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 54
+        anchors.rightMargin: 18
+        z: 20
+        sourceComponent: root.musicPlayer
+    }
+    Loader {
+        objectName: "imageViewer"
+        anchors.fill: parent
+        active: root.imageViewerPresented
+        sourceComponent: root.imageViewer
+    }
+
+    // ---- sheets ----
+    Loader {
+        objectName: "modelSelectorSheet"
+        active: root.controller.chat.showingModelSelector && root.modelSelectorSheet !== null
+        sourceComponent: root.modelSelectorSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "settingsSheet"
+        active: root.controller.showingSettings && root.settingsSheet !== null
+        sourceComponent: root.settingsSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "modelsSettingsSheet"
+        active: root.controller.showingModelsSettings && root.modelsSettingsSheet !== null
+        sourceComponent: root.modelsSettingsSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "artifactSheet"
+        active: root.controller.selectedArtifactId.length > 0 && root.artifactSheet !== null
+        sourceComponent: root.artifactSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "tourSheet"
+        active: (root.controller.showingAppOnboarding || root.controller.showingAgentOnboarding) && root.tourSheet !== null
+        sourceComponent: root.tourSheet
+        readonly property string kind: root.controller.showingAppOnboarding ? "app" : "agent"
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "dictationOnboardingSheet"
+        active: root.controller.showDictationOnboarding && root.dictationOnboardingSheet !== null
+        sourceComponent: root.dictationOnboardingSheet
+        readonly property MainWindowController controller: root.controller
+    }
+    ZorvaProInfoSheet {
+        id: proInfo
+        objectName: "zorvaProInfoSheet"
+        onClosed: root.controller.showingZorvaProInfo = false
+        onAddModels: root.controller.addModelsFromProInfo()
+    }
+    Connections {
+        target: root.controller
+        function onSheetsChanged() {
+            if (root.controller.showingZorvaProInfo && !proInfo.visible) proInfo.open()
+            else if (!root.controller.showingZorvaProInfo && proInfo.visible) proInfo.close()
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Main
+
+// The detail column's toolbar: the chat/agent switch, the new chat (or new
+// agent session) button and, in the agent section, the agent panel's controls.
+Item {
+    id: root
+    required property MainWindowController controller
+    // One button per panel tab, supplied by the agent's views (tab, selected, action).
+    property Component agentTabButton: null
+
+    implicitHeight: 44
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 8
+
+        ModeSwitch {
+            objectName: "modeSwitch"
+            agentSide: root.controller.isAgentSide
+            onChatPressed: root.controller.switchToChat()
+            onAgentPressed: root.controller.switchToAgent()
+        }
+
+        ToolbarButton {
+            objectName: "newChatButton"
+            systemName: "square.and.pencil"
+            help: root.controller.newChatHelp
+            onClicked: root.controller.newChatOrSession()
+        }
+
+        Item { Layout.fillWidth: true }
+
+        RowLayout {
+            objectName: "agentPanelControls"
+            visible: root.controller.agentPanelControlsVisible
+            spacing: 2
+
+            ToolbarButton {
+                objectName: "showAgentPanelButton"
+                visible: root.controller.hasAgent && !root.controller.agent.showSidebar
+                systemName: "sidebar.right"
+                iconSize: 14
+                help: "Показать панель"
+                onClicked: root.controller.setAgentPanelShown(true)
+            }
+            Repeater {
+                model: root.controller.hasAgent && root.controller.agent.showSidebar && root.agentTabButton
+                       ? [AgentSidebarTab.Git, AgentSidebarTab.Terminal, AgentSidebarTab.Tasks, AgentSidebarTab.Plan]
+                       : []
+                delegate: Loader {
+                    required property int modelData
+                    readonly property int tab: modelData
+                    readonly property bool isSelected: root.controller.agent.sidebarTab === modelData
+                    function select() { root.controller.selectAgentPanelTab(modelData) }
+                    sourceComponent: root.agentTabButton
+                }
+            }
+            ToolbarButton {
+                objectName: "hideAgentPanelButton"
+                visible: root.controller.hasAgent && root.controller.agent.showSidebar
+                systemName: "sidebar.trailing"
+                iconSize: 14
+                implicitWidth: 26
+                help: "Скрыть панель"
+                onClicked: root.controller.setAgentPanelShown(false)
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// The two-way switch between the chat side and the agent side: a knob under
+// the current side's label.
+Item {
+    id: root
+    required property bool agentSide
+    signal chatPressed()
+    signal agentPressed()
+
+    implicitWidth: 130
+    implicitHeight: 26
+    readonly property real knobWidth: (width - 10) / 2
+
+    Rectangle {
+        objectName: "modeKnob"
+        width: root.knobWidth
+        height: 22
+        radius: 11
+        anchors.verticalCenter: parent.verticalCenter
+        x: root.agentSide ? root.knobWidth + 5 : 5
+        color: ZorvaColor.textPrimary
+        Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        Repeater {
+            model: [{ label: "Чат", agent: false }, { label: "Агент", agent: true }]
+            delegate: PlainButton {
+                id: side
+                required property var modelData
+                objectName: modelData.agent ? "agentModeButton" : "chatModeButton"
+                readonly property bool current: root.agentSide === modelData.agent
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: modelData.label
+                contentItem: Text {
+                    text: side.modelData.label
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: side.current ? ZorvaColor.background : ZorvaColor.textSecondary
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                }
+                onClicked: modelData.agent ? root.agentPressed() : root.chatPressed()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { cornerRadius: 11 }
+            }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.Main
+
+// What the detail column shows for the selected section (the agent screen is
+// a layer of its own in HomeView). Each section's view comes from its own
+// area as a component; a section whose views do not exist yet shows nothing.
+Item {
+    id: root
+    required property MainWindowController controller
+    property Component transcript: null
+    property Component mediaSection: null
+    property Component projectsSection: null
+    property Component projectDetail: null
+    property Component skillsSection: null
+
+    readonly property int section: controller.selectedSection
+    readonly property bool inProject: controller.chat.activeProjectId !== undefined
+
+    Rectangle {
+        anchors.fill: parent
+        color: ZorvaColor.background
+        visible: root.section !== SidebarSection.AgentSkills
+    }
+
+    // The chat screen: built anew when the chat moves into or out of a project.
+    Item {
+        id: chats
+        objectName: "chatSection"
+        anchors.fill: parent
+        visible: root.section === SidebarSection.Chats
+
+        Loader {
+            objectName: "transcriptHost"
+            anchors.fill: parent
+            sourceComponent: root.inProject ? projectChat : plainChat
+            readonly property MainWindowController controller: root.controller
+        }
+        Component { id: plainChat; Loader { sourceComponent: root.transcript; readonly property MainWindowController controller: root.controller } }
+        Component { id: projectChat; Loader { sourceComponent: root.transcript; readonly property MainWindowController controller: root.controller } }
+
+        ScrollToBottomButton {
+            objectName: "scrollToBottomButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 56 + 16
+            shown: root.controller.scrollToBottomVisible
+            onClicked: root.controller.scrollToBottomPressed()
+        }
+    }
+
+    Loader {
+        objectName: "mediaSection"
+        anchors.fill: parent
+        active: root.section === SidebarSection.Media
+        sourceComponent: root.mediaSection
+        readonly property MainWindowController controller: root.controller
+    }
+    Loader {
+        objectName: "projectsSection"
+        anchors.fill: parent
+        active: root.section === SidebarSection.Projects
+        // A page per project: another project builds a fresh one.
+        sourceComponent: root.controller.selectedProjectId === undefined ? root.projectsSection : null
+        readonly property MainWindowController controller: root.controller
+    }
+    Repeater {
+        model: root.section === SidebarSection.Projects && root.controller.selectedProjectId !== undefined
+               ? [root.controller.selectedProjectId] : []
+        delegate: Loader {
+            required property var modelData
+            readonly property var projectId: modelData
+            readonly property MainWindowController controller: root.controller
+            anchors.fill: parent
+            sourceComponent: root.projectDetail
+        }
+    }
+    Loader {
+        objectName: "skillsSection"
+        anchors.fill: parent
+        active: root.section === SidebarSection.AgentSkills
+        sourceComponent: root.skillsSection
+        readonly property MainWindowController controller: root.controller
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// One line of the auto-model sheet: an icon, a title and a short description.
+RowLayout {
+    id: row
+    required property string icon
+    required property string title
+    required property string description
+    spacing: 14
+
+    Item {
+        Layout.preferredWidth: 38
+        Layout.preferredHeight: 38
+        ZorvaIcon {
+            anchors.centerIn: parent
+            name: row.icon
+            size: 22
+            color: ZorvaColor.accentAdaptive
+        }
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 2
+        Text {
+            Layout.fillWidth: true
+            text: row.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: ZorvaFont.family
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: ZorvaColor.textPrimary
+        }
+        Text {
+            Layout.fillWidth: true
+            text: row.description
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: ZorvaColor.textSecondary
+        }
+    }
+}

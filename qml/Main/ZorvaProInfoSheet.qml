@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zorva.Ui
+
+// The sheet that explains the automatic model choice and leads to the
+// models settings for those who prefer to choose by hand.
+Popup {
+    id: sheet
+    signal addModels()
+
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    anchors.centerIn: T.Overlay.overlay
+    width: Math.min(520, (parent ? parent.width : 520) - 40)
+    height: (parent ? parent.height : 700) - 40
+    padding: 0
+    background: Rectangle {
+        radius: 14
+        color: ZorvaColor.background
+        border.width: 1
+        border.color: ZorvaColor.subtleBorder
+    }
+    T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
+
+    readonly property var features: [
+        { icon: "Brain", title: "Автоматический выбор модели", description: "Claude, ChatGPT, Gemini — лучшая под запрос" },
+        { icon: "Eye", title: "Распознавание изображений", description: "Анализ фото, скриншотов и документов" },
+        { icon: "Folder", title: "Проекты с контекстом", description: "Загрузите файлы — ИИ запомнит их содержимое" },
+        { icon: "Globe", title: "Поиск в интернете", description: "Актуальная информация из сети" },
+        { icon: "Music", title: "Генерация медиа", description: "Создание изображений, аудио и видео" },
+        { icon: "EditPencil", title: "Работа в Canvas", description: "Редактирование текста и кода вместе с ИИ" }
+    ]
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 10
+            PlainButton {
+                id: closeButton
+                objectName: "proInfoCloseButton"
+                focusPolicy: Qt.StrongFocus
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 5
+                bottomPadding: 5
+                Accessible.name: "Закрыть"
+                contentItem: RowLayout {
+                    spacing: 6
+                    AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
+                    Text {
+                        text: "Закрыть"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 13
+                        color: ZorvaColor.textPrimary
+                    }
+                }
+                MacHoverBackground { cornerRadius: 6 }
+                FocusRing { cornerRadius: 6 }
+                onClicked: sheet.close()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: body.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+
+            ColumnLayout {
+                id: body
+                width: scroller.width
+                spacing: 20
+
+                ColumnLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    spacing: 16
+                    AdaptiveGlassTintCircle {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: 56
+                        implicitHeight: 56
+                        tint: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.1)
+                        ZorvaIcon {
+                            anchors.centerIn: parent
+                            name: "Sparkles"
+                            size: 32
+                            color: ZorvaColor.accentAdaptive
+                        }
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Zorva"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 28
+                        font.weight: Font.Bold
+                        color: ZorvaColor.textPrimary
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Умный выбор лучшей нейросети"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 15
+                        color: ZorvaColor.textSecondary
+                    }
+                }
+
+                AdaptiveGlassStaticRect {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.preferredHeight: featureColumn.implicitHeight
+                    cornerRadius: 16
+                    ColumnLayout {
+                        id: featureColumn
+                        width: parent.width
+                        spacing: 0
+                        Repeater {
+                            model: sheet.features
+                            delegate: ColumnLayout {
+                                id: feature
+                                required property var modelData
+                                required property int index
+                                Layout.fillWidth: true
+                                spacing: 0
+                                Rectangle {
+                                    visible: feature.index > 0
+                                    Layout.fillWidth: true
+                                    Layout.leftMargin: 52
+                                    Layout.preferredHeight: 1
+                                    color: ZorvaColor.subtleBorder
+                                }
+                                ZorvaProFeatureRow {
+                                    Layout.fillWidth: true
+                                    Layout.leftMargin: 14
+                                    Layout.rightMargin: 14
+                                    Layout.topMargin: 12
+                                    Layout.bottomMargin: 12
+                                    icon: feature.modelData.icon
+                                    title: feature.modelData.title
+                                    description: feature.modelData.description
+                                }
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 16
+                    spacing: 12
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Хотите выбирать модель вручную?"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 13
+                        color: ZorvaColor.textTertiary
+                    }
+                    PlainButton {
+                        id: addButton
+                        objectName: "addModelsButton"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        focusPolicy: Qt.StrongFocus
+                        topPadding: 14
+                        bottomPadding: 14
+                        Accessible.name: "Добавить нейросети"
+                        background: AdaptiveGlassCapsule {}
+                        contentItem: Item {
+                            implicitHeight: addRow.implicitHeight
+                            RowLayout {
+                                id: addRow
+                                anchors.centerIn: parent
+                                spacing: 8
+                                AppIcon { systemName: "plus"; size: 15; color: ZorvaColor.textPrimary }
+                                Text {
+                                    text: "Добавить нейросети"
+                                    font.family: ZorvaFont.family
+                                    font.pixelSize: 15
+                                    font.weight: Font.DemiBold
+                                    color: ZorvaColor.textPrimary
+                                }
+                            }
+                        }
+                        onClicked: sheet.addModels()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        FocusRing { cornerRadius: addButton.height / 2 }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,279 @@
+#pragma once
+
+#include "chatviewmodel/ChatViewModel.h"
+#include "mainwindow/SidebarSection.h"
+#include "mainwindow/WindowSeams.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QMimeData;
+
+namespace zorva {
+
+class Clock;
+class DeepLinkHandler;
+class FileIntake;
+class PasteKeyMonitor;
+class UserDefaults;
+
+// The state and the start-up of one main window for a signed-in user: its
+// chat view model, the section shown, the window's sheets and tours, the
+// agent panel, the drop and paste intake, and the handlers of the app-wide
+// notifications (network back, sign-in, a tapped notification, an answer
+// finished). The views bind to it and call its actions.
+class MainWindowController : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(zorva::ChatViewModel* chat READ chat CONSTANT)
+  Q_PROPERTY(zorva::AgentWorkspace* agent READ agent CONSTANT)
+  Q_PROPERTY(bool hasAgent READ hasAgent CONSTANT)
+  // The window's projects view model once the projects screens exist; none until then.
+  Q_PROPERTY(QObject* projects READ projects CONSTANT)
+  Q_PROPERTY(zorva::SidebarSections::Section selectedSection READ selectedSection WRITE setSelectedSection NOTIFY
+                 selectedSectionChanged)
+  Q_PROPERTY(bool isAgentSide READ isAgentSide NOTIFY selectedSectionChanged)
+  Q_PROPERTY(QString newChatHelp READ newChatHelp NOTIFY selectedSectionChanged)
+  Q_PROPERTY(QVariant selectedProjectId READ selectedProjectIdValue NOTIFY selectedProjectChanged)
+  Q_PROPERTY(QString selectedProjectName READ selectedProjectName NOTIFY selectedProjectChanged)
+  Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
+
+  // Layout rules.
+  Q_PROPERTY(bool composerVisible READ composerVisible NOTIFY layoutChanged)
+  Q_PROPERTY(bool agentPanelVisible READ agentPanelVisible NOTIFY layoutChanged)
+  Q_PROPERTY(bool agentPanelControlsVisible READ agentPanelControlsVisible NOTIFY layoutChanged)
+  Q_PROPERTY(double agentPanelWidth READ agentPanelWidth WRITE setAgentPanelWidth NOTIFY agentPanelWidthChanged)
+  Q_PROPERTY(bool quickPromptsVisible READ quickPromptsVisible NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantList quickPrompts READ quickPromptsVariant CONSTANT)
+  Q_PROPERTY(bool scrollToBottomVisible READ scrollToBottomVisible NOTIFY layoutChanged)
+  Q_PROPERTY(bool showScrollToBottom READ showScrollToBottom WRITE setShowScrollToBottom NOTIFY layoutChanged)
+  Q_PROPERTY(bool isInputFocused READ isInputFocused WRITE setIsInputFocused NOTIFY layoutChanged)
+  Q_PROPERTY(bool isInputDropTargeted READ isInputDropTargeted WRITE setIsInputDropTargeted NOTIFY layoutChanged)
+  Q_PROPERTY(double inputBarHeight READ inputBarHeight WRITE setInputBarHeight NOTIFY layoutChanged)
+
+  // Sheets and tours.
+  Q_PROPERTY(bool showingSettings READ showingSettings WRITE setShowingSettings NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showingModelsSettings READ showingModelsSettings WRITE setShowingModelsSettings NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showingZorvaProInfo READ showingZorvaProInfo WRITE setShowingZorvaProInfo NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showingAppOnboarding READ showingAppOnboarding NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showingAgentOnboarding READ showingAgentOnboarding NOTIFY sheetsChanged)
+  Q_PROPERTY(QString selectedArtifactId READ selectedArtifactId WRITE setSelectedArtifactId NOTIFY sheetsChanged)
+  // The artifact as it was when its card was opened (the detail sheet's first content).
+  Q_PROPERTY(QVariantMap selectedArtifact READ selectedArtifact NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showDictationPromo READ showDictationPromo WRITE setShowDictationPromo NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showDictationOnboarding READ showDictationOnboarding NOTIFY sheetsChanged)
+
+  Q_PROPERTY(bool isBootstrappingChatData READ isBootstrappingChatData NOTIFY bootstrapChanged)
+  Q_PROPERTY(bool didBootstrapChatData READ didBootstrapChatData NOTIFY bootstrapChanged)
+
+ public:
+  // Stored settings of the main window, shared by all windows.
+  static inline const QString hasSeenAppOnboardingKey = QStringLiteral("hasSeenAppOnboarding");
+  static inline const QString hasSeenAgentOnboardingKey = QStringLiteral("hasSeenAgentOnboarding");
+  static inline const QString agentQuickPromptsDismissedKey = QStringLiteral("agentQuickPromptsDismissed");
+  static inline const QString agentSidebarWidthKey = QStringLiteral("agentSidebarWidth");
+  static constexpr double defaultAgentPanelWidth = 360;
+  static constexpr double minAgentPanelWidth = 300;
+  static constexpr double maxAgentPanelWidth = 600;
+
+  struct Dependencies {
+    WindowSession* session = nullptr;       // required; not owned
+    ChatViewModel::Dependencies chat;       // how the window's chat view model is made
+    DeepLinkHandler* deepLinks = nullptr;   // the shared link when null
+    UserDefaults* defaults = nullptr;       // the standard store when null
+    Clock* clock = nullptr;                 // the system clock when null
+    AgentParts agent;                       // all absent until the agent exists
+    // Reloads the window's projects when their cache is stale (the chat
+    // view model's prefetch calls it); absent until the projects exist.
+    std::function<QCoro::Task<void>()> loadProjects;
+    // Watch the app's key presses for a paste (off in tests that send none).
+    bool monitorPasteKeys = true;
+  };
+
+  explicit MainWindowController(Dependencies deps, QObject* parent = nullptr);
+  ~MainWindowController() override;
+
+  ChatViewModel* chat() const { return chat_.get(); }
+  AgentWorkspace* agent() const { return agent_.workspace; }
+  bool hasAgent() const { return agent_.workspace != nullptr; }
+  QObject* projects() const { return nullptr; }
+  FileIntake& intake() { return *intake_; }
+
+  SidebarSection selectedSection() const { return selectedSection_; }
+  void setSelectedSection(SidebarSection section);
+  bool isAgentSide() const;
+  QString newChatHelp() const;
+  const std::optional<qint64>& selectedProjectId() const { return selectedProjectId_; }
+  QVariant selectedProjectIdValue() const;
+  QString selectedProjectName() const { return selectedProjectName_; }
+  QString windowTitle() const;
+
+  bool composerVisible() const;
+  bool agentPanelVisible() const;
+  bool agentPanelControlsVisible() const;
+  double agentPanelWidth() const { return agentPanelWidth_; }
+  // Stored, limited to 300…600.
+  void setAgentPanelWidth(double width);
+  static double clampAgentPanelWidth(double width);
+  bool quickPromptsVisible() const;
+  QVariantList quickPromptsVariant() const;
+  bool scrollToBottomVisible() const;
+  bool showScrollToBottom() const { return showScrollToBottom_; }
+  void setShowScrollToBottom(bool on);
+  bool isInputFocused() const { return isInputFocused_; }
+  void setIsInputFocused(bool on);
+  bool isInputDropTargeted() const { return isInputDropTargeted_; }
+  void setIsInputDropTargeted(bool on);
+  double inputBarHeight() const { return inputBarHeight_; }
+  void setInputBarHeight(double height);
+
+  bool showingSettings() const { return showingSettings_; }
+  void setShowingSettings(bool on);
+  bool showingModelsSettings() const { return showingModelsSettings_; }
+  void setShowingModelsSettings(bool on);
+  bool showingZorvaProInfo() const { return showingZorvaProInfo_; }
+  void setShowingZorvaProInfo(bool on);
+  bool showingAppOnboarding() const { return showingAppOnboarding_; }
+  bool showingAgentOnboarding() const { return showingAgentOnboarding_; }
+  QString selectedArtifactId() const { return selectedArtifactId_; }
+  // An empty id closes the artifact sheet.
+  void setSelectedArtifactId(const QString& id);
+  QVariantMap selectedArtifact() const { return selectedArtifact_; }
+  bool showDictationPromo() const { return showDictationPromo_; }
+  void setShowDictationPromo(bool on);
+  bool showDictationOnboarding() const { return showDictationOnboarding_; }
+
+  bool isBootstrappingChatData() const { return isBootstrapping_; }
+  bool didBootstrapChatData() const { return didBootstrap_; }
+
+  // ---- appearance of the window ----
+  // The start-up: the session check when needed, the chat data once, the
+  // tours, the paste monitor. Each appearance runs it again; the bootstrap's
+  // flags keep the data from loading twice.
+  Q_INVOKABLE void appear();
+  // Cancels a start-up still running: its load leaves the window not bootstrapped.
+  Q_INVOKABLE void disappear();
+  // The start-up itself; `cancelled` turns true when the window goes away.
+  QCoro::Task<void> startUp(std::shared_ptr<bool> cancelled);
+  QCoro::Task<void> bootstrapChatDataIfNeeded(bool force, std::shared_ptr<bool> cancelled = {});
+  void showAppOnboardingIfNeeded();
+  void showAgentOnboardingIfNeeded();
+
+  // ---- toolbar ----
+  Q_INVOKABLE void switchToChat();
+  Q_INVOKABLE void switchToAgent();
+  // A new chat, or a new agent session in the agent section.
+  Q_INVOKABLE void newChatOrSession();
+  Q_INVOKABLE void setAgentPanelShown(bool shown);
+  Q_INVOKABLE void selectAgentPanelTab(zorva::AgentSidebarTabs::Tab tab);
+  // A drag on the panel's handle: the width when the drag began and the
+  // drag's horizontal distance so far.
+  Q_INVOKABLE void dragAgentPanel(double widthAtStart, double translation);
+
+  // ---- sections ----
+  Q_INVOKABLE void openProject(qint64 id, const QString& name);
+  Q_INVOKABLE void closeProject();
+  Q_INVOKABLE void createChatInProject();
+  void selectChatInProject(const Chat& chat);
+  // The same for a chat record as the views hold it (the service's keys).
+  Q_INVOKABLE void selectChatInProjectRecord(const QVariantMap& chat);
+  Q_INVOKABLE void sendToAgent(const QString& text);
+  // The sidebar made (or chose) an agent session in a folder: the agent works there.
+  Q_INVOKABLE void agentProjectSessionCreated(const QString& sessionId, const QString& folderPath);
+  // An artifact card was opened: the detail sheet shows it.
+  Q_INVOKABLE void openArtifact(const QString& id, const QVariantMap& artifact);
+  // The button's press: the transcript scrolls to its end (when it is there).
+  Q_INVOKABLE void scrollToBottomPressed();
+  Q_INVOKABLE void chooseQuickPrompt(int index);
+  Q_INVOKABLE void dismissQuickPrompts();
+  // The auto-model sheet's "Добавить нейросети".
+  Q_INVOKABLE void addModelsFromProInfo();
+  Q_INVOKABLE void appOnboardingCompleted();
+  Q_INVOKABLE void appOnboardingPrimaryAction();
+  Q_INVOKABLE void agentOnboardingCompleted();
+  Q_INVOKABLE void requestDictationOnboarding();
+  Q_INVOKABLE void dictationOnboardingClosed();
+
+  // ---- drop and paste ----
+  Q_INVOKABLE bool canAcceptDrop(const QStringList& formats) const;
+  // The type of the image data a drop of these formats would use, or empty.
+  Q_INVOKABLE QString imageFormat(const QStringList& formats) const;
+  // A drop as the views receive it: file links, or image data of `format`.
+  Q_INVOKABLE bool dropItems(const QList<QUrl>& urls, const QString& format, const QByteArray& data);
+  bool handleDrop(const QMimeData& data);
+  bool handlePaste(const QMimeData& data);
+  bool pasteMonitorInstalled() const { return pasteMonitor_ != nullptr; }
+
+  // The composer's files handed to the agent (a new id each).
+  QList<AgentAttachment> agentAttachments() const;
+
+ Q_SIGNALS:
+  void selectedSectionChanged();
+  void selectedProjectChanged();
+  void windowTitleChanged();
+  void layoutChanged();
+  void agentPanelWidthChanged();
+  void sheetsChanged();
+  void bootstrapChanged();
+  // The composer's text field should take the keyboard focus now.
+  void inputFocusRequested();
+  // The transcript should scroll to its end (animated, forced).
+  void scrollToBottomRequested();
+
+ private:
+  void installHandlers();
+  void setupImagePasteMonitor();
+  void installAgentAttachmentSource();
+  void onNetworkAvailable();
+  void onAuthenticationChanged();
+  void onPendingChatId();
+  void onShouldFocusInput();
+  void onRuntimeChanged();
+  void setShowingAppOnboarding(bool on);
+  void setShowingAgentOnboarding(bool on);
+  void setBootstrap(bool running, bool done);
+  bool storedFlag(const QString& key) const;
+  bool runtimeReady() const;
+
+  WindowSession* session_;
+  DeepLinkHandler* deepLinks_;
+  UserDefaults* defaults_;
+  Clock* clock_;
+  AgentParts agent_;
+  std::function<QCoro::Task<void>()> loadProjects_;
+  bool monitorPasteKeys_;
+  std::unique_ptr<ChatViewModel> chat_;
+  FileIntake* intake_ = nullptr;
+  PasteKeyMonitor* pasteMonitor_ = nullptr;
+  std::shared_ptr<bool> startUpCancelled_;
+
+  SidebarSection selectedSection_ = SidebarSection::Chats;
+  std::optional<qint64> selectedProjectId_;
+  QString selectedProjectName_;
+  double agentPanelWidth_ = defaultAgentPanelWidth;
+  bool lastHasBinaries_ = false;
+  bool showScrollToBottom_ = false;
+  bool isInputFocused_ = false;
+  bool isInputDropTargeted_ = false;
+  double inputBarHeight_ = 0;
+  bool showingSettings_ = false;
+  bool showingModelsSettings_ = false;
+  bool showingZorvaProInfo_ = false;
+  bool showingAppOnboarding_ = false;
+  bool showingAgentOnboarding_ = false;
+  QString selectedArtifactId_;
+  QVariantMap selectedArtifact_;
+  bool showDictationPromo_ = true;
+  bool showDictationOnboarding_ = false;
+  bool isBootstrapping_ = false;
+  bool didBootstrap_ = false;
+};
+
+}  // namespace zorva

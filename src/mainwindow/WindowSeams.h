@@ -1,0 +1,115 @@
+#pragma once
+
+#include "mainwindow/SidebarSection.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+class AuthViewModel;
+
+// What the main window uses of the signed-in session. The app hands it the
+// session view model (AuthWindowSession); the window's tests hand it a fake
+// that logs the order of calls.
+class WindowSession : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  virtual bool isAuthenticated() const = 0;
+  // Neither throws; the outcome is read from isAuthenticated() afterwards.
+  virtual QCoro::Task<void> checkAuth(bool showError) = 0;
+  virtual QCoro::Task<void> refreshUserData() = 0;
+ Q_SIGNALS:
+  void isAuthenticatedChanged();
+};
+
+class AuthWindowSession : public WindowSession {
+  Q_OBJECT
+ public:
+  explicit AuthWindowSession(AuthViewModel& auth, QObject* parent = nullptr);
+  bool isAuthenticated() const override;
+  QCoro::Task<void> checkAuth(bool showError) override;
+  QCoro::Task<void> refreshUserData() override;
+
+ private:
+  AuthViewModel& auth_;
+};
+
+// A file from the composer handed to the agent with its message.
+struct AgentAttachment {
+  QString id;
+  QString filename;
+  QString localPath;
+  QString mimeType;
+  qint64 fileSize = 0;
+  bool operator==(const AgentAttachment&) const = default;
+};
+
+// What the main window uses of its agent workspace (one per window). The
+// agent's own view model implements it once it exists; until then a window
+// has none and its agent section shows nothing.
+class AgentWorkspace : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY stateChanged)
+  Q_PROPERTY(bool showSidebar READ showSidebar WRITE setShowSidebar NOTIFY stateChanged)
+  Q_PROPERTY(zorva::AgentSidebarTabs::Tab sidebarTab READ sidebarTab WRITE setSidebarTab NOTIFY stateChanged)
+ public:
+  using QObject::QObject;
+  virtual QString currentInput() const = 0;
+  virtual void setCurrentInput(const QString& text) = 0;
+  // The active session's messages as shown: whether there are none.
+  virtual bool hasMessages() const = 0;
+  virtual bool showSidebar() const = 0;
+  virtual void setShowSidebar(bool on) = 0;
+  virtual AgentSidebarTab sidebarTab() const = 0;
+  virtual void setSidebarTab(AgentSidebarTab tab) = 0;
+  virtual void setWorkingDirectory(const std::optional<QString>& path) = 0;
+  // The send path collects the composer's files through `get` and then calls `clear`.
+  virtual void setAttachmentSource(std::function<QList<AgentAttachment>()> get, std::function<void()> clear) = 0;
+  // Sends the current input in the active session; does not throw.
+  virtual QCoro::Task<void> sendMessage() = 0;
+ Q_SIGNALS:
+  void stateChanged();
+};
+
+// Whether the agent runtime is installed and whether it is being updated.
+class AgentRuntime : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  virtual bool hasBinaries() const = 0;
+  virtual bool isUpdating() const = 0;
+ Q_SIGNALS:
+  void changed();
+};
+
+// The stored agent sessions: a new (or the reused empty) session becomes the active one.
+class AgentSessions {
+ public:
+  virtual ~AgentSessions() = default;
+  virtual void createSession(const std::optional<QString>& projectId) = 0;
+};
+
+// The installed skills list; reloading does not throw.
+class AgentSkills {
+ public:
+  virtual ~AgentSkills() = default;
+  virtual QCoro::Task<void> loadSkills() = 0;
+};
+
+// The agent subsystem as one window sees it; every part may be absent.
+struct AgentParts {
+  AgentWorkspace* workspace = nullptr;
+  AgentRuntime* runtime = nullptr;
+  AgentSessions* sessions = nullptr;
+  AgentSkills* skills = nullptr;
+};
+
+}  // namespace zorva

@@ -1,0 +1,265 @@
+// The main window's views (Zorva.Main's HomeView) over a controller against
+// the loopback stand-in: what shows in each section, the toolbar by mouse
+// and by keyboard, the overlays and the auto-model sheet. Screenshots in
+// light and dark and at a small size go to build/screenshots.
+#include "MainWindowTestSupport.h"
+#include "platform/Appearance.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QTemporaryDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+
+using namespace zorva;
+using namespace zorva::test;
+
+namespace {
+
+const char* hostQml = R"(
+import QtQuick
+import QtQuick.Window
+import Zorva.Main
+Window {
+    id: window
+    property MainWindowController controller
+    width: 1200
+    height: 800
+    visible: true
+    HomeView { anchors.fill: parent; controller: window.controller }
+}
+)";
+
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems())
+    if (auto* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+bool shown(QQuickItem* item) {
+  if (!item || !item->isVisible()) return false;
+  for (QQuickItem* p = item; p; p = p->parentItem())
+    if (p->opacity() <= 0) return false;
+  return true;
+}
+
+}  // namespace
+
+class HomeViewTest : public QObject {
+  Q_OBJECT
+
+  WindowFixture f;
+  std::unique_ptr<MainWindowController> controller;
+  std::unique_ptr<QQmlApplicationEngine> engine;
+  QQuickWindow* window = nullptr;
+
+  void open(bool withAgent) {
+    controller = f.makeWindow(withAgent);
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    engine->loadData(hostQml);
+    QVERIFY(!engine->rootObjects().isEmpty());
+    window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(spinUntil([&] { return window->isActive(); }));
+  }
+  QQuickItem* item(const QString& name) {
+    QQuickItem* found = findItem(window->contentItem(), name);
+    if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
+    return found;
+  }
+  void click(const QString& name) {
+    QQuickItem* it = item(name);
+    QVERIFY2(it, qPrintable(name));
+    const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  }
+  void screenshot(const QString& name) {
+    QTest::qWait(300);
+    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    UserDefaults::standard().set(MainWindowController::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(MainWindowController::hasSeenAgentOnboardingKey, true);
+    UserDefaults::standard().remove(MainWindowController::agentQuickPromptsDismissedKey);
+    QVERIFY(f.start());
+    for (const QString& name : {QStringLiteral("Рецепт борща"), QStringLiteral("План поездки"), QStringLiteral("Код на Python")})
+      f.screen.chat->addChat(name);
+  }
+  void cleanup() {
+    engine.reset();
+    window = nullptr;
+    controller.reset();
+    f.stop();
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  void chatSectionAndTheToolbar() {
+    open(false);
+    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+    QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
+    QVERIFY(shown(item(QStringLiteral("sidebarColumn"))));
+    QCOMPARE(item(QStringLiteral("sidebarColumn"))->width(), 260.0);
+    QVERIFY(shown(item(QStringLiteral("chatSection"))));
+    QVERIFY(!shown(item(QStringLiteral("agentLayer"))));
+    QVERIFY(!shown(item(QStringLiteral("scrollToBottomButton"))));
+    QVERIFY(!shown(item(QStringLiteral("agentPanelControls"))));  // no agent yet
+    QVERIFY(!shown(item(QStringLiteral("agentPanel"))));
+
+    // The title follows the open chat.
+    wait(controller->chat()->selectChat(controller->chat()->chats().first()));
+    QCOMPARE(window->title(), controller->chat()->activeChat()->name);
+
+    // The switch: "Агент" shows the agent layer over a hidden section layer.
+    click(QStringLiteral("agentModeButton"));
+    QCOMPARE(controller->selectedSection(), SidebarSection::Agent);
+    QVERIFY(spinUntil([&] { return !shown(item(QStringLiteral("sectionContent"))); }));
+    QVERIFY(!item(QStringLiteral("sectionContent"))->isEnabled());
+    QCOMPARE(item(QStringLiteral("newChatButton"))->property("help").toString(), QStringLiteral("Новая сессия агента"));
+    click(QStringLiteral("chatModeButton"));
+    QCOMPARE(controller->selectedSection(), SidebarSection::Chats);
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("chatSection"))); }));
+
+    // The scroll-to-bottom button: messages, the flag, and no focus in the composer.
+    controller->chat()->setMessages({ChatMessage::fromJson(json::Object(
+        ScreenFixture::message(1, 1, QStringLiteral("user"), ScreenFixture::text(QStringLiteral("привет")))))});
+    controller->setShowScrollToBottom(true);
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("scrollToBottomButton"))); }));
+    click(QStringLiteral("scrollToBottomButton"));
+    QVERIFY(!controller->showScrollToBottom());
+
+    // The new-chat button.
+    controller->chat()->setCurrentInput(QStringLiteral("черновик"));
+    click(QStringLiteral("newChatButton"));
+    QVERIFY(!controller->chat()->activeChat());
+    QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
+  }
+
+  // A drop as the view hands it over: file links from QML reach the intake.
+  void dropFromTheView() {
+    open(false);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("заметка.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("текст");
+    file.close();
+    QQmlExpression drop(qmlContext(item(QStringLiteral("homeView"))), item(QStringLiteral("homeView")),
+                        QStringLiteral("controller.dropItems([Qt.url('%1')], '', new ArrayBuffer(0))")
+                            .arg(QUrl::fromLocalFile(file.fileName()).toString()));
+    QCOMPARE(drop.evaluate().toBool(), true);
+    QVERIFY(spinUntil([&] { return controller->chat()->pendingFileAttachments().size() == 1; }));
+    QCOMPARE(controller->chat()->pendingFileAttachments().first().filename, QStringLiteral("заметка.txt"));
+    QQmlExpression text(qmlContext(item(QStringLiteral("homeView"))), item(QStringLiteral("homeView")),
+                        QStringLiteral("controller.canAcceptDrop(['text/plain'])"));
+    QCOMPARE(text.evaluate().toBool(), false);
+  }
+
+  void keyboardAlone() {
+    open(false);
+    // Tab walks the toolbar in reading order, each control showing its focus.
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      QVERIFY(focused);
+      QVERIFY2(focused->property("visualFocus").toBool(), qPrintable(focused->objectName()));
+      order << focused->objectName();
+    }
+    QCOMPARE(order, (QStringList{QStringLiteral("chatModeButton"), QStringLiteral("agentModeButton"),
+                                  QStringLiteral("newChatButton")}));
+    controller->chat()->setCurrentInput(QStringLiteral("черновик"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(controller->chat()->currentInput().isEmpty());
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(controller->selectedSection(), SidebarSection::Agent);
+    screenshot(QStringLiteral("home-focus-light"));
+  }
+
+  void agentSectionWithTheRuntime() {
+    f.runtime.set(true, false);
+    open(true);
+    controller->setSelectedSection(SidebarSection::Agent);
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("quickPromptCard0"))); }));
+    QVERIFY(shown(item(QStringLiteral("agentPanelControls"))));
+    QVERIFY(shown(item(QStringLiteral("showAgentPanelButton"))));
+    screenshot(QStringLiteral("home-agent-prompts-light"));
+    click(QStringLiteral("quickPromptCard2"));
+    QVERIFY(f.agent->input.startsWith(QStringLiteral("Составь план по улучшению этого проекта.")));
+    QVERIFY(spinUntil([&] { return !item(QStringLiteral("quickPromptCard0")); }));
+
+    click(QStringLiteral("showAgentPanelButton"));
+    QVERIFY(f.agent->sidebar);
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("agentPanel"))); }));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("agentPanel"))->width() == controller->agentPanelWidth(); }));
+    // Dragging the handle to the left widens the panel.
+    QQuickItem* handle = item(QStringLiteral("agentPanelResizeHandle"));
+    QVERIFY(handle);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, 200)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int dx = 10; dx <= 80; dx += 10) QTest::mouseMove(window, from - QPoint(dx, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(80, 0));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("agentPanel"))->width() == controller->agentPanelWidth(); }));
+    QVERIFY2(controller->agentPanelWidth() > 420 && controller->agentPanelWidth() < 450,
+             qPrintable(QString::number(controller->agentPanelWidth())));
+    click(QStringLiteral("hideAgentPanelButton"));
+    QVERIFY(!f.agent->sidebar);
+  }
+
+  void autoModelSheet() {
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
+    open(false);
+    controller->setShowingZorvaProInfo(true);
+    QQuickItem* add = nullptr;
+    QVERIFY(spinUntil([&] { return (add = item(QStringLiteral("addModelsButton"))) && shown(add); }));
+    screenshot(QStringLiteral("home-automodel-dark"));
+    click(QStringLiteral("addModelsButton"));
+    QVERIFY(!controller->showingZorvaProInfo());
+    f.screen.clock.advance(0.3);
+    QVERIFY(controller->showingModelsSettings());
+    // Escape closes it.
+    controller->setShowingZorvaProInfo(true);
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("addModelsButton"))); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(spinUntil([&] { return !controller->showingZorvaProInfo(); }));
+  }
+
+  void screenshots_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("home-light") << false << QSize(1200, 800);
+    QTest::newRow("home-dark") << true << QSize(1200, 800);
+    QTest::newRow("home-small-dark") << true << QSize(640, 480);
+    QTest::newRow("home-small-light") << false << QSize(640, 480);
+  }
+  void screenshots() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    open(false);
+    window->resize(size);
+    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+    // Every part of the toolbar stays inside the window at the small size.
+    QQuickItem* newChat = item(QStringLiteral("newChatButton"));
+    QVERIFY(newChat->mapToScene(QPointF(newChat->width(), 0)).x() <= size.width());
+    screenshot(QString::fromLatin1(QTest::currentDataTag()));
+  }
+};
+
+ZORVA_GUI_TEST_MAIN(HomeViewTest)
+#include "tst_home_view.moc"
