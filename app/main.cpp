@@ -1,3 +1,4 @@
+#include "WebContentProfile.h"
 #include "WebEngineAuth.h"
 #include "app/AppMover.h"
 #include "app/AppShell.h"
@@ -14,10 +15,13 @@ Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 
 int main(int argc, char** argv) {
   // The web sign-in's callback schemes and QtWebEngine must be set up before
-  // the application object exists.
+  // the application object exists. Formula and diagram pages share one renderer.
+  zorva::WebContentProfile::limitRendererProcesses();
   zorva::WebEngineAuth::prepare();
 
   QGuiApplication app(argc, argv);

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Artifacts
+
+// An artifact in the transcript: icon by kind, title, kind label, a version
+// badge from the second version on, and a spinner while the answer streams
+// (a chevron once done). Clicking anywhere runs `tapped`.
+PlainButton {
+    id: card
+    // { id, title, kind, text, version }
+    property var artifact: ({})
+    property bool isGenerating: false
+    signal tapped()
+
+    readonly property string kind: artifact.kind !== undefined ? artifact.kind : ""
+    readonly property string badge: ArtifactFormat.versionBadge(artifact.version)
+
+    padding: 12
+    activeFocusOnTab: true
+    onClicked: card.tapped()
+    Keys.onReturnPressed: card.tapped()
+    Keys.onEnterPressed: card.tapped()
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.alpha(ZorvaColor.secondarySurface, 0.5)
+        border.width: card.visualFocus ? 2 : 1
+        border.color: card.visualFocus ? ZorvaColor.primaryPurple : ZorvaColor.border
+        antialiasing: true
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        Rectangle {
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            radius: 8
+            color: Qt.alpha(ZorvaColor.primaryPurple, 0.15)
+            ZorvaIcon {
+                anchors.centerIn: parent
+                name: ArtifactFormat.iconAsset(card.kind)
+                size: 22
+                color: ZorvaColor.primaryPurple
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Text {
+                Layout.fillWidth: true
+                text: card.artifact.title !== undefined ? card.artifact.title : ""
+                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                color: ZorvaColor.textPrimary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            RowLayout {
+                spacing: 6
+                Text {
+                    text: ArtifactFormat.kindLabel(card.kind)
+                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 12 })
+                    color: ZorvaColor.textSecondary
+                }
+                Rectangle {
+                    visible: card.badge !== ""
+                    implicitWidth: badgeText.implicitWidth + 12
+                    implicitHeight: badgeText.implicitHeight + 4
+                    radius: 4
+                    color: ZorvaColor.secondarySurface
+                    Text {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: card.badge
+                        font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })
+                        color: ZorvaColor.textTertiary
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+            Basic.BusyIndicator {
+                anchors.centerIn: parent
+                visible: card.isGenerating
+                running: visible
+                width: 24
+                height: 24
+                scale: 0.8
+                palette.dark: ZorvaColor.primaryPurple
+            }
+            ZorvaIcon {
+                anchors.centerIn: parent
+                visible: !card.isGenerating
+                name: "ChevronRight"
+                size: 14
+                color: ZorvaColor.textTertiary
+            }
+        }
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import QtQuick.Window
+import Zorva.Ui
+import Zorva.Artifacts
+
+// An artifact full size, as the window's sheet: header, divider and the text,
+// live while the answer streams and selectable once complete; shimmering
+// placeholders while there is nothing to show; the artifact menu (copy,
+// share, PDF export). Escape or the close button dismisses it.
+FocusScope {
+    id: root
+    property alias artifactId: controller.artifactId
+    property alias initialArtifact: controller.initialArtifact
+    property alias viewModel: controller.viewModel
+    readonly property alias controller: controller
+    // Tight heights get the compact metrics.
+    readonly property bool compact: height > 0 && height < 480
+    signal dismissed()
+
+    focus: true
+    Keys.onEscapePressed: root.dismissed()
+
+    ArtifactDetailController { id: controller }
+    Component.onCompleted: controller.appeared()
+
+    Rectangle { anchors.fill: parent; color: ZorvaColor.background }
+
+    RowLayout {
+        id: toolbar
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        height: 32
+
+        PlainButton {
+            id: closeButton
+            Accessible.name: "Закрыть"
+            activeFocusOnTab: true
+            padding: 4
+            onClicked: root.dismissed()
+            contentItem: ZorvaIcon { name: "XCrossed"; size: 20; color: ZorvaColor.textPrimary }
+            background: Rectangle {
+                radius: 6
+                color: "transparent"
+                border.width: closeButton.visualFocus ? 2 : 0
+                border.color: ZorvaColor.primaryPurple
+            }
+        }
+        Item { Layout.fillWidth: true }
+        PlainButton {
+            id: menuButton
+            visible: controller.showsMenu
+            Accessible.name: "Действия с артефактом"
+            activeFocusOnTab: true
+            padding: 4
+            enabled: !controller.isDownloadingPDF
+            onClicked: artifactMenu.popup(menuButton, 0, menuButton.height)
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                ZorvaIcon {
+                    anchors.centerIn: parent
+                    visible: !controller.isDownloadingPDF
+                    name: "DotsHorizontal"
+                    size: 24
+                    color: ZorvaColor.textPrimary
+                }
+                Basic.BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: controller.isDownloadingPDF
+                    running: visible
+                    width: 24
+                    height: 24
+                }
+            }
+            background: Rectangle {
+                radius: 6
+                color: "transparent"
+                border.width: menuButton.visualFocus ? 2 : 0
+                border.color: ZorvaColor.primaryPurple
+            }
+        }
+    }
+
+    Basic.Menu {
+        id: artifactMenu
+        Basic.MenuItem { text: "Копировать содержимое"; onTriggered: controller.copyContent() }
+        Basic.MenuItem { text: "Отправить текст по почте"; onTriggered: controller.shareTextByMail() }
+        Basic.MenuSeparator {}
+        Basic.MenuItem { text: "Экспорт в PDF"; onTriggered: controller.exportPdf() }
+    }
+
+    Basic.ScrollView {
+        id: scroll
+        anchors { left: parent.left; right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            id: column
+            width: scroll.availableWidth
+            spacing: root.compact ? 12 : 20
+
+            Item { Layout.preferredHeight: root.compact ? 12 - column.spacing : 20 - column.spacing }
+
+            // Header (real or skeleton).
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: root.compact ? 16 : 20
+                Layout.rightMargin: root.compact ? 16 : 20
+                Layout.bottomMargin: root.compact ? 4 : 8
+                spacing: root.compact ? 12 : 16
+
+                Rectangle {
+                    readonly property real side: root.compact ? 44 : 56
+                    Layout.preferredWidth: side
+                    Layout.preferredHeight: side
+                    radius: root.compact ? 10 : 12
+                    color: controller.hasArtifact ? Qt.alpha(ZorvaColor.primaryPurple, 0.15) : ZorvaColor.secondarySurface
+                    clip: true
+                    ZorvaIcon {
+                        anchors.centerIn: parent
+                        visible: controller.hasArtifact
+                        name: controller.iconAsset
+                        size: root.compact ? 22 : 28
+                        color: ZorvaColor.primaryPurple
+                    }
+                    ShimmerEffect { visible: !controller.hasArtifact; duration: 1.2 }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: controller.hasArtifact ? 4 : 8
+                    Text {
+                        visible: controller.hasArtifact
+                        Layout.fillWidth: true
+                        text: controller.title
+                        font: Qt.font({ family: ZorvaFont.family, pixelSize: root.compact ? 14 : 17, weight: Font.Bold })
+                        color: ZorvaColor.textPrimary
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        maximumLineCount: root.compact ? 1 : 2
+                    }
+                    RowLayout {
+                        visible: controller.hasArtifact
+                        Text {
+                            text: controller.kindLabel
+                            font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                            color: ZorvaColor.textSecondary
+                        }
+                        Basic.BusyIndicator {
+                            visible: controller.showsActivity
+                            running: visible
+                            Layout.preferredWidth: 24
+                            Layout.preferredHeight: 24
+                            scale: 0.6
+                        }
+                    }
+                    Repeater {
+                        model: controller.hasArtifact ? [] : [Qt.size(180, 20), Qt.size(100, 16)]
+                        Rectangle {
+                            required property size modelData
+                            Layout.preferredWidth: modelData.width
+                            Layout.preferredHeight: modelData.height
+                            radius: 4
+                            color: ZorvaColor.secondarySurface
+                            clip: true
+                            ShimmerEffect { duration: 1.2 }
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.leftMargin: root.compact ? 16 : 20
+                Layout.rightMargin: root.compact ? 16 : 20
+                Layout.preferredHeight: 1
+                color: ZorvaColor.secondarySurface
+            }
+
+            // Skeleton lines while there is nothing (or too little) to show.
+            ColumnLayout {
+                visible: controller.phase === "loading" || controller.phase === "skeleton"
+                Layout.fillWidth: true
+                Layout.leftMargin: root.compact ? 16 : 20
+                Layout.rightMargin: root.compact ? 16 : 20
+                spacing: 12
+                Repeater {
+                    model: [0, 0, 0.9, 0, 0.85, 0, 0.7, 0.5]
+                    Rectangle {
+                        required property real modelData
+                        required property int index
+                        readonly property real screenWidth: Screen.width > 0 ? Screen.width : 1440
+                        Layout.fillWidth: modelData === 0
+                        Layout.preferredWidth: modelData === 0 ? -1 : Math.min(parent.width, modelData * screenWidth)
+                        Layout.preferredHeight: 16
+                        radius: 4
+                        color: ZorvaColor.secondarySurface
+                        clip: true
+                        ShimmerEffectWithDelay { delay: index * 0.05; duration: 1.2 }
+                    }
+                }
+            }
+
+            // The text itself, live or complete.
+            TextEdit {
+                id: body
+                visible: controller.phase === "live" || controller.phase === "static"
+                Layout.fillWidth: true
+                Layout.leftMargin: root.compact ? 16 : 20
+                Layout.rightMargin: root.compact ? 16 : 20
+                readOnly: true
+                selectByMouse: controller.phase === "static"
+                activeFocusOnTab: controller.phase === "static"
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                text: controller.phase === "live" ? controller.liveText : controller.staticText
+                font: ZorvaFont.body
+                color: ZorvaColor.textPrimary
+                selectionColor: Qt.alpha(ZorvaColor.primaryPurple, 0.35)
+                selectedTextColor: ZorvaColor.textPrimary
+            }
+
+            Item { Layout.preferredHeight: 1 }
+        }
+    }
+
+    // The finished export: the Linux counterpart of a share picker.
+    Basic.Popup {
+        id: shareSheet
+        visible: controller.showShareSheet
+        onClosed: controller.showShareSheet = false
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 20
+        background: Rectangle { radius: 12; color: ZorvaColor.sheetBackground; border.color: ZorvaColor.border }
+        contentItem: ColumnLayout {
+            spacing: 12
+            Text {
+                text: "PDF готов"
+                font: ZorvaFont.headline
+                color: ZorvaColor.textPrimary
+            }
+            Text {
+                Layout.maximumWidth: 360
+                text: controller.pdfPath.substring(controller.pdfPath.lastIndexOf("/") + 1)
+                font: ZorvaFont.standard
+                color: ZorvaColor.textSecondary
+                elide: Text.ElideMiddle
+            }
+            RowLayout {
+                spacing: 8
+                ZorvaButton {
+                    title: "Открыть"
+                    variant: "secondary"
+                    implicitHeight: 36
+                    focus: true
+                    onClicked: { controller.openExportedFile(); shareSheet.close() }
+                }
+                ZorvaButton {
+                    title: "Показать в папке"
+                    variant: "secondary"
+                    implicitHeight: 36
+                    onClicked: { controller.revealExportedFile(); shareSheet.close() }
+                }
+                ZorvaButton {
+                    title: "Закрыть"
+                    variant: "secondary"
+                    implicitHeight: 36
+                    onClicked: shareSheet.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#include "WebContentProfile.h"
+
+#include "platform/Log.h"
+
+#include <QMutex>
+#include <QQuickWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace zorva {
+
+namespace {
+
+QMutex logMutex;
+QStringList& seenRequests() {
+  static QStringList list;
+  return list;
+}
+
+class BundleOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QUrl url = info.requestUrl();
+    {
+      QMutexLocker lock(&logMutex);
+      seenRequests().append(url.scheme() == QLatin1String("data") ? QStringLiteral("data:") : url.toString());
+    }
+    if (WebContentProfile::isAllowed(url)) return;
+    info.block(true);
+    logLine(QStringLiteral("⚠️ [WebContent] Blocked a request (scheme: ") + url.scheme().left(20) + QLatin1Char(')'));
+  }
+};
+
+}  // namespace
+
+WebContentProfile::WebContentProfile(QObject* parent) : QObject(parent) {}
+
+QQuickWebEngineProfile* WebContentProfile::profile() {
+  if (!profile_) {
+    profile_ = new QQuickWebEngineProfile(this);  // no storage name: off the record
+    profile_->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
+    profile_->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
+    profile_->setUrlRequestInterceptor(new BundleOnlyInterceptor(profile_));
+  }
+  return profile_;
+}
+
+bool WebContentProfile::isAllowed(const QUrl& url) {
+  const QString scheme = url.scheme();
+  if (scheme == QLatin1String("data")) return true;
+  return scheme == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/zorva/web/"));
+}
+
+bool WebContentProfile::allowsNavigation(const QUrl& url, const QUrl& pageBaseUrl) {
+  // The page's own load (the generated HTML, shown under the bundle's address).
+  return url.scheme() == QLatin1String("data") || url == pageBaseUrl;
+}
+
+QStringList WebContentProfile::requestLog() {
+  QMutexLocker lock(&logMutex);
+  return seenRequests();
+}
+
+void WebContentProfile::limitRendererProcesses() {
+  if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) return;
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--renderer-process-limit=1");
+}
+
+}  // namespace zorva
