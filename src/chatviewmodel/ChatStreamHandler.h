@@ -8,6 +8,7 @@
 #include "chatviewmodel/Citations.h"
 #include "chatviewmodel/StreamingTextBuffer.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -51,12 +52,17 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void handleSocketEvent(const SocketEvent& event) override;
   void generationStarted() override;
   void generationStopped() override;
+  void chatDeleted(qint64 chatId) override;
+  void generationRecovered() override;
+  void screenWillChange() override { parkBeforeReset(); }
 
   // ---- state, for tests and diagnostics ----
   bool isGenerationOpen() const { return open_; }
   // The chat the running generation belongs to (-1: not created yet).
   std::optional<qint64> generationChatId() const { return open_ ? std::optional<qint64>(owner_) : std::nullopt; }
   bool isReconnectReplay() const { return isReconnectReplay_; }
+  // The rest of a stream that was let go is being dropped.
+  bool isDiscardingStream() const { return discarding_; }
   bool hasGeneratingPlaceholder() const { return hasGeneratingPlaceholder_; }
   const QString& generatingPlaceholderType() const { return generatingPlaceholderType_; }
   bool searchJustCompleted() const { return searchJustCompleted_; }
@@ -119,7 +125,11 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void openGeneration(qint64 owner);
   void followRunningGeneration();
   void parkBeforeReset();
+  // Lets the generation go without caching it; the rest of its stream is
+  // dropped. `shown`: it was on screen, whose generating state ends too.
   void abandonGeneration();
+  void letGenerationGo();
+  void showPendingError();
   // Ends the running generation: the parked transcript (if any) is cached
   // under its chat and released, so that chat never stays "generating".
   void closeGeneration(bool cacheLiveTranscript);
@@ -168,6 +178,10 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   streaming::ArtifactBuffer artifactBuffer_;
   bool searchJustCompleted_ = false;
   QMetaObject::Connection organizationObserver_;
+  bool discarding_ = false;
+  // Errors that ended an answer while its chat was not on screen, shown when
+  // the user opens that chat again.
+  QHash<qint64, QString> pendingErrors_;
 };
 
 }  // namespace zorva

@@ -122,6 +122,9 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
   switch (result.kind) {
     case RecoveryResult::Kind::completedWhileAway: {
       logLine(QStringLiteral("🔄 [ChatViewModel] Generation completed while away, fetching messages..."));
+      // The transcript that was streaming is stale now: it must neither be
+      // parked nor come back as "generating" when its chat is opened.
+      if (streamHandler_) streamHandler_->generationRecovered();
       std::optional<qint64> chatId;
       if (record)
         chatId = record->chatId;
@@ -145,6 +148,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           logLine(QStringLiteral("❌ [ChatViewModel] Failed to load messages after recovery: ") + errorText(e));
         }
       } else if (chatId) {
+        activeGenerationChats_.remove(*chatId);
         QString name = QStringLiteral("Chat");
         if (record && record->chatName) {
           name = *record->chatName;
@@ -162,7 +166,8 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
       break;
     }
     case RecoveryResult::Kind::failed:
-      logLine(QStringLiteral("❌ [ChatViewModel] Recovery failed: ") + result.reason);
+      logLine(QStringLiteral("❌ [ChatViewModel] Recovery failed: ") + logSnippet(result.reason));
+      if (streamHandler_) streamHandler_->generationRecovered();
       setIsGenerating(false);
       setCurrentToolStatus(std::nullopt);
       setShowImageSkeleton(false);

@@ -325,6 +325,23 @@ class APIClientTest : public QObject {
     QVERIFY(c->authToken());  // transport failures never touch the token
   }
 
+  // The network access manager goes away with the reply unfinished: the
+  // waiting caller hears of it instead of waiting for ever.
+  void replyDestroyedUnfinishedResumesWithAnError() {
+    Reply reply = Reply::json("{}");
+    reply.hang = true;
+    server.setReply("GET", QStringLiteral("/slow"), reply);
+    auto* network = new QNetworkAccessManager;
+    QNetworkRequest request(QUrl(server.apiBaseURL() + QStringLiteral("/slow")));
+    QTimer::singleShot(100, network, [network] { network->deleteLater(); });
+    try {
+      test::wait(sendHttp(*network, request, "GET", QByteArray(), TransferLimits{}));
+      QFAIL("no error");
+    } catch (const TransportError& e) {
+      QCOMPARE(e.code(), TransportError::Code::networkConnectionLost);
+    }
+  }
+
   void tokenNeverFollowsARedirectToAnotherOrigin() {
     StandInServer other;
     QVERIFY(other.listen());
