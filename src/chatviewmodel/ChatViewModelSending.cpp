@@ -167,7 +167,11 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
           }
         }
       };
-      if (!messages_.modifyById(userMessage.id, retarget)) {
+      // Local ids may repeat (the answer's placeholder can draw the same one).
+      const qint64 id = userMessage.id;
+      const int row = messages_.lastIndexWhere(
+          [id](const ChatMessage& m) { return m.id == id && m.role == ChatMessage::Role::user; });
+      if (!messages_.modifyAt(row, retarget)) {
         for (QList<ChatMessage>& parked : activeGenerationChats_)
           for (ChatMessage& m : parked)
             if (m.id == userMessage.id && m.role == ChatMessage::Role::user) retarget(m);
