@@ -23,8 +23,9 @@ const QString& citationMarkerPattern() {
 
 namespace {
 
-// The digits the pattern's "\d" takes (Qt's engine matches Unicode digits).
-bool isPatternDigit(QChar c) { return c.isDigit(); }
+// The digits the pattern's "\d" takes: ASCII only, as Qt's engine matches it
+// without its Unicode-properties option.
+bool isPatternDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // For every position, the index of the next `c` at or after it (-1: none).
 QList<qsizetype> nextIndexOf(QStringView text, QChar c) {
