@@ -145,7 +145,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           logLine(QStringLiteral("✅ [ChatViewModel] Loaded %1 messages after background completion").arg(loaded.size()));
         } catch (const std::exception& e) {
           if (!self) co_return;
-          logLine(QStringLiteral("❌ [ChatViewModel] Failed to load messages after recovery: ") + errorText(e));
+          logLine(QStringLiteral("❌ [ChatViewModel] Failed to load messages after recovery: ") + logSnippet(errorText(e)));
         }
       } else if (chatId) {
         activeGenerationChats_.remove(*chatId);
@@ -191,7 +191,7 @@ void ChatViewModel::connect() {
     try {
       co_await self->backend_->connect();
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [ChatViewModel] Failed to connect: %1").arg(QString::fromUtf8(e.what())));
+      logLine(QStringLiteral("❌ [ChatViewModel] Failed to connect: ") + logSnippet(QString::fromUtf8(e.what())));
       if (self) self->setConnectionStatus(QStringLiteral("Failed"));
     }
   }(self);

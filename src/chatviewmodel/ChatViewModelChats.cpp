@@ -28,7 +28,7 @@ QCoro::Task<void> ChatViewModel::fetchCurrentUser() {
     // The free model is not offered for new chats once the account is known.
     if (!activeChat_ && selectedModel_ == models::freeModelId) setSelectedModel(models::defaultModelId);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error fetching user: ") + errorText(e));
+    logLine(QStringLiteral("Error fetching user: ") + logSnippet(errorText(e)));
   }
 }
 
@@ -48,7 +48,7 @@ QCoro::Task<void> ChatViewModel::loadChats() {
     chats_.setChats(fetched);  // no reset when nothing changed
     cacheChats(chats_.chats());
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error loading chats: ") + errorText(e));
+    logLine(QStringLiteral("Error loading chats: ") + logSnippet(errorText(e)));
   }
 }
 
@@ -100,7 +100,7 @@ QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
   try {
     co_await backend->deleteChat(id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ChatViewModel] Error deleting chat: ") + errorText(e));
+    logLine(QStringLiteral("❌ [ChatViewModel] Error deleting chat: ") + logSnippet(errorText(e)));
     co_return;
   }
   if (!self) co_return;
@@ -133,7 +133,7 @@ QCoro::Task<void> ChatViewModel::renameChat(Chat chat, QString newName) {
     if (activeChat_ && activeChat_->id == chat.id) setActiveChat(updated);
     logLine(u"✅ [ChatViewModel] Chat renamed: %1 -> %2", chat.id, newName);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ChatViewModel] Error renaming chat: ") + errorText(e));
+    logLine(QStringLiteral("❌ [ChatViewModel] Error renaming chat: ") + logSnippet(errorText(e)));
   }
 }
 
@@ -215,7 +215,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     }
     cacheMessages(fresh, chat.id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error loading messages: ") + errorText(e));
+    logLine(QStringLiteral("Error loading messages: ") + logSnippet(errorText(e)));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 
@@ -160,6 +161,29 @@ class ChatSocketTest : public QObject {
     QCOMPARE(frames.size(), next);
     for (int i = 0; i < next; ++i)
       QCOMPARE(frames[i].value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger(), i);
+  }
+
+  // The service does not answer pings while it writes a long message (its
+  // pong waits behind it): the bytes of that message keep the connection.
+  void longMessageKeepsTheConnectionAlive() {
+    ChatService::Options options;
+    options.heartbeatInterval = std::chrono::seconds(10);  // 100 ms at this clock's pace
+    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), clock, options);
+    service->setEventReceiver(
+        receiver.get(), [this](const SocketEvent& e) { events.append(e); }, [this](const QString& s) { statuses.append(s); });
+    QVERIFY(connectAndWait());
+    test::LogCapture log;
+    events.clear();
+    chat->stallCurrentSocket();  // pings go unanswered from now on
+    const QString content(40 * 1024, QLatin1Char('z'));
+    const QByteArray frame = QJsonDocument(QJsonObject{{QStringLiteral("event"), QStringLiteral("chunk")},
+                                                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), content}}}})
+                                 .toJson(QJsonDocument::Compact);
+    chat->sendRawFrame(0x1, frame, 20, 40);  // 800 ms: eight heartbeats
+    QVERIFY(spinUntil([&] { return !events.isEmpty(); }, 5000));
+    QCOMPARE(events.first().text, content);
+    QVERIFY(!log.contains(QStringLiteral("Ping Failed")));
+    QCOMPARE(chat->acceptedSockets(), 1);
   }
 
   // What the service should never send: each either reaches the receiver as

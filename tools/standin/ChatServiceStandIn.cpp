@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace zorva::standin {
@@ -203,7 +204,7 @@ void ChatServiceStandIn::sendBinary(const QByteArray& bytes) {
   if (current_) current_->sendBinaryMessage(bytes);
 }
 
-void ChatServiceStandIn::sendRawFrame(quint8 opcode, const QByteArray& payload) {
+void ChatServiceStandIn::sendRawFrame(quint8 opcode, const QByteArray& payload, int pieces, int pieceDelayMs) {
   QTcpSocket* tcp = currentTcpSocket();
   if (!tcp) return;
   // A final, unmasked frame, as a server writes them.
@@ -220,8 +221,19 @@ void ChatServiceStandIn::sendRawFrame(quint8 opcode, const QByteArray& payload) 
     for (int shift = 56; shift >= 0; shift -= 8) frame.append(static_cast<char>((length >> shift) & 0xff));
   }
   frame.append(payload);
-  tcp->write(frame);
-  tcp->flush();
+  if (pieces <= 1) {
+    tcp->write(frame);
+    tcp->flush();
+    return;
+  }
+  const qsizetype size = (frame.size() + pieces - 1) / pieces;
+  QPointer<QTcpSocket> target(tcp);
+  for (int i = 0; i < pieces; ++i)
+    QTimer::singleShot(i * pieceDelayMs, this, [target, part = frame.mid(i * size, size)] {
+      if (!target) return;
+      target->write(part);
+      target->flush();
+    });
 }
 
 void ChatServiceStandIn::dropCurrentSocket() {

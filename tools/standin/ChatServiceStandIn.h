@@ -63,7 +63,9 @@ class ChatServiceStandIn : public QObject {
   // one over the client's size limit), and a connection lost without a
   // close frame.
   void sendBinary(const QByteArray& bytes);
-  void sendRawFrame(quint8 opcode, const QByteArray& payload);
+  // `pieces` > 1 writes the frame in that many parts, `pieceDelayMs` apart:
+  // a long message still on its way.
+  void sendRawFrame(quint8 opcode, const QByteArray& payload, int pieces = 1, int pieceDelayMs = 0);
   void dropCurrentSocket();
   bool hasOpenSocket() const;
 
