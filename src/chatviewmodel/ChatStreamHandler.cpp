@@ -101,7 +101,6 @@ void ChatStreamHandler::letGenerationGo() {
   const bool wasOpen = open_;
   const bool shown = wasOpen && onScreen();
   abandonGeneration();
-  if (wasOpen) discarding_ = true;
   if (shown) {
     vm_.setIsGenerating(false);
     vm_.setCurrentToolStatus(std::nullopt);

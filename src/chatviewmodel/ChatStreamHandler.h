@@ -61,8 +61,6 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   // The chat the running generation belongs to (-1: not created yet).
   std::optional<qint64> generationChatId() const { return open_ ? std::optional<qint64>(owner_) : std::nullopt; }
   bool isReconnectReplay() const { return isReconnectReplay_; }
-  // The rest of a stream that was let go is being dropped.
-  bool isDiscardingStream() const { return discarding_; }
   bool hasGeneratingPlaceholder() const { return hasGeneratingPlaceholder_; }
   const QString& generatingPlaceholderType() const { return generatingPlaceholderType_; }
   bool searchJustCompleted() const { return searchJustCompleted_; }
@@ -126,8 +124,9 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void followRunningGeneration();
   void parkBeforeReset();
   // Lets the generation go without caching it; the rest of its stream is
-  // dropped. `shown`: it was on screen, whose generating state ends too.
+  // dropped.
   void abandonGeneration();
+  // The same, and a screen that showed it stops showing it as generating.
   void letGenerationGo();
   void showPendingError();
   // Ends the running generation: the parked transcript (if any) is cached
