@@ -2,6 +2,7 @@
 #include "WebEngineAuth.h"
 #include "app/AppMover.h"
 #include "app/AppShell.h"
+#include "chatviewmodel/AttachmentStaging.h"
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
 #include "dictation/DictationService.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   zorva::SingleInstance instance;
   if (instance.forwardToRunningInstance(app.arguments().mid(1))) return 0;
   instance.listen();
+  // Only the one running copy may clear the copies of attachments an earlier run left.
+  zorva::staging::removeLeftovers();
 
   // Before any of the application object's parts exists (no request has gone out yet).
   zorva::AppMover::moveToApplicationsIfNeeded();

@@ -195,7 +195,7 @@ QCoro::Task<QByteArray> APIClient::send(QString endpoint, QString method, std::o
                                         bool dataVariant, Cancellation* cancel) {
   const auto orgId = organizationId();
   if (!dataVariant)
-    logLine(QStringLiteral("🏢 [APIClient] organizationId for %1: %2").arg(endpoint, orgId.value_or(QStringLiteral("nil"))));
+    logLine(u"🏢 [APIClient] organizationId for %1: %2", endpoint, orgId.value_or(QStringLiteral("nil")));
 
   QString fullEndpoint = endpoint;
   if (orgId && endpointTakesOrganization(endpoint)) {
@@ -220,29 +220,27 @@ QCoro::Task<QByteArray> APIClient::send(QString endpoint, QString method, std::o
     payload = json::toBytes(*body);
   }
 
-  if (dataVariant) logLine(QStringLiteral("🚀 [APIClient] RequestData: %1 %2").arg(method, fullEndpoint));
+  if (dataVariant) logLine(u"🚀 [APIClient] RequestData: %1 %2", method, fullEndpoint);
 
   const HttpResponse response =
       co_await sendHttp(*network_, request, method.toUtf8(), payload, options_.limits, cancel);
 
   if (!dataVariant && response.contentType.toLower().contains("text/html")) {
-    logLine(QStringLiteral("🛑 [APIClient] WAF HTML challenge: %1 %2 — %3")
-                .arg(method, endpoint, utf8Preview(response.body, 150)));
+    logLine(u"🛑 [APIClient] WAF HTML challenge: %1 %2 — %3", method, endpoint, utf8Preview(response.body, 150));
     throw APIError::serviceUnavailable();
   }
 
   if (response.status < 200 || response.status > 299) {
     const std::optional<QString> text = strictUtf8(response.body);
-    logLine(QStringLiteral("❌ [APIClient] %1%2 -> %3: %4")
-                .arg(dataVariant ? QStringLiteral("RequestData ") : method + QLatin1Char(' '), endpoint)
-                .arg(response.status)
-                .arg(text.value_or(QStringLiteral("no body"))));
+    // The service's body can be a whole error page: a few hundred characters tell what went wrong.
+    logLine(u"❌ [APIClient] %1%2 -> %3: %4", dataVariant ? QStringLiteral("RequestData ") : method + QLatin1Char(' '),
+            endpoint, response.status, text ? logSnippet(*text) : QStringLiteral("no body"));
     if (response.status == 401 && (dataVariant || !endpoint.startsWith(QLatin1String("/auth/"))))
       clearTokenAfterUnauthorized();
     throw APIError::server(response.status, text);
   }
 
-  if (dataVariant) logLine(QStringLiteral("✅ [APIClient] Got Data: %1 bytes").arg(response.body.size()));
+  if (dataVariant) logLine(u"✅ [APIClient] Got Data: %1 bytes", response.body.size());
   co_return response.body;
 }
 

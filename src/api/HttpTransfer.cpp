@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorosignal.h>
 
 namespace zorva {
 
@@ -21,17 +22,40 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
 
 namespace {
 
+// Owns the reply unless someone else destroys it first (its network access
+// manager going away deletes it).
 struct ReplyDeleter {
-  void operator()(QNetworkReply* reply) const {
-    if (!reply) return;
-    reply->disconnect();
-    if (reply->isRunning()) reply->abort();
-    reply->deleteLater();
+  void operator()(QPointer<QNetworkReply>* guard) const {
+    if (QNetworkReply* reply = guard->data()) {
+      reply->disconnect();
+      if (reply->isRunning()) reply->abort();
+      reply->deleteLater();
+    }
+    delete guard;
   }
 };
 
+// Wakes the waiting transfer when the reply finishes or is destroyed.
+class ReplyWaiter : public QObject {
+  Q_OBJECT
+ public:
+  explicit ReplyWaiter(QNetworkReply* reply) {
+    // Queued: the transfer never goes on inside the reply's (or its
+    // manager's) own teardown.
+    QObject::connect(reply, &QNetworkReply::finished, this, &ReplyWaiter::done, Qt::QueuedConnection);
+    QObject::connect(reply, &QObject::destroyed, this, &ReplyWaiter::done, Qt::QueuedConnection);
+  }
+ Q_SIGNALS:
+  void done();
+};
+
 QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits limits, Cancellation* cancel) {
-  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(rawReply);
+  std::unique_ptr<QPointer<QNetworkReply>, ReplyDeleter> owner(new QPointer<QNetworkReply>(rawReply));
+  struct Access {
+    QPointer<QNetworkReply>& p;
+    QNetworkReply* get() const { return p.data(); }
+    QNetworkReply* operator->() const { return p.data(); }
+  } reply{*owner};
   bool timedOut = false;
 
   QTimer idle;
@@ -59,9 +83,18 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
     QObject::connect(cancel, &Cancellation::cancelled, reply.get(), [r = reply.get()] { r->abort(); });
   }
 
-  if (reply->isRunning()) co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+  if (reply->isRunning()) {
+    // Deleted later: the wake-up comes from inside its own signal.
+    std::unique_ptr<ReplyWaiter, void (*)(ReplyWaiter*)> waiter(new ReplyWaiter(reply.get()),
+                                                              [](ReplyWaiter* w) { w->deleteLater(); });
+    co_await qCoro(waiter.get(), &ReplyWaiter::done);
+  }
   idle.stop();
   whole.stop();
+  // Destroyed before it finished: the caller learns the exchange was lost
+  // instead of waiting for ever.
+  if (!reply.get())
+    throw TransportError(TransportError::Code::networkConnectionLost, QStringLiteral("Запрос прерван"));
 
   const auto error = reply->error();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -107,3 +140,5 @@ QCoro::Task<HttpResponse> sendHttpMultipart(QNetworkAccessManager& network, QNet
 }
 
 }  // namespace zorva
+
+#include "HttpTransfer.moc"

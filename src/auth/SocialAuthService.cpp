@@ -288,11 +288,11 @@ QCoro::Task<QUrl> SocialAuthService::openProviderSession(const QUrl& url, const 
   } catch (const WebAuthError& e) {
     if (e.kind() == WebAuthError::Kind::startFailed) throw SocialAuthError(SocialAuthError::Kind::sessionStartFailed);
     if (e.kind() == WebAuthError::Kind::cancelled) throw SocialAuthError(SocialAuthError::Kind::cancelled);
-    logLine(QStringLiteral("❌ [SocialAuth] %1 session error: ").arg(provider) + e.description());
+    logLine(u"❌ [SocialAuth] %1 session error: %2", provider, logSnippet(e.description()));
     throw;
   }
   if (callback.isEmpty()) {
-    logLine(QStringLiteral("❌ [SocialAuth] %1: no callback URL").arg(provider));
+    logLine(u"❌ [SocialAuth] %1: no callback URL", provider);
     throw SocialAuthError(SocialAuthError::Kind::noToken);
   }
   co_return callback;
@@ -336,7 +336,8 @@ QCoro::Task<SocialAuthService::VKAuthResult> SocialAuthService::signInWithVK() {
   const QString state = newState();
   const auto url = vkAuthorizationURL(uuid, state);
   if (!url) throw SocialAuthError(SocialAuthError::Kind::invalidURL);
-  logLine(QStringLiteral("🔷 [SocialAuth] VK ID: opening ") + url->toString());
+  // The address only: its query carries the sign-in's state and uuid.
+  logLine(QStringLiteral("🔷 [SocialAuth] VK ID: opening ") + withoutQueryAndFragment(*url));
   const QUrl authorization = *url;
   const QString provider = QStringLiteral("VK");
   const QUrl callback = co_await openProviderSession(authorization, provider);
@@ -379,7 +380,7 @@ QCoro::Task<QString> SocialAuthService::signInWithYandex() {
   const QString state = newState();
   const auto url = yandexAuthorizationURL(state);
   if (!url) throw SocialAuthError(SocialAuthError::Kind::invalidURL);
-  logLine(QStringLiteral("🟡 [SocialAuth] Yandex: opening ") + url->toString());
+  logLine(QStringLiteral("🟡 [SocialAuth] Yandex: opening ") + withoutQueryAndFragment(*url));
   const QUrl authorization = *url;
   const QString provider = QStringLiteral("Yandex");
   const QUrl callback = co_await openProviderSession(authorization, provider);

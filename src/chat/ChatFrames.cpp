@@ -240,11 +240,10 @@ QList<SocketEvent> decode(const QString& text) {
     const QString message =
         stringAt(data, "message").value_or(stringAt(data, "error").value_or(QStringLiteral("Unknown error")));
     const auto chatId = integerAt(data, "chatId");
-    logLine(QStringLiteral("❌ [ChatService] Server error event: ") + message + QStringLiteral(", chatId: ") +
-            QString::number(chatId.value_or(-1)));
+    logLine(u"❌ [ChatService] Server error event: %1, chatId: %2", logSnippet(message), chatId.value_or(-1));
     return {SocketEvent::error(chatId, message)};
   }
-  logLine(QStringLiteral("⚠️ [ChatService] Unknown event: '") + event + QStringLiteral("'"));
+  logLine(u"⚠️ [ChatService] Unknown event: '%1'", logSnippet(event));
   return {};
 }
 

@@ -200,11 +200,11 @@ QCoro::Task<void> ChatService::connect() {
   if (!self) co_return;
 
   if (!failure.isEmpty()) {
-    logLine(QStringLiteral("❌ [ChatService] Failed to get ticket: ") + failure);
+    logLine(QStringLiteral("❌ [ChatService] Failed to get ticket: ") + logSnippet(failure));
     // After disconnect() the attempt is over: a reconnect now would keep
     // asking for tickets for an account that has gone.
     if (id != connectionId_) {
-      logLine(QStringLiteral("🔌 [ChatService] Stale connect (id %1 != %2), aborting").arg(id).arg(connectionId_));
+      logLine(u"🔌 [ChatService] Stale connect (id %1 != %2), aborting", id, connectionId_);
       co_return;
     }
     isConnecting_ = false;
@@ -212,7 +212,7 @@ QCoro::Task<void> ChatService::connect() {
     co_return;
   }
   if (id != connectionId_) {
-    logLine(QStringLiteral("🔌 [ChatService] Stale connect (id %1 != %2), aborting").arg(id).arg(connectionId_));
+    logLine(u"🔌 [ChatService] Stale connect (id %1 != %2), aborting", id, connectionId_);
     co_return;
   }
 
@@ -253,7 +253,12 @@ QCoro::Task<void> ChatService::connect() {
                    });
   QObject::connect(transport, &ChatTransport::textReceived, this,
                    [this, id, transport](const QString& text) { onText(id, transport, text); });
+  // Any data from the service answers the heartbeat: a pong queued behind a
+  // long message must not tear down a connection that is busy delivering.
   QObject::connect(transport, &ChatTransport::pong, this, [this, id, transport] {
+    if (isCurrent(id, transport)) awaitingPong_ = false;
+  });
+  QObject::connect(transport, &ChatTransport::activity, this, [this, id, transport] {
     if (isCurrent(id, transport)) awaitingPong_ = false;
   });
   handshakeTimer_ = clock_.schedule(options_.handshakeTimeout, transport, [this, id, transport] {
@@ -268,7 +273,7 @@ void ChatService::onOpened(quint64 id, ChatTransport* transport) {
   if (!isCurrent(id, transport)) {
     // A socket of an attempt that was given up: it must not become the
     // connection, nor take the frames waiting for the current one.
-    logLine(QStringLiteral("🔌 [ChatService] Stale open (id %1 != %2), ignoring").arg(id).arg(connectionId_));
+    logLine(u"🔌 [ChatService] Stale open (id %1 != %2), ignoring", id, connectionId_);
     transport->close(1000);
     transport->deleteLater();
     return;
@@ -299,9 +304,7 @@ void ChatService::onClosed(quint64 id, ChatTransport* transport, int code, const
     return;
   }
   stopHeartbeat();
-  logLine(QStringLiteral("❌ WS Disconnected: Code %1, Reason: %2")
-              .arg(code)
-              .arg(reason.isEmpty() ? QStringLiteral("Unknown") : reason));
+  logLine(u"❌ WS Disconnected: Code %1, Reason: %2", code, reason.isEmpty() ? QStringLiteral("Unknown") : logSnippet(reason));
   transport_ = nullptr;
   transport->deleteLater();
   isConnected_ = false;
@@ -321,15 +324,26 @@ void ChatService::onFailed(quint64 id, ChatTransport* transport, std::optional<i
   stopHeartbeat();
   transport_ = nullptr;
   transport->deleteLater();
+  const bool wasOpen = isConnected_;
   isConnected_ = false;
   isConnecting_ = false;
+  if (wasOpen) {
+    // The open connection failed while receiving (lost, or closed by this
+    // side over what came in): the error path, not a close.
+    const QString text = logSnippet(redacted(error));
+    logLine(QStringLiteral("WS Error: ") + text);
+    scheduleReconnect();
+    emitStatus(kReconnecting);
+    emitEvent(SocketEvent::disconnected(text));
+    return;
+  }
   if (status) {
     logLine(QStringLiteral("❌ [ChatService] HTTP Error: %1").arg(*status));
     scheduleReconnect();
     emitStatus(kReconnecting);
     return;
   }
-  const QString text = redacted(error);
+  const QString text = logSnippet(redacted(error));
   logLine(QStringLiteral("❌ [ChatService] URLSession Error: ") + text);
   scheduleReconnect();
   emitStatus(kReconnecting);
@@ -338,9 +352,10 @@ void ChatService::onFailed(quint64 id, ChatTransport* transport, std::optional<i
 
 void ChatService::onText(quint64 id, ChatTransport* transport, const QString& text) {
   if (!isCurrent(id, transport)) {
-    logLine(QStringLiteral("🔌 [ChatService] Stale receive loop (id %1 != %2), stopping").arg(id).arg(connectionId_));
+    logLine(u"🔌 [ChatService] Stale receive loop (id %1 != %2), stopping", id, connectionId_);
     return;
   }
+  awaitingPong_ = false;
   for (const SocketEvent& event : frames::decode(text)) emitEvent(event);
 }
 
@@ -391,9 +406,7 @@ void ChatService::scheduleReconnect() {
   const int n = reconnectAttempt_;
   const double delay = std::min(std::pow(2.0, n) + clock_.randomUnit(), 30.0);
   if (reconnectAttempt_ < std::numeric_limits<int>::max()) ++reconnectAttempt_;
-  logLine(QStringLiteral("🔌 [ChatService] Reconnecting in %1s (attempt %2)")
-              .arg(static_cast<qint64>(delay))
-              .arg(static_cast<qint64>(n) + 1));
+  logLine(u"🔌 [ChatService] Reconnecting in %1s (attempt %2)", static_cast<qint64>(delay), static_cast<qint64>(n) + 1);
   reconnectTimer_ = clock_.schedule(std::chrono::milliseconds(std::llround(delay * 1000.0)), this, [this] {
     reconnectTimer_ = 0;
     startConnectTask();
@@ -451,7 +464,7 @@ QByteArray ChatService::currentOwner() const {
 
 void ChatService::clearPending(const QString& why) {
   if (pending_.isEmpty()) return;
-  logLine(QStringLiteral("🗑️ [ChatService] Dropped %1 queued frames: %2").arg(pending_.size()).arg(why));
+  logLine(u"🗑️ [ChatService] Dropped %1 queued frames: %2", pending_.size(), why);
   pending_.clear();
 }
 
@@ -546,13 +559,13 @@ QCoro::Task<QList<ChatMessage>> ChatService::getMessages(qint64 chatId) {
       for (const MessageContent& part : *m.content) {
         switch (part.kind) {
           case MessageContent::Kind::image:
-            logLine(QStringLiteral("🖼️ [ChatService] Found image in message %1: ").arg(m.id) + part.value);
+            logLine(u"🖼️ [ChatService] Found image in message %1: %2", m.id, logSnippet(part.value));
             break;
           case MessageContent::Kind::video:
-            logLine(QStringLiteral("🎬 [ChatService] Found video in message %1: ").arg(m.id) + part.value);
+            logLine(u"🎬 [ChatService] Found video in message %1: %2", m.id, logSnippet(part.value));
             break;
           case MessageContent::Kind::music:
-            logLine(QStringLiteral("🎵 [ChatService] Found music in message %1: ").arg(m.id) + part.value);
+            logLine(u"🎵 [ChatService] Found music in message %1: %2", m.id, logSnippet(part.value));
             break;
           case MessageContent::Kind::unknown:
             logLine(QStringLiteral("❓ [ChatService] Unknown content type in message %1").arg(m.id));
@@ -566,7 +579,7 @@ QCoro::Task<QList<ChatMessage>> ChatService::getMessages(qint64 chatId) {
   } catch (const std::exception& e) {
     firstError = QString::fromUtf8(e.what());
   }
-  logLine(QStringLiteral("❌ [ChatService] Error getting messages: ") + firstError);
+  logLine(QStringLiteral("❌ [ChatService] Error getting messages: ") + logSnippet(firstError));
   co_return co_await client_.request<QList<ChatMessage>>(endpoint, QStringLiteral("GET"));
 }
 
@@ -589,7 +602,7 @@ QCoro::Task<void> ChatService::deleteChat(qint64 chatId) {
 QCoro::Task<Chat> ChatService::renameChat(qint64 chatId, QString name) {
   const QJsonObject body{{QStringLiteral("name"), name}};
   Chat chat = co_await client_.request<Chat>(QStringLiteral("/chats/%1").arg(chatId), QStringLiteral("PATCH"), body);
-  logLine(QStringLiteral("✏️ [ChatService] Renamed chat %1 to ").arg(chatId) + name);
+  logLine(u"✏️ [ChatService] Renamed chat %1 to %2", chatId, name);
   co_return chat;
 }
 
@@ -597,7 +610,7 @@ QCoro::Task<Chat> ChatService::setFavorite(qint64 chatId, bool isFavorite) {
   const QString flag = isFavorite ? QStringLiteral("true") : QStringLiteral("false");
   Chat chat = co_await client_.request<Chat>(QStringLiteral("/chats/%1/favorite?isFavorite=%2").arg(chatId).arg(flag),
                                              QStringLiteral("PUT"));
-  logLine(QStringLiteral("📌 [ChatService] Set favorite for chat %1 to %2").arg(chatId).arg(flag));
+  logLine(u"📌 [ChatService] Set favorite for chat %1 to %2", chatId, flag);
   co_return chat;
 }
 

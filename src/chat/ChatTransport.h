@@ -29,10 +29,15 @@ class ChatTransport : public QObject {
   // The peer closed the connection with a close frame.
   void closed(int code, const QString& reason);
   // The handshake or the connection failed; `httpStatus` is the handshake
-  // reply's status when the server refused the upgrade.
+  // reply's status when the server refused the upgrade. An open connection
+  // that drops without a close frame, or that this side had to close because
+  // of what it received (an oversized message, invalid UTF-8), fails too.
   void failed(std::optional<int> httpStatus, const QString& error);
   void textReceived(const QString& text);
   void pong();
+  // Bytes arrived from the peer: the connection is alive, even while a long
+  // message is still on its way.
+  void activity();
 };
 
 class ChatTransportFactory {
@@ -45,7 +50,12 @@ class ChatTransportFactory {
 class WebSocketChatTransport final : public ChatTransport {
   Q_OBJECT
  public:
+  // The largest message taken from the peer; a larger one is refused before
+  // it is read into memory and the connection is closed with 1009.
+  static constexpr qint64 defaultMaxIncomingMessageSize = 32 * 1024 * 1024;
+
   explicit WebSocketChatTransport(QObject* parent = nullptr);
+  WebSocketChatTransport(qint64 maxIncomingMessageSize, QObject* parent = nullptr);
   ~WebSocketChatTransport() override;
 
   void open(const QNetworkRequest& request) override;
@@ -59,15 +69,23 @@ class WebSocketChatTransport final : public ChatTransport {
 
  private:
   void finish();
+  void watchIncomingBytes();
   QWebSocket* socket_;
+  qint64 maxIncoming_;
   bool opened_ = false;
   bool finished_ = false;
   bool closingByUs_ = false;
+  bool closeHandshake_ = false;
 };
 
 class WebSocketChatTransportFactory final : public ChatTransportFactory {
  public:
-  std::unique_ptr<ChatTransport> make() override { return std::make_unique<WebSocketChatTransport>(); }
+  explicit WebSocketChatTransportFactory(qint64 maxIncomingMessageSize = WebSocketChatTransport::defaultMaxIncomingMessageSize)
+      : maxIncoming_(maxIncomingMessageSize) {}
+  std::unique_ptr<ChatTransport> make() override { return std::make_unique<WebSocketChatTransport>(maxIncoming_); }
+
+ private:
+  qint64 maxIncoming_;
 };
 
 }  // namespace zorva

@@ -123,7 +123,7 @@ void DataCacheManager::cacheMessages(const QList<ChatMessage>& messages, qint64 
   messagesCache_.insert(messagesKey(chatId), new QList<ChatMessage>(messages));
   messagesLastFetch_.insert(chatId, clock_.now());
   saveToDisk(messages, messagesKey(chatId));
-  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 messages for chat %2").arg(messages.size()).arg(chatId));
+  logLine(u"📦 [DataCacheManager] Cached %1 messages for chat %2", messages.size(), chatId);
 }
 
 bool DataCacheManager::isMessagesCacheStale(qint64 chatId) const {
@@ -143,7 +143,7 @@ void DataCacheManager::cacheProjectChats(const QList<Chat>& chats, qint64 projec
   projectChatsCache_.insert(projectChatsKey(projectId), new QList<Chat>(chats));
   projectChatsLastFetch_.insert(projectId, clock_.now());
   saveToDisk(chats, projectChatsKey(projectId));
-  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 chats for project %2").arg(chats.size()).arg(projectId));
+  logLine(u"📦 [DataCacheManager] Cached %1 chats for project %2", chats.size(), projectId);
 }
 
 void DataCacheManager::addProjectChat(const Chat& chat, qint64 projectId) {

@@ -109,16 +109,15 @@ QCoro::Task<RecoveryResult> GenerationStateManager::recoverIfNeeded(ChatService&
     if (failure.isEmpty()) failure = QStringLiteral("unknown error");
   }
   if (!failure.isEmpty()) {
-    logLine(QStringLiteral("❌ [GenerationState] REST fallback failed: ") + failure);
+    logLine(QStringLiteral("❌ [GenerationState] REST fallback failed: ") + logSnippet(failure));
     co_return RecoveryResult{K::failed, 0, failure};
   }
   if (record->lastMessageCount >= serverCount) {
     logLine(QStringLiteral("🔄 [GenerationState] Same message count (%1), still in progress").arg(serverCount));
     co_return RecoveryResult{K::stillInProgress, 0, {}};
   }
-  logLine(QStringLiteral("🔄 [GenerationState] Server has %1 messages vs %2 local - completed while away!")
-              .arg(serverCount)
-              .arg(record->lastMessageCount));
+  logLine(u"🔄 [GenerationState] Server has %1 messages vs %2 local - completed while away!", serverCount,
+          record->lastMessageCount);
   markCompleted();
   co_return RecoveryResult{K::completedWhileAway, serverCount, {}};
 }

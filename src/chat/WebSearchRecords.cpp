@@ -21,6 +21,71 @@ const QString& citationMarkerPattern() {
   return pattern;
 }
 
+namespace {
+
+// The digits the pattern's "\d" takes: ASCII only, as Qt's engine matches it
+// without its Unicode-properties option.
+bool isPatternDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// For every position, the index of the next `c` at or after it (-1: none).
+QList<qsizetype> nextIndexOf(QStringView text, QChar c) {
+  QList<qsizetype> next(text.size() + 1, -1);
+  for (qsizetype i = text.size() - 1; i >= 0; --i) next[i] = text.at(i) == c ? i : next[i + 1];
+  return next;
+}
+
+// The length of "http://" or "https://" at `at`, 0 when neither starts there.
+qsizetype schemeLength(QStringView text, qsizetype at) {
+  const QStringView rest = text.mid(at);
+  if (rest.startsWith(QLatin1String("https://"))) return 8;
+  if (rest.startsWith(QLatin1String("http://"))) return 7;
+  return 0;
+}
+
+}  // namespace
+
+QList<CitationMarker> findCitationMarkers(QStringView text) {
+  QList<CitationMarker> out;
+  if (!text.contains(QLatin1Char('['))) return out;
+  const QList<qsizetype> nextParen = nextIndexOf(text, QLatin1Char(')'));
+  const qsizetype n = text.size();
+  auto at = [&](qsizetype i) { return i < n ? text.at(i) : QChar(); };
+  qsizetype i = 0;
+  while (i < n) {
+    if (text.at(i) != QLatin1Char('[')) {
+      ++i;
+      continue;
+    }
+    // "\[?\[": one or two opening brackets, then one or two digits and "]".
+    qsizetype d = at(i + 1) == QLatin1Char('[') ? i + 2 : i + 1;
+    qsizetype digits = 0;
+    while (digits < 2 && isPatternDigit(at(d + digits))) ++digits;
+    qsizetype j = d + digits;
+    bool ok = digits > 0 && at(j) == QLatin1Char(']');
+    if (ok) {
+      ++j;
+      if (at(j) == QLatin1Char(']')) ++j;  // "\]?"
+      ok = at(j) == QLatin1Char('(');
+    }
+    qsizetype scheme = 0;
+    qsizetype close = -1;
+    if (ok) {
+      scheme = schemeLength(text, j + 1);
+      const qsizetype first = j + 1 + scheme;  // "[^)]+" needs one character
+      ok = scheme > 0 && first < n && text.at(first) != QLatin1Char(')');
+      if (ok) close = nextParen[first];
+      ok = ok && close > 0;
+    }
+    if (!ok) {
+      ++i;
+      continue;
+    }
+    out.append({i, close + 1, text.mid(d, digits).toString(), text.mid(j + 1, close - (j + 1)).toString()});
+    i = close + 1;
+  }
+  return out;
+}
+
 QString WebSearchResult::domain() const { return citationDomain(url); }
 
 WebSearchResult WebSearchResult::fromJson(const json::Object& o) {
@@ -66,24 +131,20 @@ QJsonObject WebSearchAnswerItem::CitationSource::toJson() const {
 
 WebSearchAnswerItem::WebSearchAnswerItem(QString text_, std::optional<QList<WebSearchSource>> sources_)
     : text(std::move(text_)), sources(std::move(sources_)) {
-  static const QRegularExpression marker(citationMarkerPattern());
-  auto it = marker.globalMatch(text);
-  if (!it.hasNext()) return;
+  const QList<CitationMarker> markers = findCitationMarkers(text);
+  if (markers.isEmpty()) return;
   QList<CitationSource> found;
   QHash<QString, bool> seen;
-  while (it.hasNext()) {
-    const QRegularExpressionMatch m = it.next();
+  for (const CitationMarker& m : markers) {
     bool ok = false;
-    const qint64 index = m.captured(1).toLongLong(&ok, 10);
-    if (!ok || m.captured(2).isEmpty()) continue;
-    const QString url = m.captured(2);
-    const QString domain = citationDomain(url);
+    const qint64 index = m.number.toLongLong(&ok, 10);
+    if (!ok || m.url.isEmpty()) continue;
+    const QString domain = citationDomain(m.url);
     if (seen.contains(domain)) continue;
     seen.insert(domain, true);
-    found.append({index, url, domain});
+    found.append({index, m.url, domain});
   }
-  QString cleaned = text;
-  cleaned.remove(marker);
+  QString cleaned = withoutRanges(text, markers);
   static const QRegularExpression manyNewlines(QStringLiteral("\n{3,}"));
   cleaned.replace(manyNewlines, QStringLiteral("\n\n"));
   cleanedText = cleaned.trimmed();

@@ -74,6 +74,35 @@ QString citationDomain(const QString& address);
 // The numbered inline link marker of answers: "[1](https://…)", "[[12]](…)".
 const QString& citationMarkerPattern();
 
+// One marker found in a text: [start, end) of the whole marker, its number
+// and its address as written.
+struct CitationMarker {
+  qsizetype start = 0;
+  qsizetype end = 0;
+  QString number;
+  QString url;
+};
+
+// Every marker of citationMarkerPattern() in `text`, leftmost first and not
+// overlapping, as the pattern's global match finds them; in time proportional
+// to the text (the pattern run by a regular-expression engine rescans the
+// rest of the text from every "[" when no ")" follows).
+QList<CitationMarker> findCitationMarkers(QStringView text);
+
+// `text` without the ranges [start, end) of `cuts` (sorted, not overlapping).
+template <class Range>
+QString withoutRanges(QStringView text, const QList<Range>& cuts) {
+  QString out;
+  out.reserve(text.size());
+  qsizetype at = 0;
+  for (const Range& r : cuts) {
+    out += text.mid(at, r.start - at);
+    at = r.end;
+  }
+  out += text.mid(at);
+  return out;
+}
+
 struct WebSearchContent {
   std::optional<QString> type;
   std::optional<QString> query;

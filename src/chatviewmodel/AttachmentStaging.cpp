@@ -61,6 +61,28 @@ std::optional<QString> copyFile(const QString& sourcePath, const QString& displa
   return target;
 }
 
+bool removeStaged(const QString& path) {
+  if (path.isEmpty()) return false;
+  const auto dir = directory();
+  if (!dir) return false;
+  const QFileInfo info(path);
+  // The copy's own folder, compared without following a link in its name.
+  if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(*dir) || info.isSymLink() || !info.isFile())
+    return false;
+  return QFile::remove(info.absoluteFilePath());
+}
+
+int removeLeftovers() {
+  const auto dir = directory();
+  if (!dir) return 0;
+  int removed = 0;
+  const QFileInfoList entries = QDir(*dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries)
+    if (QFile::remove(entry.absoluteFilePath())) ++removed;
+  if (removed > 0) logLine(u"🧹 [ChatViewModel] Removed %1 attachment copies left from an earlier run", removed);
+  return removed;
+}
+
 std::optional<QString> writeData(const QByteArray& bytes, const QString& displayName) {
   const auto dir = directory();
   if (!dir) return std::nullopt;

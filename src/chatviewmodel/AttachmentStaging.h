@@ -24,6 +24,14 @@ std::optional<QString> copyFile(const QString& sourcePath, const QString& displa
 // New file with these bytes (a pasted image, dropped data).
 std::optional<QString> writeData(const QByteArray& bytes, const QString& displayName);
 
+// Removes a staged copy once its message has gone out or failed. Only a file
+// directly inside the staging folder is removed: never a user's own file.
+bool removeStaged(const QString& path);
+
+// Removes the copies a previous run left behind; called once at start, before
+// anything is staged. Returns how many were removed.
+int removeLeftovers();
+
 // A file name reduced to its last component, without separators, control
 // characters or a leading dot, never empty.
 QString safeFileName(const QString& displayName);

@@ -142,7 +142,7 @@ QCoro::Task<UploadResult> AttachmentUploader::uploadAttachments(QList<UploadItem
       else
         result.fileUrls.append({url, item.filename, item.mimeType.value_or(upload::fallbackMimeType)});
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [ChatViewModel] Failed to upload %1: %2").arg(item.filename, errorText(e)));
+      logLine(u"❌ [ChatViewModel] Failed to upload %1: %2", item.filename, logSnippet(errorText(e)));
       result.failedFilenames.append(item.filename);
     }
   }

@@ -25,27 +25,31 @@ std::unique_ptr<ChatStreamHandling> makeChatStreamHandler(ChatViewModel& viewMod
 
 namespace {
 
-QString dump(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+// Tool contents and arguments come from the service: a few hundred characters
+// of them say enough in a log line.
+QString dump(const QJsonObject& o) {
+  return logSnippet(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
 
 QString describe(const SocketEvent& e) {
   switch (e.kind) {
     case SocketEvent::Kind::disconnected:
-      return QStringLiteral("disconnected(") + e.disconnectError.value_or(QStringLiteral("nil")) + QStringLiteral(")");
+      return QStringLiteral("disconnected(") + logSnippet(e.disconnectError.value_or(QStringLiteral("nil"))) + QStringLiteral(")");
     case SocketEvent::Kind::textChunk: return QStringLiteral("textChunk");
     case SocketEvent::Kind::thinkingChunk: return QStringLiteral("thinkingChunk");
-    case SocketEvent::Kind::toolStart: return QStringLiteral("toolStart(tool: \"") + e.tool + QStringLiteral("\")");
+    case SocketEvent::Kind::toolStart: return QStringLiteral("toolStart(tool: \"") + logSnippet(e.tool) + QStringLiteral("\")");
     case SocketEvent::Kind::toolEnd:
-      return QStringLiteral("toolEnd(tool: \"") + e.tool + QStringLiteral("\", content: ") +
+      return QStringLiteral("toolEnd(tool: \"") + logSnippet(e.tool) + QStringLiteral("\", content: ") +
              (e.toolContent ? dump(*e.toolContent) : QStringLiteral("nil")) + QStringLiteral(")");
     case SocketEvent::Kind::creation:
       return QStringLiteral("creation(chat: ") + QString::number(e.chat ? e.chat->id : -1) + QStringLiteral(")");
     case SocketEvent::Kind::artifactChunk:
-      return QStringLiteral("artifactChunk(tool: \"") + e.tool + QStringLiteral("\", args: ") + dump(e.args) +
+      return QStringLiteral("artifactChunk(tool: \"") + logSnippet(e.tool) + QStringLiteral("\", args: ") + dump(e.args) +
              QStringLiteral(")");
     case SocketEvent::Kind::message: return QStringLiteral("message");
     case SocketEvent::Kind::error:
       return QStringLiteral("error(chatId: ") + (e.chatId ? QString::number(*e.chatId) : QStringLiteral("nil")) +
-             QStringLiteral(", message: \"") + e.text + QStringLiteral("\")");
+             QStringLiteral(", message: \"") + logSnippet(e.text) + QStringLiteral("\")");
     case SocketEvent::Kind::connected: return QStringLiteral("connected");
     case SocketEvent::Kind::streamEnd: return QStringLiteral("streamEnd");
   }
@@ -73,11 +77,55 @@ ChatStreamHandler::ChatStreamHandler(ChatViewModel& viewModel)
   // Another organization's screen has nothing to do with an answer still
   // streaming for the old one: it is let go, not parked or cached there.
   organizationObserver_ = NotificationCenter::defaultCenter().observe(
-      Notifications::organizationDidChange, this, [this](const Notification&) { abandonGeneration(); });
+      Notifications::organizationDidChange, this, [this](const Notification&) {
+        pendingErrors_.clear();
+        abandonGeneration();
+      });
+  QObject::connect(&vm_, &ChatViewModel::activeChatChanged, this, [this] { showPendingError(); });
+}
+
+void ChatStreamHandler::showPendingError() {
+  if (!vm_.activeChat()) return;
+  const auto it = pendingErrors_.constFind(vm_.activeChat()->id);
+  if (it == pendingErrors_.constEnd()) return;
+  const QString text = it.value();
+  pendingErrors_.erase(it);
+  vm_.setGenerationError(text);
+  QPointer<ChatStreamHandler> self(this);
+  clock_.schedule(errorDisplayDelay, this, [self, text] {
+    if (self && self->vm_.generationError() == text) self->vm_.setGenerationError(std::nullopt);
+  });
+}
+
+void ChatStreamHandler::letGenerationGo() {
+  const bool wasOpen = open_;
+  const bool shown = wasOpen && onScreen();
+  abandonGeneration();
+  if (shown) {
+    vm_.setIsGenerating(false);
+    vm_.setCurrentToolStatus(std::nullopt);
+    vm_.setShowImageSkeleton(false);
+    vm_.stopGenerationHintTimer();
+  }
+}
+
+void ChatStreamHandler::chatDeleted(qint64 chatId) {
+  pendingErrors_.remove(chatId);
+  if (!open_ || owner_ != chatId) return;
+  logLine(u"🗑️ [ChatViewModel] Letting go of the answer of deleted chat %1", chatId);
+  letGenerationGo();
+  markGenerationCompleted();
+}
+
+void ChatStreamHandler::generationRecovered() {
+  if (!open_) return;
+  if (owner_ >= 0) pendingErrors_.remove(owner_);
+  letGenerationGo();
 }
 
 void ChatStreamHandler::abandonGeneration() {
   if (open_) vm_.activeGenerationChats().remove(owner_);
+  if (open_) discarding_ = true;
   open_ = false;
   liveHoldsGeneration_ = false;
   chunkBuffer_.clear();
@@ -179,6 +227,7 @@ void ChatStreamHandler::openGeneration(qint64 owner) {
 }
 
 void ChatStreamHandler::generationStarted() {
+  discarding_ = false;
   if (open_) {
     // A new send while an earlier answer still streams in another chat: the
     // socket cannot tell the two apart, so the earlier one is let go (cached
@@ -206,7 +255,7 @@ void ChatStreamHandler::parkBeforeReset() {
   auto& parked = vm_.activeGenerationChats();
   if (parked.contains(owner_)) return;
   parked.insert(owner_, vm_.messages());
-  logLine(QStringLiteral("💾 [ChatViewModel] Saved %1 messages for generating chat %2").arg(vm_.messages().size()).arg(owner_));
+  logLine(u"💾 [ChatViewModel] Saved %1 messages for generating chat %2", vm_.messages().size(), owner_);
 }
 
 void ChatStreamHandler::closeGeneration(bool cacheLiveTranscript) {
@@ -253,6 +302,22 @@ void ChatStreamHandler::handleSocketEvent(const SocketEvent& event) {
     case K::artifactChunk:
     case K::streamEnd: cancelReconnectTimeout(); break;
     default: break;
+  }
+  if (discarding_ && !open_ && !vm_.isGenerating()) {
+    switch (event.kind) {
+      case K::streamEnd:
+      case K::error:
+        // The stream that was let go is over.
+        discarding_ = false;
+        return;
+      case K::textChunk:
+      case K::thinkingChunk:
+      case K::toolStart:
+      case K::toolEnd:
+      case K::creation:
+      case K::artifactChunk: return;
+      default: break;
+    }
   }
   followRunningGeneration();
   switch (event.kind) {
@@ -389,10 +454,10 @@ void ChatStreamHandler::onToolEnd(const QString& tool, const std::optional<QJson
       if (!content) break;
       const QJsonValue url = content->value(QStringLiteral("videoUrl"));
       if (url.isString() && !url.toString().isEmpty()) {
-        logLine(QStringLiteral("🎬 [ChatViewModel] Got videoUrl: ") + url.toString());
+        logLine(QStringLiteral("🎬 [ChatViewModel] Got videoUrl: ") + logSnippet(url.toString()));
         handleVideoToolEnd(url.toString());
       } else if (const QJsonValue t = content->value(QStringLiteral("text")); t.isString()) {
-        logLine(QStringLiteral("❌ [ChatViewModel] Video tool_end without videoUrl, text: ") + t.toString());
+        logLine(QStringLiteral("❌ [ChatViewModel] Video tool_end without videoUrl, text: ") + logSnippet(t.toString()));
         appendTextToMessage(t.toString());
       }
       break;
@@ -495,8 +560,7 @@ void ChatStreamHandler::onCreation(const Chat& chat) {
 }
 
 void ChatStreamHandler::onError(const SocketEvent& event) {
-  logLine(QStringLiteral("❌ [ChatViewModel] Server error: ") + event.text + QStringLiteral(", chatId: ") +
-          QString::number(event.chatId.value_or(-1)));
+  logLine(u"❌ [ChatViewModel] Server error: %1, chatId: %2", logSnippet(event.text), event.chatId.value_or(-1));
   flushStreamingBuffer();
   stopBeat();
   const bool shown = onScreen();
@@ -508,8 +572,14 @@ void ChatStreamHandler::onError(const SocketEvent& event) {
   setSkeleton(false);
   vm_.stopGenerationHintTimer();
   markGenerationCompleted();
+  const qint64 chatOfAnswer = owner_;
+  const bool wasOpen = open_;
   closeGeneration(false);
-  if (!shown) return;
+  if (!shown) {
+    // The user is in another chat: the error waits for the chat it ended.
+    if (wasOpen && chatOfAnswer >= 0) pendingErrors_.insert(chatOfAnswer, event.text);
+    return;
+  }
   vm_.setGenerationError(event.text);
   QPointer<ChatStreamHandler> self(this);
   clock_.schedule(errorDisplayDelay, this, [self] {
@@ -728,7 +798,7 @@ void ChatStreamHandler::appendGeneratingPlaceholder(const QString& type) {
     return;
   }
   const QList<MessageContent> parts = at(t, row).content.value_or(QList<MessageContent>());
-  logLine(QStringLiteral("🖼️ [ChatViewModel] appendGeneratingPlaceholder: lastAIIndex=%1, content count=%2").arg(row).arg(parts.size()));
+  logLine(u"🖼️ [ChatViewModel] appendGeneratingPlaceholder: lastAIIndex=%1, content count=%2", row, parts.size());
   if (hasKind(parts, Kind::generating)) {
     logLine(QStringLiteral("⚠️ [ChatViewModel] appendGeneratingPlaceholder: already has generating placeholder"));
     return;
@@ -779,9 +849,8 @@ void ChatStreamHandler::handleImageToolEnd(const QJsonObject& content) {
     logLine(QStringLiteral("❌ [ChatViewModel] handleImageToolEnd: No AI message found!"));
     return;
   }
-  logLine(QStringLiteral("🖼️ [ChatViewModel] Last AI message at index %1 has %2 content items")
-              .arg(row)
-              .arg(at(t, row).content.value_or(QList<MessageContent>()).size()));
+  logLine(u"🖼️ [ChatViewModel] Last AI message at index %1 has %2 content items", row,
+          at(t, row).content.value_or(QList<MessageContent>()).size());
   edit(t, row, [&](ChatMessage& m) {
     if (!m.content) m.content.emplace();
     applyImageToolEnd(*m.content, content);
@@ -797,7 +866,7 @@ void ChatStreamHandler::finishToolPart(const QString& caller, const QString& typ
   if (count(t) == 0) return;
   const int row = lastAssistantIndex(t);
   if (row < 0) {
-    logLine(QStringLiteral("❌ [ChatViewModel] %1: No AI message found!").arg(caller));
+    logLine(u"❌ [ChatViewModel] %1: No AI message found!", caller);
     return;
   }
   edit(t, row, [&](ChatMessage& m) {
@@ -811,7 +880,7 @@ void ChatStreamHandler::finishToolPart(const QString& caller, const QString& typ
 
 void ChatStreamHandler::handleVideoToolEnd(const QString& videoUrl) {
   finishToolPart(QStringLiteral("handleVideoToolEnd"), QStringLiteral("video"), MessageContent::video(videoUrl),
-                 QStringLiteral("🎬 [ChatViewModel] Appended video to message: ") + videoUrl);
+                 QStringLiteral("🎬 [ChatViewModel] Appended video to message: ") + logSnippet(videoUrl));
 }
 
 void ChatStreamHandler::handleFileToolEnd(const QString& fileUrl, const QString& filename, const QString& mimeType) {
@@ -888,11 +957,9 @@ void ChatStreamHandler::updateSearchPlaceholder(const QString& query) {
 void ChatStreamHandler::handleWebSearchEnd(const QJsonObject& content) {
   logLine(QStringLiteral("🔍 [ChatViewModel] handleWebSearchEnd: ") + dump(content));
   const WebSearchContent search = searchContentFrom(content, vm_.webSearchState().query);
-  logLine(QStringLiteral("🔍 [ChatViewModel] Parsed search content: query=") + search.query.value_or(QString()) +
-          QStringLiteral(", results=%1, images=%2, answer=%3")
-              .arg(search.results ? search.results->size() : 0)
-              .arg(search.images ? search.images->size() : 0)
-              .arg(search.answer ? search.answer->size() : 0));
+  logLine(u"🔍 [ChatViewModel] Parsed search content: query=%1, results=%2, images=%3, answer=%4",
+          logSnippet(search.query.value_or(QString())), search.results ? search.results->size() : 0,
+          search.images ? search.images->size() : 0, search.answer ? search.answer->size() : 0);
   const Transcript t = transcript();
   const int row = lastAssistantIndex(t);
   if (row < 0) return;
@@ -907,10 +974,9 @@ void ChatStreamHandler::handleWebSearchEnd(const QJsonObject& content) {
   int texts = 0;
   for (const MessageContent& p : after)
     if (p.kind == Kind::text) ++texts;
-  logLine(QStringLiteral("🔍🔍🔍 [ChatViewModel] SEARCH COMPLETED! Set searchJustCompleted=TRUE. Current text blocks: %1, total "
-                         "content items: %2")
-              .arg(texts)
-              .arg(after.size()));
+  logLine(u"🔍🔍🔍 [ChatViewModel] SEARCH COMPLETED! Set searchJustCompleted=TRUE. Current text blocks: %1, total "
+          u"content items: %2",
+          texts, after.size());
 }
 
 // ---- citations ----

@@ -8,6 +8,7 @@
 #include "chatviewmodel/Citations.h"
 #include "chatviewmodel/StreamingTextBuffer.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -51,6 +52,9 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void handleSocketEvent(const SocketEvent& event) override;
   void generationStarted() override;
   void generationStopped() override;
+  void chatDeleted(qint64 chatId) override;
+  void generationRecovered() override;
+  void screenWillChange() override { parkBeforeReset(); }
 
   // ---- state, for tests and diagnostics ----
   bool isGenerationOpen() const { return open_; }
@@ -119,7 +123,12 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void openGeneration(qint64 owner);
   void followRunningGeneration();
   void parkBeforeReset();
+  // Lets the generation go without caching it; the rest of its stream is
+  // dropped.
   void abandonGeneration();
+  // The same, and a screen that showed it stops showing it as generating.
+  void letGenerationGo();
+  void showPendingError();
   // Ends the running generation: the parked transcript (if any) is cached
   // under its chat and released, so that chat never stays "generating".
   void closeGeneration(bool cacheLiveTranscript);
@@ -168,6 +177,10 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   streaming::ArtifactBuffer artifactBuffer_;
   bool searchJustCompleted_ = false;
   QMetaObject::Connection organizationObserver_;
+  bool discarding_ = false;
+  // Errors that ended an answer while its chat was not on screen, shown when
+  // the user opens that chat again.
+  QHash<qint64, QString> pendingErrors_;
 };
 
 }  // namespace zorva

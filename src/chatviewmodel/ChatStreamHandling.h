@@ -28,6 +28,15 @@ class ChatStreamHandling {
   // The user stopped the generation; the view model has already reset its
   // visible state and sent the abort frame.
   virtual void generationStopped() {}
+  // The service deleted this chat: a generation of it is let go, and nothing
+  // of it is shown or cached any more.
+  virtual void chatDeleted(qint64 chatId) { (void)chatId; }
+  // A recovery found the generation over (or lost) and put the service's
+  // transcript on screen: the generation in flight is let go without caching.
+  virtual void generationRecovered() {}
+  // The screen is about to show another chat (or a new one): a generation on
+  // it moves to its parked copy, even when the lists happen to be equal.
+  virtual void screenWillChange() {}
 };
 
 // Makes the handler every new view model starts with. Defined next to the

@@ -122,6 +122,9 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
   switch (result.kind) {
     case RecoveryResult::Kind::completedWhileAway: {
       logLine(QStringLiteral("🔄 [ChatViewModel] Generation completed while away, fetching messages..."));
+      // The transcript that was streaming is stale now: it must neither be
+      // parked nor come back as "generating" when its chat is opened.
+      if (streamHandler_) streamHandler_->generationRecovered();
       std::optional<qint64> chatId;
       if (record)
         chatId = record->chatId;
@@ -142,9 +145,10 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           logLine(QStringLiteral("✅ [ChatViewModel] Loaded %1 messages after background completion").arg(loaded.size()));
         } catch (const std::exception& e) {
           if (!self) co_return;
-          logLine(QStringLiteral("❌ [ChatViewModel] Failed to load messages after recovery: ") + errorText(e));
+          logLine(QStringLiteral("❌ [ChatViewModel] Failed to load messages after recovery: ") + logSnippet(errorText(e)));
         }
       } else if (chatId) {
+        activeGenerationChats_.remove(*chatId);
         QString name = QStringLiteral("Chat");
         if (record && record->chatName) {
           name = *record->chatName;
@@ -162,7 +166,8 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
       break;
     }
     case RecoveryResult::Kind::failed:
-      logLine(QStringLiteral("❌ [ChatViewModel] Recovery failed: ") + result.reason);
+      logLine(QStringLiteral("❌ [ChatViewModel] Recovery failed: ") + logSnippet(result.reason));
+      if (streamHandler_) streamHandler_->generationRecovered();
       setIsGenerating(false);
       setCurrentToolStatus(std::nullopt);
       setShowImageSkeleton(false);
@@ -186,7 +191,7 @@ void ChatViewModel::connect() {
     try {
       co_await self->backend_->connect();
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [ChatViewModel] Failed to connect: %1").arg(QString::fromUtf8(e.what())));
+      logLine(QStringLiteral("❌ [ChatViewModel] Failed to connect: ") + logSnippet(QString::fromUtf8(e.what())));
       if (self) self->setConnectionStatus(QStringLiteral("Failed"));
     }
   }(self);

@@ -12,6 +12,7 @@
 #include "chatviewmodel/ModelCatalogue.h"
 
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -358,6 +359,8 @@ class ChatViewModel : public QObject {
   WebSearchState webSearchState_;
   std::optional<StreamedArtifact> lastStreamedArtifact_;
   Clock::TimerId generationHintTimer_ = 0;
+  // Chats deleted in this window: a fetch that ends later caches nothing for them.
+  QSet<qint64> deletedChats_;
   QMetaObject::Connection organizationObserver_;
 };
 

@@ -12,6 +12,7 @@ std::optional<QList<ChatMessage>> ChatViewModel::cachedMessages(qint64 chatId) c
   return cache_->getCachedMessages(chatId);
 }
 void ChatViewModel::cacheMessages(const QList<ChatMessage>& messages, qint64 chatId) {
+  if (deletedChats_.contains(chatId)) return;
   cache_->cacheMessages(messages, chatId);
 }
 void ChatViewModel::removeCachedChat(qint64 chatId) { cache_->removeChat(chatId); }

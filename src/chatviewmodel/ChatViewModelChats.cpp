@@ -28,7 +28,7 @@ QCoro::Task<void> ChatViewModel::fetchCurrentUser() {
     // The free model is not offered for new chats once the account is known.
     if (!activeChat_ && selectedModel_ == models::freeModelId) setSelectedModel(models::defaultModelId);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error fetching user: ") + errorText(e));
+    logLine(QStringLiteral("Error fetching user: ") + logSnippet(errorText(e)));
   }
 }
 
@@ -48,7 +48,7 @@ QCoro::Task<void> ChatViewModel::loadChats() {
     chats_.setChats(fetched);  // no reset when nothing changed
     cacheChats(chats_.chats());
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error loading chats: ") + errorText(e));
+    logLine(QStringLiteral("Error loading chats: ") + logSnippet(errorText(e)));
   }
 }
 
@@ -88,7 +88,7 @@ QCoro::Task<void> ChatViewModel::toggleFavorite(Chat chat) {
     if (row >= 0) chats_.updateAt(row, updated);
     applySortedChats();
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Failed to toggle favorite for chat %1: %2").arg(chat.id).arg(errorText(e)));
+    logLine(u"Failed to toggle favorite for chat %1: %2", chat.id, logSnippet(errorText(e)));
   }
 }
 
@@ -100,13 +100,20 @@ QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
   try {
     co_await backend->deleteChat(id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ChatViewModel] Error deleting chat: ") + errorText(e));
+    logLine(QStringLiteral("❌ [ChatViewModel] Error deleting chat: ") + logSnippet(errorText(e)));
     co_return;
   }
   if (!self) co_return;
+  // Nothing of a deleted chat stays: not its answer still streaming, not its
+  // parked transcript, not a cache entry written by a fetch still under way.
+  deletedChats_.insert(id);
+  if (streamHandler_) streamHandler_->chatDeleted(id);
+  activeGenerationChats_.remove(id);
   chats_.removeId(id);
   removeCachedChat(id);
   if (activeChat_ && activeChat_->id == id) {
+    setIsGenerating(false);
+    if (streamHandler_) streamHandler_->screenWillChange();
     setActiveChat(std::nullopt);
     messages_.clear();
   }
@@ -124,13 +131,14 @@ QCoro::Task<void> ChatViewModel::renameChat(Chat chat, QString newName) {
     const int row = chats_.indexOfId(chat.id);
     if (row >= 0) chats_.updateAt(row, updated);
     if (activeChat_ && activeChat_->id == chat.id) setActiveChat(updated);
-    logLine(QStringLiteral("✅ [ChatViewModel] Chat renamed: %1 -> ").arg(chat.id) + newName);
+    logLine(u"✅ [ChatViewModel] Chat renamed: %1 -> %2", chat.id, newName);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ChatViewModel] Error renaming chat: ") + errorText(e));
+    logLine(QStringLiteral("❌ [ChatViewModel] Error renaming chat: ") + logSnippet(errorText(e)));
   }
 }
 
 void ChatViewModel::createChat() {
+  if (streamHandler_) streamHandler_->screenWillChange();
   setActiveChat(std::nullopt);
   messages_.clear();
   setCurrentInput(QString());
@@ -142,6 +150,7 @@ void ChatViewModel::createChat() {
 }
 
 void ChatViewModel::createChatInProject(qint64 projectId, const QString& projectName) {
+  if (streamHandler_) streamHandler_->screenWillChange();
   setActiveChat(std::nullopt);
   messages_.clear();
   setCurrentInput(QString());
@@ -150,19 +159,23 @@ void ChatViewModel::createChatInProject(qint64 projectId, const QString& project
   setActiveProject(projectId, projectName);
   setShouldFocusInput(true);
   lastStreamedArtifact_.reset();
-  logLine(QStringLiteral("📁 [ChatViewModel] Prepared for new chat in project: %1 - ").arg(projectId) + projectName);
+  logLine(u"📁 [ChatViewModel] Prepared for new chat in project: %1 - %2", projectId, projectName);
 }
 
 QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
   QPointer<ChatViewModel> self(this);
   ChatBackend* backend = backend_;
 
-  // Leave a streaming chat running: its transcript waits until it is opened again.
-  if (isGenerating_ && activeChat_) {
-    activeGenerationChats_.insert(activeChat_->id, messages_.messages());
-    logLine(QStringLiteral("💾 [ChatViewModel] Saved %1 messages for generating chat %2")
-                .arg(messages_.count())
-                .arg(activeChat_->id));
+  // Leave a streaming chat running: its transcript waits until it is opened
+  // again. The first answer of a new chat (no chat yet) is parked by the
+  // stream handler until the service names its chat; either way the chat
+  // opened now is not generating.
+  if (isGenerating_) {
+    if (activeChat_) {
+      activeGenerationChats_.insert(activeChat_->id, messages_.messages());
+      logLine(u"💾 [ChatViewModel] Saved %1 messages for generating chat %2", messages_.count(), activeChat_->id);
+    }
+    if (streamHandler_) streamHandler_->screenWillChange();
     setIsGenerating(false);
   }
   lastStreamedArtifact_.reset();
@@ -171,10 +184,10 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
     messages_.setMessages(parked);
     setIsGenerating(true);
-    logLine(QStringLiteral("♻️ [ChatViewModel] Restored %1 messages for generating chat %2").arg(parked.size()).arg(chat.id));
+    logLine(u"♻️ [ChatViewModel] Restored %1 messages for generating chat %2", parked.size(), chat.id);
   } else if (const auto cached = cachedMessages(chat.id)) {
     messages_.setMessages(*cached);
-    logLine(QStringLiteral("⚡ [ChatViewModel] Loaded %1 cached messages for chat %2").arg(cached->size()).arg(chat.id));
+    logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", cached->size(), chat.id);
     prefetchImagesOf(*cached);
   } else {
     messages_.clear();
@@ -195,14 +208,14 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     if (sameChat && !isGenerating_ && fresh != messages_.messages()) {
       const QList<ChatMessage> merged = mergeFileAttachments(messages_.messages(), fresh);
       messages_.setMessages(merged);
-      logLine(QStringLiteral("💬 [ChatViewModel] Updated to %1 fresh messages for chat %2").arg(fresh.size()).arg(chat.id));
+      logLine(u"💬 [ChatViewModel] Updated to %1 fresh messages for chat %2", fresh.size(), chat.id);
       prefetchImagesOf(fresh);
     } else if (isGenerating_) {
       logLine(QStringLiteral("⏳ [ChatViewModel] Skipping message refresh — streaming in progress"));
     }
     cacheMessages(fresh, chat.id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error loading messages: ") + errorText(e));
+    logLine(QStringLiteral("Error loading messages: ") + logSnippet(errorText(e)));
   }
 }
 

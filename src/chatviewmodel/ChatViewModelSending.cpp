@@ -1,6 +1,7 @@
 // Sending, stopping and retrying, and the composer's attachments.
 #include "api/APIClient.h"
 #include "api/DateFormatters.h"
+#include "chatviewmodel/AttachmentStaging.h"
 #include "chatviewmodel/AttachmentUpload.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationType.h"
@@ -139,10 +140,43 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
                           a.category == FileTypeCategory::image};
     AttachmentUploader uploader(*api_);
     const UploadResult uploaded = co_await uploader.uploadAttachments(items);
+    // The message has gone out (or its files failed): the staged copies have
+    // done their work either way.
+    for (const auto& a : attachments)
+      if (a.localURL && a.localURL->isLocalFile()) staging::removeStaged(a.localURL->toLocalFile());
     if (!self) co_return;
     setIsUploadingAttachments(false);
     imageUrls = uploaded.imageUrls;
     fileUrls = uploaded.fileUrls;
+    // The local message showed the staged copies, which are gone now: where
+    // every file of a kind went up, it shows the service's copies instead.
+    QStringList localFiles;
+    for (const auto& a : attachments)
+      if (a.category != FileTypeCategory::image) localFiles << urlText(a.localURL);
+    const bool imagesUp = uploaded.imageUrls.size() == images.size() && !images.isEmpty();
+    const bool filesUp = uploaded.fileUrls.size() == localFiles.size() && !localFiles.isEmpty();
+    if ((imagesUp && localImage) || filesUp) {
+      auto retarget = [&](ChatMessage& m) {
+        if (!m.content) return;
+        for (MessageContent& part : *m.content) {
+          if (part.kind == MessageContent::Kind::image && imagesUp && localImage && part.value == urlText(localImage))
+            part.value = uploaded.imageUrls.first();
+          if (part.kind == MessageContent::Kind::file && filesUp) {
+            const qsizetype at = localFiles.indexOf(part.value);
+            if (at >= 0) part.value = uploaded.fileUrls.at(at).url;
+          }
+        }
+      };
+      // Local ids may repeat (the answer's placeholder can draw the same one).
+      const qint64 id = userMessage.id;
+      const int row = messages_.lastIndexWhere(
+          [id](const ChatMessage& m) { return m.id == id && m.role == ChatMessage::Role::user; });
+      if (!messages_.modifyAt(row, retarget)) {
+        for (QList<ChatMessage>& parked : activeGenerationChats_)
+          for (ChatMessage& m : parked)
+            if (m.id == userMessage.id && m.role == ChatMessage::Role::user) retarget(m);
+      }
+    }
     // The message still goes out, but the user learns which files did not.
     if (!uploaded.failedFilenames.isEmpty()) setFileValidationError(uploadFailureText(uploaded.failedFilenames));
   }

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 namespace zorva::streaming {
 
@@ -47,6 +48,78 @@ struct Source {
   QString domain;
 };
 
+struct Range {
+  qsizetype start = 0;
+  qsizetype end = 0;
+};
+
+const QString kLeadIn = QStringLiteral("Файл готов к скачиванию:");
+
+// The download links of the service's own files: an optional lead-in
+// ("Файл готов к скачиванию:", white space), then "[label](address)" whose
+// label has no "]" and whose http(s) address runs to the first ")" and holds
+// one of `words`. Found left to right without overlaps, as a regular
+// expression's global match would, but in time proportional to the text:
+// the next "]", the next ")" and the nearest end of a host word are read
+// from tables built in one pass each.
+QList<Range> findDownloadLinks(QStringView text, const QStringList& words) {
+  QList<Range> out;
+  const qsizetype n = text.size();
+  if (words.isEmpty() || !text.contains(QLatin1Char('['))) return out;
+  QList<qsizetype> nextClose(n + 1, -1);
+  QList<qsizetype> nextParen(n + 1, -1);
+  for (qsizetype i = n - 1; i >= 0; --i) {
+    nextClose[i] = text.at(i) == QLatin1Char(']') ? i : nextClose[i + 1];
+    nextParen[i] = text.at(i) == QLatin1Char(')') ? i : nextParen[i + 1];
+  }
+  // wordEnd[i]: the least end of a host word that starts at i or later.
+  constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
+  QList<qsizetype> wordEnd(n + 1, none);
+  for (const QString& w : words) {
+    if (w.isEmpty()) continue;
+    for (qsizetype at = text.indexOf(w); at >= 0; at = text.indexOf(w, at + 1))
+      wordEnd[at] = std::min(wordEnd[at], at + w.size());
+  }
+  for (qsizetype i = n - 1; i >= 0; --i) wordEnd[i] = std::min(wordEnd[i], wordEnd[i + 1]);
+
+  // The end of the link whose "[" stands at `k`, or -1.
+  auto linkEnd = [&](qsizetype k) -> qsizetype {
+    if (k >= n || text.at(k) != QLatin1Char('[')) return -1;
+    const qsizetype close = nextClose[k + 1 <= n ? k + 1 : n];
+    if (close <= k + 1 || close + 1 >= n || text.at(close + 1) != QLatin1Char('(')) return -1;
+    const qsizetype address = close + 2;
+    const QStringView rest = text.mid(address);
+    const qsizetype scheme = rest.startsWith(QLatin1String("https://")) ? 8
+                             : rest.startsWith(QLatin1String("http://")) ? 7 : 0;
+    if (scheme == 0) return -1;
+    const qsizetype paren = nextParen[address + scheme];
+    if (paren < 0 || wordEnd[address + scheme] > paren) return -1;
+    return paren + 1;
+  };
+
+  qsizetype i = 0;
+  while (i < n) {
+    const QChar c = text.at(i);
+    if (c == kLeadIn.at(0) && text.mid(i).startsWith(kLeadIn)) {
+      qsizetype k = i + kLeadIn.size();
+      while (k < n && text.at(k).isSpace()) ++k;
+      if (const qsizetype end = linkEnd(k); end > 0) {
+        out.append({i, end});
+        i = end;
+        continue;
+      }
+    } else if (c == QLatin1Char('[')) {
+      if (const qsizetype end = linkEnd(i); end > 0) {
+        out.append({i, end});
+        i = end;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool cleanInlineCitations(QList<MessageContent>& parts, const CitationSettings& settings) {
@@ -72,43 +145,30 @@ bool cleanInlineCitations(QList<MessageContent>& parts, const CitationSettings& 
   for (const MessageContent& p : parts)
     if (p.kind == Kind::file) hasFile = true;
 
-  static const QRegularExpression marker(citationMarkerPattern());
-  if (!marker.isValid()) {
-    logLine(QStringLiteral("🔗 regex failed"));
-    return false;
-  }
-  QStringList hostWords;
-  for (const QString& w : settings.ownHostWords) hostWords.append(QRegularExpression::escape(w));
-  const QRegularExpression downloadLink(
-      QStringLiteral("(?:Файл готов к скачиванию:\\s*\\n?)?\\[([^\\]]+)\\]\\((https?://[^\\)]*(?:") +
-          hostWords.join(QLatin1Char('|')) + QStringLiteral(")[^\\)]*)\\)"),
-      QRegularExpression::DotMatchesEverythingOption);
-
   QHash<QString, Source> sources;
   bool changed = false;
   for (qsizetype i = 0; i < parts.size(); ++i) {
     if (parts.at(i).kind != Kind::text) continue;
     QString text = parts.at(i).value;
-    if (hasFile && downloadLink.isValid() && !hostWords.isEmpty() && text.contains(downloadLink)) {
-      text.replace(downloadLink, QString());
-      text = tidy(text);
-      parts[i].value = text;
-      logLine(QStringLiteral("📄 [cleanInlineCitations] Removed file download link from text block ") + QString::number(i));
-      changed = true;
+    if (hasFile) {
+      const QList<Range> links = findDownloadLinks(text, settings.ownHostWords);
+      if (!links.isEmpty()) {
+        text = tidy(withoutRanges(text, links));
+        parts[i].value = text;
+        logLine(QStringLiteral("📄 [cleanInlineCitations] Removed file download link from text block ") + QString::number(i));
+        changed = true;
+      }
     }
-    auto it = marker.globalMatch(text);
-    if (!it.hasNext()) continue;
-    while (it.hasNext()) {
-      const QRegularExpressionMatch m = it.next();
+    const QList<CitationMarker> markers = findCitationMarkers(text);
+    if (markers.isEmpty()) continue;
+    for (const CitationMarker& m : markers) {
       bool ok = false;
-      const qint64 index = m.captured(1).toLongLong(&ok, 10);
-      const QString url = m.captured(2);
-      if (!ok || url.isEmpty()) continue;
-      const QString domain = citationDomain(url);
-      if (!sources.contains(domain)) sources.insert(domain, {index, url, domain});
+      const qint64 index = m.number.toLongLong(&ok, 10);
+      if (!ok || m.url.isEmpty()) continue;
+      const QString domain = citationDomain(m.url);
+      if (!sources.contains(domain)) sources.insert(domain, {index, m.url, domain});
     }
-    text.replace(marker, QString());
-    parts[i].value = tidy(text);
+    parts[i].value = tidy(withoutRanges(text, markers));
     changed = true;
   }
   if (!changed) return false;

@@ -93,8 +93,54 @@ bool applyTextPiece(QList<MessageContent>& parts, const QString& piece, int* new
   return true;
 }
 
+namespace {
+
+// The prefix function of `pattern` (Knuth, Morris, Pratt): for each prefix,
+// the length of its longest proper border.
+QList<qsizetype> prefixFunction(QStringView pattern) {
+  QList<qsizetype> pi(pattern.size(), 0);
+  for (qsizetype i = 1; i < pattern.size(); ++i) {
+    qsizetype k = pi[i - 1];
+    while (k > 0 && pattern.at(i) != pattern.at(k)) k = pi[k - 1];
+    if (pattern.at(i) == pattern.at(k)) ++k;
+    pi[i] = k;
+  }
+  return pi;
+}
+
+}  // namespace
+
+qsizetype findLinear(QStringView text, QStringView pattern, qsizetype from) {
+  if (pattern.isEmpty()) return from <= text.size() ? from : -1;
+  if (from < 0 || text.size() - from < pattern.size()) return -1;
+  const QList<qsizetype> pi = prefixFunction(pattern);
+  qsizetype k = 0;
+  for (qsizetype i = from; i < text.size(); ++i) {
+    while (k > 0 && text.at(i) != pattern.at(k)) k = pi[k - 1];
+    if (text.at(i) == pattern.at(k)) ++k;
+    if (k == pattern.size()) return i - k + 1;
+  }
+  return -1;
+}
+
+qsizetype longestOverlap(QStringView text, QStringView piece) {
+  if (text.isEmpty() || piece.isEmpty()) return 0;
+  // Only the last |piece| characters of the text can take part.
+  const QStringView tail = text.right(std::min(text.size(), piece.size()));
+  const QList<qsizetype> pi = prefixFunction(piece);
+  qsizetype k = 0;
+  for (qsizetype i = 0; i < tail.size(); ++i) {
+    while (k > 0 && (k == piece.size() || tail.at(i) != piece.at(k))) k = pi[k - 1];
+    if (k < piece.size() && tail.at(i) == piece.at(k)) ++k;
+  }
+  return k;
+}
+
 std::optional<QString> ReplayMatcher::newPart(const QString& piece, int minLength) {
   if (piece.isEmpty()) return std::nullopt;
+  // A piece shorter than the duplicate threshold is never taken for a replay:
+  // "Ит" after "Итог: да." is the start of new text, as is "##" before a heading.
+  if (visibleLength(piece) < minLength) return piece;
   const QStringView rest = QStringView(shown_).mid(cursor_);
   // The replay runs along what was shown.
   if (rest.startsWith(piece)) {
@@ -107,22 +153,20 @@ std::optional<QString> ReplayMatcher::newPart(const QString& piece, int minLengt
     return piece.mid(rest.size());
   }
   // A replay that started elsewhere than where the cursor stands.
-  if (visibleLength(piece) >= minLength) {
-    qsizetype at = shown_.indexOf(piece, cursor_);
-    if (at < 0) at = shown_.indexOf(piece);
-    if (at >= 0) {
-      cursor_ = at + piece.size();
-      return std::nullopt;
-    }
+  qsizetype at = findLinear(shown_, piece, cursor_);
+  if (at < 0) at = findLinear(QStringView(shown_).left(std::min(shown_.size(), cursor_ + piece.size() - 1)), piece, 0);
+  if (at >= 0) {
+    cursor_ = at + piece.size();
+    return std::nullopt;
   }
   // Its last replayed stretch and new text in one piece: keep what follows a
   // long enough overlap with the end of what was shown.
   constexpr qsizetype leastOverlap = 10;
-  for (qsizetype k = std::min(piece.size() - 1, shown_.size()); k >= leastOverlap; --k)
-    if (shown_.endsWith(QStringView(piece).left(k))) {
-      cursor_ = shown_.size();
-      return piece.mid(k);
-    }
+  const qsizetype overlap = longestOverlap(shown_, QStringView(piece).left(piece.size() - 1));
+  if (overlap >= leastOverlap) {
+    cursor_ = shown_.size();
+    return piece.mid(overlap);
+  }
   return piece;
 }
 

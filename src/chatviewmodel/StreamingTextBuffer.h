@@ -34,6 +34,14 @@ bool applyTextPiece(QList<MessageContent>& parts, const QString& piece, int* new
 QString joinedText(const QList<MessageContent>& parts, MessageContent::Kind kind = MessageContent::Kind::text);
 bool hasKind(const QList<MessageContent>& parts, MessageContent::Kind kind);
 
+// Where `pattern` first occurs in `text` at or after `from` (-1: nowhere), in
+// time proportional to both, whatever the text repeats.
+qsizetype findLinear(QStringView text, QStringView pattern, qsizetype from = 0);
+
+// The length of the longest end of `text` that `piece` starts with, in time
+// proportional to the piece.
+qsizetype longestOverlap(QStringView text, QStringView piece);
+
 // After a reconnect during a generation the service sends the answer again
 // from its start (or from some point of it) before going on. The matcher
 // holds the answer as it stood at the reconnect and walks the replayed pieces
@@ -46,9 +54,8 @@ class ReplayMatcher {
   explicit ReplayMatcher(QString shown) : shown_(std::move(shown)) {}
 
   // What of `piece` is new: nullopt while the piece is a replay (drop it),
-  // else the part to append. `minLength` is the least length (visible
-  // characters) for a piece found elsewhere than at the cursor to count as
-  // replayed.
+  // else the part to append. `minLength` is the duplicate threshold (visible
+  // characters): a shorter piece is always new.
   std::optional<QString> newPart(const QString& piece, int minLength);
   qsizetype cursor() const { return cursor_; }
 

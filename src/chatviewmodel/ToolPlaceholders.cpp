@@ -95,39 +95,50 @@ std::optional<QString> markdownSafeImageLink(const QString& link) {
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
     logLine(QStringLiteral("⚠️ [ChatViewModel] Refused image link with scheme: ") +
-            (scheme.isEmpty() ? QStringLiteral("(none)") : scheme));
+            (scheme.isEmpty() ? QStringLiteral("(none)") : logSnippet(scheme, 40)));
     return std::nullopt;
   }
-  QString encoded = QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
-  // Characters a URL may carry unencoded but markdown reads as syntax.
-  static const std::pair<const char*, const char*> extra[] = {
-      {"(", "%28"}, {")", "%29"}, {"[", "%5B"}, {"]", "%5D"}, {"<", "%3C"}, {">", "%3E"},
-      {" ", "%20"}, {"\"", "%22"}, {"'", "%27"}, {"`", "%60"}, {"\\", "%5C"}, {"*", "%2A"}, {"_", "%5F"}};
-  for (const auto& [from, to] : extra) encoded.replace(QLatin1String(from), QLatin1String(to));
-  return encoded;
+  // The link stays byte for byte what the service sent (a signed link's
+  // signature and the image cache's key depend on it); only what would end or
+  // break the markdown link is encoded.
+  QString out;
+  out.reserve(link.size());
+  for (const QChar c : link) {
+    switch (c.unicode()) {
+      case ' ': out += QLatin1String("%20"); break;
+      case '(': out += QLatin1String("%28"); break;
+      case ')': out += QLatin1String("%29"); break;
+      case '<': out += QLatin1String("%3C"); break;
+      case '>': out += QLatin1String("%3E"); break;
+      case '\n': out += QLatin1String("%0A"); break;
+      case '\r': out += QLatin1String("%0D"); break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 ImageEndOutcome applyImageToolEnd(QList<MessageContent>& parts, const QJsonObject& content) {
   ImageEndOutcome out;
   if (const QJsonValue v = content.value(QStringLiteral("imageUrl")); v.isString()) {
     out.link = v.toString();
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Found imageUrl: ") + *out.link);
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Found imageUrl: ") + logSnippet(*out.link));
   } else if (const QJsonValue nested = content.value(QStringLiteral("content")); nested.isObject()) {
     logLine(QStringLiteral("🖼️ [ChatViewModel] Found nested content: ") +
-            QString::fromUtf8(QJsonDocument(nested.toObject()).toJson(QJsonDocument::Compact)));
+            logSnippet(QString::fromUtf8(QJsonDocument(nested.toObject()).toJson(QJsonDocument::Compact))));
     if (const QJsonValue inner = nested.toObject().value(QStringLiteral("imageUrl")); inner.isString()) {
       out.link = inner.toString();
-      logLine(QStringLiteral("🖼️ [ChatViewModel] Found nested imageUrl: ") + *out.link);
+      logLine(QStringLiteral("🖼️ [ChatViewModel] Found nested imageUrl: ") + logSnippet(*out.link));
     }
   } else {
     logLine(QStringLiteral("⚠️ [ChatViewModel] No imageUrl found directly, checking other formats..."));
   }
   if (const QJsonValue t = content.value(QStringLiteral("text")); t.isString()) {
     out.text = t.toString();
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Found text: ") + *out.text);
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Found text: ") + logSnippet(*out.text));
   }
-  logLine(QStringLiteral("🖼️ [ChatViewModel] Final imageUrl: ") + out.link.value_or(QStringLiteral("nil")) +
-          QStringLiteral(", imageText: ") + out.text.value_or(QStringLiteral("nil")));
+  logLine(u"🖼️ [ChatViewModel] Final imageUrl: %1, imageText: %2", logSnippet(out.link.value_or(QStringLiteral("nil"))),
+          logSnippet(out.text.value_or(QStringLiteral("nil"))));
 
   for (qsizetype i = 0; i < parts.size(); ++i)
     if (parts.at(i).kind == Kind::generating && parts.at(i).value == QLatin1String("image")) {
@@ -155,24 +166,24 @@ ImageEndOutcome applyImageToolEnd(QList<MessageContent>& parts, const QJsonObjec
   if (safe) {
     const QString answer = joinedText(parts);
     if (answer.contains(*out.link) || answer.contains(*safe)) {
-      logLine(QStringLiteral("🖼️ [ChatViewModel] Image URL already in text, skipping duplicate: ") + *out.link);
+      logLine(QStringLiteral("🖼️ [ChatViewModel] Image URL already in text, skipping duplicate: ") + logSnippet(*out.link));
       return out;
     }
     const QString markdown = QStringLiteral("![image](") + *safe + QStringLiteral(")");
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Creating markdown image: ") + markdown);
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Creating markdown image: ") + logSnippet(markdown));
     if (const auto length = appendToAnswer(markdown))
       logLine(QStringLiteral("🖼️ [ChatViewModel] Appended to existing text, total length: ") + QString::number(*length));
     else
       logLine(QStringLiteral("🖼️ [ChatViewModel] Added new text block with image"));
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Added markdown image: ") + markdown);
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Added markdown image: ") + logSnippet(markdown));
     return out;
   }
   if (!out.text) return out;
   if (out.text->contains(QLatin1String("!["))) {
     appendToAnswer(*out.text);
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Added text with markdown: ") + *out.text);
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Added text with markdown: ") + logSnippet(*out.text));
   } else if (!out.text->isEmpty()) {
-    logLine(QStringLiteral("⚠️ [ChatViewModel] Image generation failed, showing error: ") + *out.text);
+    logLine(QStringLiteral("⚠️ [ChatViewModel] Image generation failed, showing error: ") + logSnippet(*out.text));
     parts.append(MessageContent::text(*out.text));
   }
   return out;

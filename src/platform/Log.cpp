@@ -31,6 +31,32 @@ void logLine(const QString& line) {
   qCInfo(zorvaLog).noquote() << oneLine;
 }
 
+QString logSnippet(const QString& text, qsizetype limit) {
+  if (limit < 0 || text.size() <= limit) return text;
+  qsizetype cut = limit;
+  // Never split a character that takes two UTF-16 units.
+  if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+  return text.left(cut) + QStringLiteral("… (+") + QString::number(text.size() - cut) + QStringLiteral(" chars)");
+}
+
+QString formatLogText(QStringView pattern, const QStringList& values) {
+  QString out;
+  out.reserve(pattern.size());
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern.at(i);
+    if (c == QLatin1Char('%') && i + 1 < pattern.size()) {
+      const int digit = pattern.at(i + 1).digitValue();
+      if (digit >= 1 && digit <= values.size()) {
+        out += values.at(digit - 1);
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
 LogSink setLogSink(LogSink sink) {
   QMutexLocker lock(&sinkMutex());
   LogSink previous = std::move(currentSink());

@@ -325,6 +325,39 @@ class APIClientTest : public QObject {
     QVERIFY(c->authToken());  // transport failures never touch the token
   }
 
+  // An endpoint holding escapes is logged as written, and a long error body
+  // is cut to a few hundred characters.
+  void errorLineKeepsTheEndpointAsWritten() {
+    test::LogCapture log;
+    const QString endpoint = QStringLiteral("/chats/1/artifacts/a%2F404Fb/3/pdf");
+    server.setReply("GET", QStringLiteral("/long"), Reply::text(QByteArray(5000, 'x'), 500));
+    QVERIFY_THROWS_EXCEPTION(APIError, test::wait(client->requestData(endpoint, QStringLiteral("GET"))));
+    QVERIFY_THROWS_EXCEPTION(APIError, test::wait(client->request<Flag>(QStringLiteral("/long"), QStringLiteral("GET"))));
+    const QStringList lines = log.lines().filter(QStringLiteral("❌ [APIClient]"));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("❌ [APIClient] RequestData ") + endpoint + QStringLiteral(" -> 404: ")),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("❌ [APIClient] GET /long -> 500: xxx")), qPrintable(lines.at(1)));
+    QVERIFY(lines.at(1).size() < 400);
+  }
+
+  // The network access manager goes away with the reply unfinished: the
+  // waiting caller hears of it instead of waiting for ever.
+  void replyDestroyedUnfinishedResumesWithAnError() {
+    Reply reply = Reply::json("{}");
+    reply.hang = true;
+    server.setReply("GET", QStringLiteral("/slow"), reply);
+    auto* network = new QNetworkAccessManager;
+    QNetworkRequest request(QUrl(server.apiBaseURL() + QStringLiteral("/slow")));
+    QTimer::singleShot(100, network, [network] { network->deleteLater(); });
+    try {
+      test::wait(sendHttp(*network, request, "GET", QByteArray(), TransferLimits{}));
+      QFAIL("no error");
+    } catch (const TransportError& e) {
+      QCOMPARE(e.code(), TransportError::Code::networkConnectionLost);
+    }
+  }
+
   void tokenNeverFollowsARedirectToAnotherOrigin() {
     StandInServer other;
     QVERIFY(other.listen());

@@ -141,6 +141,18 @@ class WebSignInTest : public QObject {
     }
     QVERIFY2(f.auth->isAuthenticated(), qPrintable(f.auth->errorMessageText()));
     QVERIFY(!f.auth->errorMessage());
+    if (provider == QLatin1String("vk") || provider == QLatin1String("yandex")) {
+      // The "opening" line names the page only: not the state, not the query.
+      const auto page = server.requestsTo(provider == QLatin1String("vk") ? QStringLiteral("/providers/vk/auth")
+                                                                          : QStringLiteral("/providers/yandex/authorize"))
+                            .value(0);
+      const QString state = page.query.queryItemValue(QStringLiteral("state"));
+      QVERIFY(!state.isEmpty());
+      secrets << state;
+      const QStringList opening = log.lines().filter(QStringLiteral(": opening "));
+      QCOMPARE(opening.size(), 1);
+      QVERIFY2(!opening.first().contains(QLatin1Char('?')), qPrintable(opening.first()));
+    }
     const auto token = storedSecret();
     QVERIFY(token && accounts->hasSession(*token));
     secrets << *token;

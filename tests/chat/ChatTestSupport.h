@@ -100,6 +100,7 @@ class FakeTransport : public ChatTransport {
   void emitFailed(std::optional<int> status, const QString& error) { Q_EMIT failed(status, error); }
   void emitText(const QString& text) { Q_EMIT textReceived(text); }
   void emitPong() { Q_EMIT pong(); }
+  void emitActivity() { Q_EMIT activity(); }
 };
 
 class FakeTransportFactory : public ChatTransportFactory {

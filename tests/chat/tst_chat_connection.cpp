@@ -194,6 +194,24 @@ class ChatConnectionTest : public QObject {
     QVERIFY(!service->isReconnectScheduled());
   }
 
+  // A pong queued behind a long message: the bytes of that message already
+  // show the connection is alive.
+  void incomingDataAnswersTheHeartbeat() {
+    FakeTransport* t = openConnection();
+    QVERIFY(t);
+    test::LogCapture log;
+    for (int i = 1; i <= 3; ++i) {
+      clock->advance(30);
+      QCOMPARE(t->pings, i);
+      if (i % 2) t->emitActivity(); else t->emitText(QStringLiteral(R"({"event":"chunk","data":{"content":"x"}})"));
+    }
+    QVERIFY(!log.contains(QStringLiteral("Ping Failed")));
+    QVERIFY(service->getIsConnected());
+    clock->advance(30);
+    clock->advance(30);  // now nothing came at all
+    QVERIFY(log.contains(QStringLiteral("⚠️ [ChatService] Ping Failed: ")));
+  }
+
   void queueFlushedInOrderAfterOpen() {
     test::LogCapture log;
     service->createChat(QStringLiteral("m"), QStringLiteral("первое"), {}, {});
@@ -341,6 +359,18 @@ class ChatConnectionTest : public QObject {
     QCOMPARE(events[0].kind, SocketEvent::Kind::disconnected);
     QVERIFY(events[0].disconnectError);
     QVERIFY(!log.contains(QStringLiteral("SECRET")));
+
+    // An open connection that is lost takes the error path, not a close.
+    clock->advance(clock->pendingDelays().value(0));
+    QVERIFY(spinUntil([&] { return made->size() == 4; }));
+    latest()->emitOpened();
+    QVERIFY(service->getIsConnected());
+    events.clear();
+    latest()->emitFailed(std::nullopt, QStringLiteral("The connection dropped without a close frame"));
+    QVERIFY(log.lines().contains(QStringLiteral("WS Error: The connection dropped without a close frame")));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0].disconnectError, std::optional<QString>(QStringLiteral("The connection dropped without a close frame")));
+    QVERIFY(service->isReconnectScheduled());
   }
 
   void handshakeTimesOut() {

@@ -13,7 +13,11 @@
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
+
+#include <functional>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -157,6 +161,83 @@ class ChatSocketTest : public QObject {
     QCOMPARE(frames.size(), next);
     for (int i = 0; i < next; ++i)
       QCOMPARE(frames[i].value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger(), i);
+  }
+
+  // The service does not answer pings while it writes a long message (its
+  // pong waits behind it): the bytes of that message keep the connection.
+  void longMessageKeepsTheConnectionAlive() {
+    ChatService::Options options;
+    options.heartbeatInterval = std::chrono::seconds(10);  // 100 ms at this clock's pace
+    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), clock, options);
+    service->setEventReceiver(
+        receiver.get(), [this](const SocketEvent& e) { events.append(e); }, [this](const QString& s) { statuses.append(s); });
+    QVERIFY(connectAndWait());
+    test::LogCapture log;
+    events.clear();
+    chat->stallCurrentSocket();  // pings go unanswered from now on
+    const QString content(40 * 1024, QLatin1Char('z'));
+    const QByteArray frame = QJsonDocument(QJsonObject{{QStringLiteral("event"), QStringLiteral("chunk")},
+                                                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), content}}}})
+                                 .toJson(QJsonDocument::Compact);
+    chat->sendRawFrame(0x1, frame, 20, 40);  // 800 ms: eight heartbeats
+    QVERIFY(spinUntil([&] { return !events.isEmpty(); }, 5000));
+    QCOMPARE(events.first().text, content);
+    QVERIFY(!log.contains(QStringLiteral("Ping Failed")));
+    QCOMPARE(chat->acceptedSockets(), 1);
+  }
+
+  // What the service should never send: each either reaches the receiver as
+  // the Part says or takes the error path, logged as the client's own doing,
+  // and the connection comes back.
+  void rawFramesFromTheService() {
+    // A small limit, so that "oversized" stays cheap to send.
+    service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(64 * 1024), clock);
+    service->setEventReceiver(
+        receiver.get(), [this](const SocketEvent& e) { events.append(e); }, [this](const QString& s) { statuses.append(s); });
+    QVERIFY(connectAndWait());
+    test::LogCapture log;
+    const QByteArray chunk = R"({"event":"chunk","data":{"content":"из двоичного"}})";
+
+    // A binary message holding UTF-8 text is a frame; one that is not is ignored.
+    events.clear();
+    chat->sendBinary(chunk);
+    chat->sendBinary(QByteArray("\xff\xfe{", 3));
+    chat->sendRawText(QStringLiteral(R"({"event":"end","data":{}})"));
+    QVERIFY(spinUntil([&] { return !events.isEmpty() && events.last().kind == SocketEvent::Kind::streamEnd; }));
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.first().text, QStringLiteral("из двоичного"));
+    QVERIFY(service->getIsConnected());
+
+    struct Case {
+      const char* name;
+      std::function<void()> send;
+      QString logged;
+    };
+    const QList<Case> cases{
+        {"text that is not UTF-8", [&] { chat->sendRawFrame(0x1, QByteArray("{\"event\":\"\xc3\x28\"}")); },
+         QStringLiteral("WS Error: This client closed the connection with code 1007")},
+        {"over the size limit", [&] { chat->sendRawFrame(0x1, QByteArray(100 * 1024, 'a')); },
+         QStringLiteral("WS Error: This client closed the connection with code 1009")},
+        {"lost without a close frame", [&] { chat->dropCurrentSocket(); }, QStringLiteral("WS Error: ")},
+    };
+    for (const Case& c : cases) {
+      const int sockets = chat->acceptedSockets();
+      log.clear();
+      events.clear();
+      c.send();
+      QVERIFY2(spinUntil([&] { return log.contains(c.logged); }), c.name);
+      QVERIFY2(!log.contains(QStringLiteral("WS Disconnected")), c.name);
+      QVERIFY2(events.size() >= 1 && events.first().kind == SocketEvent::Kind::disconnected && events.first().disconnectError,
+               c.name);
+      QVERIFY2(spinUntil([&] { return chat->acceptedSockets() == sockets + 1 && service->getIsConnected(); }, 5000), c.name);
+    }
+    // A message under the limit still arrives whole.
+    events.clear();
+    const QString big = QString(60 * 1024, QLatin1Char('b'));
+    chat->sendFrame(QJsonObject{{QStringLiteral("event"), QStringLiteral("chunk")},
+                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), big}}}});
+    QVERIFY(spinUntil([&] { return !events.isEmpty(); }));
+    QCOMPARE(events.first().text, big);
   }
 };
 

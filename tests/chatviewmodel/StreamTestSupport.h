@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
+#include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ChatStreamHandler.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "platform/AppInfo.h"
@@ -34,6 +35,7 @@ struct StreamFixture {
   FakeClock fakeClock;
   std::unique_ptr<ChatService> service;
   std::unique_ptr<ChatServiceBackend> backend;
+  std::unique_ptr<GenerationStateManager> generationState;
   std::unique_ptr<ChatViewModel> vm;
 
   // `realClock`: the view model runs on the system clock.
@@ -52,12 +54,16 @@ struct StreamFixture {
     deps.backend = backend.get();
     deps.clock = realClock ? &Clock::system() : static_cast<Clock*>(&fakeClock);
     deps.api = client.get();
+    generationState = std::make_unique<GenerationStateManager>(UserDefaults::standard(), *deps.clock);
+    deps.generationState = generationState.get();
     vm = std::make_unique<ChatViewModel>(deps);
     return true;
   }
 
   void stop() {
     vm.reset();
+    if (generationState) generationState->markCompleted();
+    generationState.reset();
     backend.reset();
     service.reset();
     client.reset();

@@ -113,6 +113,8 @@ class ChatViewModelSendingTest : public QObject {
     attach(*vm, second, QStringLiteral("image/png"));
     attach(*vm, pdf, QStringLiteral("application/pdf"));
     QCOMPARE(vm->pendingFileAttachments().size(), 3);
+    QStringList stagedCopies;
+    for (const ChatFileAttachment& a : vm->pendingFileAttachments()) stagedCopies << a.localURL->toLocalFile();
     vm->setCurrentInput(QStringLiteral("Сравни"));
 
     QSignalSpy uploading(vm.get(), &ChatViewModel::isUploadingAttachmentsChanged);
@@ -126,10 +128,13 @@ class ChatViewModelSendingTest : public QObject {
     QCOMPARE(userMessage.chatId, chat.id);
     const QList<MessageContent>& parts = *userMessage.content;
     QCOMPARE(parts.size(), 3);
+    // Every file went up: the staged copies are gone and the message shows
+    // the service's copies.
+    for (const QString& copy : stagedCopies) QVERIFY2(!QFile::exists(copy), qPrintable(copy));
     QCOMPARE(parts.at(0).kind, MessageContent::Kind::image);
-    QVERIFY(parts.at(0).value.endsWith(QStringLiteral("first.png")));
-    QVERIFY(parts.at(0).value.startsWith(QStringLiteral("file://")));
+    QCOMPARE(parts.at(0).value, f.storage->storedURL(0, "image.jpg"));
     QCOMPARE(parts.at(1).kind, MessageContent::Kind::file);
+    QCOMPARE(parts.at(1).value, f.storage->storedURL(2, "report.pdf"));
     QCOMPARE(parts.at(1).filename, QStringLiteral("report.pdf"));
     QCOMPARE(parts.at(1).mimetype, QStringLiteral("application/pdf"));
     QCOMPARE(parts.at(2), MessageContent::text(QStringLiteral("Сравни")));
@@ -228,8 +233,10 @@ class ChatViewModelSendingTest : public QObject {
     QCOMPARE(vm->fileValidationError(),
              std::optional<QString>(QStringLiteral("Не удалось загрузить файл «b.pdf» — сообщение отправлено без него")));
     QVERIFY(log.contains(QStringLiteral("❌ [ChatViewModel] Failed to upload b.pdf: Upload failed")));
-    // The local message still shows both files.
+    // The local message still shows both files; their copies are gone all the same.
     QCOMPARE(vm->messages().first().content->size(), 3);
+    for (const MessageContent& part : *vm->messages().first().content)
+      if (part.kind == MessageContent::Kind::file) QVERIFY(!QFile::exists(QUrl(part.value).toLocalFile()));
   }
 
   void stopSendsAbortAndRemovesPlaceholders() {
@@ -365,6 +372,17 @@ class ChatViewModelSendingTest : public QObject {
     const auto d = staging::writeData("x", QStringLiteral("../../escape.png"));
     QVERIFY(d);
     QCOMPARE(QFileInfo(*d).absolutePath(), *folder);
+
+    // Only a copy inside the folder is ever removed.
+    QVERIFY(!staging::removeStaged(original));
+    QVERIFY(QFile::exists(original));
+    QVERIFY(!staging::removeStaged(*folder + QStringLiteral("/../") + QFileInfo(*folder).fileName() + QStringLiteral("-x")));
+    QVERIFY(staging::removeStaged(*a));
+    QVERIFY(!QFile::exists(*a));
+    // What an earlier run left goes at start.
+    QVERIFY(staging::removeLeftovers() >= 3);
+    QVERIFY(QDir(*folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(QFile::exists(original));
   }
 };
 

@@ -2,6 +2,14 @@
 // after a reconnect may drop.
 #include "StreamTestSupport.h"
 
+#include "chatviewmodel/Citations.h"
+#include "platform/Log.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <limits>
+
 #include "chatviewmodel/StreamingTextBuffer.h"
 
 #include <QSignalSpy>
@@ -99,12 +107,13 @@ class StreamBufferTest : public QObject {
     QVERIFY(f.handler().isReconnectReplay());
     QVERIFY(f.handler().hasReconnectTimeout());
     // The replay from the start, straddling ticks, then new text glued to its end.
-    f.send(SocketEvent::textChunk(QStringLiteral("Раз, ")));
+    f.send(SocketEvent::textChunk(QStringLiteral("Раз, два, ")));
     f.fakeClock.advance(0.080);
-    f.send(SocketEvent::textChunk(QStringLiteral("два, три, ")));
+    f.send(SocketEvent::textChunk(QStringLiteral("три, ")));
+    f.send(SocketEvent::textChunk(QStringLiteral("четыре, ")));
     f.fakeClock.advance(0.080);
     QVERIFY(!f.handler().hasReconnectTimeout());
-    f.send(SocketEvent::textChunk(QStringLiteral("четыре, пять")));
+    f.send(SocketEvent::textChunk(QStringLiteral("пять")));
     f.fakeClock.advance(0.080);
     QVERIFY(!f.handler().isReconnectReplay());
     f.send(SocketEvent::textChunk(QStringLiteral(", пять")));
@@ -118,8 +127,13 @@ class StreamBufferTest : public QObject {
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<QString>("appended");
     const QString shown = QStringLiteral("Первая строка ответа. Вторая строка.");
-    QTest::newRow("from the start, then new") << shown << QStringList{shown.left(7), shown.mid(7), QStringLiteral(" Ещё.")}
+    QTest::newRow("from the start, then new") << shown << QStringList{shown.left(12), shown.mid(12), QStringLiteral(" Ещё.")}
                                               << QStringLiteral(" Ещё.");
+    // Shorter than the threshold: new text, never a replay.
+    QTest::newRow("short pieces are new") << QStringLiteral("Итог: да.") << QStringList{QStringLiteral("Ит"), QStringLiteral("ого")}
+                                          << QStringLiteral("Итого");
+    QTest::newRow("heading marks are new") << QStringLiteral("## Итоги\nТекст") << QStringList{QStringLiteral("##"), QStringLiteral(" План")}
+                                           << QStringLiteral("## План");
     QTest::newRow("replay and new text in one piece") << shown << QStringList{shown + QStringLiteral(" Ещё.")}
                                                       << QStringLiteral(" Ещё.");
     QTest::newRow("only the tail replayed") << shown << QStringList{QStringLiteral("Вторая строка."), QStringLiteral("!")}
@@ -138,6 +152,15 @@ class StreamBufferTest : public QObject {
     for (const QString& piece : pieces)
       if (const auto fresh = matcher.newPart(piece, 10)) out += *fresh;
     QCOMPARE(out, appended);
+  }
+
+  // A piece is dropped only when it is at least as long as the threshold: 1
+  // while a placeholder is pending.
+  void replayThresholdFollowsThePlaceholder() {
+    streaming::ReplayMatcher withPlaceholder(QStringLiteral("Итог: да."));
+    QCOMPARE(withPlaceholder.newPart(QStringLiteral("Ит"), 1), std::nullopt);
+    streaming::ReplayMatcher without(QStringLiteral("Итог: да."));
+    QCOMPARE(without.newPart(QStringLiteral("Ит"), 10), std::optional<QString>(QStringLiteral("Ит")));
   }
 
   void textAfterASearchAndAfterAnImage() {
@@ -175,6 +198,55 @@ class StreamBufferTest : public QObject {
     QCOMPARE(f.lastText(), QString());
     f.handler().appendTextToMessage(QStringLiteral("видно"));
     QCOMPARE(f.lastText(), QStringLiteral("видно"));
+  }
+
+  // Text made to be slow for the two scans over a whole answer (cleaning its
+  // links at the end, matching a replay after a reconnect): the time per KB at
+  // 200 KB stays close to the time per KB at 10 KB.
+  void hostileTextCostsTimeInProportion() {
+    auto hostileAnswer = [](int kb) {
+      QString text;
+      const int size = kb * 1024;
+      while (text.size() < size / 3) text += QStringLiteral("[[[[");
+      while (text.size() < 2 * size / 3) text += QStringLiteral("[a](http://zorva.x ");
+      while (text.size() < size) text += QStringLiteral("[1](http://a ");
+      return text + QStringLiteral(")");  // one ")" at the very end: every address could run to it
+    };
+    auto cleaning = [&](int kb) {
+      QList<MessageContent> parts{MessageContent::text(hostileAnswer(kb)),
+                                  MessageContent::file(QStringLiteral("https://static.zorva.net/f.pdf"), QStringLiteral("f.pdf"),
+                                                       QStringLiteral("application/pdf"))};
+      streaming::CitationSettings settings;
+      settings.faviconServiceURL = QStringLiteral("https://www.google.com");
+      settings.ownHostWords = {QStringLiteral("zorva"), QStringLiteral("static.zorva.net")};
+      streaming::cleanInlineCitations(parts, settings);
+    };
+    auto replay = [](int kb) {
+      const QString shown(kb * 1024, QLatin1Char('a'));
+      streaming::ReplayMatcher matcher(shown);
+      // Not found anywhere, overlapping the end almost whole.
+      matcher.newPart(QString(kb * 512, QLatin1Char('a')) + QStringLiteral("b"), 10);
+    };
+    // The least time per KB over a few runs, so that a busy machine does not decide.
+    auto perKB = [](const std::function<void(int)>& work, int kb, int repeats) {
+      qint64 best = std::numeric_limits<qint64>::max();
+      for (int trial = 0; trial < 3; ++trial) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int r = 0; r < repeats; ++r) work(kb);
+        best = std::min(best, timer.nsecsElapsed() / repeats);
+      }
+      return double(best) / kb;
+    };
+    const zorva::LogSink previous = zorva::setLogSink([](const QString&) {});
+    for (const auto& [name, work] : {std::pair<const char*, std::function<void(int)>>{"cleaning", cleaning},
+                                     std::pair<const char*, std::function<void(int)>>{"replay", replay}}) {
+      const double small = perKB(work, 10, 20);
+      const double large = perKB(work, 200, 1);
+      qInfo("%s: %.0f ns/KB at 10 KB, %.0f ns/KB at 200 KB (%.1fx)", name, small, large, large / small);
+      QVERIFY2(large / small < 4.0, name);
+    }
+    zorva::setLogSink(previous);
   }
 };
 

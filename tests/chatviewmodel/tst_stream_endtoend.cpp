@@ -181,6 +181,7 @@ class StreamEndToEndTest : public QObject {
     f.beginAnswer(-1);  // sent from the new-chat state
     f.send(SocketEvent::textChunk(QStringLiteral("Начало ответа")));
     wait(f.vm->selectChat(b));
+    QVERIFY(!f.vm->isGenerating());
     QVERIFY(f.vm->activeGenerationChats().contains(-1));
     Chat created = addChat(QStringLiteral("Новая беседа"));
     f.send(SocketEvent::creation(created));
@@ -196,6 +197,7 @@ class StreamEndToEndTest : public QObject {
     QVERIFY(cached);
     QCOMPARE(cached->last().content->last().value, QStringLiteral("Начало ответа и конец."));
     QVERIFY(!f.handler().isGenerationOpen());
+    QVERIFY(!f.vm->isGenerating());
   }
 
   // An organization switch empties the screen; the old answer's rest is

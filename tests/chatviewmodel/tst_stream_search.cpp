@@ -5,6 +5,8 @@
 #include "chatviewmodel/Citations.h"
 #include "chatviewmodel/WebSearchStreaming.h"
 
+#include <QRegularExpression>
+
 using namespace zorva;
 using namespace zorva::test;
 using Kind = MessageContent::Kind;
@@ -184,6 +186,62 @@ class StreamSearchTest : public QObject {
     f.vm->setMessages({user});
     f.handler().cleanInlineCitations();
     QCOMPARE(f.vm->messages().first(), user);
+  }
+
+  // The scans that replaced the two patterns find exactly what the patterns
+  // find, hostile texts included.
+  void scansMatchThePatterns_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("markers") << "a[1](https://x.io/a) b [[12]](http://y.org/p?q=1) c [3]](https://z) d [[4](https://w)";
+    QTest::newRow("not markers") << "[123](https://x) [a](https://x) [1](ftp://x) [1](https://) [1] (https://x) [1](https://x";
+    QTest::newRow("brackets") << "[[[[[1](https://a.b/c)]]]] [[[x](https://a.b)";
+    QTest::newRow("nested parenthesis") << "[2](https://en.wikipedia.org/wiki/A_(b)) rest";
+    QTest::newRow("unicode digits") << "[١](https://x.io) [٢٣](https://y.io)";
+    QTest::newRow("download links") << "Файл готов к скачиванию: \n [r.pdf](https://files.zorva.net/r.pdf) и "
+                                       "[a [b](http://static.zorva.net/f) [c](https://x.io/zorva) [d](https://zor va/x) "
+                                       "[e](http://zorva)";
+    QTest::newRow("lead-in without link") << "Файл готов к скачиванию:\n\nничего [f](https://other.io) [g](https://zorva.net/g)";
+    QTest::newRow("unclosed") << "[a](http://x [b](http://zorva.x [c](http://y " + QString(50, QLatin1Char('[')) + ")";
+  }
+  void scansMatchThePatterns() {
+    QFETCH(QString, text);
+    // Citation markers, against the pattern's global match.
+    const QRegularExpression marker(citationMarkerPattern());
+    QList<CitationMarker> byPattern;
+    for (auto it = marker.globalMatch(text); it.hasNext();) {
+      const auto m = it.next();
+      byPattern.append({m.capturedStart(), m.capturedEnd(), m.captured(1), m.captured(2)});
+    }
+    const QList<CitationMarker> found = findCitationMarkers(text);
+    QCOMPARE(found.size(), byPattern.size());
+    for (qsizetype i = 0; i < found.size(); ++i) {
+      QCOMPARE(found[i].start, byPattern[i].start);
+      QCOMPARE(found[i].end, byPattern[i].end);
+      QCOMPARE(found[i].number, byPattern[i].number);
+      QCOMPARE(found[i].url, byPattern[i].url);
+    }
+    // Download links, against the pattern with the service's host words: the
+    // cleaned text is the same.
+    const streaming::CitationSettings s = settings();
+    QStringList words;
+    for (const QString& w : s.ownHostWords) words << QRegularExpression::escape(w);
+    const QRegularExpression link(QStringLiteral("(?:Файл готов к скачиванию:\\s*\\n?)?\\[([^\\]]+)\\]\\((https?://[^\\)]*(?:") +
+                                      words.join(QLatin1Char('|')) + QStringLiteral(")[^\\)]*)\\)"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    QString expected = text;
+    expected.replace(link, QString());
+    QList<MessageContent> parts{MessageContent::text(text), MessageContent::file(QStringLiteral("https://a/f"), QStringLiteral("f"),
+                                                                                 QStringLiteral("application/pdf"))};
+    const QList<MessageContent> before = parts;
+    streaming::cleanInlineCitations(parts, s);
+    // The markers go too: take them out of the expectation the same way.
+    expected.replace(marker, QString());
+    static const QRegularExpression manyNewlines(QStringLiteral("\n{3,}"));
+    expected.replace(manyNewlines, QStringLiteral("\n\n"));
+    QString got;
+    for (const MessageContent& p : parts)
+      if (p.kind == Kind::text) got = p.value;
+    QCOMPARE(got, expected.trimmed());
   }
 };
 

@@ -96,7 +96,14 @@ class StreamToolsTest : public QObject {
     // Links that would break out of the markdown image.
     QTest::newRow("parenthesis and space") << "" << obj("{\"imageUrl\":\"https://x.io/a b).png) [x](javascript:1\"}")
                                            << QList<Kind>{Kind::text}
-                                           << "\n\n![image](https://x.io/a%20b%29.png%29%20%5Bx%5D%28javascript:1)" << false;
+                                           << "\n\n![image](https://x.io/a%20b%29.png%29%20[x]%28javascript:1)" << false;
+    QTest::newRow("angle brackets and line break") << "" << obj("{\"imageUrl\":\"https://x.io/<a>\\nb.png\"}")
+                                                   << QList<Kind>{Kind::text} << "\n\n![image](https://x.io/%3Ca%3E%0Ab.png)"
+                                                   << false;
+    // A signed link and the image cache's key depend on every byte.
+    const QString signed_ = QStringLiteral("https://Cdn.X.io/i/a_b*c'~.png?X-Amz-Signature=ab%2Fcd%3d&Expires=1&q=%E2%9C%93");
+    QTest::newRow("signed link unchanged") << "" << QJsonObject{{"imageUrl", signed_}} << QList<Kind>{Kind::text}
+                                           << "\n\n![image](" + signed_ + ")" << false;
     QTest::newRow("not http") << "Вот:" << obj("{\"imageUrl\":\"javascript:alert(1)\"}") << QList<Kind>{Kind::text}
                               << "Вот:" << false;
     QTest::newRow("no host") << "Вот:" << obj("{\"imageUrl\":\"https:///a.png\"}") << QList<Kind>{Kind::text} << "Вот:"

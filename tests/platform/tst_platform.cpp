@@ -1,3 +1,4 @@
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,44 @@ using namespace zorva;
 class PlatformTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  // Values are inserted as written, in one pass: nothing in a value is read
+  // as a placeholder, whatever it holds.
+  void logLinesTakeValuesAsWritten_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("encoded endpoint") << "❌ [APIClient] %1%2 -> %3: %4"
+                                      << QStringList{"RequestData ", "/chats/1/artifacts/a%2F%4Fb/3/pdf", "404", "not found"}
+                                      << "❌ [APIClient] RequestData /chats/1/artifacts/a%2F%4Fb/3/pdf -> 404: not found";
+    QTest::newRow("value holding its own number") << "%1 and %2" << QStringList{"%1", "%2%1"} << "%1 and %2%1";
+    QTest::newRow("percent without a value") << "100% of %1, %9 and %" << QStringList{"x"} << "100% of x, %9 and %";
+    QTest::newRow("order of placeholders") << "%2 before %1" << QStringList{"a", "b"} << "b before a";
+    QTest::newRow("escapes stay") << "%1" << QStringList{"a\\nb \\u0041 %% {} \\%1"} << "a\\nb \\u0041 %% {} \\%1";
+    QTest::newRow("no values") << "plain %1" << QStringList{} << "plain %1";
+  }
+  void logLinesTakeValuesAsWritten() {
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, values);
+    QFETCH(QString, line);
+    QCOMPARE(zorva::formatLogText(pattern, values), line);
+  }
+
+  void logLineHelperAndSnippets() {
+    QStringList lines;
+    const zorva::LogSink previous = zorva::setLogSink([&lines](const QString& l) { lines << l; });
+    zorva::logLine(u"📌 [X] chat %1 to %2, %3 (%4)", qint64(12), QStringLiteral("%1%2"), true, 2.5);
+    zorva::logLine(QStringLiteral("two\nlines"));
+    zorva::setLogSink(previous);
+    QCOMPARE(lines, (QStringList{"📌 [X] chat 12 to %1%2, true (2.5)", "two lines"}));
+
+    QCOMPARE(zorva::logSnippet(QStringLiteral("short")), QStringLiteral("short"));
+    const QString cut = zorva::logSnippet(QString(1000, QLatin1Char('a')));
+    QCOMPARE(cut, QString(300, QLatin1Char('a')) + QStringLiteral("… (+700 chars)"));
+    // A character of two UTF-16 units is never split.
+    const QString emoji = QString(299, QLatin1Char('a')) + QStringLiteral("😀😀");
+    QVERIFY(zorva::logSnippet(emoji).startsWith(QString(299, QLatin1Char('a')) + QStringLiteral("…")));
+  }
+
   void keysBuiltFromDataStayKeys_data() {
     QTest::addColumn<QString>("key");
     QTest::newRow("slash") << "chats_org/../personal";

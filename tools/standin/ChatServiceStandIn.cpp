@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace zorva::standin {
@@ -186,13 +187,57 @@ void ChatServiceStandIn::closeMidStream(int afterChunks, int code) {
   closeCode_ = code;
 }
 
+QTcpSocket* ChatServiceStandIn::currentTcpSocket() const {
+  if (!current_) return nullptr;
+  for (QTcpSocket* tcp : server_.findChildren<QTcpSocket*>())
+    if (tcp->peerPort() == current_->peerPort() && tcp->localPort() == current_->localPort()) return tcp;
+  return nullptr;
+}
+
 void ChatServiceStandIn::stallCurrentSocket() {
-  if (!current_) return;
   // The socket reads nothing more, so pings are never answered: a connection
   // that is dead without saying so.
-  for (QTcpSocket* tcp : server_.findChildren<QTcpSocket*>())
-    if (tcp->peerPort() == current_->peerPort() && tcp->localPort() == current_->localPort())
-      QObject::disconnect(tcp, &QTcpSocket::readyRead, nullptr, nullptr);
+  if (QTcpSocket* tcp = currentTcpSocket()) QObject::disconnect(tcp, &QTcpSocket::readyRead, nullptr, nullptr);
+}
+
+void ChatServiceStandIn::sendBinary(const QByteArray& bytes) {
+  if (current_) current_->sendBinaryMessage(bytes);
+}
+
+void ChatServiceStandIn::sendRawFrame(quint8 opcode, const QByteArray& payload, int pieces, int pieceDelayMs) {
+  QTcpSocket* tcp = currentTcpSocket();
+  if (!tcp) return;
+  // A final, unmasked frame, as a server writes them.
+  QByteArray frame;
+  frame.append(static_cast<char>(0x80 | (opcode & 0x0f)));
+  const quint64 length = static_cast<quint64>(payload.size());
+  if (length < 126) {
+    frame.append(static_cast<char>(length));
+  } else if (length <= 0xffff) {
+    frame.append(static_cast<char>(126));
+    for (int shift = 8; shift >= 0; shift -= 8) frame.append(static_cast<char>((length >> shift) & 0xff));
+  } else {
+    frame.append(static_cast<char>(127));
+    for (int shift = 56; shift >= 0; shift -= 8) frame.append(static_cast<char>((length >> shift) & 0xff));
+  }
+  frame.append(payload);
+  if (pieces <= 1) {
+    tcp->write(frame);
+    tcp->flush();
+    return;
+  }
+  const qsizetype size = (frame.size() + pieces - 1) / pieces;
+  QPointer<QTcpSocket> target(tcp);
+  for (int i = 0; i < pieces; ++i)
+    QTimer::singleShot(i * pieceDelayMs, this, [target, part = frame.mid(i * size, size)] {
+      if (!target) return;
+      target->write(part);
+      target->flush();
+    });
+}
+
+void ChatServiceStandIn::dropCurrentSocket() {
+  if (QTcpSocket* tcp = currentTcpSocket()) tcp->abort();
 }
 
 void ChatServiceStandIn::closeCurrentSocket(int code, const QString& reason) {

@@ -58,6 +58,15 @@ class ChatServiceStandIn : public QObject {
   void closeCurrentSocket(int code, const QString& reason = QString());
   void sendFrame(const QJsonObject& frame);
   void sendRawText(const QString& text);
+  // Frames no well-behaved service sends, for the client's defences: a binary
+  // message, a frame written byte for byte (a text frame that is not UTF-8,
+  // one over the client's size limit), and a connection lost without a
+  // close frame.
+  void sendBinary(const QByteArray& bytes);
+  // `pieces` > 1 writes the frame in that many parts, `pieceDelayMs` apart:
+  // a long message still on its way.
+  void sendRawFrame(quint8 opcode, const QByteArray& payload, int pieces = 1, int pieceDelayMs = 0);
+  void dropCurrentSocket();
   bool hasOpenSocket() const;
 
   // Every frame received, in arrival order, and the handshakes seen.
@@ -76,6 +85,7 @@ class ChatServiceStandIn : public QObject {
   void onFrame(QWebSocket* socket, const QString& text);
   void streamAnswer(QWebSocket* socket, qint64 chatId);
   bool hasChat(qint64 id) const;
+  QTcpSocket* currentTcpSocket() const;
 
   StandInServer& server_;
   QJsonArray chats_;

@@ -29,9 +29,10 @@ const QStringList& plainChunks() {
 }
 
 const QStringList& replayChunks() {
-  static const QStringList chunks{QStringLiteral("Раз, "), QStringLiteral("два, "), QStringLiteral("три, "),
-                                  QStringLiteral("четыре, "), QStringLiteral("пять, "), QStringLiteral("вышел "),
-                                  QStringLiteral("зайчик "), QStringLiteral("погулять.")};
+  // Pieces of at least 10 characters: a shorter one is new text to the
+  // client even when it repeats what was shown.
+  static const QStringList chunks{QStringLiteral("Раз, два, "), QStringLiteral("три, четыре, "),
+                                  QStringLiteral("пять, вышел "), QStringLiteral("зайчик погулять.")};
   return chunks;
 }
 
@@ -201,7 +202,7 @@ QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64
       break;
     case Answer::closeAndReplay: {
       const QStringList& chunks = replayChunks();
-      for (int i = 0; i < 4; ++i) add(chunk(chunks.at(i)));
+      for (int i = 0; i < 2; ++i) add(chunk(chunks.at(i)));
       steps.append(Step{Step::closeSocket, QJsonObject{}});
       steps.append(Step{Step::awaitReconnect, QJsonObject{}});
       // The service sends the answer again from its start, then goes on.
