@@ -37,21 +37,24 @@ class StillClock : public Clock {
   double randomUnit() override { return 0.5; }
 };
 
-// About `bytes` of one chat: ten messages of markdown-ish text.
+// One chat of ten messages of markdown-ish text whose stored JSON is about
+// `bytes` long.
 QList<ChatMessage> chatOf(qint64 chatId, int bytes) {
-  QList<ChatMessage> messages;
   const QString sentence = QStringLiteral("Ответ модели с **разметкой**, `кодом` и ссылками. ");
-  const int perMessage = bytes / 10;
+  QList<ChatMessage> messages;
   for (int i = 0; i < 10; ++i) {
     ChatMessage m;
     m.id = chatId * 100 + i;
     m.chatId = chatId;
     m.createdAt = QStringLiteral("2026-12-01T10:00:00.000Z");
     m.role = i % 2 ? ChatMessage::Role::ai : ChatMessage::Role::user;
-    QString text;
-    while (text.toUtf8().size() < perMessage) text += sentence;
-    m.content = QList<MessageContent>{MessageContent::text(text)};
+    m.content = QList<MessageContent>{MessageContent::text(QString())};
     messages << m;
+  }
+  for (int i = 0; json::encodeBytes(messages).size() < bytes; i = (i + 1) % 10) {
+    QString text = messages[i].content->first().value;
+    for (int k = 0; k < 10; ++k) text += sentence;
+    messages[i].content = QList<MessageContent>{MessageContent::text(text)};
   }
   return messages;
 }
@@ -100,8 +103,9 @@ Store& storeFor(bool full) {
 void BM_CacheWrite(benchmark::State& state) {
   Store& s = storeFor(state.range(0) != 0);
   const QList<ChatMessage> answer = chatOf(10'000, kChatBytes);
-  qint64 chatId = 10'000;
-  for (auto _ : state) s.cache->cacheMessages(answer, chatId++ % 10'000 + 10'000);
+  int n = 0;
+  // The answers of ten chats in turn, as a user moves between them.
+  for (auto _ : state) s.cache->cacheMessages(answer, 10'000 + n++ % 10);
   state.counters["cached_MB"] = static_cast<double>(s.cache->diskCacheSize()) / (1024.0 * 1024.0);
 }
 
@@ -116,11 +120,15 @@ void BM_SettingsWrite(benchmark::State& state) {
 }
 
 // Prints as usual and keeps each run's time, for the ratios.
+// With repetitions, the median's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -128,8 +136,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 // Arg 0: nothing cached; arg 1: 200 chats × 50 KB cached.
-BENCHMARK(BM_CacheWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SettingsWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The UI thread waits for the disk too: wall time, median of five.
+BENCHMARK(BM_CacheWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
+BENCHMARK(BM_SettingsWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
@@ -142,8 +151,8 @@ int main(int argc, char** argv) {
     const auto empty = reporter.times.find(std::string(name) + "/0");
     const auto full = reporter.times.find(std::string(name) + "/1");
     if (empty == reporter.times.end() || full == reporter.times.end() || empty->second <= 0) continue;
-    std::printf("%s: %.1f MB cached / nothing cached = %.2fx (goal: at most 1.5x)\n", name,
-                kChats * kChatBytes / (1024.0 * 1024.0), full->second / empty->second);
+    std::printf("%s: %.0f us with %.1f MB cached, %.0f us with nothing cached: ratio %.2fx (goal: at most 1.5x)\n", name,
+                full->second, kChats * kChatBytes / (1024.0 * 1024.0), empty->second, full->second / empty->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -53,6 +53,8 @@ APIClient& APIClient::shared() {
   static APIClient* client = [] {
     auto* c = new APIClient(AppInfo::main(), SecretStore::system(), UserDefaults::standard());
     if (QCoreApplication::instance()) c->moveToThread(QCoreApplication::instance()->thread());
+    // The first request should not have to wait for the keyring: start reading now.
+    c->readStoredToken();
     return c;
   }();
   return *client;
