@@ -71,9 +71,13 @@ StillClock& clock() {
   return c;
 }
 
+std::map<bool, Store>& stores() {
+  static std::map<bool, Store> all;
+  return all;
+}
+
 Store& storeFor(bool full) {
-  static std::map<bool, Store> stores;
-  Store& s = stores[full];
+  Store& s = stores()[full];
   if (s.cache) return s;
   const QString dir = QDir::temp().filePath(QStringLiteral("zorva-bench-cache-%1-%2")
                                                 .arg(QCoreApplication::applicationPid())
@@ -155,5 +159,6 @@ int main(int argc, char** argv) {
                 full->second, kChats * kChatBytes / (1024.0 * 1024.0), empty->second, full->second / empty->second);
   }
   benchmark::Shutdown();
+  stores().clear();  // while Qt SQL's own connection list still exists
   return 0;
 }
