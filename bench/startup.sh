@@ -56,31 +56,27 @@ export QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true;zorva.info=false"
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# PSS in KB of a process and all its descendants.
-pss_tree() {
-  local total=0 pid
+# A process and all its descendants, one id a line.
+tree_pids() {
+  local pid
   local queue=("$1")
   while [ ${#queue[@]} -gt 0 ]; do
     pid=${queue[0]}
     queue=("${queue[@]:1}")
-    if [ -r "/proc/$pid/smaps_rollup" ]; then
-      total=$(( total + $(awk '/^Pss:/ {print $2; exit}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0) ))
-    fi
+    echo "$pid"
     for child in $(pgrep -P "$pid" || true); do queue+=("$child"); done
   done
-  echo "$total"
 }
 
-count_tree() {
-  local n=0 pid
-  local queue=("$1")
-  while [ ${#queue[@]} -gt 0 ]; do
-    pid=${queue[0]}
-    queue=("${queue[@]:1}")
-    n=$((n + 1))
-    for child in $(pgrep -P "$pid" || true); do queue+=("$child"); done
+# PSS in KB of a process and all its descendants, and how many they are.
+pss_tree() {
+  local total=0 count=0 pid
+  for pid in $(tree_pids "$1"); do
+    count=$((count + 1))
+    [ -r "/proc/$pid/smaps_rollup" ] || continue
+    total=$(( total + $(awk '/^Pss:/ {print $2; exit}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0) ))
   done
-  echo "$n"
+  echo "$total $count"
 }
 
 # Starts a program, waits for its first rendered frame and prints the
@@ -107,7 +103,7 @@ measure() {
   frame=$(( $(now_ms) - start ))
   if [ "$mode" = pss ]; then
     sleep "$settle"
-    echo "$frame $(pss_tree "$pid") $(count_tree "$pid")"
+    echo "$frame $(pss_tree "$pid")"
   else
     echo "$frame"
   fi
