@@ -142,17 +142,27 @@ void WebEngineAuth::prepare(const QStringList& schemes) {
   QtWebEngineQuick::initialize();
 }
 
-void WebEngineAuth::install(QQmlEngine& engine) {
-  // One profile for every sign-in window, kept on disk so a provider's
-  // session survives like in a browser.
-  auto* profile = new QQuickWebEngineProfile(&engine);
+namespace {
+
+// One profile for every sign-in window, kept on disk so a provider's session
+// survives like in a browser. Made when the first sign-in window opens: the
+// profile starts the web engine's own processes, which most runs never need.
+QQuickWebEngineProfile* signInProfile(QQmlEngine* engine) {
+  static QPointer<QQuickWebEngineProfile> profile;
+  if (profile || !engine) return profile;
+  profile = new QQuickWebEngineProfile(engine);
   profile->setStorageName(QStringLiteral("signin"));
   auto* handler = new CallbackHandler(profile);
   for (const QString& scheme : registeredSchemes()) profile->installUrlSchemeHandler(scheme.toLatin1(), handler);
+  return profile;
+}
+
+}  // namespace
+
+void WebEngineAuth::install(QQmlEngine& engine) {
   QPointer<QQmlEngine> enginePtr(&engine);
-  QPointer<QQuickWebEngineProfile> profilePtr(profile);
   WebAuthSession::setDefaultBackendFactory(
-      [enginePtr, profilePtr] { return std::make_unique<WebEngineBackend>(enginePtr, profilePtr); });
+      [enginePtr] { return std::make_unique<WebEngineBackend>(enginePtr, signInProfile(enginePtr)); });
 }
 
 }  // namespace zorva

@@ -14,10 +14,12 @@ namespace zorva {
 class WebEngineAuth {
  public:
   // Before the application object exists: registers the callback schemes
-  // ("zorvaapp" and Google's reversed client id) and starts QtWebEngine.
+  // ("zorvaapp" and Google's reversed client id) and readies QtWebEngine
+  // (shared GL contexts); no web engine process starts here.
   static void prepare();
   static void prepare(const QStringList& callbackSchemes);
   // After the QML engine exists: makes this the default web sign-in back end.
+  // The web engine's profile and processes start with the first sign-in window.
   static void install(QQmlEngine& engine);
   static QStringList callbackSchemes();
 };

@@ -5,14 +5,18 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SecretStore.h"
+#include "platform/SerialWorker.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkCookieJar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 namespace zorva {
 
@@ -49,6 +53,8 @@ APIClient& APIClient::shared() {
   static APIClient* client = [] {
     auto* c = new APIClient(AppInfo::main(), SecretStore::system(), UserDefaults::standard());
     if (QCoreApplication::instance()) c->moveToThread(QCoreApplication::instance()->thread());
+    // The first request should not have to wait for the keyring: start reading now.
+    c->readStoredToken();
     return c;
   }();
   return *client;
@@ -65,7 +71,8 @@ APIClient::APIClient(const AppInfo& info, std::shared_ptr<SecretStore> secrets, 
       secrets_(std::move(secrets)),
       defaults_(defaults),
       options_(std::move(options)),
-      network_(new QNetworkAccessManager(this)) {
+      network_(new QNetworkAccessManager(this)),
+      secretsWorker_(std::make_unique<SerialWorker>(QStringLiteral("zorva-secrets"))) {
   const QJsonValue version = info.value(QStringLiteral("CFBundleShortVersionString"));
   userAgent_ = QStringLiteral(
                    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
@@ -73,26 +80,107 @@ APIClient::APIClient(const AppInfo& info, std::shared_ptr<SecretStore> secrets, 
                (version.isString() ? version.toString() : QStringLiteral("1.0"));
   network_->setCookieJar(new QNetworkCookieJar(network_));
   if (!options_.openGroupSuite) options_.openGroupSuite = [] { return UserDefaults::suite(groupSuiteName); };
+  // A token written just before quitting must still reach the store; a
+  // keyring that never answers does not hold the exit up for long.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { secretsWorker_->drain(3000); });
 }
 
 APIClient::~APIClient() = default;
 
 // ---- token store ----------------------------------------------------------
 
-std::optional<QString> APIClient::keychainRead() const {
-  const auto data = secrets_->read(keychainService, keychainAccount);
-  if (!data) return std::nullopt;
-  return strictUtf8(*data);
+std::optional<QString> APIClient::authToken() const {
+  if (!token_ || token_->isEmpty()) return std::nullopt;
+  return token_;
 }
 
-bool APIClient::keychainSave(const QString& token) const {
-  secrets_->remove(keychainService, keychainAccount);
-  const auto result = secrets_->write(keychainService, keychainAccount, token.toUtf8());
-  if (!result.ok) logLine(QStringLiteral("⚠️ [APIClient] Keychain save failed: %1").arg(result.status));
-  return result.ok;
+QCoro::Task<std::optional<QString>> APIClient::loadAuthToken() {
+  if (!tokenLoaded_) {
+    QPointer<APIClient> self(this);
+    if (!tokenLoading_) readStoredToken();
+    if (!tokenLoaded_) co_await qCoro(this, &APIClient::authTokenReady);
+    if (!self) co_return std::nullopt;
+  }
+  co_return authToken();
 }
 
-void APIClient::keychainDelete() const { secrets_->remove(keychainService, keychainAccount); }
+// Runs once; nobody awaits it, so it lets no exception out.
+QCoro::Task<void> APIClient::readStoredToken() {
+  QPointer<APIClient> self(this);
+  tokenLoading_ = true;
+  const quint64 generation = tokenGeneration_;
+  std::shared_ptr<SecretStore> secrets = secrets_;
+  std::optional<QString> stored;
+  try {
+    const auto read = [secrets]() -> std::optional<QByteArray> {
+      return secrets->read(keychainService, keychainAccount);
+    };
+    if (const auto data = co_await secretsWorker_->run(read)) stored = strictUtf8(*data);
+  } catch (...) {
+    // A store that fails to answer holds no token.
+  }
+  if (!self) co_return;
+  // A token set meanwhile is newer than whatever the store held.
+  if (generation == tokenGeneration_) {
+    if (stored && !stored->isEmpty()) {
+      token_ = stored;
+    } else {
+      for (const QString& key : {legacyTokenKey, olderLegacyTokenKey}) {
+        const auto legacy = defaults_.string(key);
+        if (!legacy || legacy->isEmpty()) continue;
+        token_ = legacy;
+        // Earlier versions kept the token in plain settings: move it, and
+        // leave the copy only while the secret store refuses it.
+        const bool saved = co_await keychainSave(*legacy);
+        if (!self) co_return;
+        if (saved) defaults_.remove(key);
+        break;
+      }
+    }
+  }
+  tokenLoading_ = false;
+  if (tokenLoaded_) co_return;  // a set has already announced it
+  tokenLoaded_ = true;
+  Q_EMIT authTokenReady();
+}
+
+QCoro::Task<bool> APIClient::keychainSave(QString token) {
+  QPointer<APIClient> self(this);
+  std::shared_ptr<SecretStore> secrets = secrets_;
+  const auto save = [secrets, bytes = token.toUtf8()] {
+    secrets->remove(keychainService, keychainAccount);
+    return secrets->write(keychainService, keychainAccount, bytes);
+  };
+  SecretStore::WriteResult result;
+  try {
+    result = co_await secretsWorker_->run(save);
+  } catch (...) {
+    result = {false, -1};
+  }
+  if (self && !result.ok) logLine(QStringLiteral("⚠️ [APIClient] Keychain save failed: ") + QString::number(result.status));
+  co_return result.ok;
+}
+
+// Queued behind every earlier store call, so the last token set is the one stored.
+QCoro::Task<void> APIClient::storeToken(std::optional<QString> token) {
+  QPointer<APIClient> self(this);
+  if (!token) {
+    std::shared_ptr<SecretStore> secrets = secrets_;
+    const auto remove = [secrets] { secrets->remove(keychainService, keychainAccount); };
+    try {
+      co_await secretsWorker_->run(remove);
+    } catch (...) {
+    }
+    co_return;
+  }
+  const bool saved = co_await keychainSave(*token);
+  if (!self || saved || loggedStoreRefusal_) co_return;
+  // Losing the sign-in because the keyring is locked or missing would be
+  // worse than keeping it for this run only; it is never written to disk.
+  loggedStoreRefusal_ = true;
+  logLine(QStringLiteral("⚠️ [APIClient] Secret store refused the token; keeping it for this session only"));
+}
 
 void APIClient::removeDefaultsCopies() const {
   defaults_.remove(legacyTokenKey);
@@ -100,39 +188,17 @@ void APIClient::removeDefaultsCopies() const {
   if (auto suite = options_.openGroupSuite()) suite->remove(olderLegacyTokenKey);
 }
 
-std::optional<QString> APIClient::authToken() const {
-  if (auto stored = keychainRead(); stored && !stored->isEmpty()) return stored;
-  if (memoryToken_ && !memoryToken_->isEmpty()) return memoryToken_;
-  for (const QString& key : {legacyTokenKey, olderLegacyTokenKey}) {
-    const auto legacy = defaults_.string(key);
-    if (!legacy || legacy->isEmpty()) continue;
-    // Earlier versions kept the token in plain settings: move it, and leave
-    // the copy only while the secret store refuses it.
-    if (keychainSave(*legacy)) defaults_.remove(key);
-    return legacy;
-  }
-  return std::nullopt;
+void APIClient::setAuthToken(const std::optional<QString>& token) {
+  ++tokenGeneration_;
+  token_ = token;
+  storeToken(token);
+  removeDefaultsCopies();
+  if (tokenLoaded_) return;
+  tokenLoaded_ = true;
+  Q_EMIT authTokenReady();
 }
 
-void APIClient::setAuthToken(const std::optional<QString>& token) {
-  if (token) {
-    memoryToken_.reset();
-    if (!keychainSave(*token)) {
-      // Losing the sign-in because the keyring is locked or missing would be
-      // worse than keeping it for this run only; it is never written to disk.
-      memoryToken_ = *token;
-      if (!loggedStoreRefusal_) {
-        loggedStoreRefusal_ = true;
-        logLine(QStringLiteral("⚠️ [APIClient] Secret store refused the token; keeping it for this session only"));
-      }
-    }
-    removeDefaultsCopies();
-    return;
-  }
-  memoryToken_.reset();
-  keychainDelete();
-  removeDefaultsCopies();
-}
+QCoro::Task<void> APIClient::tokenStoreIdle() { co_await secretsWorker_->idle(); }
 
 // ---- configuration ------------------------------------------------------
 
@@ -212,7 +278,7 @@ QCoro::Task<QByteArray> APIClient::send(QString endpoint, QString method, std::o
   applyDefaultHeaders(request);
   // A redirect must never take the token to another origin.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-  if (const auto token = authToken()) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+  if (const auto token = co_await loadAuthToken()) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
   QByteArray payload;
   if (body) {

@@ -20,6 +20,7 @@ namespace zorva {
 class AppInfo;
 class Cancellation;
 class SecretStore;
+class SerialWorker;
 class UserDefaults;
 
 // The one HTTP client of the service's REST API: base URL, default headers,
@@ -54,10 +55,19 @@ class APIClient : public QObject {
   const QString& baseURL() const { return baseURL_; }
   QString userAgent() const { return userAgent_; }
 
-  // The bearer token. Reads and writes go to the secret store each time; a
-  // token the store refused is kept in memory for this process only.
+  // The bearer token as this process holds it. The secret store is read once
+  // (loadAuthToken) and written in the background; these two never wait for
+  // it, so the UI thread may call them freely. A token the store refused is
+  // kept in memory for this process only.
   std::optional<QString> authToken() const;
   void setAuthToken(const std::optional<QString>& token);
+  // The stored token, read from the secret store the first time (off the UI
+  // thread, moving copies left by earlier versions) and from memory after
+  // that, or after any setAuthToken. Every request awaits it first.
+  QCoro::Task<std::optional<QString>> loadAuthToken();
+  bool isAuthTokenLoaded() const { return tokenLoaded_; }
+  // Ends when every write of the token asked for so far has reached the store.
+  QCoro::Task<void> tokenStoreIdle();
 
   std::optional<QString> organizationId() const;
   QString apiHost() const;
@@ -92,12 +102,16 @@ class APIClient : public QObject {
   static bool isPlainIdentifier(const QString& id);
   static bool endpointTakesOrganization(const QString& endpoint);
 
+ Q_SIGNALS:
+  // The stored token has been read, or replaced before the read ended.
+  void authTokenReady();
+
  private:
   QCoro::Task<QByteArray> send(QString endpoint, QString method, std::optional<QJsonValue> body, bool dataVariant,
                                Cancellation* cancel);
-  std::optional<QString> keychainRead() const;
-  bool keychainSave(const QString& token) const;
-  void keychainDelete() const;
+  QCoro::Task<void> readStoredToken();
+  QCoro::Task<void> storeToken(std::optional<QString> token);
+  QCoro::Task<bool> keychainSave(QString token);
   void removeDefaultsCopies() const;
   void clearTokenAfterUnauthorized();
 
@@ -107,8 +121,14 @@ class APIClient : public QObject {
   UserDefaults& defaults_;
   Options options_;
   QNetworkAccessManager* network_;
-  mutable std::optional<QString> memoryToken_;
-  mutable bool loggedStoreRefusal_ = false;
+  // Secret store calls may block for as long as the keyring takes (an unlock
+  // prompt, a stuck daemon): they all run here, in the order they were made.
+  std::unique_ptr<SerialWorker> secretsWorker_;
+  std::optional<QString> token_;
+  bool tokenLoaded_ = false;
+  bool tokenLoading_ = false;
+  quint64 tokenGeneration_ = 0;  // grows with each setAuthToken
+  bool loggedStoreRefusal_ = false;
 };
 
 }  // namespace zorva

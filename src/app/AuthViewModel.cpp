@@ -10,6 +10,7 @@
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "chat/ChatService.h"
+#include "chat/DataCacheManager.h"
 #include "media/MediaPrefetchService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/Log.h"
@@ -81,6 +82,7 @@ AuthViewModel::AuthViewModel(Dependencies d, QObject* parent)
       client_(d.client ? d.client : &APIClient::shared()),
       organizations_(d.organizations ? d.organizations : &OrganizationManager::shared()),
       prefetch_(d.prefetch ? d.prefetch : &MediaPrefetchService::shared()),
+      cache_(d.cache ? d.cache : &DataCacheManager::shared()),
       disconnectChat_(d.disconnectChat ? std::move(d.disconnectChat) : [] { ChatService::shared().disconnect(); }),
       authService_(*client_),
       usersService_(*client_) {
@@ -182,6 +184,8 @@ QCoro::Task<void> AuthViewModel::checkAuth(bool showError) {
   }
   if (!self) co_return;
   if (loaded) {
+    // Before any screen of this account reads the cached lists.
+    cache_->claimForAccount(loaded->id);
     setUser(std::move(loaded));
     setIsAuthenticated(true);
     organizations_->validateAccess(*user_);
@@ -233,6 +237,7 @@ void AuthViewModel::logout() {
   prefetch_->reset();
   disconnectChat_();
   client_->setAuthToken(std::nullopt);
+  cache_->clearForSignOut();
   if (user_) setUser(std::nullopt);
   setIsAuthenticated(false);
   setIsLoading(false);

@@ -16,6 +16,7 @@
 namespace zorva {
 
 class APIClient;
+class DataCacheManager;
 class MediaPrefetchService;
 class OrganizationManager;
 
@@ -45,6 +46,7 @@ class AuthViewModel : public QObject {
     APIClient* client = nullptr;                    // the shared API client when null
     OrganizationManager* organizations = nullptr;   // the shared manager when null
     MediaPrefetchService* prefetch = nullptr;       // the shared prefetch when null
+    DataCacheManager* cache = nullptr;              // the shared data cache when null
     std::function<void()> disconnectChat;           // closes the chat socket; the shared chat service when empty
     bool startLaunchCheck = true;
   };
@@ -94,7 +96,8 @@ class AuthViewModel : public QObject {
   QCoro::Task<void> checkAuth(bool showError);
   QCoro::Task<void> retryConnection();
   QCoro::Task<void> refreshUserData();
-  // Local sign-out: nothing is sent to the service.
+  // Local sign-out: nothing is sent to the service. The cached lists go, so
+  // the next account never sees them.
   Q_INVOKABLE void logout();
   // DELETE "/user", then sign-out. Throws the API client's error unchanged,
   // and the service-unavailable error for a challenge page; the session then stays.
@@ -137,6 +140,7 @@ class AuthViewModel : public QObject {
   APIClient* client_;
   OrganizationManager* organizations_;
   MediaPrefetchService* prefetch_;
+  DataCacheManager* cache_;
   std::function<void()> disconnectChat_;
   AuthenticationService authService_;
   UsersService usersService_;

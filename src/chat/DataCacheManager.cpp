@@ -1,7 +1,9 @@
 #include "chat/DataCacheManager.h"
 
-#include "platform/Clock.h"
+#include "api/APIClient.h"
 #include "media/MediaCaches.h"
+#include "platform/Clock.h"
+#include "platform/KeyValueDatabase.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -14,13 +16,44 @@ DataCacheManager& DataCacheManager::shared() {
   return manager;
 }
 
-DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock) : defaults_(defaults), clock_(clock) {
+namespace {
+// Outside the "cached_" prefix, so sizes and clearing never count it.
+const QString kOwnerKey = QStringLiteral("owner");
+}  // namespace
+
+DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock)
+    : DataCacheManager(defaults, clock, KeyValueDatabase::standardCache()) {}
+
+DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValueDatabase& database)
+    : defaults_(defaults), clock_(clock), database_(database) {
+  moveEntriesFromSettings();
   loadPersistedData();
 }
 
+// Once, for a settings file written by an earlier version: the same keys and
+// bytes go into the database, and the settings file shrinks back to settings.
+void DataCacheManager::moveEntriesFromSettings() {
+  if (!database_.isOpen()) return;
+  QList<QPair<QString, QByteArray>> moved;
+  QStringList keys;
+  for (const QString& key : defaults_.keys()) {
+    if (!key.startsWith(keyPrefix)) continue;
+    keys << key;
+    const auto bytes = defaults_.data(key);
+    if (bytes && !database_.value(key)) moved.append({key, *bytes});
+  }
+  if (keys.isEmpty()) return;
+  database_.setMany(moved);
+  for (const QString& key : keys) defaults_.remove(key);
+  defaults_.sync();
+  logLine(QStringLiteral("📦 [DataCacheManager] Moved %1 cached lists out of the settings file").arg(moved.size()));
+}
+
 QString DataCacheManager::currentOrgSuffix() const {
+  // The same rule as the API client's: an id it would not send names no
+  // organization, so the lists shown are those of the account it asks for.
   const auto id = defaults_.string(QStringLiteral("currentOrganizationId"));
-  if (!id || id->isEmpty()) return QStringLiteral("personal");
+  if (!id || !APIClient::isPlainIdentifier(*id)) return QStringLiteral("personal");
   return *id;
 }
 
@@ -34,12 +67,12 @@ QString DataCacheManager::projectChatsKey(qint64 projectId) const {
 
 template <class T>
 void DataCacheManager::saveToDisk(const QList<T>& list, const QString& key) {
-  defaults_.set(key, json::encodeBytes(list));
+  database_.set(key, json::encodeBytes(list));
 }
 
 template <class T>
 std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const {
-  const auto bytes = defaults_.data(key);
+  const auto bytes = database_.value(key);
   if (!bytes) return std::nullopt;
   try {
     return json::decodeBytes<QList<T>>(*bytes);
@@ -195,27 +228,37 @@ void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
 
 // ---- size and clearing --------------------------------------------------------------------------
 
-qint64 DataCacheManager::diskCacheSize() const {
-  qint64 total = 0;
-  for (const QString& key : defaults_.keys()) {
-    if (!key.startsWith(keyPrefix)) continue;
-    if (const auto bytes = defaults_.data(key)) total += bytes->size();
-  }
-  return total;
-}
+qint64 DataCacheManager::diskCacheSize() const { return database_.totalSize(keyPrefix); }
 
 void DataCacheManager::clearAll() {
   projectsCache_.clear();
   chatsCache_.clear();
   messagesCache_.clear();
   projectChatsCache_.clear();
-  for (const QString& key : defaults_.keys())
-    if (key.startsWith(keyPrefix)) defaults_.remove(key);
+  database_.removeAll(keyPrefix);
   projectsLastFetch_.reset();
   chatsLastFetch_.reset();
   messagesLastFetch_.clear();
   projectChatsLastFetch_.clear();
   logLine(QStringLiteral("🗑️ [DataCacheManager] Cleared all caches"));
+}
+
+void DataCacheManager::claimForAccount(const QString& userId) {
+  const auto owner = database_.value(kOwnerKey);
+  if (owner && QString::fromUtf8(*owner) == userId) return;
+  // Lists left by another account (or by a version that did not record
+  // whose they were) must never be shown to this one.
+  if (!database_.keys(keyPrefix).isEmpty() || !chatsCache_.isEmpty() || !projectsCache_.isEmpty() ||
+      !messagesCache_.isEmpty() || !projectChatsCache_.isEmpty()) {
+    logLine(QStringLiteral("🗑️ [DataCacheManager] Cached lists belong to another account"));
+    clearAll();
+  }
+  database_.set(kOwnerKey, userId.toUtf8());
+}
+
+void DataCacheManager::clearForSignOut() {
+  clearAll();
+  database_.remove(kOwnerKey);
 }
 
 // ---- CacheManager -----------------------------------------------------------------------------------

@@ -16,21 +16,27 @@
 namespace zorva {
 
 class Clock;
+class KeyValueDatabase;
 class UserDefaults;
 
 // The last known lists of projects, chats, messages and media, per
-// organization: in memory and as JSON in the settings store, so screens show
-// them at once while fresh data loads and after a restart. Every key starts
-// with "cached_"; the organization part comes from "currentOrganizationId"
-// ("personal" without one), read afresh on every call. Keys are stored
-// escaped, so an organization id can never reach another's entries.
+// organization: in memory and as JSON rows of an SQLite database, so screens
+// show them at once while fresh data loads and after a restart. Every key
+// starts with "cached_"; the organization part comes from
+// "currentOrganizationId" in the settings ("personal" without one, or when it
+// is no id the API client would send), read afresh on every call. Entries
+// that earlier versions kept in the settings file move into the database.
+// The lists belong to one signed-in account: another account's are removed
+// before it can see them.
 class DataCacheManager {
  public:
   static inline const QString keyPrefix = QStringLiteral("cached_");
   static constexpr double cacheTTL = 300;  // seconds
 
   static DataCacheManager& shared();
+  // On the app's standard cache database.
   DataCacheManager(UserDefaults& defaults, Clock& clock);
+  DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValueDatabase& database);
 
   std::optional<QList<Project>> getCachedProjects();
   void cacheProjects(const QList<Project>& projects);
@@ -64,6 +70,12 @@ class DataCacheManager {
   // Empties memory and removes every "cached_" entry; other settings stay.
   void clearAll();
 
+  // The signed-in account these lists are for, before any screen of it reads
+  // them: the lists of another account, or of an unknown one, are removed.
+  void claimForAccount(const QString& userId);
+  // At sign-out: removes everything and forgets the account.
+  void clearForSignOut();
+
  private:
   QString currentOrgSuffix() const;
   template <class T>
@@ -71,6 +83,7 @@ class DataCacheManager {
   template <class T>
   std::optional<QList<T>> loadFromDisk(const QString& key) const;
   void loadPersistedData();
+  void moveEntriesFromSettings();
   bool isStale(const std::optional<double>& fetchedAt) const;
 
   QString projectsKey() const { return keyPrefix + QStringLiteral("projects_") + currentOrgSuffix(); }
@@ -80,6 +93,7 @@ class DataCacheManager {
 
   UserDefaults& defaults_;
   Clock& clock_;
+  KeyValueDatabase& database_;
   QCache<QString, QList<Project>> projectsCache_{1};
   QCache<QString, QList<Chat>> chatsCache_{1};
   QCache<QString, QList<ChatMessage>> messagesCache_{50};

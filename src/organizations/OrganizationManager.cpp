@@ -1,5 +1,6 @@
 #include "organizations/OrganizationManager.h"
 
+#include "api/APIClient.h"
 #include "auth/User.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -21,6 +22,12 @@ OrganizationManager& OrganizationManager::shared() {
 OrganizationManager::OrganizationManager(UserDefaults& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults) {
   currentOrganizationId_ = defaults_.string(currentOrgIdKey);
+  if (currentOrganizationId_ && !APIClient::isPlainIdentifier(*currentOrganizationId_)) {
+    // The API client would send no organization for it: the account in use is the personal one.
+    logLine(QStringLiteral("⚠️ [OrganizationManager] Stored organization id is not an identifier; using the personal account"));
+    currentOrganizationId_.reset();
+    defaults_.remove(currentOrgIdKey);
+  }
   logLine(QStringLiteral("🏢 [OrganizationManager] Loaded org ID: ") +
           currentOrganizationId_.value_or(QStringLiteral("personal")));
 }
@@ -36,6 +43,11 @@ void OrganizationManager::postChange() {
 }
 
 void OrganizationManager::switchToOrganization(const QString& id) {
+  if (!APIClient::isPlainIdentifier(id)) {
+    // Requests would drop it and go to another account than the screen names.
+    logLine(QStringLiteral("⚠️ [OrganizationManager] Refused an organization id that is not an identifier"));
+    return;
+  }
   const auto previous = currentOrganizationId_;
   logLine(QStringLiteral("🏢 [OrganizationManager] Switching to organization: ") + id);
   assign(id);

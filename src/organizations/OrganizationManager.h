@@ -13,7 +13,9 @@ struct ExtendedOrganizationMember;
 
 // In whose name the user works: the personal account or one organization.
 // The only writer of "currentOrganizationId"; every real change of account is
-// announced with organizationDidChange after the key is updated.
+// announced with organizationDidChange after the key is updated. Only ids the
+// API client sends are taken, so the screens, the caches and the requests
+// always name the same account.
 class OrganizationManager : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString currentOrganizationId READ currentOrganizationIdText NOTIFY currentOrganizationIdChanged)

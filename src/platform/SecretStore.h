@@ -9,7 +9,9 @@
 namespace zorva {
 
 // Generic passwords keyed by service and account, kept by the desktop's
-// secret service. Calls are synchronous; they block for one D-Bus round trip.
+// secret service. Calls are synchronous and may block for as long as the
+// keyring takes (an unlock prompt, a daemon that does not answer): never make
+// them on the UI thread (the API client runs them on a worker of its own).
 class SecretStore {
  public:
   virtual ~SecretStore() = default;

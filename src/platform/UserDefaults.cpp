@@ -59,14 +59,14 @@ bool UserDefaults::contains(const QString& key) const {
 
 void UserDefaults::set(const QString& key, const QVariant& value) {
   QMutexLocker lock(&mutex_);
+  // Written out by QSettings itself once control returns to the event loop
+  // (and when the store closes), once for a burst of changes.
   settings_->setValue(escapeKey(key), value);
-  settings_->sync();
 }
 
 void UserDefaults::remove(const QString& key) {
   QMutexLocker lock(&mutex_);
   settings_->remove(escapeKey(key));
-  settings_->sync();
 }
 
 std::optional<QString> UserDefaults::string(const QString& key) const {

@@ -8,8 +8,14 @@
 #include "StandInServer.h"
 #include "support/TestSupport.h"
 
+#include <QMutex>
+#include <QSemaphore>
+#include <QSet>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace zorva;
 using standin::Reply;
@@ -18,16 +24,53 @@ using standin::StandInServer;
 namespace {
 
 // Tokens here live in memory: what is under test is the pipeline, and the
-// real secret store has its own test.
+// real secret store has its own test. It notes the threads that call it, and
+// can hold reads back as a keyring waiting for its unlock prompt does.
 class MemoryStore final : public SecretStore {
  public:
-  std::optional<QByteArray> read(const QString&, const QString&) override { return value; }
+  std::optional<QByteArray> read(const QString&, const QString&) override {
+    note();
+    if (holdReads) held.acquire();
+    QMutexLocker lock(&mutex);
+    return value;
+  }
   WriteResult write(const QString&, const QString&, const QByteArray& d) override {
+    note();
+    QMutexLocker lock(&mutex);
     value = d;
     return {true, 0};
   }
-  void remove(const QString&, const QString&) override { value.reset(); }
-  std::optional<QByteArray> value;
+  void remove(const QString&, const QString&) override {
+    note();
+    QMutexLocker lock(&mutex);
+    value.reset();
+  }
+  std::optional<QByteArray> stored() {
+    QMutexLocker lock(&mutex);
+    return value;
+  }
+  bool calledFrom(QThread* thread) {
+    QMutexLocker lock(&mutex);
+    return threads.contains(thread);
+  }
+  int calls() {
+    QMutexLocker lock(&mutex);
+    return callCount;
+  }
+
+  std::optional<QByteArray> value;  // set before any client reads it
+  std::atomic<bool> holdReads = false;
+  QSemaphore held;
+
+ private:
+  void note() {
+    QMutexLocker lock(&mutex);
+    threads.insert(QThread::currentThread());
+    ++callCount;
+  }
+  QMutex mutex;
+  QSet<QThread*> threads;
+  int callCount = 0;
 };
 
 struct Flag {
@@ -97,6 +140,7 @@ class APIClientTest : public QObject {
     QCOMPARE(r.body, QByteArray(R"({"a":1})"));
 
     store->value.reset();
+    client = makeClient(server.apiBaseURL());  // a run with nothing stored
     test::wait(client->request<Flag>(QStringLiteral("/things"), QStringLiteral("POST")));
     const auto second = server.requestsTo(QStringLiteral("/things")).value(1);
     QVERIFY(!second.hasHeader("Authorization"));
@@ -356,6 +400,71 @@ class APIClientTest : public QObject {
     } catch (const TransportError& e) {
       QCOMPARE(e.code(), TransportError::Code::networkConnectionLost);
     }
+  }
+
+  // The keyring may take as long as it likes (an unlock prompt, a stuck
+  // daemon): requests wait for the token, the window never does.
+  void secretStoreStaysOffTheUiThread() {
+    server.setReply("GET", QStringLiteral("/things"), Reply::json(R"({"ok":true})"));
+    store->holdReads = true;
+    auto c = makeClient(server.apiBaseURL());
+    std::optional<bool> first, second;
+    auto send = [&](std::optional<bool>& result) -> QCoro::Task<void> {
+      result = (co_await c->request<Flag>(QStringLiteral("/things"), QStringLiteral("GET"))).ok;
+    };
+    auto a = send(first);
+    auto b = send(second);
+    int ticks = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    beat.start(10);
+    QTest::qWait(300);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));  // the event loop kept running
+    QVERIFY(!first && !second);
+    QCOMPARE(server.requests().size(), 0);  // nothing went out without its token
+    store->holdReads = false;
+    store->held.release();
+    QVERIFY(test::spinUntil([&] { return first && second; }));
+    QCOMPARE(store->calls(), 1);  // read once, then kept in memory
+    for (const auto& r : server.requestsTo(QStringLiteral("/things")))
+      QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-123"));
+
+    // Writes and clears reach the store in the order they were made.
+    c->setAuthToken(QStringLiteral("t2"));
+    c->setAuthToken(std::nullopt);
+    c->setAuthToken(QStringLiteral("t3"));
+    QCOMPARE(c->authToken(), std::optional<QString>(QStringLiteral("t3")));  // at once, from memory
+    test::wait(c->tokenStoreIdle());
+    QCOMPARE(store->stored(), std::optional<QByteArray>("t3"));
+    server.setReply("GET", QStringLiteral("/gone"), Reply::json("{}", 401));
+    QVERIFY_THROWS_EXCEPTION(APIError, test::wait(c->request<Flag>(QStringLiteral("/gone"), QStringLiteral("GET"))));
+    QVERIFY(!c->authToken());
+    test::wait(c->tokenStoreIdle());
+    QVERIFY(!store->stored());
+    QVERIFY(!store->calledFrom(QThread::currentThread()));
+  }
+
+  // A sign-in that lands while the first read is still waiting on the keyring
+  // wins over whatever the read then finds.
+  void tokenSetDuringTheFirstReadWins() {
+    server.setReply("GET", QStringLiteral("/things"), Reply::json(R"({"ok":true})"));
+    store->holdReads = true;
+    auto c = makeClient(server.apiBaseURL());
+    bool done = false;
+    auto send = [&]() -> QCoro::Task<void> {
+      co_await c->request<Flag>(QStringLiteral("/things"), QStringLiteral("GET"));
+      done = true;
+    };
+    auto running = send();
+    QTest::qWait(50);
+    c->setAuthToken(QStringLiteral("fresh"));
+    QVERIFY(test::spinUntil([&] { return done; }));
+    QCOMPARE(server.requestsTo(QStringLiteral("/things")).value(0).header("Authorization"), QByteArray("Bearer fresh"));
+    store->holdReads = false;
+    store->held.release();
+    test::wait(c->tokenStoreIdle());
+    QCOMPARE(c->authToken(), std::optional<QString>(QStringLiteral("fresh")));
+    QCOMPARE(store->stored(), std::optional<QByteArray>("fresh"));
   }
 
   void tokenNeverFollowsARedirectToAnotherOrigin() {

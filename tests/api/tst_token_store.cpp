@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <atomic>
+
 using namespace zorva;
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 // keyring does.
 class RefusableStore final : public SecretStore {
  public:
-  bool refuse = false;
+  std::atomic<bool> refuse = false;
   std::optional<QByteArray> read(const QString& s, const QString& a) override { return real->read(s, a); }
   WriteResult write(const QString& s, const QString& a, const QByteArray& d) override {
     if (refuse) return {false, 2};
@@ -41,6 +43,9 @@ class TokenStoreTest : public QObject {
   QString suitePath;
   std::shared_ptr<RefusableStore> store;
   bool suiteUnavailable = false;
+
+  // What a new run of the app finds stored.
+  std::optional<QString> readInNewRun() { return test::wait(makeClient()->loadAuthToken()); }
 
   std::unique_ptr<APIClient> makeClient() {
     APIClient::Options options;
@@ -104,12 +109,14 @@ class TokenStoreTest : public QObject {
     if (!inLegacyKey.isNull()) defaults->set(APIClient::olderLegacyTokenKey, inLegacyKey);
 
     auto client = makeClient();
+    QVERIFY(!client->isAuthTokenLoaded());
+    QCOMPARE(test::wait(client->loadAuthToken()).value_or(QString()), expected);
     QCOMPARE(client->authToken().value_or(QString()), expected);
     QCOMPARE(keychainToken().value_or(QString()), keychainAfter);
     QCOMPARE(defaults->contains(APIClient::legacyTokenKey), copyKeyAfter);
     QCOMPARE(defaults->contains(APIClient::olderLegacyTokenKey), legacyKeyAfter);
-    // And the next read comes from the keychain.
-    QCOMPARE(client->authToken().value_or(QString()), expected);
+    // And the next run reads it from the keychain.
+    QCOMPARE(readInNewRun().value_or(QString()), expected);
   }
 
   void writingRemovesEveryOlderCopy() {
@@ -119,18 +126,41 @@ class TokenStoreTest : public QObject {
     auto client = makeClient();
     client->setAuthToken(QStringLiteral("new"));
     QCOMPARE(client->authToken(), std::optional<QString>(QStringLiteral("new")));
+    test::wait(client->tokenStoreIdle());
     QCOMPARE(keychainToken(), std::optional<QString>(QStringLiteral("new")));
     QVERIFY(!defaults->contains(APIClient::legacyTokenKey));
     QVERIFY(!defaults->contains(APIClient::olderLegacyTokenKey));
     QVERIFY(!UserDefaults(suitePath).contains(QStringLiteral("authToken")));
     // The token survives a restart of the app.
-    QCOMPARE(makeClient()->authToken(), std::optional<QString>(QStringLiteral("new")));
+    QCOMPARE(readInNewRun(), std::optional<QString>(QStringLiteral("new")));
   }
 
   void emptyTokenReadsAbsent() {
     auto client = makeClient();
     client->setAuthToken(QString());
     QCOMPARE(client->authToken(), std::nullopt);
+    test::wait(client->tokenStoreIdle());
+    QCOMPARE(readInNewRun(), std::nullopt);
+  }
+
+  // The last change wins, however quickly they follow each other.
+  void writesReachTheStoreInOrder_data() {
+    QTest::addColumn<QStringList>("changes");  // "-": clear
+    QTest::addColumn<QString>("stored");       // empty: nothing
+    QTest::newRow("set, clear") << QStringList{"a", "-"} << "";
+    QTest::newRow("set, clear, set") << QStringList{"a", "-", "b"} << "b";
+    QTest::newRow("set, set") << QStringList{"a", "b"} << "b";
+    QTest::newRow("clear, set") << QStringList{"-", "c"} << "c";
+  }
+  void writesReachTheStoreInOrder() {
+    QFETCH(QStringList, changes);
+    QFETCH(QString, stored);
+    auto client = makeClient();
+    for (const QString& change : changes)
+      client->setAuthToken(change == QLatin1String("-") ? std::nullopt : std::optional<QString>(change));
+    test::wait(client->tokenStoreIdle());
+    QCOMPARE(keychainToken().value_or(QString()), stored);
+    QCOMPARE(readInNewRun().value_or(QString()), stored);
   }
 
   void clearingWithTheSuiteUnavailable() {
@@ -140,6 +170,7 @@ class TokenStoreTest : public QObject {
     defaults->set(APIClient::olderLegacyTokenKey, QStringLiteral("older"));
     suiteUnavailable = true;
     client->setAuthToken(std::nullopt);
+    test::wait(client->tokenStoreIdle());
     QCOMPARE(keychainToken(), std::nullopt);
     QVERIFY(!defaults->contains(APIClient::legacyTokenKey));
     QVERIFY(!defaults->contains(APIClient::olderLegacyTokenKey));
@@ -153,6 +184,7 @@ class TokenStoreTest : public QObject {
     client->setAuthToken(QStringLiteral("kept-in-memory"));
     client->setAuthToken(QStringLiteral("kept-in-memory-2"));
     QCOMPARE(client->authToken(), std::optional<QString>(QStringLiteral("kept-in-memory-2")));
+    test::wait(client->tokenStoreIdle());
     QVERIFY(log.contains(QStringLiteral("⚠️ [APIClient] Keychain save failed: 2")));
     int refusals = 0;
     for (const QString& line : log.lines())
@@ -160,7 +192,7 @@ class TokenStoreTest : public QObject {
     QCOMPARE(refusals, 1);
     // Nothing reached a file: a new run has no token.
     QCOMPARE(keychainToken(), std::nullopt);
-    QCOMPARE(makeClient()->authToken(), std::nullopt);
+    QCOMPARE(readInNewRun(), std::nullopt);
     for (const QString& line : log.lines()) QVERIFY2(!line.contains(QStringLiteral("kept-in-memory")), qPrintable(line));
     // Clearing forgets the in-memory copy too.
     client->setAuthToken(std::nullopt);
@@ -170,8 +202,7 @@ class TokenStoreTest : public QObject {
   void refusedMigrationLeavesTheCopyInPlace() {
     store->refuse = true;
     defaults->set(APIClient::olderLegacyTokenKey, QStringLiteral("legacy"));
-    auto client = makeClient();
-    QCOMPARE(client->authToken(), std::optional<QString>(QStringLiteral("legacy")));
+    QCOMPARE(readInNewRun(), std::optional<QString>(QStringLiteral("legacy")));
     QVERIFY(defaults->contains(APIClient::olderLegacyTokenKey));
   }
 };

@@ -143,6 +143,8 @@ class SignInScreensTest : public QObject {
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->opacity(), enabled ? 1.0 : 0.5);
     click(button);
+    // The request waits for the stored token, which is read off the UI thread.
+    if (enabled) QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/auth/email")).isEmpty(); }));
     QTest::qWait(50);
     QCOMPARE(server.requestsTo(QStringLiteral("/auth/email")).size(), enabled ? 1 : 0);
   }

@@ -5,6 +5,7 @@
 #include "api/APIError.h"
 #include "app/AuthViewModel.h"
 #include "chat/ChatService.h"
+#include "chat/DataCacheManager.h"
 #include "media/MediaPrefetchService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/AppInfo.h"
@@ -52,7 +53,9 @@ class AuthSessionTest : public QObject {
   std::unique_ptr<APIClient> refusedClient;
   int orgNotifications = 0;
 
+  // What the keyring holds once every write asked for so far has reached it.
   std::optional<QString> storedSecret() const {
+    test::wait(APIClient::shared().tokenStoreIdle());
     const auto bytes = SecretStore::system()->read(APIClient::keychainService, APIClient::keychainAccount);
     if (!bytes) return std::nullopt;
     return QString::fromUtf8(*bytes);
@@ -358,6 +361,48 @@ class AuthSessionTest : public QObject {
     QTest::qWait(100);
     // Nothing was sent to the service.
     QCOMPARE(server.requests().size(), 0);
+  }
+
+  // One account's cached chats never reach the next one to sign in on this
+  // desktop: sign-out empties the cache, and so does a session check that
+  // finds a different user (the token may have gone without a sign-out).
+  void cachedListsStayWithTheirAccount_data() {
+    QTest::addColumn<bool>("signOut");
+    QTest::addColumn<bool>("sameUser");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("same user, no sign-out") << false << true << true;
+    QTest::newRow("other user, no sign-out") << false << false << false;
+    QTest::newRow("other user after sign-out") << true << false << false;
+    QTest::newRow("same user after sign-out") << true << true << false;
+  }
+  void cachedListsStayWithTheirAccount() {
+    QFETCH(bool, signOut);
+    QFETCH(bool, sameUser);
+    QFETCH(bool, kept);
+    DataCacheManager& cache = DataCacheManager::shared();
+    APIClient::shared().setAuthToken(accounts->openSession());
+    auto first = makeViewModel(true);
+    QVERIFY(first->isAuthenticated());
+    Chat c;
+    c.id = 41;
+    c.name = QStringLiteral("Личная беседа");
+    cache.cacheChats({c});
+    if (signOut) first->logout();
+
+    // The next session check, with the token of the same or another user.
+    QJsonObject other = standin::AuthService::demoUser(QStringLiteral("boris@zorva.local"));
+    other.insert(QStringLiteral("id"), QStringLiteral("user-boris"));
+    APIClient::shared().setAuthToken(sameUser ? accounts->openSession() : accounts->openSession(other));
+    auto next = makeViewModel(false);
+    std::optional<int> shownWhenSignedIn;  // what a screen made at that moment finds
+    QObject::connect(next.get(), &AuthViewModel::isAuthenticatedChanged, next.get(),
+                     [&] { shownWhenSignedIn = int(cache.getCachedChats().value_or(QList<Chat>()).size()); });
+    test::wait(next->checkAuth(false));
+    QVERIFY(next->isAuthenticated());
+    QCOMPARE(shownWhenSignedIn, std::optional<int>(kept ? 1 : 0));
+    QCOMPARE(cache.diskCacheSize() > 2, kept);
+    next->logout();
+    QVERIFY(!cache.getCachedChats() || cache.getCachedChats()->isEmpty());
   }
 
   // ---- account deletion ----

@@ -58,7 +58,9 @@ class WebSignInTest : public QObject {
     return f;
   }
 
+  // What the keyring holds once every write asked for so far has reached it.
   std::optional<QString> storedSecret() const {
+    test::wait(APIClient::shared().tokenStoreIdle());
     const auto bytes = SecretStore::system()->read(APIClient::keychainService, APIClient::keychainAccount);
     if (!bytes) return std::nullopt;
     return QString::fromUtf8(*bytes);

@@ -1,15 +1,17 @@
-// The per-organization data cache on a real settings file with a fake clock,
-// and the storage summary's sizes and texts.
+// The per-organization data cache on a real SQLite database and settings file
+// with a fake clock, and the storage summary's sizes and texts.
 #include "ChatTestSupport.h"
 #include "StandInServer.h"
 #include "chat/DataCacheManager.h"
 #include "media/MediaCaches.h"
+#include "platform/KeyValueDatabase.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 using namespace zorva;
@@ -44,10 +46,26 @@ class DataCacheTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<KeyValueDatabase> database;
   FakeClock clock;
   QString path;
+  QString databasePath;
 
-  std::unique_ptr<DataCacheManager> makeCache() { return std::make_unique<DataCacheManager>(*defaults, clock); }
+  std::unique_ptr<DataCacheManager> makeCache() {
+    return std::make_unique<DataCacheManager>(*defaults, clock, *database);
+  }
+  // As a new run of the app finds the files.
+  void reopen() {
+    defaults.reset();
+    defaults = std::make_unique<UserDefaults>(path);
+    database.reset();
+    database = std::make_unique<KeyValueDatabase>(databasePath);
+  }
+  QList<qint64> cachedChatIds(DataCacheManager& cache) {
+    QList<qint64> ids;
+    for (const Chat& c : cache.getCachedChats().value_or(QList<Chat>())) ids << c.id;
+    return ids;
+  }
   void setOrganization(const QString& id) {
     if (id.isEmpty())
       defaults->remove(QStringLiteral("currentOrganizationId"));
@@ -59,51 +77,54 @@ class DataCacheTest : public QObject {
   void init() {
     QDir().mkpath(UserDefaults::storeDirectory());
     path = UserDefaults::storeDirectory() + QStringLiteral("/cache-test.conf");
+    defaults.reset();  // it writes out what it holds when it closes
     QFile::remove(path);
     defaults = std::make_unique<UserDefaults>(path);
+    databasePath = QDir::temp().filePath(QStringLiteral("zorva-cache-test-%1.sqlite").arg(QCoreApplication::applicationPid()));
+    database.reset();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(databasePath + suffix);
+    database = std::make_unique<KeyValueDatabase>(databasePath);
+    QVERIFY(database->isOpen());
   }
 
   void keysPerOrganization() {
     auto cache = makeCache();
     cache->cacheChats({chat(1, QStringLiteral("личный"))});
-    QVERIFY(defaults->data(QStringLiteral("cached_chats_personal")));
+    QCOMPARE(database->value(QStringLiteral("cached_chats_personal")), json::encodeBytes(QList<Chat>{chat(1, QStringLiteral("личный"))}));
     setOrganization(QStringLiteral("org-1"));
     QVERIFY(!cache->getCachedChats());  // the personal list is not visible here
     cache->cacheChats({chat(2, QStringLiteral("рабочий"))});
-    QVERIFY(defaults->data(QStringLiteral("cached_chats_org-1")));
+    QVERIFY(database->value(QStringLiteral("cached_chats_org-1")));
     cache->cacheMessages({message(5)}, 77);
-    QVERIFY(defaults->data(QStringLiteral("cached_messages_org-1_77")));
+    QVERIFY(database->value(QStringLiteral("cached_messages_org-1_77")));
     cache->cacheProjectChats({chat(3)}, 9);
-    QVERIFY(defaults->data(QStringLiteral("cached_project_chats_org-1_9")));
+    QVERIFY(database->value(QStringLiteral("cached_project_chats_org-1_9")));
+    // Nothing of the cache lands in the settings file.
+    for (const QString& key : defaults->keys()) QVERIFY2(!key.startsWith(QLatin1String("cached_")), qPrintable(key));
     setOrganization(QString());
     // Not even the memory copy of a project's chats crosses to another account.
     QVERIFY(!cache->getCachedProjectChats(9));
     QCOMPARE(cache->getCachedChats()->first().name, QStringLiteral("личный"));
   }
 
-  void organizationIdsCannotReachOtherEntries_data() {
-    QTest::addColumn<QString>("hostile");
+  // An id the API client would not send names no organization: its requests
+  // go to the personal account, so the personal lists are the ones shown.
+  void idsTheClientWouldDropReadAsPersonal_data() {
+    QTest::addColumn<QString>("stored");
     QTest::newRow("slash") << QStringLiteral("personal/../x");
     QTest::newRow("backslash") << QStringLiteral("a\\b");
-    QTest::newRow("group-like") << QStringLiteral("x/cached_chats_personal");
+    QTest::newRow("query") << QStringLiteral("a&b=c");
     QTest::newRow("percent") << QStringLiteral("%2F");
+    QTest::newRow("empty") << QString(QLatin1String(""));
   }
-  void organizationIdsCannotReachOtherEntries() {
-    QFETCH(QString, hostile);
+  void idsTheClientWouldDropReadAsPersonal() {
+    QFETCH(QString, stored);
     auto cache = makeCache();
     cache->cacheChats({chat(1, QStringLiteral("личный"))});
-    setOrganization(hostile);
-    QVERIFY(!cache->getCachedChats());
-    cache->cacheChats({chat(2, QStringLiteral("чужой"))});
-    setOrganization(QString());
-    defaults->sync();
-    UserDefaults reopened(path);
-    DataCacheManager fresh(reopened, clock);
-    QCOMPARE(fresh.getCachedChats()->first().name, QStringLiteral("личный"));
-    // The hostile entry is one flat key, not a group holding others.
-    QVERIFY(reopened.keys().contains(QStringLiteral("cached_chats_") + hostile));
-    reopened.set(QStringLiteral("currentOrganizationId"), hostile);
-    QCOMPARE(fresh.getCachedChats()->first().name, QStringLiteral("чужой"));
+    defaults->set(QStringLiteral("currentOrganizationId"), stored);
+    QCOMPARE(cachedChatIds(*cache), QList<qint64>{1});
+    cache->cacheChats({chat(2)});
+    QCOMPARE(database->keys(QStringLiteral("cached_")), QStringList{QStringLiteral("cached_chats_personal")});
   }
 
   void staleness() {
@@ -139,6 +160,7 @@ class DataCacheTest : public QObject {
       cache->cacheChats({chat(1), chat(2)});
       cache->cacheMessages({message(1), message(2)}, 1);
     }
+    reopen();
     test::LogCapture log;
     auto cache = makeCache();
     QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Loaded 1 persisted projects")));
@@ -182,11 +204,13 @@ class DataCacheTest : public QObject {
 
   void undecodableEntryReadsAbsentButCounts() {
     auto cache = makeCache();
+    cache->claimForAccount(QStringLiteral("user-1"));  // a row of its own, not a cached list
     const QByteArray broken = R"([{"id":1,"createdAt":"t","chatId":1,"role":"user"}])";  // no usageTokens
-    defaults->set(QStringLiteral("cached_messages_personal_1"), broken);
+    database->set(QStringLiteral("cached_messages_personal_1"), broken);
+    database->set(QStringLiteral("cachedX"), QByteArray(1000, 'x'));  // "_" is no wildcard
     defaults->set(QStringLiteral("unrelated"), QByteArray(1000, 'x'));
     QVERIFY(!cache->getCachedMessages(1));
-    QCOMPARE(*defaults->data(QStringLiteral("cached_messages_personal_1")), broken);  // left in place
+    QCOMPARE(*database->value(QStringLiteral("cached_messages_personal_1")), broken);  // left in place
     QCOMPARE(cache->diskCacheSize(), broken.size());
   }
 
@@ -200,12 +224,73 @@ class DataCacheTest : public QObject {
     setOrganization(QStringLiteral("org-2"));
     defaults->set(QStringLiteral("lastSelectedModel"), QStringLiteral("gpt-4o"));
     cache->clearAll();
-    for (const QString& key : defaults->keys()) QVERIFY2(!key.startsWith(QLatin1String("cached_")), qPrintable(key));
+    QVERIFY(database->keys(QStringLiteral("cached_")).isEmpty());
     QCOMPARE(defaults->string(QStringLiteral("currentOrganizationId")), QStringLiteral("org-2"));
     QCOMPARE(defaults->string(QStringLiteral("lastSelectedModel")), QStringLiteral("gpt-4o"));
     QVERIFY(!cache->getCachedChats());
     QVERIFY(cache->isChatsCacheStale());
     QCOMPARE(cache->diskCacheSize(), 0);
+  }
+
+  // A settings file of an earlier version holding the cache: the entries move
+  // into the database with their keys and bytes, the settings stay.
+  void entriesMoveOutOfTheSettingsFile() {
+    const QByteArray chats = json::encodeBytes(QList<Chat>{chat(4, QStringLiteral("старый"))});
+    const QByteArray messages = json::encodeBytes(QList<ChatMessage>{message(8)});
+    const QByteArray big(2'000'000, 'z');  // undecodable bytes move as they are
+    defaults->set(QStringLiteral("cached_chats_personal"), chats);
+    defaults->set(QStringLiteral("cached_messages_org-1_5"), messages);
+    defaults->set(QStringLiteral("cached_media_images_personal"), big);
+    defaults->set(QStringLiteral("lastSelectedModel"), QStringLiteral("gpt-4o"));
+    reopen();
+    test::LogCapture log;
+    auto cache = makeCache();
+    QVERIFY(log.contains(QStringLiteral("📦 [DataCacheManager] Moved 3 cached lists out of the settings file")));
+    QCOMPARE(database->value(QStringLiteral("cached_chats_personal")), chats);
+    QCOMPARE(database->value(QStringLiteral("cached_messages_org-1_5")), messages);
+    QCOMPARE(database->value(QStringLiteral("cached_media_images_personal")), big);
+    QCOMPARE(cachedChatIds(*cache), QList<qint64>{4});
+    reopen();
+    QCOMPARE(defaults->keys(), QStringList{QStringLiteral("lastSelectedModel")});
+    QVERIFY(QFileInfo(path).size() < 1000);
+    makeCache();  // nothing left to move
+    QCOMPARE(database->value(QStringLiteral("cached_chats_personal")), chats);
+  }
+
+  // Whose lists these are: another account's never reach the next one.
+  void listsBelongToOneAccount_data() {
+    QTest::addColumn<QString>("owner");      // empty: none recorded (an earlier version)
+    QTest::addColumn<bool>("signedOut");     // the owner signed out in between
+    QTest::addColumn<QString>("claimant");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("same account") << "u1" << false << "u1" << true;
+    QTest::newRow("another account") << "u1" << false << "u2" << false;
+    QTest::newRow("same account after sign-out") << "u1" << true << "u1" << false;
+    QTest::newRow("no owner recorded") << "" << false << "u1" << false;
+  }
+  void listsBelongToOneAccount() {
+    QFETCH(QString, owner);
+    QFETCH(bool, signedOut);
+    QFETCH(QString, claimant);
+    QFETCH(bool, kept);
+    auto cache = makeCache();
+    if (!owner.isEmpty()) cache->claimForAccount(owner);
+    cache->cacheChats({chat(1)});
+    cache->cacheMessages({message(1)}, 1);
+    setOrganization(QStringLiteral("org-1"));
+    cache->cacheProjects({});
+    setOrganization(QString());
+    if (signedOut) cache->clearForSignOut();
+    reopen();
+    cache = makeCache();
+    cache->claimForAccount(claimant);
+    QCOMPARE(cachedChatIds(*cache), kept ? QList<qint64>{1} : QList<qint64>{});
+    QCOMPARE(cache->getCachedMessages(1).has_value(), kept);
+    QCOMPARE(database->keys(QStringLiteral("cached_")).size(), kept ? 3 : 0);
+    // The claim is remembered: the same account later keeps its new lists.
+    cache->cacheChats({chat(2)});
+    cache->claimForAccount(claimant);
+    QCOMPARE(cachedChatIds(*cache), QList<qint64>{2});
   }
 
   void formattedSizes_data() {

@@ -126,6 +126,35 @@ class OrganizationManagerTest : public QObject {
              notifications > 0);
   }
 
+  // Ids the API client would drop are refused here too, so the screen, the
+  // caches and the requests always name the same account.
+  void idsTheClientWouldDropAreRefused_data() {
+    QTest::addColumn<QString>("id");
+    QTest::newRow("query") << "a&org=b";
+    QTest::newRow("path") << "../x";
+    QTest::newRow("space") << "a b";
+    QTest::newRow("empty") << "";
+    QTest::newRow("too long") << QString(129, QLatin1Char('a'));
+  }
+  void idsTheClientWouldDropAreRefused() {
+    QFETCH(QString, id);
+    auto m = make(QStringLiteral("a"));
+    test::LogCapture log;
+    m->switchToOrganization(id);
+    QCOMPARE(m->currentOrganizationIdText(), QStringLiteral("a"));
+    QCOMPARE(defaults->string(QStringLiteral("currentOrganizationId")), QStringLiteral("a"));
+    QCOMPARE(posts, 0);
+    QVERIFY(log.contains(QStringLiteral("⚠️ [OrganizationManager] Refused an organization id that is not an identifier")));
+
+    // One stored by hand reads as the personal account, and goes.
+    if (id.isEmpty()) return;
+    defaults->set(QStringLiteral("currentOrganizationId"), id);
+    auto loaded = std::make_unique<OrganizationManager>(*defaults);
+    QVERIFY(loaded->isPersonalAccount());
+    QVERIFY(!defaults->contains(QStringLiteral("currentOrganizationId")));
+    QCOMPARE(posts, 0);
+  }
+
   void activeOrganization() {
     auto m = make(QStringLiteral("a"));
     QCOMPARE(m->getActiveOrganization(userWith({{"b", "OWNER"}, {"a", "ADMIN"}}))->organization.name, QStringLiteral("Org a"));

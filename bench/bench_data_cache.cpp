@@ -1,0 +1,164 @@
+// What one write costs the UI thread with 200 chats of 50 KB each already in
+// the data cache, next to the same write with the cache empty: storing one
+// chat's messages at the end of an answer, and one small settings change
+// (with the settings file written out, as the event loop does right after).
+// Neither may grow with what is cached: the ratios printed at the end should
+// stay near 1 (goal: at most 1.5).
+#include "chat/DataCacheManager.h"
+#include "platform/Clock.h"
+#include "platform/KeyValueDatabase.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace zorva;
+
+namespace {
+
+constexpr int kChats = 200;
+constexpr int kChatBytes = 50 * 1024;
+
+class StillClock : public Clock {
+ public:
+  double now() const override { return 1'800'000'000.0; }
+  TimerId schedule(std::chrono::milliseconds, QObject*, std::function<void()>) override { return 0; }
+  void cancel(TimerId) override {}
+  double randomUnit() override { return 0.5; }
+};
+
+// One chat of ten messages of markdown-ish text whose stored JSON is about
+// `bytes` long.
+QList<ChatMessage> chatOf(qint64 chatId, int bytes) {
+  const QString sentence = QStringLiteral("Ответ модели с **разметкой**, `кодом` и ссылками. ");
+  QList<ChatMessage> messages;
+  for (int i = 0; i < 10; ++i) {
+    ChatMessage m;
+    m.id = chatId * 100 + i;
+    m.chatId = chatId;
+    m.createdAt = QStringLiteral("2026-12-01T10:00:00.000Z");
+    m.role = i % 2 ? ChatMessage::Role::ai : ChatMessage::Role::user;
+    m.content = QList<MessageContent>{MessageContent::text(QString())};
+    messages << m;
+  }
+  for (int i = 0; json::encodeBytes(messages).size() < bytes; i = (i + 1) % 10) {
+    QString text = messages[i].content->first().value;
+    for (int k = 0; k < 10; ++k) text += sentence;
+    messages[i].content = QList<MessageContent>{MessageContent::text(text)};
+  }
+  return messages;
+}
+
+// One settings store and one cache database per size, filled once.
+struct Store {
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<KeyValueDatabase> database;
+  std::unique_ptr<DataCacheManager> cache;
+};
+
+StillClock& clock() {
+  static StillClock c;
+  return c;
+}
+
+std::map<bool, Store>& stores() {
+  static std::map<bool, Store> all;
+  return all;
+}
+
+Store& storeFor(bool full) {
+  Store& s = stores()[full];
+  if (s.cache) return s;
+  const QString dir = QDir::temp().filePath(QStringLiteral("zorva-bench-cache-%1-%2")
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(full ? QStringLiteral("full") : QStringLiteral("empty")));
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  s.defaults = std::make_unique<UserDefaults>(dir + QStringLiteral("/zorva.conf"));
+  for (const char* key : {"aiDataConsentGiven", "appTheme", "review_sessionCount", "lastSelectedModel"})
+    s.defaults->set(QString::fromLatin1(key), QStringLiteral("value"));
+  s.defaults->sync();
+  s.database = std::make_unique<KeyValueDatabase>(dir + QStringLiteral("/datacache.sqlite"));
+  s.cache = std::make_unique<DataCacheManager>(*s.defaults, clock(), *s.database);
+  if (full) {
+    QList<Chat> chats;
+    for (int i = 1; i <= kChats; ++i) {
+      s.cache->cacheMessages(chatOf(i, kChatBytes), i);
+      Chat c;
+      c.id = i;
+      c.name = QStringLiteral("Беседа %1").arg(i);
+      chats << c;
+    }
+    s.cache->cacheChats(chats);
+  }
+  return s;
+}
+
+void BM_CacheWrite(benchmark::State& state) {
+  Store& s = storeFor(state.range(0) != 0);
+  const QList<ChatMessage> answer = chatOf(10'000, kChatBytes);
+  int n = 0;
+  // The answers of ten chats in turn, as a user moves between them.
+  for (auto _ : state) s.cache->cacheMessages(answer, 10'000 + n++ % 10);
+  state.counters["cached_MB"] = static_cast<double>(s.cache->diskCacheSize()) / (1024.0 * 1024.0);
+}
+
+void BM_SettingsWrite(benchmark::State& state) {
+  Store& s = storeFor(state.range(0) != 0);
+  int n = 0;
+  for (auto _ : state) {
+    s.defaults->set(QStringLiteral("lastSelectedModel"), QStringLiteral("model-%1").arg(n++ % 2));
+    s.defaults->sync();
+  }
+  state.counters["settings_KB"] = static_cast<double>(QFile(s.defaults->filePath()).size()) / 1024.0;
+}
+
+// Prints as usual and keeps each run's time, for the ratios.
+// With repetitions, the median's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> times;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+// Arg 0: nothing cached; arg 1: 200 chats × 50 KB cached.
+// The UI thread waits for the disk too: wall time, median of five.
+BENCHMARK(BM_CacheWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
+BENCHMARK(BM_SettingsWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
+
+int main(int argc, char** argv) {
+  zorva::test::isolateUserFolders();
+  QCoreApplication app(argc, argv);
+  QLoggingCategory::setFilterRules(QStringLiteral("zorva.info=false"));
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* name : {"BM_CacheWrite", "BM_SettingsWrite"}) {
+    const auto empty = reporter.times.find(std::string(name) + "/0");
+    const auto full = reporter.times.find(std::string(name) + "/1");
+    if (empty == reporter.times.end() || full == reporter.times.end() || empty->second <= 0) continue;
+    std::printf("%s: %.0f us with %.1f MB cached, %.0f us with nothing cached: ratio %.2fx (goal: at most 1.5x)\n", name,
+                full->second, kChats * kChatBytes / (1024.0 * 1024.0), empty->second, full->second / empty->second);
+  }
+  benchmark::Shutdown();
+  stores().clear();  // while Qt SQL's own connection list still exists
+  return 0;
+}
