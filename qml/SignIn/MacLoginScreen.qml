@@ -50,7 +50,9 @@ FocusScope {
             height: scroller.contentHeight
             spacing: 0
 
-            Item { Layout.fillHeight: true }
+            // The two flexible spaces share the free height equally (same
+            // minimum); the minimum keeps the page off the edges when it scrolls.
+            Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
 
             RoundedImage {
                 objectName: "logo"
