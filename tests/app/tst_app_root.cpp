@@ -74,6 +74,18 @@ class AppRootTest : public QObject {
   StandInServer server;
   standin::AuthService* accounts = nullptr;
 
+  // The main window as the app loads it.
+  static void loadMainWindow(QQmlApplicationEngine& engine, AppShell& shell) {
+    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+  }
+  // Shown and active, so that keys reach it.
+  static bool activate(QQuickWindow* window) {
+    if (!QTest::qWaitForWindowExposed(window)) return false;
+    window->requestActivate();
+    return test::spinUntil([&] { return window->isActive(); });
+  }
+
   void signIn(AppShell& shell) {
     test::wait(shell.auth()->requestEmailCode(QStringLiteral("root@zorva.local")));
     test::wait(shell.auth()->validateCode(standin::AuthService::demoCode));
@@ -215,8 +227,7 @@ class AppRootTest : public QObject {
     f.make(server.apiBaseURL());
     {
       QQmlApplicationEngine engine;
-      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      loadMainWindow(engine, *f.shell);
       QCOMPARE(engine.rootObjects().size(), 1);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
       QVERIFY(window);
@@ -225,9 +236,7 @@ class AppRootTest : public QObject {
       QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
 
       // Escape declines: the alert comes, nothing is stored, the sheet stays.
-      QVERIFY(QTest::qWaitForWindowExposed(window));
-      window->requestActivate();
-      QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+      QVERIFY(activate(window));
       QTest::keyClick(window, Qt::Key_Escape);
       QVERIFY(test::spinUntil([&] { return f.shell->consent()->showDeclineAlert(); }));
       QVERIFY(!UserDefaults::standard().contains(ConsentGate::storageKey));
@@ -246,14 +255,11 @@ class AppRootTest : public QObject {
       // Next start: the sheet is there again; Return accepts.
       f.make(server.apiBaseURL());
       QQmlApplicationEngine engine;
-      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      loadMainWindow(engine, *f.shell);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
       QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
       QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
-      QVERIFY(QTest::qWaitForWindowExposed(window));
-      window->requestActivate();
-      QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+      QVERIFY(activate(window));
       QTest::keyClick(window, Qt::Key_Return);
       QVERIFY(test::spinUntil([&] { return !sheet->property("visible").toBool(); }));
       QCOMPARE(UserDefaults::standard().boolean(ConsentGate::storageKey), std::optional<bool>(true));
@@ -262,8 +268,7 @@ class AppRootTest : public QObject {
       // A start with consent shows no sheet at all.
       f.make(server.apiBaseURL());
       QQmlApplicationEngine engine;
-      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      loadMainWindow(engine, *f.shell);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
       QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
       QTest::qWait(100);
@@ -280,14 +285,11 @@ class AppRootTest : public QObject {
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+    loadMainWindow(engine, *f.shell);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
     QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->requestActivate();
-    QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+    QVERIFY(activate(window));
     QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
     QTest::qWait(400);  // the start screen asks for the e-mail field's focus after 0.3 s
     auto* field = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("emailField")));
@@ -340,8 +342,7 @@ class AppRootTest : public QObject {
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+    loadMainWindow(engine, *f.shell);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     QCOMPARE(window->minimumSize(), QSize(800, 600));
     QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
@@ -378,8 +379,7 @@ class AppRootTest : public QObject {
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+    loadMainWindow(engine, *f.shell);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     auto* splash = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("splash")));
     QVERIFY(f.shell->router()->showSplash());
@@ -417,12 +417,9 @@ class AppRootTest : public QObject {
     UserDefaults::standard().set(ConsentGate::storageKey, true);
     f.make(server.apiBaseURL(), false);
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+    loadMainWindow(engine, *f.shell);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->requestActivate();
-    QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+    QVERIFY(activate(window));
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(posted, 1);
 
