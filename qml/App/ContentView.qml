@@ -6,16 +6,27 @@ import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
 // splash until the first session check has ended. A check that ends while the
-// splash is up fades it out in 0.3 s; otherwise it just goes.
+// splash is up fades it out in 0.3 s; otherwise it just goes. The splash and
+// the window behind wear the colours of the screen under the splash, so the
+// dark sign-in screens never come after a light splash.
 Item {
     id: root
     required property AppShell shell
     readonly property RootRouter router: shell.router
+    // The one palette of the sign-in screens (dark whatever the theme).
+    readonly property SignInPalette signInColors: SignInPalette {}
+    readonly property ZorvaPalette routedColors: router.screen === RootRouter.SignIn ? signInColors : ZorvaColor
+    // What the window shows behind the screens.
+    readonly property color backdrop: routedColors.background
+
+    // Back from under a modal sheet: the screen's own focus returns.
+    onEnabledChanged: if (enabled) routed.forceActiveFocus()
 
     Loader {
         id: routed
         objectName: "routedScreen"
         anchors.fill: parent
+        focus: true
         opacity: root.router.showSplash ? 0 : 1
         Behavior on opacity {
             enabled: root.router.splashFades
@@ -30,6 +41,7 @@ Item {
         id: splash
         objectName: "splash"
         anchors.fill: parent
+        colors: root.routedColors
         visible: opacity > 0
         opacity: root.router.showSplash ? 1 : 0
         Behavior on opacity {
@@ -48,6 +60,10 @@ Item {
     }
     Component {
         id: signInScreen
-        LoginView { shell: root.shell }
+        LoginView {
+            shell: root.shell
+            colors: root.signInColors
+            focus: true
+        }
     }
 }

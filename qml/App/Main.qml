@@ -3,8 +3,10 @@ import QtQuick.Controls.Basic
 import Zorva.Ui
 import Zorva.App
 
-// The main window: 1200 × 800, the root view, the menu with "Новая беседа"
-// (Ctrl+N), and the AI-data consent sheet over everything until it is accepted.
+// The main window: 1200 × 800 (at least 800 × 600), the root view, the menu
+// with "Новая беседа" (Ctrl+N), and the AI-data consent sheet over everything
+// until it is accepted. While the sheet is up the screen under it takes no
+// keys and no focus.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
@@ -12,10 +14,14 @@ ApplicationWindow {
 
     width: 1200
     height: 800
+    minimumWidth: 800
+    minimumHeight: 600
     visible: true
     title: "Zorva"
-    color: ZorvaColor.background
-    // The menu bar and menus in the app's own colours.
+    // The routed screen's own background (the sign-in screens are always
+    // dark), so that nothing lighter shows through a fade.
+    color: content.backdrop
+    // The stock controls of the window (scroll bars, spinners) in the app's colours.
     palette.window: ZorvaColor.secondarySurface
     palette.windowText: ZorvaColor.textPrimary
     palette.button: ZorvaColor.background
@@ -29,42 +35,14 @@ ApplicationWindow {
     palette.highlight: ZorvaColor.hoverFill
     palette.highlightedText: ZorvaColor.textPrimary
 
-    menuBar: MenuBar {
-        Menu {
-            title: "Файл"
-            Action {
-                objectName: "newChatAction"
-                text: "Новая беседа"
-                shortcut: "Ctrl+N"
-                onTriggered: window.shell.newChat()
-            }
-            Action {
-                text: "Настройки…"
-                shortcut: "Ctrl+,"
-                onTriggered: window.shell.openSettings()
-            }
-            MenuSeparator {}
-            Action {
-                text: "Выход"
-                shortcut: StandardKey.Quit
-                onTriggered: Qt.quit()
-            }
-        }
-        Menu {
-            title: "Справка"
-            Action {
-                text: "Проверить обновления…"
-                enabled: window.shell.updater.canCheckForUpdates
-                onTriggered: window.shell.checkForUpdates()
-            }
-        }
-    }
+    menuBar: AppMenuBar { shell: window.shell }
 
     ContentView {
         id: content
         objectName: "contentView"
         anchors.fill: parent
         shell: window.shell
+        enabled: !consentSheet.visible
     }
 
     AIDataConsentView {

@@ -2,10 +2,18 @@ import QtQuick
 import Zorva.Ui
 
 // "Политика конфиденциальности ↗": underlined and dimmed while hovered.
+// Reached by Tab; Space opens it (Return belongs to the sheet's default button).
 Item {
     id: root
     signal activated()
     readonly property bool isHovered: hover.hovered
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => {
+        if (!event.isAutoRepeat) root.activated()
+    }
+    Accessible.role: Accessible.Link
+    Accessible.name: "Политика конфиденциальности"
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
@@ -38,4 +46,5 @@ Item {
     TapHandler {
         onTapped: root.activated()
     }
+    FocusRing { cornerRadius: 3; shown: root.activeFocus }
 }

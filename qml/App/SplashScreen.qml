@@ -1,9 +1,12 @@
 import QtQuick
 import Zorva.Ui
 
-// The logo and the name while the first session check runs.
+// The logo and the name while the first session check runs, in `colors`
+// (the palette of the screen it covers).
 Rectangle {
-    color: ZorvaColor.background
+    id: root
+    property ZorvaPalette colors: ZorvaColor
+    color: colors.background
 
     Column {
         anchors.centerIn: parent
@@ -25,7 +28,7 @@ Rectangle {
                 font.family: ZorvaFont.family
                 font.pixelSize: 36
                 font.weight: Font.DemiBold
-                color: ZorvaColor.textPrimary
+                color: root.colors.textPrimary
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -34,7 +37,7 @@ Rectangle {
                 radius: 8
                 color: "transparent"
                 border.width: 1.5
-                border.color: ZorvaColor.accentAdaptive
+                border.color: root.colors.accentAdaptive
                 Text {
                     id: ai
                     anchors.centerIn: parent
@@ -42,7 +45,7 @@ Rectangle {
                     font.family: ZorvaFont.family
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
-                    color: ZorvaColor.accentAdaptive
+                    color: root.colors.accentAdaptive
                 }
             }
         }

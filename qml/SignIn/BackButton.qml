@@ -1,9 +1,11 @@
 import QtQuick
 import Zorva.Ui
+import Zorva.SignIn
 
 // The square back button of the e-mail and code screens; shrinks to 97 % while held.
 PlainButton {
     id: control
+    required property SignInPalette colors
     implicitWidth: 44
     implicitHeight: 44
     scale: pressed ? 0.97 : 1.0
@@ -12,14 +14,15 @@ PlainButton {
 
     background: Rectangle {
         radius: 12
-        color: ZorvaColor.withOpacity(DesignTables.paletteColor("surface", true), 0.8)
+        color: control.colors.glassField
     }
     contentItem: Item {
         SymbolIcon {
             anchors.centerIn: parent
             systemName: "chevron.left"
             pixelSize: 20
-            color: "white"
+            color: control.colors.ink(1)
         }
     }
+    FocusRing { cornerRadius: 12; colors: control.colors }
 }

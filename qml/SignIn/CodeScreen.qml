@@ -1,16 +1,19 @@
 import QtQuick
+import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.SignIn
 
 // "Введите код": four boxes, the resend countdown and the session's error text.
-Item {
+FocusScope {
     id: root
     required property LoginFlow flow
+    required property SignInPalette colors
     // A one-second tick drives the countdown while true.
     property bool countdownRuns: true
     readonly property AuthViewModel auth: flow.auth
     readonly property alias countdown: countdown
-    readonly property color accent: DesignTables.paletteColor("accentAdaptive", true)
+
+    focus: true
 
     ResendCountdown { id: countdown }
     Timer {
@@ -28,53 +31,43 @@ Item {
         }
     }
 
-    BackButton {
-        objectName: "backButton"
-        x: 20
-        y: 16
-        onClicked: root.flow.backFromCode()
-    }
+    SignInStep {
+        anchors.fill: parent
+        colors: root.colors
+        onBack: root.flow.backFromCode()
 
-    Column {
-        x: 24
-        width: parent.width - 48
-        y: 16 + 44 + 32 + Math.max(0, (root.height - 92 - height - 64) / 3)
-        spacing: 24
-
-        Column {
-            width: parent.width
+        ColumnLayout {
+            objectName: "titleBlock"
+            Layout.fillWidth: true
             spacing: 8
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+                Layout.alignment: Qt.AlignHCenter
                 text: "Введите код"
-                font.family: ZorvaFont.family
-                font.pixelSize: 20
-                font.weight: Font.DemiBold
-                color: "white"
+                font: ZorvaFont.withWeight(ZorvaFont.title2, Font.DemiBold)
+                color: root.colors.ink(1)
             }
             Text {
-                width: parent.width
+                Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Мы отправили код на " + root.auth.email
                 textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                color: Qt.rgba(1, 1, 1, 0.7)
+                font: ZorvaFont.subheadline
+                color: root.colors.ink(0.7)
             }
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+                Layout.alignment: Qt.AlignHCenter
                 text: "Если не видите — проверьте спам"
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
-                color: Qt.rgba(1, 1, 1, 0.5)
+                font: ZorvaFont.caption1
+                color: root.colors.ink(0.5)
             }
         }
         PinCodeView {
             id: pin
             objectName: "pinCode"
-            anchors.horizontalCenter: parent.horizontalCenter
+            Layout.alignment: Qt.AlignHCenter
             length: 4
+            colors: root.colors
             // Synced both ways by hand: the boxes write `code` themselves, which
             // would end a plain binding, and the flow empties it after a wrong code.
             Component.onCompleted: code = root.flow.codeInput
@@ -89,42 +82,42 @@ Item {
         Text {
             objectName: "errorText"
             visible: root.auth.errorMessage !== ""
-            width: parent.width
+            Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: root.auth.errorMessage
             textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            color: "#EF4444"
+            font: ZorvaFont.caption1
+            color: root.colors.error
         }
         Item {
-            width: parent.width
-            height: 20
+            Layout.fillWidth: true
+            implicitHeight: Math.max(countdownText.implicitHeight, resend.implicitHeight)
             Text {
+                id: countdownText
                 objectName: "countdownText"
                 anchors.centerIn: parent
                 visible: countdown.timerActive
                 text: "Отправить повторно через " + countdown.resendTimer + " сек"
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                color: Qt.rgba(1, 1, 1, 0.5)
+                font: ZorvaFont.subheadline
+                color: root.colors.ink(0.5)
             }
             PlainButton {
+                id: resend
                 objectName: "resendButton"
                 anchors.centerIn: parent
                 visible: !countdown.timerActive
                 contentItem: Text {
                     text: "Отправить повторно"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 14
-                    color: root.accent
+                    font: ZorvaFont.subheadline
+                    color: root.colors.accentAdaptive
                 }
                 onClicked: {
                     root.flow.resendCode()
                     countdown.restart()
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
+                FocusRing { cornerRadius: 4; colors: root.colors }
             }
         }
     }

@@ -1,59 +1,59 @@
 import QtQuick
+import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.SignIn
 
 // "Вход по Email": reached by going back from the code screen.
-Item {
+FocusScope {
     id: root
     required property LoginFlow flow
+    required property SignInPalette colors
     readonly property AuthViewModel auth: flow.auth
-    readonly property color accent: DesignTables.paletteColor("accentAdaptive", true)
 
+    focus: true
+
+    // The field follows the flow's focus flag both ways (a sent address
+    // takes the focus off it).
     Connections {
         target: root.flow
         function onIsEmailFocusedChanged() {
             if (root.flow.isEmailFocused) emailField.forceActiveFocus()
+            else if (emailField.activeFocus) emailField.focus = false
         }
     }
     Component.onCompleted: if (flow.isEmailFocused) emailField.forceActiveFocus()
 
-    BackButton {
-        objectName: "backButton"
-        x: 20
-        y: 16
-        onClicked: root.flow.backFromEmail()
-    }
+    SignInStep {
+        anchors.fill: parent
+        colors: root.colors
+        onBack: root.flow.backFromEmail()
 
-    Column {
-        x: 24
-        width: parent.width - 48
-        y: 16 + 44 + 32 + Math.max(0, (root.height - 92 - height - 64) / 3)
-        spacing: 24
-
-        Column {
-            anchors.horizontalCenter: parent.horizontalCenter
+        ColumnLayout {
+            objectName: "titleBlock"
+            Layout.alignment: Qt.AlignHCenter
             spacing: 8
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+                Layout.alignment: Qt.AlignHCenter
                 text: "Вход по Email"
-                font.family: ZorvaFont.family
-                font.pixelSize: 20
-                font.weight: Font.DemiBold
-                color: "white"
+                font: ZorvaFont.withWeight(ZorvaFont.title2, Font.DemiBold)
+                color: root.colors.ink(1)
             }
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+                Layout.alignment: Qt.AlignHCenter
                 text: "Введите email для получения кода"
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                color: Qt.rgba(1, 1, 1, 0.7)
+                font: ZorvaFont.subheadline
+                color: root.colors.ink(0.7)
             }
         }
         Rectangle {
-            width: parent.width
-            height: 56
+            objectName: "emailCapsule"
+            Layout.fillWidth: true
+            implicitHeight: 56
             radius: 28
-            color: ZorvaColor.withOpacity(DesignTables.paletteColor("surface", true), 0.8)
+            color: root.colors.glassField
+            // The capsule has no border of its own: this one shows the focus.
+            border.width: emailField.activeFocus ? 1 : 0
+            border.color: root.colors.ink(0.3)
             TextInput {
                 id: emailField
                 objectName: "emailField"
@@ -62,54 +62,53 @@ Item {
                 anchors.rightMargin: 20
                 verticalAlignment: TextInput.AlignVCenter
                 clip: true
+                activeFocusOnTab: true
                 text: root.flow.emailInput
                 onTextEdited: root.flow.emailInput = text
-                onActiveFocusChanged: if (!activeFocus) root.flow.isEmailFocused = false
+                onActiveFocusChanged: root.flow.isEmailFocused = activeFocus
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                font.family: ZorvaFont.family
-                font.pixelSize: 16
-                color: "white"
+                font: ZorvaFont.body
+                color: root.colors.ink(1)
+                selectionColor: root.colors.ink(0.3)
                 onAccepted: root.flow.submitEmail()
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: emailField.text === ""
                     text: "Email"
                     font: emailField.font
-                    color: Qt.rgba(1, 1, 1, 0.4)
+                    color: root.colors.ink(0.4)
                 }
             }
         }
         Text {
             objectName: "errorText"
             visible: root.auth.errorMessage !== ""
-            width: parent.width
+            Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: root.auth.errorMessage
             textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            color: "#EF4444"
+            font: ZorvaFont.caption1
+            color: root.colors.error
         }
         PlainButton {
             objectName: "getCodeButton"
-            width: parent.width
-            height: 56
+            Layout.fillWidth: true
+            implicitHeight: 56
             enabled: root.flow.emailInput !== ""
             onClicked: root.flow.submitEmail()
             background: Rectangle {
                 radius: 28
-                color: ZorvaColor.withOpacity(root.accent, root.flow.emailInput === "" ? 0.4 : 1.0)
+                color: ZorvaColor.withOpacity(root.colors.accentAdaptive, root.flow.emailInput === "" ? 0.4 : 1.0)
             }
             contentItem: Text {
                 text: "Получить код"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.family: ZorvaFont.family
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-                color: "white"
+                font: ZorvaFont.withWeight(ZorvaFont.body, Font.DemiBold)
+                color: root.colors.ink(1)
             }
+            FocusRing { cornerRadius: 28; colors: root.colors }
         }
     }
 }

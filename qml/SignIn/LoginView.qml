@@ -4,31 +4,35 @@ import Zorva.SignIn
 
 // The sign-in screens: start, e-mail and code, over one sign-in flow made
 // afresh each time this view is shown. Always dark on a near-black
-// background, whatever the theme; every error text is the session's.
-Item {
+// background, whatever the theme: every screen draws with the one sign-in
+// palette (`colors`). Every error text is the session's.
+FocusScope {
     id: root
     // The application object (makes the flow; gives the legal pages).
     required property var shell
     // Drives the code screen's countdown; tests turn it off and tick by hand.
     property bool countdownRuns: true
+    property SignInPalette colors: SignInPalette {}
     readonly property LoginFlow flow: shell.makeLoginFlow(root)
     readonly property AuthViewModel auth: flow.auth
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(24 / 255, 24 / 255, 24 / 255, 1)
+        color: root.colors.backdrop
     }
 
-    Item {
+    FocusScope {
         id: column
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(400, parent.width)
         height: parent.height
+        focus: true
 
         Loader {
             id: screenLoader
             objectName: "signInScreen"
             anchors.fill: parent
+            focus: true
             sourceComponent: root.flow.currentScreen === LoginFlow.Email ? emailScreen
                            : root.flow.currentScreen === LoginFlow.Code ? codeScreen
                            : mainScreen
@@ -39,18 +43,23 @@ Item {
         id: mainScreen
         MacLoginScreen {
             flow: root.flow
+            colors: root.colors
             termsURL: root.shell.termsURL
             privacyURL: root.shell.privacyURL
         }
     }
     Component {
         id: emailScreen
-        EmailScreen { flow: root.flow }
+        EmailScreen {
+            flow: root.flow
+            colors: root.colors
+        }
     }
     Component {
         id: codeScreen
         CodeScreen {
             flow: root.flow
+            colors: root.colors
             countdownRuns: root.countdownRuns
         }
     }

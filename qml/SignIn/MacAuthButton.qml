@@ -1,5 +1,6 @@
 import QtQuick
 import Zorva.Ui
+import Zorva.SignIn
 
 // The wide sign-in button: an optional symbol or image and the title, 36 high;
 // primary is white with black text, secondary a faint white fill with a border.
@@ -9,9 +10,10 @@ PlainButton {
     property string systemIcon
     property string title
     property bool isPrimary: false
-    readonly property color titleColor: isPrimary ? "black" : "white"
-    readonly property color backgroundColor: isPrimary ? (hovered ? Qt.rgba(1, 1, 1, 0.92) : "white")
-                                                       : (hovered ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.04))
+    required property SignInPalette colors
+    readonly property color titleColor: isPrimary ? "black" : colors.ink(1)
+    readonly property color backgroundColor: isPrimary ? colors.ink(hovered ? 0.92 : 1)
+                                                       : colors.ink(hovered ? 0.08 : 0.04)
 
     implicitHeight: 36
     implicitWidth: row.implicitWidth + 24
@@ -21,8 +23,9 @@ PlainButton {
         radius: 8
         color: control.backgroundColor
         border.width: control.isPrimary ? 0 : 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: control.colors.ink(0.12)
     }
+    FocusRing { cornerRadius: 8; colors: control.colors }
 
     contentItem: Item {
         Row {

@@ -1,18 +1,23 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Controls.Basic as Basic
 import Zorva.Ui
 import Zorva.SignIn
 
 // The first sign-in screen: logo and greeting, the four providers, the e-mail
 // field with "Продолжить", the session's error text, a spinner while a
-// request runs, and the legal footer.
-Item {
+// request runs, and the legal footer at the bottom. The page scrolls when
+// the window is shorter than its content, so nothing ever overlaps.
+FocusScope {
     id: root
     required property LoginFlow flow
+    required property SignInPalette colors
     property url termsURL
     property url privacyURL
     readonly property AuthViewModel auth: flow.auth
     readonly property bool emailIsBlank: flow.emailInput.replace(/^[ \t]+|[ \t]+$/g, "") === ""
+
+    focus: true
 
     // The e-mail field takes the focus a moment after the screen is shown.
     Timer {
@@ -20,222 +25,237 @@ Item {
         running: true
         onTriggered: root.flow.isEmailFocused = true
     }
+    // The field follows the flow's focus flag: focused when it turns true,
+    // and the focus goes back to the screen when it turns false (a sent address).
     Connections {
         target: root.flow
         function onIsEmailFocusedChanged() {
             if (root.flow.isEmailFocused) emailField.forceActiveFocus()
+            else if (emailField.activeFocus) emailField.focus = false
         }
     }
 
-    Column {
-        id: content
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: Math.max(0, (root.height - footer.height - 24 - height) / 2)
-        width: root.width
-        spacing: 0
+    Flickable {
+        id: scroller
+        objectName: "startScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, page.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 56
-            height: 56
-            sourceSize: Qt.size(112, 112)
-            fillMode: Image.PreserveAspectFit
-            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
-        }
-        Item { width: 1; height: 20 }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Добро пожаловать"
-            font.family: ZorvaFont.family
-            font.pixelSize: 22
-            font.weight: Font.DemiBold
-            color: "white"
-        }
-        Item { width: 1; height: 4 }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Войдите, чтобы продолжить"
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            color: Qt.rgba(1, 1, 1, 0.55)
-        }
-        Item { width: 1; height: 12; visible: errorText.visible }
-        Text {
-            id: errorText
-            objectName: "errorText"
-            visible: root.auth.errorMessage !== ""
-            x: 24
-            width: parent.width - 48
-            text: root.auth.errorMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignHCenter
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            color: "#FF453A"
-        }
-        Item { width: 1; height: 24 }
-        Column {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(320, parent.width - 32)
-            spacing: 8
+        ColumnLayout {
+            id: page
+            width: scroller.width
+            height: scroller.contentHeight
+            spacing: 0
 
-            MacAuthButton {
-                objectName: "appleButton"
-                width: parent.width
-                systemIcon: "applelogo"
-                title: "Войти с Apple"
-                onClicked: root.flow.signInWithApple()
-            }
-            MacAuthButton {
-                objectName: "googleButton"
-                width: parent.width
-                image: "googleIcon"
-                title: "Продолжить с Google"
-                onClicked: root.flow.signInWithGoogle()
-            }
-            MacAuthButton {
-                objectName: "vkButton"
-                width: parent.width
-                image: "vkIcon"
-                title: "Продолжить с VK"
-                onClicked: root.flow.signInWithVK()
-            }
-            MacAuthButton {
-                objectName: "yandexButton"
-                width: parent.width
-                image: "yandexIcon"
-                title: "Продолжить с Яндекс"
-                onClicked: root.flow.signInWithYandex()
-            }
-            Item {
-                width: parent.width
-                height: 8 + orText.implicitHeight + 8
-                Rectangle {
-                    anchors.left: parent.left
-                    anchors.right: orText.left
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    height: 1
-                    color: Qt.rgba(1, 1, 1, 0.1)
-                }
-                Text {
-                    id: orText
-                    anchors.centerIn: parent
-                    text: "или"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 11
-                    color: Qt.rgba(1, 1, 1, 0.4)
-                }
-                Rectangle {
-                    anchors.left: orText.right
-                    anchors.leftMargin: 12
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    height: 1
-                    color: Qt.rgba(1, 1, 1, 0.1)
-                }
-            }
-            Rectangle {
-                width: parent.width
-                height: 36
-                radius: 8
-                color: Qt.rgba(1, 1, 1, 0.04)
-                border.width: 1
-                border.color: emailField.activeFocus ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(1, 1, 1, 0.12)
+            // The two flexible spaces share the free height equally (same
+            // minimum); the minimum keeps the page off the edges when it scrolls.
+            Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
 
-                TextInput {
-                    id: emailField
-                    objectName: "emailField"
-                    anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    verticalAlignment: TextInput.AlignVCenter
-                    clip: true
-                    text: root.flow.emailInput
-                    onTextEdited: root.flow.emailInput = text
-                    onActiveFocusChanged: if (!activeFocus) root.flow.isEmailFocused = false
-                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    color: "white"
-                    selectionColor: Qt.rgba(1, 1, 1, 0.3)
-                    onAccepted: root.flow.submitEmail()
-
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: emailField.text === ""
-                        text: "Email"
-                        font: emailField.font
-                        color: Qt.rgba(1, 1, 1, 0.4)
-                    }
-                }
-            }
-            MacAuthButton {
-                objectName: "continueButton"
-                width: parent.width
-                title: "Продолжить"
-                isPrimary: true
-                enabled: !root.emailIsBlank
-                onClicked: root.flow.submitEmail()
-            }
-        }
-        Item { width: 1; height: 12; visible: root.auth.isLoading }
-        Basic.BusyIndicator {
-            objectName: "spinner"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.auth.isLoading
-            running: visible
-            width: 20
-            height: 20
-        }
-    }
-
-    Column {
-        id: footer
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        spacing: 4
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Продолжая, вы соглашаетесь с"
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
-            color: Qt.rgba(1, 1, 1, 0.4)
-        }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 4
-            PlainButton {
-                objectName: "termsLink"
-                contentItem: Text {
-                    text: "Условиями использования"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 11
-                    color: Qt.rgba(1, 1, 1, 0.6)
-                }
-                onClicked: root.flow.openURL(root.termsURL.toString())
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
+            RoundedImage {
+                objectName: "logo"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 56
+                Layout.preferredHeight: 56
+                source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+                cornerRadius: 13
+                shadowColor: Qt.rgba(0, 0, 0, 0.4)
+                shadowRadius: 16
+                shadowOffset: Qt.point(0, 6)
             }
             Text {
-                text: "и"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 20
+                text: "Добро пожаловать"
                 font.family: ZorvaFont.family
-                font.pixelSize: 11
-                color: Qt.rgba(1, 1, 1, 0.4)
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+                color: root.colors.ink(1)
             }
-            PlainButton {
-                objectName: "privacyLink"
-                contentItem: Text {
-                    text: "Политикой конфиденциальности"
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 4
+                text: "Войдите, чтобы продолжить"
+                font.family: ZorvaFont.family
+                font.pixelSize: 12
+                color: root.colors.ink(0.55)
+            }
+            Text {
+                id: errorText
+                objectName: "errorText"
+                visible: root.auth.errorMessage !== ""
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                text: root.auth.errorMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                font.family: ZorvaFont.family
+                font.pixelSize: 12
+                color: root.colors.systemRed
+            }
+
+            ColumnLayout {
+                id: methods
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 24
+                Layout.preferredWidth: Math.min(320, page.width - 32)
+                spacing: 8
+
+                MacAuthButton {
+                    objectName: "appleButton"
+                    Layout.fillWidth: true
+                    colors: root.colors
+                    systemIcon: "applelogo"
+                    title: "Войти с Apple"
+                    onClicked: root.flow.signInWithApple()
+                }
+                MacAuthButton {
+                    objectName: "googleButton"
+                    Layout.fillWidth: true
+                    colors: root.colors
+                    image: "googleIcon"
+                    title: "Продолжить с Google"
+                    onClicked: root.flow.signInWithGoogle()
+                }
+                MacAuthButton {
+                    objectName: "vkButton"
+                    Layout.fillWidth: true
+                    colors: root.colors
+                    image: "vkIcon"
+                    title: "Продолжить с VK"
+                    onClicked: root.flow.signInWithVK()
+                }
+                MacAuthButton {
+                    objectName: "yandexButton"
+                    Layout.fillWidth: true
+                    colors: root.colors
+                    image: "yandexIcon"
+                    title: "Продолжить с Яндекс"
+                    onClicked: root.flow.signInWithYandex()
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    spacing: 12
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: root.colors.ink(0.1)
+                    }
+                    Text {
+                        text: "или"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 11
+                        color: root.colors.ink(0.4)
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: root.colors.ink(0.1)
+                    }
+                }
+                Rectangle {
+                    objectName: "emailBox"
+                    Layout.fillWidth: true
+                    implicitHeight: 36
+                    radius: 8
+                    color: root.colors.ink(0.04)
+                    border.width: 1
+                    border.color: root.colors.ink(emailField.activeFocus ? 0.3 : 0.12)
+
+                    TextInput {
+                        id: emailField
+                        objectName: "emailField"
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        verticalAlignment: TextInput.AlignVCenter
+                        clip: true
+                        activeFocusOnTab: true
+                        text: root.flow.emailInput
+                        onTextEdited: root.flow.emailInput = text
+                        onActiveFocusChanged: root.flow.isEmailFocused = activeFocus
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 13
+                        color: root.colors.ink(1)
+                        selectionColor: root.colors.ink(0.3)
+                        onAccepted: root.flow.submitEmail()
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: emailField.text === ""
+                            text: "Email"
+                            font: emailField.font
+                            color: root.colors.ink(0.4)
+                        }
+                    }
+                }
+                MacAuthButton {
+                    objectName: "continueButton"
+                    Layout.fillWidth: true
+                    colors: root.colors
+                    title: "Продолжить"
+                    isPrimary: true
+                    enabled: !root.emailIsBlank
+                    onClicked: root.flow.submitEmail()
+                }
+            }
+
+            Basic.BusyIndicator {
+                objectName: "spinner"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 12
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+                visible: root.auth.isLoading
+                running: visible
+                palette.dark: root.colors.ink(0.7)
+            }
+
+            Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
+
+            ColumnLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 24
+                spacing: 4
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Продолжая, вы соглашаетесь с"
                     font.family: ZorvaFont.family
                     font.pixelSize: 11
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: root.colors.ink(0.4)
                 }
-                onClicked: root.flow.openURL(root.privacyURL.toString())
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                Row {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 4
+                    LegalLink {
+                        objectName: "termsLink"
+                        colors: root.colors
+                        text: "Условиями использования"
+                        onClicked: root.flow.openURL(root.termsURL.toString())
+                    }
+                    Text {
+                        text: "и"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 11
+                        color: root.colors.ink(0.4)
+                    }
+                    LegalLink {
+                        objectName: "privacyLink"
+                        colors: root.colors
+                        text: "Политикой конфиденциальности"
+                        onClicked: root.flow.openURL(root.privacyURL.toString())
+                    }
+                }
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Zorva.Ui
 
 // A wide button with a title and an optional symbol: the primary style when
@@ -11,6 +12,8 @@ ZorvaStyledButton {
 
     variant: isProminent ? "primary" : "secondary"
     implicitHeight: 50
+    // Stretched to the width a layout offers, as wide buttons are.
+    Layout.fillWidth: true
     implicitWidth: row.implicitWidth + 32
 
     contentItem: Item {

@@ -1,14 +1,12 @@
 import QtQuick
-import QtQuick.Templates as T
 import Zorva.Ui
 
 // A square symbol button: the symbol in a 44 × 44 frame on the 80 % surface,
 // rounded 12; a plain desktop button look (a faint highlight on hover and press).
-T.AbstractButton {
+PlainButton {
     id: control
     property string iconName
 
-    hoverEnabled: true
     implicitWidth: 44
     implicitHeight: 44
 
@@ -29,4 +27,5 @@ T.AbstractButton {
             color: control.pressed ? ZorvaColor.pressedFill : control.hovered ? ZorvaColor.hoverFill : "transparent"
         }
     }
+    FocusRing { cornerRadius: 12 }
 }

@@ -5,11 +5,13 @@ import Zorva.Ui
 // `code`, which never holds more than `length` user-perceived characters; the
 // box where the next character goes is marked while the field is focused.
 // The view takes the focus each time it is shown. `code` is read/write:
-// bind it and write it back in onCodeChanged.
+// bind it and write it back in onCodeChanged. The active box shows a blinking
+// caret; `colors` is the palette the boxes draw with.
 Item {
     id: root
     property string code
     property int length: 4
+    property ZorvaPalette colors: ZorvaColor
     readonly property bool isFocused: hidden.activeFocus
     readonly property var characters: DesignTables.graphemes(code)
     readonly property int activeIndex: isFocused && characters.length < length ? characters.length : -1
@@ -44,6 +46,7 @@ Item {
         anchors.fill: parent
         opacity: 0
         cursorVisible: false
+        activeFocusOnTab: true
         onTextChanged: {
             const cut = root.truncated(text)
             if (cut !== text) {
@@ -52,6 +55,21 @@ Item {
             }
             if (root.code !== text) root.code = text
         }
+    }
+
+    // The caret blinks while a box is active, starting visible.
+    Timer {
+        id: caretBlink
+        property bool shown: true
+        interval: 530
+        repeat: true
+        running: root.activeIndex >= 0
+        onRunningChanged: shown = true
+        onTriggered: shown = !shown
+    }
+    onActiveIndexChanged: {
+        caretBlink.shown = true
+        if (caretBlink.running) caretBlink.restart()
     }
 
     Row {
@@ -67,8 +85,7 @@ Item {
                 width: 58
                 height: 68
                 radius: 12
-                color: isActive ? ZorvaColor.withOpacity(ZorvaColor.glassTintActive, 0.2)
-                                : ZorvaColor.withOpacity(ZorvaColor.surface, 0.6)
+                color: isActive ? root.colors.glassFieldActive : root.colors.glassField
                 Text {
                     anchors.centerIn: parent
                     text: index < root.characters.length ? root.characters[index] : ""
@@ -76,7 +93,16 @@ Item {
                     font.family: ZorvaFont.family
                     font.pixelSize: 32
                     font.weight: Font.Medium
-                    color: ZorvaColor.textPrimary
+                    color: root.colors.textPrimary
+                }
+                Rectangle {
+                    objectName: "caret"
+                    anchors.centerIn: parent
+                    width: 2
+                    height: 34
+                    radius: 1
+                    color: root.colors.textPrimary
+                    visible: parent.isActive && caretBlink.shown
                 }
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Zorva.Ui
 
 // A sign-in row: the provider's symbol (24 × 24, 12 from the leading edge) and
@@ -10,6 +11,8 @@ ZorvaStyledButton {
 
     variant: "secondary"
     implicitHeight: 50
+    // Its width follows the container.
+    Layout.fillWidth: true
     implicitWidth: 12 + 24 + label.implicitWidth + 32
 
     contentItem: Item {

@@ -1,5 +1,6 @@
 #include "UiBridge.h"
 
+#include <QKeySequence>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 
@@ -56,6 +57,16 @@ DesignTables::DesignTables(QQmlEngine* engine) {
 
 QColor DesignTables::paletteColor(const QString& name, bool dark) const {
   return design::resolvePaletteColor(name, dark).value_or(QColor(Qt::magenta));
+}
+
+QString DesignTables::shortcutText(const QVariant& shortcut) const {
+  if (!shortcut.isValid() || shortcut.isNull()) return {};
+  QKeySequence sequence;
+  if (shortcut.metaType() == QMetaType::fromType<QKeySequence>()) sequence = shortcut.value<QKeySequence>();
+  else if (shortcut.canConvert<int>() && shortcut.metaType() != QMetaType::fromType<QString>())
+    sequence = QKeySequence(QKeySequence::StandardKey(shortcut.toInt()));
+  else sequence = QKeySequence::fromString(shortcut.toString(), QKeySequence::PortableText);
+  return sequence.toString(QKeySequence::NativeText);
 }
 
 QColor DesignTables::systemBlue(bool dark) const { return design::systemBlue(dark); }
@@ -131,12 +142,14 @@ void KeyboardShortcut::componentComplete() {
 
 void KeyboardShortcut::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
-  if (change == ItemVisibleHasChanged || change == ItemSceneChange) updateInstallation();
+  if (change == ItemVisibleHasChanged || change == ItemSceneChange || change == ItemEnabledHasChanged)
+    updateInstallation();
 }
 
 void KeyboardShortcut::updateInstallation() {
   if (!isComponentComplete()) return;
-  const bool wanted = window() != nullptr && isVisible();
+  // A disabled screen (one under a modal sheet) takes no keys.
+  const bool wanted = window() != nullptr && isVisible() && isEnabled();
   const bool was = filter_.isInstalled();
   if (wanted && !was) {
     // Key and modifiers are taken the first time the shortcut is shown.

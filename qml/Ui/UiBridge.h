@@ -46,6 +46,10 @@ class DesignTables : public QObject {
   Q_INVOKABLE QString truncateGraphemes(const QString& text, int count) const;
 
   Q_INVOKABLE bool openLink(const QUrl& url) const;
+
+  // A shortcut as this desktop writes it in menus ("Ctrl+N"): `shortcut` is
+  // what an Action holds (a key sequence text or a standard key); empty for none.
+  Q_INVOKABLE QString shortcutText(const QVariant& shortcut) const;
 };
 
 // The one appearance flag the palette binds to, with the override the theme
@@ -126,7 +130,7 @@ class ChangeObserver : public QObject, public QQmlParserStatus {
 };
 
 // An invisible item that catches one key combination for the whole window
-// while it is shown, also while a text field has the focus. `key` is one
+// while it is shown and enabled, also while a text field has the focus. `key` is one
 // letter and `modifiers` a list of "command" (Ctrl), "shift", "option" (Alt),
 // "control" (Meta); both are read once, when the item is first shown.
 class KeyboardShortcut : public QQuickItem {

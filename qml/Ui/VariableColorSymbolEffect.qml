@@ -1,18 +1,21 @@
 import QtQuick
 
-// The "working" pulse of a symbol: put it inside the symbol. While isActive
-// the symbol's opacity pulses; when inactive the symbol is drawn still.
+// The "working" pulse of a symbol: put it inside the symbol and bind the
+// symbol's opacity to `symbolOpacity` (times any opacity of its own). While
+// isActive it pulses between 1 and 0.35; inactive it rests at 1. It never
+// writes its parent, so the parent's own opacity binding stays intact.
 Item {
     id: root
     property bool isActive: false
-    readonly property Item target: parent
+    property real _level: 1.0
+    readonly property real symbolOpacity: _level
 
-    onIsActiveChanged: if (!isActive && target) target.opacity = 1.0
+    onIsActiveChanged: if (!isActive) _level = 1.0
 
     SequentialAnimation {
-        running: root.isActive && root.target !== null
+        running: root.isActive
         loops: Animation.Infinite
-        NumberAnimation { target: root.target; property: "opacity"; to: 0.35; duration: 450; easing.type: Easing.InOutSine }
-        NumberAnimation { target: root.target; property: "opacity"; to: 1.0; duration: 450; easing.type: Easing.InOutSine }
+        NumberAnimation { target: root; property: "_level"; to: 0.35; duration: 450; easing.type: Easing.InOutSine }
+        NumberAnimation { target: root; property: "_level"; to: 1.0; duration: 450; easing.type: Easing.InOutSine }
     }
 }

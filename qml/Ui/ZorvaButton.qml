@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Zorva.Ui
 
 // The general full-width button: optional symbol and title centred together,
@@ -12,6 +13,8 @@ ZorvaStyledButton {
     enabled: !isDisabled
     opacity: isDisabled ? 0.6 : 1.0
     implicitHeight: 50
+    // Stretched to the width a layout offers, as wide buttons are.
+    Layout.fillWidth: true
     implicitWidth: row.implicitWidth + 32
 
     contentItem: Item {

@@ -14,8 +14,16 @@ QtObject {
     readonly property font caption: Qt.font({ family: family, pixelSize: 13, weight: Font.Medium })
     readonly property font code: Qt.font({ family: monoFamily, pixelSize: 14, weight: Font.Normal })
 
-    // The desktop's standard text styles the buttons name.
+    // The desktop's standard text styles the buttons and screens name.
     readonly property font headline: Qt.font({ family: family, pixelSize: 14, weight: Font.DemiBold })
     readonly property font title2: Qt.font({ family: family, pixelSize: 17, weight: Font.Normal })
+    readonly property font title3: Qt.font({ family: family, pixelSize: 15, weight: Font.Normal })
     readonly property font standard: Qt.font({ family: family, pixelSize: 14, weight: Font.Normal })
+    readonly property font subheadline: Qt.font({ family: family, pixelSize: 13, weight: Font.Normal })
+    readonly property font caption1: Qt.font({ family: family, pixelSize: 12, weight: Font.Normal })
+
+    // A style of the table at another weight.
+    function withWeight(style, weight) {
+        return Qt.font({ family: style.family, pixelSize: style.pixelSize, weight: weight })
+    }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Zorva.Ui
 
 // A button drawn in one of the design system's three styles:
@@ -7,7 +6,7 @@ import Zorva.Ui
 // "secondary" (primary text on the 80 % surface, rounded, no press scale),
 // "ghost" (secondary text, no background, shrinks when pressed).
 // Give it a contentItem; `foregroundColor` is the colour its text and symbols use.
-T.AbstractButton {
+PlainButton {
     id: control
     property string variant: "primary"
 
@@ -16,8 +15,6 @@ T.AbstractButton {
                                            : ZorvaColor.textSecondary
     readonly property bool scalesWhenPressed: variant !== "secondary"
 
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
 
@@ -34,4 +31,5 @@ T.AbstractButton {
              : control.variant === "secondary" ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
              : "transparent"
     }
+    FocusRing { cornerRadius: 12 }
 }

@@ -74,6 +74,13 @@ std::vector<PaletteEntry> buildPalette() {
   };
 }
 
+std::vector<PaletteEntry> buildGlassStandIns() {
+  return {
+      adaptive("glassField", blackAt(0.06), whiteAt(0.09)),
+      adaptive("glassFieldActive", blackAt(0.11), whiteAt(0.16)),
+  };
+}
+
 }  // namespace
 
 QColor systemIndigo(bool dark) { return dark ? rgb(94, 92, 230) : rgb(88, 86, 214); }
@@ -85,9 +92,16 @@ const std::vector<PaletteEntry>& paletteEntries() {
   return entries;
 }
 
+const std::vector<PaletteEntry>& glassStandIns() {
+  static const std::vector<PaletteEntry> entries = buildGlassStandIns();
+  return entries;
+}
+
 std::optional<QColor> resolvePaletteColor(QStringView name, bool dark) {
-  for (const auto& entry : paletteEntries()) {
-    if (entry.name == name) return dark ? entry.dark : entry.light;
+  for (const auto* table : {&paletteEntries(), &glassStandIns()}) {
+    for (const auto& entry : *table) {
+      if (entry.name == name) return dark ? entry.dark : entry.light;
+    }
   }
   return std::nullopt;
 }

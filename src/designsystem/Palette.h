@@ -22,7 +22,16 @@ struct PaletteEntry {
 const std::vector<PaletteEntry>& paletteEntries();
 
 // The entry's value for the given appearance, or none for an unknown name.
+// Also answers for the glass stand-ins below.
 std::optional<QColor> resolvePaletteColor(QStringView name, bool dark);
+
+// The fills that stand in for the glass material on this desktop, which has
+// none: a field or box drawn "on glass" with the palette's own fill (the
+// surface at 60–80 %) is one to five levels off the background here and
+// vanishes. These raise the fill to what reads as the same box on screen:
+// "glassField" for a resting field or code box, "glassFieldActive" for the
+// box that takes the next input.
+const std::vector<PaletteEntry>& glassStandIns();
 
 // An appearance-dependent colour over any two colours: the dark one only when
 // the appearance is dark, the light one in every other case.

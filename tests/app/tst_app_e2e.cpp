@@ -176,6 +176,14 @@ class AppEndToEndTest : public QObject {
     screenshot(w, QStringLiteral("consent-light"));
     shell.theme()->setTheme(AppTheme::dark);
     screenshot(w, QStringLiteral("consent-dark"));
+    // At the window's minimum size the sheet's text scrolls; its buttons stay in view.
+    const QSize full = w.window->size();
+    w.window->resize(w.window->minimumSize());
+    screenshot(w, QStringLiteral("consent-minimum-dark"));
+    shell.theme()->setTheme(AppTheme::light);
+    screenshot(w, QStringLiteral("consent-minimum-light"));
+    shell.theme()->setTheme(AppTheme::dark);
+    w.window->resize(full);
 
     // Declining keeps the sheet; the alert goes with its button.
     click(w, QStringLiteral("declineButton"));
@@ -214,6 +222,21 @@ class AppEndToEndTest : public QObject {
     w.window->resize(w.window->minimumSize().expandedTo(QSize(640, 480)));
     screenshot(w, QStringLiteral("main-small-light"));
     w.window->resize(full);
+
+    // The "Файл" menu, in the app's font and colours, with the shortcuts.
+    auto* bar = qvariant_cast<QQuickItem*>(w.window->property("menuBar"));
+    QVERIFY(bar);
+    QQuickItem* fileMenu = nullptr;
+    QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, fileMenu), Q_ARG(int, 0));
+    QVERIFY(fileMenu);
+    QTest::mouseClick(w.window, Qt::LeftButton, {}, fileMenu->mapToScene(QPointF(fileMenu->width() / 2, fileMenu->height() / 2)).toPoint());
+    screenshot(w, QStringLiteral("menu-light"));
+    QTest::keyClick(w.window, Qt::Key_Escape);
+    shell.theme()->setTheme(AppTheme::dark);
+    QTest::mouseClick(w.window, Qt::LeftButton, {}, fileMenu->mapToScene(QPointF(fileMenu->width() / 2, fileMenu->height() / 2)).toPoint());
+    screenshot(w, QStringLiteral("menu-dark"));
+    QTest::keyClick(w.window, Qt::Key_Escape);
+    shell.theme()->setTheme(AppTheme::light);
 
     // Ctrl+N and the settings window.
     int newChats = 0;

@@ -13,6 +13,7 @@
 #include "app/NotificationTaps.h"
 #include "app/RootRouter.h"
 #include "app/SingleInstance.h"
+#include "platform/Appearance.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
 #include "support/TestSupport.h"
@@ -73,6 +74,18 @@ class AppRootTest : public QObject {
 
   StandInServer server;
   standin::AuthService* accounts = nullptr;
+
+  // The main window as the app loads it.
+  static void loadMainWindow(QQmlApplicationEngine& engine, AppShell& shell) {
+    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
+    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+  }
+  // Shown and active, so that keys reach it.
+  static bool activate(QQuickWindow* window) {
+    if (!QTest::qWaitForWindowExposed(window)) return false;
+    window->requestActivate();
+    return test::spinUntil([&] { return window->isActive(); });
+  }
 
   void signIn(AppShell& shell) {
     test::wait(shell.auth()->requestEmailCode(QStringLiteral("root@zorva.local")));
@@ -215,8 +228,7 @@ class AppRootTest : public QObject {
     f.make(server.apiBaseURL());
     {
       QQmlApplicationEngine engine;
-      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      loadMainWindow(engine, *f.shell);
       QCOMPARE(engine.rootObjects().size(), 1);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
       QVERIFY(window);
@@ -225,9 +237,7 @@ class AppRootTest : public QObject {
       QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
 
       // Escape declines: the alert comes, nothing is stored, the sheet stays.
-      QVERIFY(QTest::qWaitForWindowExposed(window));
-      window->requestActivate();
-      QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+      QVERIFY(activate(window));
       QTest::keyClick(window, Qt::Key_Escape);
       QVERIFY(test::spinUntil([&] { return f.shell->consent()->showDeclineAlert(); }));
       QVERIFY(!UserDefaults::standard().contains(ConsentGate::storageKey));
@@ -246,14 +256,11 @@ class AppRootTest : public QObject {
       // Next start: the sheet is there again; Return accepts.
       f.make(server.apiBaseURL());
       QQmlApplicationEngine engine;
-      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      loadMainWindow(engine, *f.shell);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
       QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
       QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
-      QVERIFY(QTest::qWaitForWindowExposed(window));
-      window->requestActivate();
-      QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+      QVERIFY(activate(window));
       QTest::keyClick(window, Qt::Key_Return);
       QVERIFY(test::spinUntil([&] { return !sheet->property("visible").toBool(); }));
       QCOMPARE(UserDefaults::standard().boolean(ConsentGate::storageKey), std::optional<bool>(true));
@@ -262,14 +269,138 @@ class AppRootTest : public QObject {
       // A start with consent shows no sheet at all.
       f.make(server.apiBaseURL());
       QQmlApplicationEngine engine;
-      engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-      engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+      loadMainWindow(engine, *f.shell);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
       QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
       QTest::qWait(100);
       QVERIFY(!sheet->property("visible").toBool());
       QVERIFY(!sheet->property("opened").toBool());
     }
+  }
+
+  // While the sheet is up no key reaches the screen behind it (not even the
+  // e-mail field that takes the focus by itself), Tab stays in the sheet with
+  // a visible ring, Return closes the alert; after accepting, the sign-in
+  // screen has the keyboard.
+  void consentSheetKeepsTheKeyboard() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
+    QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
+    QVERIFY(activate(window));
+    QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
+    QTest::qWait(400);  // the start screen asks for the e-mail field's focus after 0.3 s
+    auto* field = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("emailField")));
+    QVERIFY(field);
+    QVERIFY(!field->hasActiveFocus());
+    for (QChar c : QStringLiteral("typed"))
+      QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
+    QCOMPARE(field->property("text").toString(), QString());
+
+    // Tab goes round the sheet's three controls, each with its ring.
+    auto* panel = qvariant_cast<QQuickItem*>(sheet->property("contentItem"));
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      QVERIFY2(focused && panel->isAncestorOf(focused), focused ? qPrintable(focused->objectName() + QLatin1Char(' ') + QString::fromLatin1(focused->metaObject()->className())) : "none");
+      order << focused->objectName();
+      bool ring = false;
+      for (QQuickItem* child : focused->childItems())
+        if (child->property("shown").isValid()) ring = child->property("shown").toBool() && child->isVisible();
+      QVERIFY2(ring, qPrintable(focused->objectName()));
+    }
+    QCOMPARE(order, (QStringList{"privacyPolicyLink", "declineButton", "acceptButton", "privacyPolicyLink"}));
+
+    // Escape brings the alert; Return closes it, and the sheet stays.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return f.shell->consent()->showDeclineAlert(); }));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return !f.shell->consent()->showDeclineAlert(); }));
+    QVERIFY(sheet->property("visible").toBool());
+    QVERIFY(!f.shell->consent()->consentGiven());
+
+    // Return on the sheet accepts, even with "Отклонить" focused.
+    for (int i = 0; i < 3 && window->activeFocusItem()->objectName() != QLatin1String("declineButton"); ++i)
+      QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("declineButton"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return !sheet->property("visible").toBool(); }));
+    QVERIFY(f.shell->consent()->consentGiven());
+    QVERIFY(!f.shell->consent()->showDeclineAlert());
+    QVERIFY(test::spinUntil([&] { return field->hasActiveFocus(); }));
+    for (QChar c : QStringLiteral("me@x"))
+      QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
+    QCOMPARE(field->property("text").toString(), QStringLiteral("me@x"));
+  }
+
+  // The window has a minimum size, and at it the consent sheet fits: its
+  // text scrolls and both buttons stay in the window.
+  void minimumSizeKeepsTheSheetUsable() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QCOMPARE(window->minimumSize(), QSize(800, 600));
+    QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
+    QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
+    auto* scroller = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("consentScroller")));
+    QVERIFY(scroller);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // At full size nothing scrolls.
+    QCOMPARE(sheet->property("height").toDouble(), 640.0);
+    QVERIFY(scroller->property("contentHeight").toDouble() <= scroller->height());
+
+    window->resize(800, 600);
+    QVERIFY(test::spinUntil([&] { return window->height() == 600; }));
+    QTest::qWait(50);
+    for (const char* name : {"acceptButton", "declineButton"}) {
+      auto* button = qobject_cast<QQuickItem*>(findObject(window, QString::fromLatin1(name)));
+      const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+      QVERIFY2(r.top() >= 0 && r.bottom() <= window->height(), name);
+    }
+    QVERIFY(scroller->property("contentHeight").toDouble() > scroller->height());
+    auto* link = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("privacyPolicyLink")));
+    // Scrolled to the end, the privacy link shows.
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    const QRectF linkRect = link->mapRectToItem(scroller, QRectF(0, 0, link->width(), link->height()));
+    QVERIFY(linkRect.top() >= 0 && linkRect.bottom() <= scroller->height());
+  }
+
+  // The window behind the screens wears the routed screen's background: the
+  // dark sign-in (also under the splash) whatever the theme, the theme's own
+  // for the main window. The menu bar follows the theme in the app's font.
+  void backdropAndMenuBarFollowTheScreens() {
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Light);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    auto* splash = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("splash")));
+    QVERIFY(f.shell->router()->showSplash());
+    QCOMPARE(window->color(), QColor(24, 24, 24));
+    QCOMPARE(splash->property("color").value<QColor>(), QColor(24, 24, 24));
+    auto* bar = qvariant_cast<QQuickItem*>(window->property("menuBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->property("font").value<QFont>().family(), QStringLiteral("Inter"));
+    auto* barBackground = qvariant_cast<QQuickItem*>(bar->property("background"));
+    QCOMPARE(barBackground->property("color").value<QColor>(), QColor(Qt::white));
+
+    signIn(*f.shell);
+    QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
+    QCOMPARE(window->color(), QColor(Qt::white));
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
+    QCOMPARE(window->color(), QColor(24, 24, 24));
+    QCOMPARE(barBackground->property("color").value<QColor>(), QColor(24, 24, 24));
+
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    f.shell->auth()->logout();
   }
 
   // ---- menu command and settings ---------------------------------------------------
@@ -287,12 +418,9 @@ class AppRootTest : public QObject {
     UserDefaults::standard().set(ConsentGate::storageKey, true);
     f.make(server.apiBaseURL(), false);
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(f.shell.get())}});
-    engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+    loadMainWindow(engine, *f.shell);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->requestActivate();
-    QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+    QVERIFY(activate(window));
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(posted, 1);
 

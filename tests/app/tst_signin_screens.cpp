@@ -1,11 +1,13 @@
 // The sign-in screens, loaded offscreen against the loopback stand-in: the
 // resend countdown with an injected tick, the code boxes completing once,
-// "Продолжить" for blank input, the legal links, and screenshots.
+// "Продолжить" for blank input, the legal links, dark colours under a light
+// theme, the whole flow by keyboard alone, small windows, and screenshots.
 #include "AppTestSupport.h"
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
 #include "StandInServer.h"
 #include "app/ResendCountdown.h"
+#include "designsystem/Palette.h"
 #include "auth/LoginFlow.h"
 #include "chat/ChatService.h"
 #include "platform/Appearance.h"
@@ -26,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 
 using namespace zorva;
+using standin::Reply;
 using standin::StandInServer;
 
 namespace {
@@ -40,6 +43,20 @@ QQuickItem* findItem(QQuickItem* from, const QString& name) {
 void typeText(QWindow* window, const QString& text) {
   for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
 }
+
+QColor dark(const char* name) { return *design::resolvePaletteColor(QString::fromLatin1(name), true); }
+
+// The focus ring a control draws inside itself is showing.
+bool ringShown(QQuickItem* control) {
+  if (!control) return false;
+  for (QQuickItem* child : control->childItems())
+    if (child->property("shown").isValid() && child->inherits("QQuickRectangle"))
+      return child->property("shown").toBool() && child->isVisible();
+  return false;
+}
+
+// The item's rectangle in window coordinates.
+QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
 void click(QQuickItem* item) {
   QVERIFY(item);
@@ -66,6 +83,7 @@ class SignInScreensTest : public QObject {
   test::ShellFixture f;
   std::unique_ptr<QQuickWindow> window;
   QQuickItem* view = nullptr;
+  Appearance::Scheme schemeBefore = Appearance::Scheme::System;
 
   void show() {
     window.reset();
@@ -92,6 +110,16 @@ class SignInScreensTest : public QObject {
   }
   LoginFlow* flow() const { return qvariant_cast<LoginFlow*>(view->property("flow")); }
   QQuickItem* item(const char* name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+  QString focusName() const { return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(); }
+  QImage grab() const {
+    QImage shot = window->grabWindow();
+    shot.setDevicePixelRatio(1);
+    return shot.scaled(window->size());
+  }
+  // Grey level of the window at a point of an item (item coordinates).
+  int levelAt(const QImage& shot, QQuickItem* item, QPointF at) const {
+    return shot.pixelColor(item->mapToScene(at).toPoint()).lightness();
+  }
 
   void toCodeScreen() {
     flow()->setEmailInput(QStringLiteral("new@zorva.local"));
@@ -116,10 +144,15 @@ class SignInScreensTest : public QObject {
     engine.addImportPath(QStringLiteral("qrc:/"));
   }
   void init() {
+    schemeBefore = Appearance::shared().forcedScheme();
     server.clearRequests();
+    standin::installAuthService(server);
     show();
   }
-  void cleanup() { window.reset(); }
+  void cleanup() {
+    window.reset();
+    Appearance::shared().setForcedScheme(schemeBefore);
+  }
 
   void continueNeedsNonBlankEmail_data() {
     QTest::addColumn<QString>("typed");
@@ -154,6 +187,155 @@ class SignInScreensTest : public QObject {
     screenshot(QStringLiteral("signin-start-light-theme"));
     f.shell->auth()->setErrorMessage(QStringLiteral("Не удалось отправить код. Проверьте email."));
     screenshot(QStringLiteral("signin-start-error"));
+  }
+
+  // Every screen of the flow draws with the dark palette whatever the
+  // theme, and its boxes stand out from the near-black background.
+  void darkWhateverTheTheme_data() {
+    QTest::addColumn<Appearance::Scheme>("scheme");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("light theme") << Appearance::Scheme::Light << QStringLiteral("light-theme");
+    QTest::newRow("dark theme") << Appearance::Scheme::Dark << QStringLiteral("dark-theme");
+  }
+  void darkWhateverTheTheme() {
+    QFETCH(Appearance::Scheme, scheme);
+    QFETCH(QString, suffix);
+    Appearance::shared().setForcedScheme(scheme);
+    const int backdrop = 24;
+    QCOMPARE(grab().pixelColor(3, 3), QColor(24, 24, 24));
+
+    toCodeScreen();
+    QQuickItem* pin = item("pinCode");
+    QVERIFY(test::spinUntil([&] { return pin->property("isFocused").toBool(); }));
+    typeText(window.get(), QStringLiteral("7"));
+    auto box = [&](int i) { return findItem(pin, QStringLiteral("pinBox%1").arg(i)); };
+    QCOMPARE(box(0)->property("color").value<QColor>(), dark("glassField"));
+    QCOMPARE(box(1)->property("color").value<QColor>(), dark("glassFieldActive"));
+    QCOMPARE(box(3)->property("color").value<QColor>(), dark("glassField"));
+    QQuickItem* digit = nullptr;
+    for (QQuickItem* child : box(0)->childItems())
+      if (child->property("text").toString() == QLatin1String("7")) digit = child;
+    QVERIFY(digit);
+    QCOMPARE(digit->property("color").value<QColor>(), dark("textPrimary"));
+    // On screen: every box clearly off the background, the active one more, with a caret.
+    QQuickItem* caret = findItem(box(1), QStringLiteral("caret"));
+    QVERIFY(caret);
+    QVERIFY(test::spinUntil([&] { return caret->isVisible(); }));
+    const QImage shot = grab();
+    const int resting = levelAt(shot, box(3), QPointF(8, 8));
+    const int active = levelAt(shot, box(1), QPointF(8, 8));
+    QVERIFY2(resting - backdrop >= 14, qPrintable(QString::number(resting)));
+    QVERIFY2(active - resting >= 10, qPrintable(QString::number(active)));
+    QVERIFY2(levelAt(shot, caret, QPointF(1, caret->height() / 2)) > 180, "the caret shows");
+    QVERIFY(!findItem(box(2), QStringLiteral("caret"))->isVisible());
+    screenshot(QStringLiteral("signin-code-") + suffix);
+
+    // The e-mail screen's capsule and back button read the same way.
+    click(item("backButton"));
+    QVERIFY(test::spinUntil([&] { return item("emailCapsule") != nullptr; }));
+    QQuickItem* capsule = item("emailCapsule");
+    QCOMPARE(capsule->property("color").value<QColor>(), dark("glassField"));
+    QVERIFY(test::spinUntil([&] { return item("emailField")->hasActiveFocus(); }));
+    const QImage emailShot = grab();
+    QVERIFY(levelAt(emailShot, capsule, QPointF(capsule->width() - 40, capsule->height() / 2)) - backdrop >= 14);
+    QVERIFY(levelAt(emailShot, item("backButton"), QPointF(5, 5)) - backdrop >= 14);
+    screenshot(QStringLiteral("signin-email-") + suffix);
+  }
+
+  // The flow by keyboard alone: Tab in reading order with a visible ring,
+  // Return sends the address and takes the focus off the field, the code is
+  // typed into the boxes, and the back button answers Return.
+  void keyboardAlone() {
+    QVERIFY(test::spinUntil([&] { return item("emailField")->hasActiveFocus(); }));
+    QVERIFY(flow()->isEmailFocused());
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(window.get(), Qt::Key_Tab);
+      order << focusName();
+      if (focusName() != QLatin1String("emailField")) QVERIFY2(ringShown(window->activeFocusItem()), qPrintable(focusName()));
+    }
+    // "Продолжить" is left out while it is disabled (no address yet).
+    QCOMPARE(order, (QStringList{"termsLink", "privacyLink", "appleButton", "googleButton", "vkButton", "yandexButton",
+                                 "emailField", "termsLink"}));
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("emailField"));
+    QVERIFY(!ringShown(item("yandexButton")));
+    typeText(window.get(), QStringLiteral("keys@zorva.local"));
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("continueButton"));
+    QVERIFY(ringShown(item("continueButton")));
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("emailField"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(!item("emailField")->hasActiveFocus());  // sending takes the focus off the field
+    QVERIFY(!flow()->isEmailFocused());
+    QVERIFY(test::spinUntil([&] { return item("pinCode") != nullptr; }));
+    QCOMPARE(server.requestsTo(QStringLiteral("/auth/email")).size(), 1);
+
+    // Away from the boxes and back by Tab; then the back button by Return.
+    QQuickItem* pin = item("pinCode");
+    QVERIFY(test::spinUntil([&] { return pin->property("isFocused").toBool(); }));
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("backButton"));
+    QVERIFY(ringShown(item("backButton")));
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    QVERIFY(pin->property("isFocused").toBool());
+    typeText(window.get(), QStringLiteral("12"));
+    QCOMPARE(flow()->codeInput(), QStringLiteral("12"));
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("backButton"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return flow()->currentScreen() == LoginFlow::Screen::Email; }));
+    QVERIFY(test::spinUntil([&] { return item("emailField") && item("emailField")->hasActiveFocus(); }));
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("getCodeButton"));
+    QVERIFY(ringShown(item("getCodeButton")));
+  }
+
+  // At the window's smallest size and below, with the error text and the
+  // spinner showing, nothing overlaps: the page scrolls instead.
+  void smallWindows_data() {
+    QTest::addColumn<int>("height");
+    QTest::newRow("the main window's minimum") << 570;
+    QTest::newRow("shorter still") << 380;
+  }
+  void smallWindows() {
+    QFETCH(int, height);
+    window->resize(800, height);
+    Reply slow = Reply::json(R"({"message":"ok"})");
+    slow.hang = true;
+    server.setReply("POST", QStringLiteral("/auth/email"), slow);
+    flow()->setEmailInput(QStringLiteral("slow@zorva.local"));
+    flow()->submitEmail();
+    QVERIFY(test::spinUntil([&] { return item("spinner")->isVisible(); }));
+    f.shell->auth()->setErrorMessage(QStringLiteral("Не удалось отправить код. Проверьте email. Попробуйте ещё раз чуть позже."));
+    QTest::qWait(50);
+    const QRectF error = sceneRect(item("errorText"));
+    const QRectF field = sceneRect(item("emailField"));
+    const QRectF button = sceneRect(item("continueButton"));
+    const QRectF spinner = sceneRect(item("spinner"));
+    const QRectF footer = sceneRect(item("termsLink"));
+    QVERIFY2(sceneRect(item("logo")).bottom() <= error.top(), qPrintable(QStringLiteral("%1 %2").arg(sceneRect(item("logo")).bottom()).arg(error.top())));
+    QVERIFY(error.bottom() <= sceneRect(item("appleButton")).top());
+    QVERIFY(field.bottom() <= button.top());
+    QVERIFY(button.bottom() <= spinner.top());
+    QVERIFY2(spinner.bottom() + 16 <= footer.top(), qPrintable(QStringLiteral("%1 %2").arg(spinner.bottom()).arg(footer.top())));
+    // Whatever does not fit can be scrolled to.
+    QQuickItem* scroller = item("startScroller");
+    QVERIFY(footer.bottom() + 24 <= sceneRect(scroller).top() + scroller->property("contentHeight").toDouble() + 0.5);
+    QCOMPARE(scroller->property("contentHeight").toDouble() > scroller->height(), footer.bottom() + 24 > height + 0.5);
+    screenshot(QStringLiteral("signin-start-height-%1").arg(height));
+
+    // The e-mail and code screens keep their column clear of the back button.
+    server.setReply("POST", QStringLiteral("/auth/email"), Reply::json(R"({"message":"ok"})"));
+    standin::installAuthService(server);
+    flow()->setEmailInput(QStringLiteral("new@zorva.local"));
+    flow()->submitEmail();
+    QVERIFY(test::spinUntil([&] { return item("pinCode") != nullptr; }));
+    QTest::qWait(50);
+    QVERIFY(sceneRect(item("backButton")).bottom() + 32 <= sceneRect(item("titleBlock")).top() + 0.5);
+    QVERIFY(sceneRect(item("titleBlock")).bottom() + 24 <= sceneRect(item("pinCode")).top() + 0.5);
+    screenshot(QStringLiteral("signin-code-height-%1").arg(height));
   }
 
   void countdownAndResend() {

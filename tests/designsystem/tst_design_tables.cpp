@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "support/TestSupport.h"
+#include "designsystem/DropShadow.h"
 #include "designsystem/IconNames.h"
 #include "designsystem/IconRenderer.h"
 #include "designsystem/ImageData.h"
@@ -23,6 +24,11 @@ using namespace zorva::design;
 namespace {
 
 QString hexOf(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
+
+QColor withOpacityForTest(QColor c, double opacity) {
+  c.setAlphaF(float(c.alphaF() * opacity));
+  return c;
+}
 
 // Receives the links QDesktopServices hands to the desktop, in place of a browser.
 class UrlCatcher : public QObject {
@@ -41,6 +47,8 @@ class DesignTablesTest : public QObject {
   void paletteEntry_data();
   void paletteEntry();
   void paletteOrderAndRules();
+  void glassStandInsReadOnTheirBackground();
+  void logoRoundingAndShadow();
   void iconRawValues();
   void iconLookupIsCaseSensitive();
   void symbolMapping_data();
@@ -133,6 +141,56 @@ void DesignTablesTest::paletteOrderAndRules() {
   QVERIFY(qAbs(tint.alphaF() * 0.2 - 0.02) < 0.001);
   QCOMPARE(resolveAdaptive(Qt::red, Qt::blue, true), QColor(Qt::blue));
   QCOMPARE(resolveAdaptive(Qt::red, Qt::blue, false), QColor(Qt::red));
+}
+
+namespace {
+
+// The grey level a colour shows over an opaque background.
+double over(const QColor& fill, const QColor& background) {
+  return fill.alphaF() * fill.lightnessF() * 255 + (1 - fill.alphaF()) * background.lightnessF() * 255;
+}
+
+}  // namespace
+
+void DesignTablesTest::glassStandInsReadOnTheirBackground() {
+  // What a box "on glass" draws with the palette's own fills is lost on a
+  // plain background; the stand-ins keep a clear step, the active one more.
+  for (bool dark : {false, true}) {
+    const QColor background = *resolvePaletteColor(u"background", dark);
+    const double base = over(background, background);
+    const double paletteFill = over(withOpacityForTest(*resolvePaletteColor(u"surface", dark), 0.6), background);
+    const double field = over(*resolvePaletteColor(u"glassField", dark), background);
+    const double active = over(*resolvePaletteColor(u"glassFieldActive", dark), background);
+    QVERIFY2(qAbs(paletteFill - base) <= 5, "the palette's own fill is the invisible one");
+    QVERIFY2(qAbs(field - base) >= 14, qPrintable(QString::number(field - base)));
+    QVERIFY2(qAbs(active - base) >= qAbs(field - base) + 10, qPrintable(QString::number(active - field)));
+  }
+  QCOMPARE(paletteEntries().size(), size_t(36));  // the stand-ins are no palette entries
+}
+
+void DesignTablesTest::logoRoundingAndShadow() {
+  QImage square(QSize(56, 56), QImage::Format_ARGB32_Premultiplied);
+  square.fill(QColor(200, 40, 40));
+  const DropShadow shadow{QColor(0, 0, 0, 102), 16, QPointF(0, 6)};
+  const int margin = shadowMargin(shadow);
+  QCOMPARE(margin, 30);  // 1.5 × 16 for the blur, 6 for the offset
+  const QImage out = zorva::design::roundedImageWithShadow(square, QSizeF(56, 56), 13, shadow, 1.0);
+  QCOMPARE(out.size(), QSize(56 + 2 * margin, 56 + 2 * margin));
+  auto at = [&](int x, int y) { return out.pixelColor(margin + x, margin + y); };
+  QCOMPARE(at(28, 28), QColor(200, 40, 40));        // the picture itself
+  QCOMPARE(at(0, 0).red() < 100, true);             // the corner is cut off (only shadow there)
+  QCOMPARE(at(28, 0), QColor(200, 40, 40));         // the straight edge is kept
+  // The shadow falls below more than above, fades out, and is black.
+  const int below = out.pixelColor(margin + 28, margin + 56 + 4).alpha();
+  const int above = out.pixelColor(margin + 28, margin - 4).alpha();
+  QVERIFY2(below > above + 10, qPrintable(QStringLiteral("%1 %2").arg(below).arg(above)));
+  QVERIFY(below < 102);
+  QCOMPARE(out.pixelColor(margin + 28, out.height() - 1).alpha(), 0);
+  QCOMPARE(out.pixelColor(margin + 28, margin + 56 + 4).red(), 0);
+  // Twice the pixels on a high-density screen, the same picture.
+  const QImage sharp = zorva::design::roundedImageWithShadow(square, QSizeF(56, 56), 13, shadow, 2.0);
+  QCOMPARE(sharp.size(), out.size() * 2);
+  QCOMPARE(sharp.devicePixelRatio(), 2.0);
 }
 
 void DesignTablesTest::iconRawValues() {

@@ -2,6 +2,7 @@
 // observer, palette binding, icons, input and avatar; and the check that
 // every symbol name the project's QML uses has a drawing.
 #include <QDesktopServices>
+#include <QKeySequence>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -23,7 +24,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 namespace {
 
 QString qml(const QString& body) {
-  return QStringLiteral("import QtQuick\nimport Zorva.Ui\nWindow { width: 600; height: 300; visible: true\n%1\n}\n")
+  return QStringLiteral("import QtQuick\nimport QtQuick.Layouts\nimport Zorva.Ui\nWindow { width: 600; height: 300; visible: true\n%1\n}\n")
       .arg(body);
 }
 
@@ -83,6 +84,9 @@ class UiComponentsTest : public QObject {
   void avatarInitials();
   void effects();
   void marginsAndLinks();
+  void keyboardFocusRingsAndReturn();
+  void menuShortcutTexts();
+  void roundedImagePaints();
   void everyUsedSymbolHasADrawing();
 };
 
@@ -279,7 +283,12 @@ void UiComponentsTest::effects() {
     Rectangle { y: 100; width: 300; height: 100; ShimmerEffect { objectName: "slow"; duration: 3; bounce: true } }
     Rectangle { y: 200; width: 300; height: 40; ShimmerEffectWithDelay { objectName: "delayed"; delay: 0.3; duration: 1.2 } }
     Item { objectName: "row"; x: 350; width: 100; height: 30; MacHoverBackground { objectName: "hover"; cornerRadius: 6 } }
-    Item { objectName: "send"; x: 350; y: 50; width: 30; height: 30; MacHoverScale { objectName: "scale"; scaleFactor: 1.08; hoveredOpacity: 0.9 } }
+    Item { objectName: "send"; x: 350; y: 50; width: 30; height: 30; property real dim: 1.0
+           opacity: dim * scale.hoverOpacity
+           MacHoverScale { id: scale; objectName: "scale"; scaleFactor: 1.08; hoveredOpacity: 0.9 } }
+    Item { objectName: "symbol"; y: 250; width: 20; height: 20; property real dim: 0.5
+           opacity: dim * pulse.symbolOpacity
+           VariableColorSymbolEffect { id: pulse; objectName: "pulse"; isActive: true } }
   )"));
   QVERIFY(root);
   QVERIFY(QTest::qWaitForWindowExposed(win(root)));
@@ -304,6 +313,112 @@ void UiComponentsTest::effects() {
   QVERIFY(!hover->property("isHovered").toBool());
   QTest::mouseMove(win(root), QPoint(200, 280));
   QVERIFY(zorva::test::spinUntil([&] { return item(root, "send")->opacity() == 1.0; }));
+  // The effects never write their element: its own opacity binding stays.
+  item(root, "send")->setProperty("dim", 0.5);
+  QCOMPARE(item(root, "send")->opacity(), 0.5);
+
+  auto* symbol = item(root, "symbol");
+  QVERIFY(zorva::test::spinUntil([&] { return symbol->opacity() < 0.4; }, 2000));  // pulsing under its own 0.5
+  item(root, "pulse")->setProperty("isActive", false);
+  QCOMPARE(symbol->opacity(), 0.5);
+  symbol->setProperty("dim", 0.8);
+  QCOMPARE(symbol->opacity(), 0.8);
+}
+
+void UiComponentsTest::keyboardFocusRingsAndReturn() {
+  auto root = load(QStringLiteral(R"(
+    property int presses: 0
+    TextInput { objectName: "start"; width: 100; height: 20; focus: true }
+    Column {
+      y: 40; width: 400
+      ZorvaButton { objectName: "first"; title: "Первая"; onClicked: presses += 1 }
+      GlassIconButton { objectName: "icon"; iconName: "plus"; onClicked: presses += 10 }
+      PlainButton { objectName: "plain"; pressesOnReturn: false; contentItem: Text { text: "Без Return" }
+                    onClicked: presses += 100; FocusRing { objectName: "plainRing" } }
+    }
+    ColumnLayout { objectName: "layout"; y: 200; width: 380
+      ZorvaButton { objectName: "wide"; title: "Во всю ширину" }
+      GlassButton { objectName: "glass"; title: "Стекло" }
+      SocialAuthButton { objectName: "social"; title: "Apple"; iconName: "applelogo" }
+    }
+  )"));
+  QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(win(root)));
+  win(root)->requestActivate();
+  QVERIFY(zorva::test::spinUntil([&] { return item(root, "start")->hasActiveFocus(); }));
+  auto ringShown = [&](QQuickItem* control) {
+    for (QQuickItem* child : control->childItems())
+      if (child->inherits("QQuickRectangle") && child->property("shown").isValid()) return child->property("shown").toBool() && child->isVisible();
+    return false;
+  };
+  // Tab walks the buttons in reading order, each drawing its ring; Return presses.
+  QTest::keyClick(win(root), Qt::Key_Tab);
+  QCOMPARE(win(root)->activeFocusItem(), item(root, "first"));
+  QVERIFY(ringShown(item(root, "first")));
+  QTest::keyClick(win(root), Qt::Key_Return);
+  QCOMPARE(root->property("presses").toInt(), 1);
+  QTest::keyClick(win(root), Qt::Key_Tab);
+  QCOMPARE(win(root)->activeFocusItem(), item(root, "icon"));
+  QVERIFY(ringShown(item(root, "icon")));
+  QVERIFY(!ringShown(item(root, "first")));
+  QTest::keyClick(win(root), Qt::Key_Space);
+  QCOMPARE(root->property("presses").toInt(), 11);
+  QTest::keyClick(win(root), Qt::Key_Tab);
+  QCOMPARE(win(root)->activeFocusItem(), item(root, "plain"));
+  QVERIFY(ringShown(item(root, "plain")));
+  QTest::keyClick(win(root), Qt::Key_Return);  // not this one's key
+  QCOMPARE(root->property("presses").toInt(), 11);
+  QTest::keyClick(win(root), Qt::Key_Space);
+  QCOMPARE(root->property("presses").toInt(), 111);
+  // A click neither takes the focus nor shows a ring.
+  item(root, "start")->forceActiveFocus();
+  QTest::mouseClick(win(root), Qt::LeftButton, {}, item(root, "first")->mapToScene(QPointF(10, 10)).toPoint());
+  QCOMPARE(root->property("presses").toInt(), 112);
+  QVERIFY(item(root, "start")->hasActiveFocus());
+  QVERIFY(!ringShown(item(root, "first")));
+
+  // Wide buttons take the width a layout offers.
+  for (const char* name : {"wide", "glass", "social"}) QCOMPARE(item(root, name)->width(), 380.0);
+}
+
+void UiComponentsTest::menuShortcutTexts() {
+  auto root = load(QStringLiteral(R"(
+    property var quitKey: StandardKey.Quit
+    property string quit: DesignTables.shortcutText(quitKey)
+    property string typed: DesignTables.shortcutText("Ctrl+N")
+    property string comma: DesignTables.shortcutText("Ctrl+,")
+    property string none: DesignTables.shortcutText(undefined)
+    property string empty: DesignTables.shortcutText("")
+  )"));
+  QVERIFY(root);
+  // As the desktop's key bindings have it (none on some platforms).
+  QCOMPARE(root->property("quit").toString(), QKeySequence(QKeySequence::Quit).toString(QKeySequence::NativeText));
+  QCOMPARE(root->property("typed").toString(), QStringLiteral("Ctrl+N"));
+  QCOMPARE(root->property("comma").toString(), QStringLiteral("Ctrl+,"));
+  QCOMPARE(root->property("none").toString(), QString());
+  QCOMPARE(root->property("empty").toString(), QString());
+}
+
+void UiComponentsTest::roundedImagePaints() {
+  auto root = load(QStringLiteral(R"(
+    color: "white"
+    RoundedImage { objectName: "logo"; x: 50; y: 50; width: 56; height: 56; cornerRadius: 13
+                   source: "qrc:/tst/square.svg"; shadowColor: Qt.rgba(0, 0, 0, 0.4); shadowRadius: 16
+                   shadowOffset: Qt.point(0, 6) }
+    Item { objectName: "below"; x: 50; y: 106; width: 56; height: 1 }
+  )"));
+  QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(win(root)));
+  auto* logo = item(root, "logo");
+  QCOMPARE(logo->width(), 56.0);  // the shadow takes no layout space
+  QVERIFY(zorva::test::spinUntil([&] { return logo->property("ready").toBool(); }));
+  const QImage shot = win(root)->grabWindow();
+  const qreal dpr = shot.devicePixelRatio();
+  auto px = [&](int x, int y) { return shot.pixelColor(QPoint(x, y) * dpr); };
+  QCOMPARE(px(78, 78), QColor(0, 128, 0));           // the picture
+  QVERIFY(px(51, 51).red() > 150);                    // its corner is cut off: the background shows
+  QVERIFY(px(78, 112).lightness() < px(78, 44).lightness());  // the shadow falls below
+  QVERIFY(px(78, 112).lightness() < 250);
 }
 
 void UiComponentsTest::marginsAndLinks() {

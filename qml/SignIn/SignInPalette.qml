@@ -1,0 +1,18 @@
+import QtQuick
+import Zorva.Ui
+
+// The one palette of the sign-in screens: the dark palette whatever the
+// app's theme, and the flow's own tints (white at the opacities the screens
+// name). The flow makes one and every screen and box of it reads it.
+ZorvaPalette {
+    dark: true
+
+    // The near-black behind every sign-in screen.
+    readonly property color backdrop: Qt.rgba(24 / 255, 24 / 255, 24 / 255, 1)
+    readonly property color systemRed: "#FF453A"
+
+    // White at `opacity`: the flow's texts, lines and faint fills.
+    function ink(opacity) {
+        return Qt.rgba(1, 1, 1, opacity)
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorva.Ui
+
+// The window's menu bar in the app's font and colours (both themes). Its
+// menus are ZorvaMenu.
+MenuBar {
+    id: bar
+    font: ZorvaFont.standard
+
+    delegate: MenuBarItem {
+        id: entry
+        font: bar.font
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 5
+        bottomPadding: 5
+        contentItem: Text {
+            text: entry.text
+            font: entry.font
+            color: ZorvaColor.textPrimary
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 6
+            color: entry.highlighted || entry.down ? ZorvaColor.hoverFill : "transparent"
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: 30
+        color: ZorvaColor.background
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: ZorvaColor.border
+        }
+    }
+}
