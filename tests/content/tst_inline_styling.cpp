@@ -122,7 +122,7 @@ void InlineStylingTest::inlineLatex() {
   QTextDocument doc;
   fillTextBlock(doc, Block::paragraph(QStringLiteral("area $\\pi$ **m**")), false, colors);
   QCOMPARE(doc.toPlainText(), QStringLiteral("area $\\pi$ m"));
-  QCOMPARE(styleMap(doc), QStringLiteral("pppppccccccpb"));
+  QCOMPARE(styleMap(doc), QStringLiteral("pppppcccccpb"));
 }
 
 void InlineStylingTest::fragments() {
