@@ -430,9 +430,18 @@ QList<Block> parseBlocks(QStringView text) {
   return out;
 }
 
-const QList<Block>& StreamingBlockParser::update(const QString& text) {
-  if (text.size() < resume_.offset || QStringView(text).left(resume_.offset) != QStringView(text_).left(resume_.offset))
-    reset();
+bool StreamingBlockParser::keeps(const QString& text, bool growing) const {
+  const qsizetype settled = resume_.offset;
+  if (text.size() < settled) return false;
+  const QStringView now(text), before(text_);
+  constexpr qsizetype window = 256;
+  if (!growing || settled <= 2 * window) return now.left(settled) == before.left(settled);
+  return now.left(window) == before.left(window) &&
+         now.mid(settled - window, window) == before.mid(settled - window, window);
+}
+
+const QList<Block>& StreamingBlockParser::update(const QString& text, bool growing) {
+  if (!keeps(text, growing)) reset();
   text_ = text;
   kept_ = resume_.blockCount;
   blocks_.resize(resume_.blockCount);

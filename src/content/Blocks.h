@@ -74,8 +74,11 @@ bool startsWithPresentationEmoji(QStringView text);
 // Feeding a text that does not extend the previous one starts over.
 class StreamingBlockParser {
  public:
-  // The blocks of `text`; equal to parseBlocks(text).
-  const QList<Block>& update(const QString& text);
+  // The blocks of `text`; equal to parseBlocks(text). With `growing` (the
+  // text of a message that is still streaming, which only grows at its end)
+  // the settled part is checked at its two ends only, not compared whole;
+  // an update without it checks everything.
+  const QList<Block>& update(const QString& text, bool growing = false);
   const QList<Block>& blocks() const { return blocks_; }
   // Blocks that later text can no longer change.
   qsizetype sealedCount() const { return resume_.blockCount; }
@@ -94,6 +97,8 @@ class StreamingBlockParser {
   };
 
  private:
+  bool keeps(const QString& text, bool growing) const;
+
   QString text_;
   QList<Block> blocks_;
   ResumePoint resume_;

@@ -28,7 +28,7 @@ void MessageContentModel::setText(const QString& text) {
 void MessageContentModel::setCleanedText(CleanedText cleaned) {
   const bool citationsDiffer = cleaned.citations != cleaned_.citations;
   cleaned_ = std::move(cleaned);
-  const QList<Block>& next = parser_.update(cleaned_.text);
+  const QList<Block>& next = parser_.update(cleaned_.text, streaming_);
   // Blocks the parser kept from the last text are the rows' own already;
   // only the rows from there on are compared.
   applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
@@ -38,6 +38,12 @@ void MessageContentModel::setCleanedText(CleanedText cleaned) {
 void MessageContentModel::setStreaming(bool streaming) {
   if (streaming == streaming_) return;
   streaming_ = streaming;
+  // While streaming only the ends of the settled text were checked; now the
+  // whole of it is.
+  if (!streaming_) {
+    parser_.reset();
+    applyBlocks(parser_.update(cleaned_.text), 0);
+  }
   Q_EMIT streamingChanged();
 }
 

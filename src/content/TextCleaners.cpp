@@ -115,7 +115,8 @@ bool keepScalar(char32_t c) {
 
 struct EmojiCache {
   QMutex mutex;
-  QHash<QString, QString> entries;
+  // Keyed by the input's hash alone: the inputs themselves are not kept.
+  QHash<size_t, QString> entries;
 };
 
 EmojiCache& emojiCache() {
@@ -129,7 +130,7 @@ QString stripEmojis(const QString& text) {
   EmojiCache& cache = emojiCache();
   {
     QMutexLocker lock(&cache.mutex);
-    const auto hit = cache.entries.constFind(text);
+    const auto hit = cache.entries.constFind(qHash(text));
     if (hit != cache.entries.cend()) return *hit;
   }
   QString kept;
@@ -156,7 +157,7 @@ QString stripEmojis(const QString& text) {
   }
   QMutexLocker lock(&cache.mutex);
   if (cache.entries.size() >= emojiCacheLimit) cache.entries.clear();
-  cache.entries.insert(text, result);
+  cache.entries.insert(qHash(text), result);
   return result;
 }
 

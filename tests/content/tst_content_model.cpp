@@ -16,6 +16,7 @@ class ContentModelTest : public QObject {
  private Q_SLOTS:
   void rowsAndRoles();
   void streamingTouchesOnlyTheTail();
+  void endOfStreamChecksEverything();
   void imageLinks_data();
   void imageLinks();
 };
@@ -69,6 +70,28 @@ void ContentModelTest::streamingTouchesOnlyTheTail() {
     model.setStreaming(false);
     QCOMPARE(test::describe(model.blocks()), test::describe(parseBlocks(cleanMessageText(answer).text)));
   }
+}
+
+// While streaming, the settled text is checked only at its ends; an edit in
+// its middle is put right when the stream ends.
+void ContentModelTest::endOfStreamChecksEverything() {
+  QString text;
+  for (int i = 0; i < 40; ++i) text += QStringLiteral("Абзац номер %1.\n\n").arg(i, 2, 10, QLatin1Char('0'));
+  MessageContentModel model;
+  model.setStreaming(true);
+  model.setText(text);
+  QCOMPARE(model.sealedCount(), 40);
+  QString edited = text;
+  edited.replace(QStringLiteral("номер 20"), QStringLiteral("НОМЕР 20"));
+  model.setText(edited + QStringLiteral("хвост"));
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.setStreaming(false);
+  QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(changed.first().first().toModelIndex().row(), 20);
+  // A text that is not streaming is compared whole at once.
+  model.setText(text + QStringLiteral("хвост"));
+  QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац номер 20."));
 }
 
 void ContentModelTest::imageLinks_data() {

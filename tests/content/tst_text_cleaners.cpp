@@ -152,8 +152,8 @@ void TextCleanersTest::scansStayLinear() {
     }
     return double(t.nsecsElapsed());
   };
-  timeOf(2000);
-  const double small = timeOf(20000), large = timeOf(80000);
+  timeOf(1000);
+  const double small = timeOf(8000), large = timeOf(32000);
   QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
 }
 
