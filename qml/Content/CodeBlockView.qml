@@ -37,7 +37,7 @@ Item {
                 visible: root.hasHeader
                 width: parent.width
                 height: visible ? Math.max(languageLabel.implicitHeight, copy.implicitHeight) + 20 : 0
-                color: ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.8)
+                color: Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.8))
                 bottomRounded: false
 
                 Text {

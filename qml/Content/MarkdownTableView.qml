@@ -132,7 +132,8 @@ Item {
                         required property int index
                         required property var modelData
                         readonly property color color: index % 2 === 1
-                            ? ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.3) : "transparent"
+                            ? Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.3))
+                            : "transparent"
                         objectName: "bodyRow" + index
                         width: column.width
                         height: cells.height

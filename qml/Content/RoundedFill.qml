@@ -9,26 +9,24 @@ Item {
     property real radius: 12
     property bool topRounded: true
     property bool bottomRounded: true
-    // Overlapping parts must not add up: draw opaque, fade the whole.
-    readonly property color solid: Qt.rgba(color.r, color.g, color.b, 1)
-    opacity: color.a
+    // The parts overlap: give an opaque colour (Qt.tint over the background).
 
     Rectangle {
         anchors.fill: parent
         radius: Math.min(root.radius, root.height / 2)
-        color: root.solid
+        color: root.color
     }
     Rectangle {
         visible: !root.topRounded
         width: parent.width
         height: Math.min(root.radius, parent.height / 2)
-        color: root.solid
+        color: root.color
     }
     Rectangle {
         visible: !root.bottomRounded
         anchors.bottom: parent.bottom
         width: parent.width
         height: Math.min(root.radius, parent.height / 2)
-        color: root.solid
+        color: root.color
     }
 }

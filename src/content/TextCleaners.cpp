@@ -133,27 +133,30 @@ QString stripEmojis(const QString& text) {
     const auto hit = cache.entries.constFind(qHash(text));
     if (hit != cache.entries.cend()) return *hit;
   }
-  QString kept;
-  kept.reserve(text.size());
+  // Where a pictograph stood between two spaces, one of them goes with it;
+  // every other run of spaces (code indentation) stays as written.
+  QString result;
+  result.reserve(text.size());
   const qsizetype n = text.size();
+  bool dropped = false;
   for (qsizetype i = 0; i < n;) {
     const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-      if (keepScalar(QChar::surrogateToUcs4(c, text[i + 1]))) {
-        kept += c;
-        kept += text[i + 1];
-      }
-      i += 2;
+    const bool pair = c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
+    const char32_t scalar = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+    const qsizetype width = pair ? 2 : 1;
+    if (!keepScalar(scalar)) {
+      dropped = true;
+      i += width;
       continue;
     }
-    if (keepScalar(c.unicode())) kept += c;
-    ++i;
-  }
-  QString result;
-  result.reserve(kept.size());
-  for (qsizetype i = 0; i < kept.size(); ++i) {
-    result += kept[i];
-    if (kept[i] == u' ' && i + 1 < kept.size() && kept[i + 1] == u' ') ++i;
+    if (dropped && c == u' ' && result.endsWith(u' ')) {
+      dropped = false;
+      ++i;
+      continue;
+    }
+    dropped = false;
+    result += text.mid(i, width);
+    i += width;
   }
   QMutexLocker lock(&cache.mutex);
   if (cache.entries.size() >= emojiCacheLimit) cache.entries.clear();

@@ -215,6 +215,12 @@ void InlineStylingTest::highlighterRuleSets() {
   QCOMPARE(c.charFormat().fontWeight(), 400);
   QCOMPARE(c.charFormat().foreground().color(), colors.label);
   QCOMPARE(c.charFormat().font().pixelSize(), 14);
+  // Indentation keeps the monospaced width.
+  QTextDocument indented;
+  fillCode(indented, QStringLiteral("x\n    return 1"), QStringLiteral("python"), colors);
+  QTextCursor space(&indented);
+  space.setPosition(4);
+  QCOMPARE(space.charFormat().fontFamilies().toStringList().value(0), monoFontFamily());
 }
 
 void InlineStylingTest::tableCells() {

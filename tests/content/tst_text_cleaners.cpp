@@ -37,6 +37,9 @@ void TextCleanersTest::emoji_data() {
   QTest::newRow("family keeps joiners") << QStringLiteral("x👨‍👩‍👧y") << QStringLiteral("x\u200d\u200dy");
   QTest::newRow("three spaces become two") << QStringLiteral("a 🙂  b") << QStringLiteral("a  b");
   QTest::newRow("flag") << QStringLiteral("RU 🇷🇺!") << QStringLiteral("RU !");
+  // Only the space a pictograph leaves doubled goes: code keeps its indentation.
+  QTest::newRow("indentation stays") << QStringLiteral("    return x  # a") << QStringLiteral("    return x  # a");
+  QTest::newRow("emoji between words") << QStringLiteral("a 🙂 🙂 b") << QStringLiteral("a b");
   QTest::newRow("cjk stays") << QStringLiteral("漢字かな") << QStringLiteral("漢字かな");
 }
 
