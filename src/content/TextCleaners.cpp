@@ -141,6 +141,12 @@ QString stripEmojis(const QString& text) {
   bool dropped = false;
   for (qsizetype i = 0; i < n;) {
     const QChar c = text[i];
+    if (c.unicode() < 0x213A && !(dropped && c == u' ')) {
+      dropped = false;
+      result += c;
+      ++i;
+      continue;
+    }
     const bool pair = c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
     const char32_t scalar = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
     const qsizetype width = pair ? 2 : 1;
@@ -155,7 +161,8 @@ QString stripEmojis(const QString& text) {
       continue;
     }
     dropped = false;
-    result += text.mid(i, width);
+    result += c;
+    if (pair) result += text[i + 1];
     i += width;
   }
   QMutexLocker lock(&cache.mutex);
