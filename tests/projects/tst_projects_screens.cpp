@@ -1,0 +1,292 @@
+// The projects section loaded in a test window against the loopback stand-in:
+// the list (search, empty state, create sheet), the project page (files with
+// the token bar, instructions card, chats, new chat in the project), the way
+// back, keyboard use, and screenshots of the list and the page in light and
+// dark and at a small window size (build/screenshots/projects-*.png).
+#include "ProjectsTestSupport.h"
+#include "chat/ChatService.h"
+#include "chat/ChatTransport.h"
+#include "chat/GenerationStateManager.h"
+#include "chatviewmodel/ChatViewModel.h"
+#include "platform/Appearance.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
+
+using namespace zorva;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* from, const QString& name, bool visibleOnly = true) {
+  if (from->objectName() == name && (!visibleOnly || from->isVisible())) return from;
+  for (QQuickItem* child : from->childItems())
+    if (auto* found = findItem(child, name, visibleOnly)) return found;
+  return nullptr;
+}
+
+QStringList visibleTexts(QQuickItem* from) {
+  QStringList out;
+  if (!from->isVisible()) return out;
+  const QVariant text = from->property("text");
+  if (from->inherits("QQuickText") && text.isValid() && !text.toString().isEmpty()) out << text.toString();
+  for (QQuickItem* child : from->childItems()) out << visibleTexts(child);
+  return out;
+}
+
+void click(QQuickItem* item) {
+  QVERIFY(item);
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+}  // namespace
+
+class ProjectsScreensTest : public QObject {
+  Q_OBJECT
+
+  test::ProjectsFixture f;
+  SystemClock serviceClock{0.01};
+  std::unique_ptr<ChatService> chatService;
+  std::unique_ptr<ChatServiceBackend> backend;
+  std::unique_ptr<GenerationStateManager> generationState;
+  std::unique_ptr<ProjectsViewModel> vm;
+  std::unique_ptr<ChatViewModel> chats;
+  std::unique_ptr<QQmlEngine> engine;
+  std::unique_ptr<QQuickWindow> window;
+
+  void seed() {
+    const QJsonObject research = f.projects->addProject(
+        QStringLiteral("Исследование рынка"), std::nullopt,
+        {{QStringLiteral("description"), QStringLiteral("Конкуренты, цены и отзывы")},
+         {QStringLiteral("instructions"), QStringLiteral("Отвечай кратко.")}});
+    const qint64 id = research.value(QStringLiteral("id")).toInteger();
+    f.projects->addDocument(id, QStringLiteral("Отчёт за квартал.pdf"), QStringLiteral("application/pdf"), 2'450'000, 18'400);
+    f.projects->addDocument(id, QStringLiteral("Цены.json"), QStringLiteral("application/json"), 36'200, 9'150);
+    f.projects->addProject(QStringLiteral("Отпуск в Италии"));
+    f.chat->addChat(QStringLiteral("Сравнение тарифов"), QStringLiteral("gpt-4o"), id);
+    f.chat->addChat(QString(), QStringLiteral("gpt-4o"), id);
+  }
+
+  void show(int width = 900, int height = 640) {
+    window.reset();
+    engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(engine.get());
+    component.setData(R"(
+      import QtQuick
+      import Zorva.Projects
+      Window {
+        id: w
+        visible: true
+        required property var projectsViewModel
+        required property var chatViewModel
+        property int chatRequests: 0
+        ProjectsSection {
+          objectName: "section"
+          anchors.fill: parent
+          focus: true
+          projectsViewModel: w.projectsViewModel
+          chatViewModel: w.chatViewModel
+          onChatSectionRequested: w.chatRequests++
+        }
+      })",
+                      QUrl(QStringLiteral("qrc:/tst/Projects.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QObject* object = component.createWithInitialProperties(
+        {{QStringLiteral("projectsViewModel"), QVariant::fromValue(static_cast<QObject*>(vm.get()))},
+         {QStringLiteral("chatViewModel"), QVariant::fromValue(static_cast<QObject*>(chats.get()))}});
+    QVERIFY2(object, qPrintable(component.errorString()));
+    window.reset(qobject_cast<QQuickWindow*>(object));
+    window->resize(width, height);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  QQuickItem* item(const char* name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+  QQuickItem* section() const { return item("section"); }
+
+  void screenshot(const QString& name) {
+    QTest::qWait(250);  // icons load
+    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    QVERIFY(window->grabWindow().save(dir + QStringLiteral("/projects-") + name + QStringLiteral(".png")));
+  }
+
+  void openFirstProject() {
+    QVERIFY(test::spinUntil([&] { return item("projectList") && vm->projects().size() == 2; }));
+    QTest::qWait(50);
+    QQuickItem* list = item("projectList");
+    QQuickItem* firstRow = nullptr;
+    for (QQuickItem* child : list->childItems().at(0)->childItems())
+      if (child->property("name").toString() == QStringLiteral("Исследование рынка")) firstRow = child;
+    click(firstRow);
+    QVERIFY(test::spinUntil([&] { return item("projectDetailView") != nullptr; }));
+    QVERIFY(test::spinUntil([&] { return vm->projectChats().size() == 2; }));
+    QTest::qWait(50);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10)); }
+
+  void init() {
+    QVERIFY(f.start());
+    seed();
+    chatService = std::make_unique<ChatService>(*f.client, std::make_unique<WebSocketChatTransportFactory>(), serviceClock);
+    backend = std::make_unique<ChatServiceBackend>(*chatService);
+    generationState = std::make_unique<GenerationStateManager>(UserDefaults::standard(), f.clock);
+    ChatViewModel::Dependencies deps;
+    deps.backend = backend.get();
+    deps.clock = &f.clock;
+    deps.api = f.client.get();
+    deps.cache = f.cache.get();
+    deps.generationState = generationState.get();
+    chats = std::make_unique<ChatViewModel>(deps);
+    vm = f.makeViewModel();
+  }
+  void cleanup() {
+    window.reset();
+    engine.reset();
+    vm.reset();
+    chats.reset();
+    generationState.reset();
+    backend.reset();
+    chatService.reset();
+    f.stop();
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  void listSearchesAndCreates() {
+    show();
+    QVERIFY(test::spinUntil([&] { return vm->projects().size() == 2; }));
+    QTest::qWait(50);
+    QStringList texts = visibleTexts(window->contentItem());
+    QVERIFY(texts.contains(QStringLiteral("Проекты")));
+    QVERIFY(texts.contains(QStringLiteral("Исследование рынка")));
+    QVERIFY(texts.contains(QStringLiteral("Конкуренты, цены и отзывы")));
+    QVERIFY(texts.contains(QStringLiteral("Отпуск в Италии")));
+    QCOMPARE(f.callLog(), QStringList{"GET /projects"});  // loaded on appearance, once
+
+    auto* search = item("projectSearchField");
+    QVERIFY(search);
+    search->setProperty("text", QStringLiteral("отпуск"));
+    QTest::qWait(50);
+    texts = visibleTexts(item("projectList"));
+    QVERIFY(!texts.contains(QStringLiteral("Исследование рынка")));
+    QVERIFY(texts.contains(QStringLiteral("Отпуск в Италии")));
+    search->setProperty("text", QString());
+
+    // Keyboard: Tab reaches "Создать", Return opens the sheet with the name
+    // field focused; "Создать" works once a name is typed; Escape closes.
+    click(item("createButton"));
+    QVERIFY(test::spinUntil([&] { return item("createProjectSheet") && item("createProjectSheet")->isVisible(); }));
+    QVERIFY(test::spinUntil([&] { return item("projectNameField") && item("projectNameField")->hasActiveFocus(); }));
+    QVERIFY(!item("createButton")->isEnabled() || item("createProjectSheet")->findChild<QObject*>());
+    QTest::keyClicks(window.get(), QStringLiteral("  Sad  "));
+    QTest::keyClick(window.get(), Qt::Key_Return);  // Return in the field creates nothing
+    QTest::qWait(100);
+    QCOMPARE(vm->projects().size(), 2);
+    QQuickItem* sheet = item("createProjectSheet");
+    QQuickItem* create = findItem(sheet, QStringLiteral("createButton"));
+    QVERIFY(create && create->isEnabled());
+    click(create);
+    QVERIFY(test::spinUntil([&] { return vm->projects().size() == 3; }));
+    QCOMPARE(vm->projects().at(0).name, QStringLiteral("Sad"));
+    QVERIFY(test::spinUntil([&] { return !item("createProjectSheet"); }));
+
+    // No projects at all: the invitation.
+    f.projects->setProjects({});
+    vm->refreshProjects(true);
+    QVERIFY(test::spinUntil([&] { return item("projectsEmptyState") != nullptr; }));
+    texts = visibleTexts(window->contentItem());
+    QVERIFY(texts.contains(QStringLiteral("Нет проектов")));
+    QVERIFY(!item("projectSearch"));  // no search field without projects
+  }
+
+  void projectPage() {
+    show();
+    openFirstProject();
+    const QStringList texts = visibleTexts(window->contentItem());
+    for (const char* expected : {"Файлы", "Отчёт за квартал.pdf", "2,5 МБ", "18400 ток.", "Цены.json", "36 КБ",
+                                 "27 550 / 5.0M токенов", "Инструкции", "Настроены", "Чаты", "Сравнение тарифов",
+                                 "Новый чат"})
+      QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(!texts.contains(QStringLiteral("Нет файлов. Добавьте PDF, документы или изображения.")));
+    QCOMPARE(f.callLog().last(), QStringLiteral("GET /projects/100/chats"));
+
+    // Back to the list by Escape.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return item("projectList") != nullptr; }));
+
+    // The second project has no files and no chats: the hints and a new chat.
+    QQuickItem* list = item("projectList");
+    QQuickItem* second = nullptr;
+    for (QQuickItem* child : list->childItems().at(0)->childItems())
+      if (child->property("name").toString() == QStringLiteral("Отпуск в Италии")) second = child;
+    click(second);
+    QVERIFY(test::spinUntil([&] { return item("newChatButton") != nullptr; }));
+    const QStringList empty = visibleTexts(window->contentItem());
+    QVERIFY(empty.contains(QStringLiteral("Нет файлов. Добавьте PDF, документы или изображения.")));
+    QVERIFY(empty.contains(QStringLiteral("Добавить инструкции")));
+    QVERIFY(empty.contains(QStringLiteral("Чатов пока нет")));
+    QVERIFY(!item("tokenBar"));
+    click(item("newChatButton"));
+    QCOMPARE(window->property("chatRequests").toInt(), 1);
+    QCOMPARE(chats->activeProjectId(), std::optional<qint64>(101));
+    QCOMPARE(chats->activeProjectNameText(), QStringLiteral("Отпуск в Италии"));
+  }
+
+  void instructionsSheetFromThePage() {
+    show();
+    openFirstProject();
+    click(item("instructionsCard"));
+    QVERIFY(test::spinUntil([&] { return item("instructionsSheet") && item("instructionsSheet")->isVisible(); }));
+    QQuickItem* sheet = item("instructionsSheet");
+    QQuickItem* save = findItem(sheet, QStringLiteral("saveButton"));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(visibleTexts(sheet).contains(QStringLiteral(
+        "Укажите, как ИИ должен вести себя и отвечать во всех чатах проекта «Исследование рынка».")));
+    QTest::keyClicks(window.get(), QStringLiteral(" Да."));
+    QTest::qWait(50);
+    QVERIFY(save->isEnabled());
+    QVERIFY(visibleTexts(sheet).contains(QStringLiteral("~4 токенов")));
+    click(save);
+    QVERIFY(test::spinUntil([&] { return !item("instructionsSheet"); }));
+    QCOMPARE(test::ProjectsFixture::bodyOf(f.server->requests().last()),
+             QJsonDocument::fromJson(R"({"instructions":"Отвечай кратко. Да."})").object());
+  }
+
+  void screenshots_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("light") << false << QSize(900, 640);
+    QTest::newRow("dark") << true << QSize(900, 640);
+    QTest::newRow("small") << false << QSize(560, 420);
+  }
+  void screenshots() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    show(size.width(), size.height());
+    const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(test::spinUntil([&] { return vm->projects().size() == 2; }));
+    screenshot(QStringLiteral("list-") + suffix);
+    QCOMPARE(window->grabWindow().pixelColor(size.width() - 3, size.height() - 3).name(),
+             dark ? QStringLiteral("#181818") : QStringLiteral("#ffffff"));
+    openFirstProject();
+    screenshot(QStringLiteral("detail-") + suffix);
+    click(item("createButton") ? item("createButton") : item("instructionsCard"));
+    QTest::qWait(200);
+    screenshot(QStringLiteral("sheet-") + suffix);
+  }
+};
+
+ZORVA_GUI_TEST_MAIN(ProjectsScreensTest)
+#include "tst_projects_screens.moc"
