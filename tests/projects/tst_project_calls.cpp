@@ -62,12 +62,15 @@ class ProjectCallsTest : public QObject {
 
     QCOMPARE(f.callLog(), expected);
     const auto requests = f.server->requests();
+    const char* json1 = R"({"name":"Отчёты","description":"О кварталах"})";
     QCOMPARE(test::ProjectsFixture::bodyOf(requests.at(1)),
-             QJsonDocument::fromJson(R"({"name":"Отчёты","description":"О кварталах"})").object());
+             QJsonDocument::fromJson(json1).object());
     // An update sends only what changes.
-    QCOMPARE(test::ProjectsFixture::bodyOf(requests.at(2)), QJsonDocument::fromJson(R"({"instructions":"Кратко"})").object());
+    const char* json2 = R"({"instructions":"Кратко"})";
+    QCOMPARE(test::ProjectsFixture::bodyOf(requests.at(2)), QJsonDocument::fromJson(json2).object());
+    const char* json3 = "{\"name\":\"a.pdf\",\"url\":\"https://files/a.pdf\"}";
     QCOMPARE(test::ProjectsFixture::bodyOf(requests.at(5)),
-             QJsonDocument::fromJson(R"({"name":"a.pdf","url":"https://files/a.pdf"})").object());
+             QJsonDocument::fromJson(json3).object());
     for (int i : {0, 3, 4, 6, 7}) QVERIFY(requests.at(i).body.isEmpty());
     for (const auto& r : requests) QCOMPARE(r.header("Authorization"), QByteArray("Bearer token-A"));
   }
@@ -139,7 +142,7 @@ class ProjectCallsTest : public QObject {
     }
     // A stored URL in a non-2xx reply is still the stored file: the status is not looked at.
     f.server->route("POST", QStringLiteral("/storage/upload"), [](const standin::RecordedRequest&) {
-      return standin::Reply::json(R"({"url":"https://files/x"})", 500);
+      return standin::Reply::json("{\"url\":\"https://files/x\"}", 500);
     });
     QCOMPARE(test::wait(projectcalls::uploadToStorage(*f.client, "x", QStringLiteral("a"), QStringLiteral("t"))),
              QStringLiteral("https://files/x"));

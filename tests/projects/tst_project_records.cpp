@@ -22,7 +22,7 @@ namespace {
 
 const QByteArray kFullProject = R"({"id":7,"name":"Отчёты","description":"d","instructions":"i",
   "instructionsTokens":3,"createdAt":"2026-01-15T10:00:00.000Z","userId":"u","organizationId":"abc",
-  "documents":[{"id":1,"name":"a.pdf","projectId":7,"createdAt":"t","url":"https://x/a.pdf","mimetype":"application/pdf","size":10,"tokens":4}],
+  "documents":[{"id":1,"name":"a.pdf","projectId":7,"createdAt":"t","url":"files/a.pdf","mimetype":"application/pdf","size":10,"tokens":4}],
   "notes":[{"id":2,"name":"n","projectId":7,"tokens":1,"createdAt":"t","updatedAt":"t","content":"c"}],
   "integrations":[{"id":3,"type":"drive","projectId":7}],"unknown":true})";
 
@@ -73,8 +73,9 @@ class ProjectRecordsTest : public QObject {
 
   void encodingLeavesAbsentFieldsOutAndRoundTrips() {
     const Project bare = json::decodeBytes<Project>(R"({"id":1,"name":"n","createdAt":"t"})");
-    QCOMPARE(QSet<QString>(bare.toJson().keys().begin(), bare.toJson().keys().end()),
-             QSet<QString>({"id", "name", "createdAt"}));
+    QStringList keys = bare.toJson().keys();
+    keys.sort();
+    QCOMPARE(keys, QStringList({"createdAt", "id", "name"}));
     const Project full = json::decodeBytes<Project>(kFullProject);
     const Project again = json::decode<Project>(full.toJson());
     QVERIFY(full.sameContent(again));
@@ -101,14 +102,19 @@ class ProjectRecordsTest : public QObject {
   }
 
   void requestBodies() {
-    QCOMPARE(ProjectUpdateDto{QStringLiteral("Имя"), {}, {}}.toJson(), object(R"({"name":"Имя"})"));
+    const char* json1 = R"({"name":"Имя"})";
+    QCOMPARE((ProjectUpdateDto{QStringLiteral("Имя"), {}, {}}.toJson()), object(json1));
     QCOMPARE(ProjectUpdateDto{}.toJson(), QJsonObject());
-    QCOMPARE(ProjectUpdateDto({{}, {}, QString()}).toJson(), object(R"({"instructions":""})"));
-    QCOMPARE(ProjectCreateDto{QStringLiteral("n"), {}, {}}.toJson(), object(R"({"name":"n"})"));
+    const char* json2 = R"({"instructions":""})";
+    QCOMPARE(ProjectUpdateDto({{}, {}, QString()}).toJson(), object(json2));
+    const char* json3 = R"({"name":"n"})";
+    QCOMPARE((ProjectCreateDto{QStringLiteral("n"), {}, {}}.toJson()), object(json3));
+    const char* json4 = R"({"name":"n","description":"   "})";
     QCOMPARE((ProjectCreateDto{QStringLiteral("n"), QStringLiteral("   "), {}}.toJson()),
-             object(R"({"name":"n","description":"   "})"));
-    QCOMPARE((DocumentCreateBody{QStringLiteral("a.pdf"), QStringLiteral("https://x")}.toJson()),
-             object(R"({"name":"a.pdf","url":"https://x"})"));
+             object(json4));
+    const char* json5 = R"({"name":"a.pdf","url":"files/x"})";
+    QCOMPARE((DocumentCreateBody{QStringLiteral("a.pdf"), QStringLiteral("files/x")}.toJson()),
+             object(json5));
   }
 
   void emptyResponse_data() {
@@ -186,8 +192,8 @@ class ProjectRecordsTest : public QObject {
     QFETCH(double, secondsAgo);
     QFETCH(QString, text);
     const double created = 1'800'000'000.0;
-    const QString plain = QDateTime::fromSecsSinceEpoch(1'800'000'000, QTimeZone::UTC).toString(Qt::ISODate);
-    const QString fractional = QDateTime::fromSecsSinceEpoch(1'800'000'000, QTimeZone::UTC).toString(Qt::ISODateWithMs);
+    const QString plain = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC).toString(Qt::ISODate);
+    const QString fractional = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC).toString(Qt::ISODateWithMs);
     QCOMPARE(projectview::relativeTime(plain, created + secondsAgo), text);
     QCOMPARE(projectview::relativeTime(fractional, created + secondsAgo), text);
     QCOMPARE(projectview::relativeTime(QStringLiteral("вчера"), created), QString());

@@ -259,8 +259,9 @@ class ProjectsScreensTest : public QObject {
     QVERIFY(visibleTexts(sheet).contains(QStringLiteral("~4 токенов")));
     click(save);
     QVERIFY(test::spinUntil([&] { return !item("instructionsSheet"); }));
+    const char* json1 = R"({"instructions":"Отвечай кратко. Да."})";
     QCOMPARE(test::ProjectsFixture::bodyOf(f.server->requests().last()),
-             QJsonDocument::fromJson(R"({"instructions":"Отвечай кратко. Да."})").object());
+             QJsonDocument::fromJson(json1).object());
   }
 
   void screenshots_data() {

@@ -177,7 +177,8 @@ class ProjectsViewModelTest : public QObject {
     QVERIFY(!vm->selectedProject());
     QCOMPARE(f.callLog().mid(1), QStringList({"POST /projects", "GET /projects/101", "PATCH /projects/101",
                                                "DELETE /projects/101"}));
-    QCOMPARE(ProjectsFixture::bodyOf(f.server->requests().at(3)), QJsonDocument::fromJson(R"({"name":"Другое"})").object());
+    const char* json1 = R"({"name":"Другое"})";
+    QCOMPARE(ProjectsFixture::bodyOf(f.server->requests().at(3)), QJsonDocument::fromJson(json1).object());
 
     f.projects->failRequests("POST", QStringLiteral("/projects"), 500);
     QVERIFY(!test::wait(vm->createProject(QStringLiteral("x"), std::nullopt, std::nullopt)));
@@ -378,13 +379,15 @@ class ProjectsViewModelTest : public QObject {
     QSignalSpy created(&form, &CreateProjectForm::created);
     QVERIFY(test::wait(form.create()));
     QCOMPARE(created.count(), 1);
+    const char* json2 = R"({"name":"Отчёты","description":"   "})";
     QCOMPARE(ProjectsFixture::bodyOf(f.server->requests().last()),
-             QJsonDocument::fromJson(R"({"name":"Отчёты","description":"   "})").object());
+             QJsonDocument::fromJson(json2).object());
     QCOMPARE(vm->projects().at(0).name, QStringLiteral("Отчёты"));
 
     form.setDescription(QString());
     test::wait(form.create());
-    QCOMPARE(ProjectsFixture::bodyOf(f.server->requests().last()), QJsonDocument::fromJson(R"({"name":"Отчёты"})").object());
+    const char* json3 = R"({"name":"Отчёты"})";
+    QCOMPARE(ProjectsFixture::bodyOf(f.server->requests().last()), QJsonDocument::fromJson(json3).object());
 
     // A failed creation keeps what was typed and the sheet open.
     f.projects->failRequests("POST", QStringLiteral("/projects"), 500);
@@ -418,7 +421,8 @@ class ProjectsViewModelTest : public QObject {
     QSignalSpy saved(&form, &ProjectInstructionsForm::saved);
     const auto updated = test::wait(form.save());
     QCOMPARE(saved.count(), 1);
-    QCOMPARE(ProjectsFixture::bodyOf(f.server->requests().last()), QJsonDocument::fromJson(R"({"instructions":""})").object());
+    const char* json4 = R"({"instructions":""})";
+    QCOMPARE(ProjectsFixture::bodyOf(f.server->requests().last()), QJsonDocument::fromJson(json4).object());
     QCOMPARE(updated->instructions, std::optional<QString>(QString()));
 
     // The page shows what the sheet saved.

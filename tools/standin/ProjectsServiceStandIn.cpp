@@ -122,7 +122,7 @@ int ProjectsServiceStandIn::delayFor(const RecordedRequest& r) const {
 
 void ProjectsServiceStandIn::installRoutes() {
   const QString pattern = endpointPattern().pattern().mid(1, endpointPattern().pattern().size() - 2);
-  for (const QByteArray method : {QByteArray("GET"), QByteArray("POST"), QByteArray("PATCH"), QByteArray("DELETE")}) {
+  for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST"), QByteArray("PATCH"), QByteArray("DELETE")}) {
     server_.routePattern(method, pattern, [this](const RecordedRequest& r) {
       Reply reply = answer(r);
       reply.delayMs = delayFor(r);
