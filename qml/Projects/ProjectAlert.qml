@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Zorva.Ui
 
@@ -22,7 +23,8 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
     width: 300
     padding: 18
     onOpened: hasField ? field.forceActiveFocus() : actionButton.forceActiveFocus()

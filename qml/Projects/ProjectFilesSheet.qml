@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorva.Ui
@@ -17,7 +18,8 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
     width: Math.min(520, parent ? parent.width - 40 : 520)
     height: Math.min(480, parent ? parent.height - 40 : 480)
     padding: 0

@@ -43,6 +43,7 @@ PlainButton {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Layout.fillWidth: true
                 text: card.title
                 textFormat: Text.PlainText
                 font.family: ZorvaFont.family
@@ -51,6 +52,7 @@ PlainButton {
                 color: ZorvaColor.textPrimary
             }
             Text {
+                Layout.fillWidth: true
                 objectName: "infoCardSubtitle"
                 text: card.subtitle
                 textFormat: Text.PlainText

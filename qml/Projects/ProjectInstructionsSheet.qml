@@ -23,7 +23,10 @@ SheetFrame {
         onSaved: (p) => { sheet.updated(p); sheet.close() }
     }
     onAboutToShow: form.project = sheet.project
-    onOpened: editor.editor.forceActiveFocus()
+    onOpened: {
+        editor.editor.forceActiveFocus()
+        editor.editor.cursorPosition = editor.editor.length
+    }
 
     Text {
         Layout.fillWidth: true

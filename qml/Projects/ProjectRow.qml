@@ -7,6 +7,7 @@ import Zorva.Projects
 // A click opens it; the context menu (or the menu key) renames or deletes it.
 PlainButton {
     id: row
+    objectName: "projectRow"
     property string name
     property string description
     property string createdAt

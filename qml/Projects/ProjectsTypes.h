@@ -25,12 +25,6 @@ struct ProjectListModelForeign {
   QML_UNCREATABLE("owned by the projects view model")
 };
 
-struct ProjectSearchModelForeign {
-  Q_GADGET
-  QML_FOREIGN(zorva::ProjectSearchModel)
-  QML_NAMED_ELEMENT(ProjectSearchModel)
-};
-
 struct ProjectDocumentListModelForeign {
   Q_GADGET
   QML_FOREIGN(zorva::ProjectDocumentListModel)
@@ -73,6 +67,9 @@ class ProjectsText : public QObject {
   Q_INVOKABLE static QString relativeTime(const QString& createdAt);
   Q_INVOKABLE static QString formatTokenCount(qint64 count) { return projectview::formatTokenCount(count); }
   Q_INVOKABLE static void log(const QString& line);
+  Q_INVOKABLE static bool matchesSearch(const QString& name, const QString& searchText) {
+    return projectview::matchesSearch(name, searchText);
+  }
   Q_INVOKABLE static QString tokenEstimateText(qint64 estimate) {
     return QStringLiteral("~") + QString::number(estimate) + QStringLiteral(" токенов");
   }

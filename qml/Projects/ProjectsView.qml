@@ -30,12 +30,6 @@ Rectangle {
         }
     }
 
-    ProjectSearchModel {
-        id: search
-        sourceModel: root.viewModel.projects
-        searchText: searchField.text
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -112,30 +106,39 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 2
+            spacing: 0
             topMargin: 8
             leftMargin: 12
             rightMargin: 12
             bottomMargin: 12
-            model: search
+            model: root.viewModel.projects
             activeFocusOnTab: false
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            delegate: ProjectRow {
+            // Rows the search leaves out fold away; the list keeps the service's order.
+            delegate: Item {
+                id: slot
                 required property var model
+                readonly property bool matches: ProjectsText.matchesSearch(model.name, searchField.text)
                 width: ListView.view.width - 24
-                name: model.name
-                description: model.description
-                createdAt: model.createdAt
-                isSelected: root.selectedProjectId !== null && root.selectedProjectId === model.projectId
-                onClicked: root.projectSelected(model.project)
-                onRenameRequested: {
-                    renameAlert.fieldText = model.name
-                    root.projectToRename = model.project
-                    renameAlert.open()
-                }
-                onDeleteRequested: {
-                    root.projectToDelete = model.project
-                    deleteAlert.open()
+                height: matches ? row.implicitHeight + 2 : 0
+                visible: matches
+                ProjectRow {
+                    id: row
+                    width: parent.width
+                    name: slot.model.name
+                    description: slot.model.description
+                    createdAt: slot.model.createdAt
+                    isSelected: root.selectedProjectId !== null && root.selectedProjectId === slot.model.projectId
+                    onClicked: root.projectSelected(slot.model.project)
+                    onRenameRequested: {
+                        renameAlert.fieldText = slot.model.name
+                        root.projectToRename = slot.model.project
+                        renameAlert.open()
+                    }
+                    onDeleteRequested: {
+                        root.projectToDelete = slot.model.project
+                        deleteAlert.open()
+                    }
                 }
             }
         }

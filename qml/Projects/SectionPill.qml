@@ -8,7 +8,7 @@ PlainButton {
     property string systemName: "plus"
     property real symbolSize: 11
     property real textSize: 12
-    property real spacing: 4
+    spacing: 4
     property real cornerRadius: 6
     property real fillOpacity: 0.10
     focusPolicy: Qt.StrongFocus

@@ -95,32 +95,6 @@ QVariantMap ProjectListModel::projectToVariant(const Project& project) {
   return map;
 }
 
-// ---- ProjectSearchModel ----
-
-ProjectSearchModel::ProjectSearchModel(QObject* parent) : QSortFilterProxyModel(parent) {
-  connect(this, &QAbstractItemModel::rowsInserted, this, &ProjectSearchModel::countChanged);
-  connect(this, &QAbstractItemModel::rowsRemoved, this, &ProjectSearchModel::countChanged);
-  connect(this, &QAbstractItemModel::modelReset, this, &ProjectSearchModel::countChanged);
-  connect(this, &QAbstractItemModel::layoutChanged, this, &ProjectSearchModel::countChanged);
-}
-
-void ProjectSearchModel::setSearchText(const QString& text) {
-  if (text == searchText_) return;
-  searchText_ = text;
-  invalidateFilter();
-  Q_EMIT searchTextChanged();
-  Q_EMIT countChanged();
-}
-
-bool ProjectSearchModel::matches(const QString& name, const QString& searchText) {
-  return searchText.isEmpty() || name.contains(searchText, Qt::CaseInsensitive);
-}
-
-bool ProjectSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-  const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-  return matches(index.data(ProjectListModel::NameRole).toString(), searchText_);
-}
-
 // ---- ProjectDocumentListModel ----
 
 ProjectDocumentListModel::ProjectDocumentListModel(QObject* parent) : QAbstractListModel(parent) {}

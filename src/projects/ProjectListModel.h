@@ -4,7 +4,6 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QSortFilterProxyModel>
 #include <QVariantMap>
 
 namespace zorva {
@@ -40,32 +39,6 @@ class ProjectListModel : public QAbstractListModel {
 
  private:
   QList<Project> projects_;
-};
-
-// The list screen's search: names containing the text, case-insensitively,
-// in the list's order. The text is used as typed (not trimmed).
-class ProjectSearchModel : public QSortFilterProxyModel {
-  Q_OBJECT
-  Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-  Q_PROPERTY(int count READ count NOTIFY countChanged)
- public:
-  explicit ProjectSearchModel(QObject* parent = nullptr);
-
-  QString searchText() const { return searchText_; }
-  void setSearchText(const QString& text);
-  int count() const { return rowCount(); }
-
-  static bool matches(const QString& name, const QString& searchText);
-
- Q_SIGNALS:
-  void searchTextChanged();
-  void countChanged();
-
- protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-
- private:
-  QString searchText_;
 };
 
 // A project's documents, as the files card and the files sheet list them.

@@ -84,6 +84,10 @@ qint64 instructionsTokenEstimate(const QString& text) {
   return std::max<qint64>(1, n / 4);
 }
 
+bool matchesSearch(const QString& name, const QString& searchText) {
+  return searchText.isEmpty() || name.contains(searchText, Qt::CaseInsensitive);
+}
+
 QString trimmedProjectName(const QString& name) { return name.trimmed(); }
 
 bool canCreateProject(const QString& name) { return !trimmedProjectName(name).isEmpty(); }

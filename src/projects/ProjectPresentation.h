@@ -38,6 +38,10 @@ QString tokenBarText(qint64 total);
 // divided by 4, at least 1 (0 for an empty text).
 qint64 instructionsTokenEstimate(const QString& text);
 
+// The list screen's search: names containing the text case-insensitively
+// (Cyrillic included); the text is used as typed, not trimmed.
+bool matchesSearch(const QString& name, const QString& searchText);
+
 // The create sheet: the name as sent, and whether it may be sent.
 QString trimmedProjectName(const QString& name);
 bool canCreateProject(const QString& name);

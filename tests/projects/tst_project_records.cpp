@@ -268,32 +268,35 @@ class ProjectRecordsTest : public QObject {
     QCOMPARE(projectview::instructionsTokenEstimate(QStringLiteral("👨‍👩‍👧‍👦👨‍👩‍👧‍👦👨‍👩‍👧‍👦👨‍👩‍👧‍👦👨‍👩‍👧‍👦👨‍👩‍👧‍👦👨‍👩‍👧‍👦👨‍👩‍👧‍👦")), 2);
   }
 
-  void searchModel() {
+  void search_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("empty query") << "Отчёты" << "" << true;
+    QTest::newRow("lower case finds capitals, Cyrillic") << "Отчёты Q1" << "отч" << true;
+    QTest::newRow("latin, mixed case") << "Market Q1" << "q1" << true;
+    QTest::newRow("not in the name") << "Сад" << "отч" << false;
+    QTest::newRow("spaces are not trimmed") << "Сад" << " " << false;
+    QTest::newRow("spaces match names with spaces") << "Отпуск вдвоём" << " " << true;
+  }
+  void search() {
+    QFETCH(QString, name);
+    QFETCH(QString, query);
+    QFETCH(bool, shown);
+    QCOMPARE(projectview::matchesSearch(name, query), shown);
+  }
+
+  void listModel() {
     ProjectListModel list;
-    QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    ProjectSearchModel search;
-    search.setSourceModel(&list);
-    QAbstractItemModelTester searchTester(&search, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(search.count(), 0);
-    auto project = [](qint64 id, const char* name, const char* description) {
-      Project p;
-      p.id = id;
-      p.name = QString::fromUtf8(name);
-      p.description = QString::fromUtf8(description);
-      p.createdAt = QStringLiteral("t");
-      return p;
-    };
-    list.setProjects({project(1, "Отчёты Q1", ""), project(2, "Сад", "отчёты соседей"), project(3, "Отпуск вдвоём", "")});
-    QCOMPARE(search.count(), 3);
-    search.setSearchText(QStringLiteral("отч"));
-    QCOMPARE(search.count(), 1);  // the description is not searched
-    QCOMPARE(search.index(0, 0).data(ProjectListModel::NameRole).toString(), QStringLiteral("Отчёты Q1"));
-    search.setSearchText(QStringLiteral(" "));
-    QCOMPARE(search.count(), 2);  // not trimmed: names with a space
-    search.setSearchText(QStringLiteral("нет такого"));
-    QCOMPARE(search.count(), 0);
-    list.insertAt(0, project(4, "Нет такого проекта", ""));
-    QCOMPARE(search.count(), 1);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list.count(), 0);
+    list.setProjects({json::decodeBytes<Project>(R"({"id":1,"name":"a","createdAt":"t"})"),
+                      json::decodeBytes<Project>(R"({"id":2,"name":"b","createdAt":"t"})")});
+    list.insertAt(0, json::decodeBytes<Project>(R"({"id":3,"name":"c","createdAt":"t"})"));
+    list.replaceAt(1, json::decodeBytes<Project>(R"({"id":1,"name":"a2","createdAt":"t"})"));
+    QCOMPARE(list.removeId(2), 1);
+    QCOMPARE(list.get(1).value(QStringLiteral("name")).toString(), QStringLiteral("a2"));
+    QCOMPARE(list.get(1).value(QStringLiteral("id")).typeId(), QMetaType::LongLong);
   }
 };
 

@@ -33,6 +33,19 @@ QQuickItem* findItem(QQuickItem* from, const QString& name, bool visibleOnly = t
   return nullptr;
 }
 
+void collectRows(QQuickItem* from, QList<QQuickItem*>& out) {
+  if (from->objectName() == QLatin1String("projectRow") && from->isVisible()) out << from;
+  for (QQuickItem* child : from->childItems()) collectRows(child, out);
+}
+
+QQuickItem* projectRow(QQuickItem* root, const QString& name) {
+  QList<QQuickItem*> rows;
+  collectRows(root, rows);
+  for (QQuickItem* row : rows)
+    if (row->property("name").toString() == name) return row;
+  return nullptr;
+}
+
 QStringList visibleTexts(QQuickItem* from) {
   QStringList out;
   if (!from->isVisible()) return out;
@@ -40,6 +53,10 @@ QStringList visibleTexts(QQuickItem* from) {
   if (from->inherits("QQuickText") && text.isValid() && !text.toString().isEmpty()) out << text.toString();
   for (QQuickItem* child : from->childItems()) out << visibleTexts(child);
   return out;
+}
+
+void typeText(QWindow* window, const QString& text) {
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
 }
 
 void click(QQuickItem* item) {
@@ -112,6 +129,12 @@ class ProjectsScreensTest : public QObject {
 
   QQuickItem* item(const char* name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
   QQuickItem* section() const { return item("section"); }
+  // Sheets and alerts are popups: their objects hang off the view, their items off the overlay.
+  QObject* popup(const char* name) const { return window->findChild<QObject*>(QString::fromLatin1(name)); }
+  bool isOpen(const char* name) const { return popup(name) && popup(name)->property("opened").toBool(); }
+  QQuickItem* popupContent(const char* name) const {
+    return popup(name) ? popup(name)->property("contentItem").value<QQuickItem*>() : nullptr;
+  }
 
   void screenshot(const QString& name) {
     QTest::qWait(250);  // icons load
@@ -123,11 +146,7 @@ class ProjectsScreensTest : public QObject {
   void openFirstProject() {
     QVERIFY(test::spinUntil([&] { return item("projectList") && vm->projects().size() == 2; }));
     QTest::qWait(50);
-    QQuickItem* list = item("projectList");
-    QQuickItem* firstRow = nullptr;
-    for (QQuickItem* child : list->childItems().at(0)->childItems())
-      if (child->property("name").toString() == QStringLiteral("Исследование рынка")) firstRow = child;
-    click(firstRow);
+    click(projectRow(window->contentItem(), QStringLiteral("Исследование рынка")));
     QVERIFY(test::spinUntil([&] { return item("projectDetailView") != nullptr; }));
     QVERIFY(test::spinUntil([&] { return vm->projectChats().size() == 2; }));
     QTest::qWait(50);
@@ -186,20 +205,19 @@ class ProjectsScreensTest : public QObject {
     // Keyboard: Tab reaches "Создать", Return opens the sheet with the name
     // field focused; "Создать" works once a name is typed; Escape closes.
     click(item("createButton"));
-    QVERIFY(test::spinUntil([&] { return item("createProjectSheet") && item("createProjectSheet")->isVisible(); }));
+    QVERIFY(test::spinUntil([&] { return isOpen("createProjectSheet"); }));
     QVERIFY(test::spinUntil([&] { return item("projectNameField") && item("projectNameField")->hasActiveFocus(); }));
-    QVERIFY(!item("createButton")->isEnabled() || item("createProjectSheet")->findChild<QObject*>());
-    QTest::keyClicks(window.get(), QStringLiteral("  Sad  "));
+    QVERIFY(!findItem(popupContent("createProjectSheet"), QStringLiteral("createButton"))->isEnabled());
+    typeText(window.get(), QStringLiteral("  Sad  "));
     QTest::keyClick(window.get(), Qt::Key_Return);  // Return in the field creates nothing
     QTest::qWait(100);
     QCOMPARE(vm->projects().size(), 2);
-    QQuickItem* sheet = item("createProjectSheet");
-    QQuickItem* create = findItem(sheet, QStringLiteral("createButton"));
+    QQuickItem* create = findItem(popupContent("createProjectSheet"), QStringLiteral("createButton"));
     QVERIFY(create && create->isEnabled());
     click(create);
     QVERIFY(test::spinUntil([&] { return vm->projects().size() == 3; }));
     QCOMPARE(vm->projects().at(0).name, QStringLiteral("Sad"));
-    QVERIFY(test::spinUntil([&] { return !item("createProjectSheet"); }));
+    QVERIFY(test::spinUntil([&] { return !isOpen("createProjectSheet"); }));
 
     // No projects at all: the invitation.
     f.projects->setProjects({});
@@ -226,11 +244,7 @@ class ProjectsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return item("projectList") != nullptr; }));
 
     // The second project has no files and no chats: the hints and a new chat.
-    QQuickItem* list = item("projectList");
-    QQuickItem* second = nullptr;
-    for (QQuickItem* child : list->childItems().at(0)->childItems())
-      if (child->property("name").toString() == QStringLiteral("Отпуск в Италии")) second = child;
-    click(second);
+    click(projectRow(window->contentItem(), QStringLiteral("Отпуск в Италии")));
     QVERIFY(test::spinUntil([&] { return item("newChatButton") != nullptr; }));
     const QStringList empty = visibleTexts(window->contentItem());
     QVERIFY(empty.contains(QStringLiteral("Нет файлов. Добавьте PDF, документы или изображения.")));
@@ -247,18 +261,18 @@ class ProjectsScreensTest : public QObject {
     show();
     openFirstProject();
     click(item("instructionsCard"));
-    QVERIFY(test::spinUntil([&] { return item("instructionsSheet") && item("instructionsSheet")->isVisible(); }));
-    QQuickItem* sheet = item("instructionsSheet");
+    QVERIFY(test::spinUntil([&] { return isOpen("instructionsSheet"); }));
+    QQuickItem* sheet = popupContent("instructionsSheet");
     QQuickItem* save = findItem(sheet, QStringLiteral("saveButton"));
     QVERIFY(!save->isEnabled());
     QVERIFY(visibleTexts(sheet).contains(QStringLiteral(
         "Укажите, как ИИ должен вести себя и отвечать во всех чатах проекта «Исследование рынка».")));
-    QTest::keyClicks(window.get(), QStringLiteral(" Да."));
+    typeText(window.get(), QStringLiteral(" Да."));
     QTest::qWait(50);
     QVERIFY(save->isEnabled());
     QVERIFY(visibleTexts(sheet).contains(QStringLiteral("~4 токенов")));
     click(save);
-    QVERIFY(test::spinUntil([&] { return !item("instructionsSheet"); }));
+    QVERIFY(test::spinUntil([&] { return !isOpen("instructionsSheet"); }));
     const char* json1 = R"({"instructions":"Отвечай кратко. Да."})";
     QCOMPARE(test::ProjectsFixture::bodyOf(f.server->requests().last()),
              QJsonDocument::fromJson(json1).object());
