@@ -19,6 +19,9 @@ Popup {
     signal accepted()
     signal dismissed()
 
+    // Keyboard focus goes back where it was when the popup closes.
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
     modal: true
     dim: true
     focus: true
@@ -28,7 +31,10 @@ Popup {
     width: 300
     padding: 18
     onOpened: hasField ? field.forceActiveFocus() : actionButton.forceActiveFocus()
-    onClosed: dismissed()
+    onClosed: {
+        dismissed()
+        if (focusBefore) focusBefore.forceActiveFocus()
+    }
     background: Rectangle {
         radius: 12
         color: ZorvaColor.sheetBackground

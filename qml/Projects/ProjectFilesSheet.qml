@@ -14,6 +14,10 @@ Popup {
     required property ProjectDetailController page
     property var documentToDelete: null
 
+    // Keyboard focus goes back where it was when the popup closes.
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    onClosed: if (focusBefore) focusBefore.forceActiveFocus()
     modal: true
     dim: true
     focus: true

@@ -13,6 +13,10 @@ Popup {
     default property alias content: body.data
     property alias buttons: buttonRow.data
 
+    // Keyboard focus goes back where it was when the popup closes.
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    onClosed: if (focusBefore) focusBefore.forceActiveFocus()
     modal: true
     dim: true
     focus: true

@@ -102,8 +102,22 @@ std::optional<QString> ProjectsViewModel::currentOrgId() const {
 
 QString ProjectsViewModel::basePath() const { return projectcalls::basePath(*defaults_); }
 
-bool ProjectsViewModel::isStale(quint64 epoch, const std::optional<QString>& orgId) const {
-  return epoch != orgEpoch_ || orgId != currentOrgId();
+ProjectsViewModel::RequestScope ProjectsViewModel::requestScope() const { return {orgEpoch_, currentOrgId(), basePath()}; }
+
+bool ProjectsViewModel::isStale(const RequestScope& scope) const {
+  return scope.epoch != orgEpoch_ || scope.orgId != currentOrgId();
+}
+
+ProjectsViewModel::RequestScope ProjectsViewModel::beginTracked() {
+  setIsLoading(true);
+  setError(std::nullopt);
+  return requestScope();
+}
+
+void ProjectsViewModel::failTracked(const QString& what, const std::exception& e, const QString& text) {
+  logLine(QStringLiteral("❌ [ProjectsViewModel] ") + what + QStringLiteral(": ") + zorva::errorText(e));
+  setError(text);
+  setIsLoading(false);
 }
 
 void ProjectsViewModel::setProjectsList(const QList<Project>& projects) {
@@ -193,15 +207,15 @@ QCoro::Task<void> ProjectsViewModel::loadProjects(bool force) {
   if (projects().isEmpty()) setIsLoading(true);
   setError(std::nullopt);
 
-  const quint64 epoch = orgEpoch_;
+  const RequestScope scope = requestScope();
   APIClient* api = api_;
-  const QString base = basePath();
+  const QString base = scope.base;
   ++listLoadsInFlight_;
   try {
     const QList<Project> fetched = co_await projectcalls::listProjects(*api, base);
     if (!self) co_return;
     --listLoadsInFlight_;
-    if (isStale(epoch, orgId)) {
+    if (isStale(scope)) {
       logLine(QStringLiteral("⚠️ [ProjectsViewModel] Dropped a project list of ") + orgText(orgId) +
               QStringLiteral(" after an organization switch"));
       if (listLoadsInFlight_ == 0) setIsLoading(false);
@@ -218,7 +232,7 @@ QCoro::Task<void> ProjectsViewModel::loadProjects(bool force) {
     if (!self) co_return;
     --listLoadsInFlight_;
     logLine(QStringLiteral("❌ [ProjectsViewModel] Error loading projects: ") + zorva::errorText(e));
-    if (isStale(epoch, orgId)) {
+    if (isStale(scope)) {
       if (listLoadsInFlight_ == 0) setIsLoading(false);
       co_return;
     }
@@ -230,17 +244,14 @@ QCoro::Task<void> ProjectsViewModel::loadProjects(bool force) {
 QCoro::Task<std::optional<Project>> ProjectsViewModel::createProject(QString name, std::optional<QString> description,
                                                                      std::optional<QString> instructions) {
   QPointer<ProjectsViewModel> self(this);
-  setIsLoading(true);
-  setError(std::nullopt);
-  const quint64 epoch = orgEpoch_;
-  const auto orgId = currentOrgId();
+  const RequestScope scope = beginTracked();
   APIClient* api = api_;
-  const QString base = basePath();
+  const QString base = scope.base;
   try {
     const ProjectCreateDto dto{name, description, instructions};
     const Project created = co_await projectcalls::createProject(*api, base, dto);
     if (!self) co_return std::nullopt;
-    if (!isStale(epoch, orgId)) {
+    if (!isStale(scope)) {
       projects_.insertAt(0, created);
       Q_EMIT projectsChanged();
     }
@@ -249,9 +260,7 @@ QCoro::Task<std::optional<Project>> ProjectsViewModel::createProject(QString nam
     co_return created;
   } catch (const std::exception& e) {
     if (!self) co_return std::nullopt;
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Error creating project: ") + zorva::errorText(e));
-    setError(QStringLiteral("Failed to create project"));
-    setIsLoading(false);
+    failTracked(QStringLiteral("Error creating project"), e, QStringLiteral("Failed to create project"));
     co_return std::nullopt;
   }
 }
@@ -260,17 +269,14 @@ QCoro::Task<std::optional<Project>> ProjectsViewModel::updateProject(Project pro
                                                                      std::optional<QString> description,
                                                                      std::optional<QString> instructions) {
   QPointer<ProjectsViewModel> self(this);
-  setIsLoading(true);
-  setError(std::nullopt);
-  const quint64 epoch = orgEpoch_;
-  const auto orgId = currentOrgId();
+  const RequestScope scope = beginTracked();
   APIClient* api = api_;
-  const QString base = basePath();
+  const QString base = scope.base;
   try {
     const ProjectUpdateDto dto{name, description, instructions};
     const Project updated = co_await projectcalls::updateProject(*api, base, project.id, dto);
     if (!self) co_return std::nullopt;
-    if (!isStale(epoch, orgId)) {
+    if (!isStale(scope)) {
       const int row = projects_.indexOfId(project.id);
       if (row >= 0) {
         projects_.replaceAt(row, updated);
@@ -283,25 +289,20 @@ QCoro::Task<std::optional<Project>> ProjectsViewModel::updateProject(Project pro
     co_return updated;
   } catch (const std::exception& e) {
     if (!self) co_return std::nullopt;
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Error updating project: ") + zorva::errorText(e));
-    setError(QStringLiteral("Failed to update project"));
-    setIsLoading(false);
+    failTracked(QStringLiteral("Error updating project"), e, QStringLiteral("Failed to update project"));
     co_return std::nullopt;
   }
 }
 
 QCoro::Task<void> ProjectsViewModel::deleteProject(Project project) {
   QPointer<ProjectsViewModel> self(this);
-  setIsLoading(true);
-  setError(std::nullopt);
-  const quint64 epoch = orgEpoch_;
-  const auto orgId = currentOrgId();
+  const RequestScope scope = beginTracked();
   APIClient* api = api_;
-  const QString base = basePath();
+  const QString base = scope.base;
   try {
     co_await projectcalls::deleteProject(*api, base, project.id);
     if (!self) co_return;
-    if (!isStale(epoch, orgId)) {
+    if (!isStale(scope)) {
       if (projects_.removeId(project.id)) Q_EMIT projectsChanged();
       if (selectedProject_ && selectedProject_->id == project.id) setSelectedProject(std::nullopt);
     }
@@ -309,31 +310,24 @@ QCoro::Task<void> ProjectsViewModel::deleteProject(Project project) {
     setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self) co_return;
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Error deleting project: ") + zorva::errorText(e));
-    setError(QStringLiteral("Failed to delete project"));
-    setIsLoading(false);
+    failTracked(QStringLiteral("Error deleting project"), e, QStringLiteral("Failed to delete project"));
   }
 }
 
 QCoro::Task<void> ProjectsViewModel::loadProject(qint64 projectId) {
   QPointer<ProjectsViewModel> self(this);
-  setIsLoading(true);
-  setError(std::nullopt);
-  const quint64 epoch = orgEpoch_;
-  const auto orgId = currentOrgId();
+  const RequestScope scope = beginTracked();
   APIClient* api = api_;
-  const QString base = basePath();
+  const QString base = scope.base;
   try {
     const Project loaded = co_await projectcalls::getProject(*api, base, projectId);
     if (!self) co_return;
-    if (!isStale(epoch, orgId)) setSelectedProject(loaded);
+    if (!isStale(scope)) setSelectedProject(loaded);
     logLine(QStringLiteral("📁 [ProjectsViewModel] Loaded project: ") + loaded.name);
     setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self) co_return;
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Error loading project: ") + zorva::errorText(e));
-    setError(QStringLiteral("Failed to load project"));
-    setIsLoading(false);
+    failTracked(QStringLiteral("Error loading project"), e, QStringLiteral("Failed to load project"));
   }
 }
 
@@ -345,16 +339,15 @@ QCoro::Task<void> ProjectsViewModel::loadProjectChats(qint64 projectId) {
     setProjectChats(*cached, projectId);
     setChatsOfProject(projectId, *cached);
   }
-  const quint64 epoch = orgEpoch_;
-  const auto orgId = currentOrgId();
+  const RequestScope scope = requestScope();
   APIClient* api = api_;
-  const QString base = basePath();
+  const QString base = scope.base;
   try {
     const QList<Chat> chats = co_await projectcalls::projectChats(*api, base, projectId);
     if (!self) co_return;
     loadingProjectChatsIds_.remove(projectId);
     // Filed under the organization in force now, the list would land in the wrong one.
-    if (isStale(epoch, orgId)) co_return;
+    if (isStale(scope)) co_return;
     cache_->cacheProjectChats(chats, projectId);
     setProjectChats(chats, projectId);
     setChatsOfProject(projectId, chats);

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <exception>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -120,8 +121,20 @@ class ProjectsViewModel : public QObject {
 
   std::optional<QString> currentOrgId() const;
   QString basePath() const;
+  // What a request remembers of the moment it started: the organization in
+  // force (and how many switches came before) and the path it was sent to.
+  struct RequestScope {
+    quint64 epoch = 0;
+    std::optional<QString> orgId;
+    QString base;
+  };
+  RequestScope requestScope() const;
   // Whether the organization in force is still the one a request started under.
-  bool isStale(quint64 epoch, const std::optional<QString>& orgId) const;
+  bool isStale(const RequestScope& scope) const;
+  // An operation with the shared progress starts (isLoading on, error cleared)
+  // and, when it fails, ends with its log line and fixed text.
+  RequestScope beginTracked();
+  void failTracked(const QString& what, const std::exception& e, const QString& text);
 
   void setProjectsList(const QList<Project>& projects);
   void setSelectedProject(const std::optional<Project>& project);

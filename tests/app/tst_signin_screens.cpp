@@ -9,6 +9,7 @@
 #include "auth/LoginFlow.h"
 #include "chat/ChatService.h"
 #include "platform/Appearance.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDesktopServices>
@@ -28,26 +29,9 @@ Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 using namespace zorva;
 using standin::StandInServer;
 
-namespace {
-
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-  if (from->objectName() == name) return from;
-  for (QQuickItem* child : from->childItems())
-    if (auto* found = findItem(child, name)) return found;
-  return nullptr;
-}
-
-void typeText(QWindow* window, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
-}
-
-void click(QQuickItem* item) {
-  QVERIFY(item);
-  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
-}
-
-}  // namespace
+using test::click;
+using test::findItem;
+using test::typeText;
 
 // Catches what the screens hand to the desktop's browser.
 class OpenedLinks : public QObject {

@@ -9,6 +9,7 @@
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "platform/Appearance.h"
+#include "support/QuickTestSupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -26,10 +27,12 @@ using namespace zorva;
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* from, const QString& name, bool visibleOnly = true) {
-  if (from->objectName() == name && (!visibleOnly || from->isVisible())) return from;
+// Visible items only: hidden parts of a screen keep their names.
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+  if (!from->isVisible()) return nullptr;
+  if (from->objectName() == name) return from;
   for (QQuickItem* child : from->childItems())
-    if (auto* found = findItem(child, name, visibleOnly)) return found;
+    if (auto* found = findItem(child, name)) return found;
   return nullptr;
 }
 
@@ -55,17 +58,10 @@ QStringList visibleTexts(QQuickItem* from) {
   return out;
 }
 
-void typeText(QWindow* window, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
-}
-
-void click(QQuickItem* item) {
-  QVERIFY(item);
-  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
-}
-
 }  // namespace
+
+using test::click;
+using test::typeText;
 
 class ProjectsScreensTest : public QObject {
   Q_OBJECT
@@ -255,6 +251,36 @@ class ProjectsScreensTest : public QObject {
     QCOMPARE(window->property("chatRequests").toInt(), 1);
     QCOMPARE(chats->activeProjectId(), std::optional<qint64>(101));
     QCOMPARE(chats->activeProjectNameText(), QStringLiteral("Отпуск в Италии"));
+  }
+
+  // Tab reaches "Создать" and the rows in reading order; Return acts,
+  // Escape closes the sheet and leaves a project's page.
+  void keyboard() {
+    show();
+    QVERIFY(test::spinUntil([&] { return projectRow(window->contentItem(), QStringLiteral("Отпуск в Италии")); }));
+    auto tabTo = [&](QQuickItem* target) {
+      for (int i = 0; i < 12 && !target->hasActiveFocus(); ++i) QTest::keyClick(window.get(), Qt::Key_Tab);
+      return target->hasActiveFocus();
+    };
+    QVERIFY(tabTo(item("createButton")));
+    QVERIFY(item("createButton")->property("visualFocus").toBool());
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return isOpen("createProjectSheet"); }));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !isOpen("createProjectSheet"); }));
+    QCOMPARE(vm->projects().size(), 2);
+
+    QVERIFY(tabTo(projectRow(window->contentItem(), QStringLiteral("Исследование рынка"))));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return item("projectDetailView") != nullptr; }));
+    QVERIFY(tabTo(item("addFileButton")));
+    QVERIFY(tabTo(item("instructionsCard")));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return isOpen("instructionsSheet"); }));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !isOpen("instructionsSheet"); }));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return item("projectList") != nullptr; }));
   }
 
   void instructionsSheetFromThePage() {
