@@ -143,13 +143,14 @@ Rectangle {
             }
         }
 
-        ColumnLayout {
+        Item {
             objectName: "projectsEmptyState"
             visible: root.showsEmptyState
             Layout.fillWidth: true
             Layout.fillHeight: true
+          ColumnLayout {
+            anchors.centerIn: parent
             spacing: 16
-            Item { Layout.fillHeight: true }
             SymbolIcon {
                 Layout.alignment: Qt.AlignHCenter
                 systemName: "folder.badge.plus"
@@ -192,7 +193,7 @@ Rectangle {
                     ProjectsText.log("🟢 [ProjectsView] showingCreateSheet set to " + createSheet.visible)
                 }
             }
-            Item { Layout.fillHeight: true }
+          }
         }
     }
 

@@ -210,6 +210,7 @@ class ProjectsScreensTest : public QObject {
     QCOMPARE(vm->projects().size(), 2);
     QQuickItem* create = findItem(popupContent("createProjectSheet"), QStringLiteral("createButton"));
     QVERIFY(create && create->isEnabled());
+    screenshot(QStringLiteral("create-sheet"));
     click(create);
     QVERIFY(test::spinUntil([&] { return vm->projects().size() == 3; }));
     QCOMPARE(vm->projects().at(0).name, QStringLiteral("Sad"));
@@ -222,6 +223,7 @@ class ProjectsScreensTest : public QObject {
     texts = visibleTexts(window->contentItem());
     QVERIFY(texts.contains(QStringLiteral("Нет проектов")));
     QVERIFY(!item("projectSearch"));  // no search field without projects
+    screenshot(QStringLiteral("empty"));
   }
 
   void projectPage() {
@@ -234,6 +236,23 @@ class ProjectsScreensTest : public QObject {
       QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!texts.contains(QStringLiteral("Нет файлов. Добавьте PDF, документы или изображения.")));
     QCOMPARE(f.callLog().last(), QStringLiteral("GET /projects/100/chats"));
+
+    // All files, with the confirmation before a removal.
+    click(item("allFilesButton"));
+    QVERIFY(test::spinUntil([&] { return isOpen("filesSheet"); }));
+    QVERIFY(visibleTexts(popupContent("filesSheet")).contains(QStringLiteral("9150 токенов")));
+    screenshot(QStringLiteral("files-sheet"));
+    click(findItem(popupContent("filesSheet"), QStringLiteral("sheetDeleteButton")));
+    QVERIFY(test::spinUntil([&] { return isOpen("deleteFileAlert"); }));
+    QVERIFY(visibleTexts(popupContent("deleteFileAlert"))
+                .contains(QStringLiteral("Файл «Отчёт за квартал.pdf» будет удалён из проекта.")));
+    click(findItem(popupContent("deleteFileAlert"), QStringLiteral("alertActionButton")));
+    QVERIFY(test::spinUntil([&] { return !visibleTexts(popupContent("filesSheet")).contains(QStringLiteral("Отчёт за квартал.pdf")); }));
+    QCOMPARE(f.callLog().mid(f.callLog().size() - 2),
+             QStringList({"DELETE /projects/100/documents/500", "GET /projects/100"}));
+    click(findItem(popupContent("filesSheet"), QStringLiteral("closeButton")));
+    QVERIFY(test::spinUntil([&] { return !isOpen("filesSheet"); }));
+    QVERIFY(!visibleTexts(window->contentItem()).contains(QStringLiteral("Отчёт за квартал.pdf")));
 
     // Back to the list by Escape.
     QTest::keyClick(window.get(), Qt::Key_Escape);
