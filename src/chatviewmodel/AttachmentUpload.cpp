@@ -88,6 +88,23 @@ QByteArray multipartBody(const QByteArray& boundary, const Content& content) {
   return body;
 }
 
+QCoro::Task<HttpResponse> sendToStorage(APIClient& client, Content content) {
+  APIClient* api = &client;
+  const QByteArray boundary = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+  const QUrl url = api->uploadURL();
+  if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) throw APIError::invalidURL();
+
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
+  if (const auto token = api->authToken(); token && api->mayCarryToken(url))
+    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+
+  TransferLimits limits = api->limits();
+  limits.whole = std::chrono::seconds(60);
+  limits.idle = std::max(limits.idle, std::chrono::milliseconds(std::chrono::seconds(60)));
+  co_return co_await sendHttp(api->network(), request, "POST", multipartBody(boundary, content), limits);
+}
+
 }  // namespace upload
 
 AttachmentUploader::AttachmentUploader(APIClient& client) : client_(client) {}
@@ -102,20 +119,8 @@ QCoro::Task<QString> AttachmentUploader::uploadFile(QString localPath, QString f
   file.close();
 
   const upload::Content content = upload::prepare(bytes, localPath, filename, mimeType);
-  const QByteArray boundary = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
-  const QUrl url = client->uploadURL();
-
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
-  if (const auto token = client->authToken(); token && client->mayCarryToken(url))
-    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-
   logLine(QStringLiteral("📤 [ChatViewModel] Uploading %1 (%2) to storage...").arg(content.filename, content.mimeType));
-  TransferLimits limits = client->limits();
-  limits.whole = std::chrono::seconds(60);
-  limits.idle = std::max(limits.idle, std::chrono::milliseconds(std::chrono::seconds(60)));
-  const HttpResponse reply = co_await sendHttp(client->network(), request, "POST",
-                                               upload::multipartBody(boundary, content), limits);
+  const HttpResponse reply = co_await upload::sendToStorage(*client, content);
   if (reply.status < 200 || reply.status > 299) {
     logLine(QStringLiteral("❌ [ChatViewModel] File upload failed with status: %1").arg(reply.status));
     throw UploadError(reply.status);

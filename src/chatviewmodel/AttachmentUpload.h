@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/HttpTransfer.h"
 #include "chat/ChatFrames.h"
 
 #include <QByteArray>
@@ -64,6 +65,11 @@ Content prepare(const QByteArray& fileBytes, const QString& localPath, const QSt
 // `filename*`, so no file name can end the header or add one.
 QByteArray contentDisposition(const QString& filename);
 QByteArray multipartBody(const QByteArray& boundary, const Content& content);
+
+// Sends one file to the storage endpoint as a single-part multipart form
+// (fresh uppercase UUID boundary, 60 s limit, the token only to the service's
+// own origin) and returns the reply as it came, whatever its status.
+QCoro::Task<HttpResponse> sendToStorage(APIClient& client, Content content);
 
 }  // namespace upload
 

@@ -93,4 +93,72 @@ QJsonObject Project::toJson() const {
       .set(QStringLiteral("integrations"), integrations);
 }
 
+bool sameContent(const QList<Project>& a, const QList<Project>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (!a.at(i).sameContent(b.at(i))) return false;
+  return true;
+}
+
+ProjectsResponse ProjectsResponse::fromJson(const json::Object& o) {
+  return {o.required<QList<Project>>(QStringLiteral("data")), o.required<qint64>(QStringLiteral("count"))};
+}
+
+QJsonObject ProjectsResponse::toJson() const {
+  return json::Writer().set(QStringLiteral("data"), data).set(QStringLiteral("count"), count);
+}
+
+ProjectChatsResponse ProjectChatsResponse::fromJson(const json::Object& o) {
+  return {o.required<QList<Chat>>(QStringLiteral("data")), o.required<qint64>(QStringLiteral("count"))};
+}
+
+QJsonObject ProjectChatsResponse::toJson() const {
+  return json::Writer().set(QStringLiteral("data"), data).set(QStringLiteral("count"), count);
+}
+
+ProjectCreateDto ProjectCreateDto::fromJson(const json::Object& o) {
+  return {o.required<QString>(QStringLiteral("name")), o.optional<QString>(QStringLiteral("description")),
+          o.optional<QString>(QStringLiteral("instructions"))};
+}
+
+QJsonObject ProjectCreateDto::toJson() const {
+  return json::Writer()
+      .set(QStringLiteral("name"), name)
+      .set(QStringLiteral("description"), description)
+      .set(QStringLiteral("instructions"), instructions);
+}
+
+ProjectUpdateDto ProjectUpdateDto::fromJson(const json::Object& o) {
+  return {o.optional<QString>(QStringLiteral("name")), o.optional<QString>(QStringLiteral("description")),
+          o.optional<QString>(QStringLiteral("instructions"))};
+}
+
+QJsonObject ProjectUpdateDto::toJson() const {
+  return json::Writer()
+      .set(QStringLiteral("name"), name)
+      .set(QStringLiteral("description"), description)
+      .set(QStringLiteral("instructions"), instructions);
+}
+
+EmptyResponse EmptyResponse::fromJson(const json::Object& o) {
+  // Nobody reads the flag: a value of another type must not fail the reply.
+  return {o.lenient<bool>(QStringLiteral("success"))};
+}
+
+QJsonObject EmptyResponse::toJson() const { return json::Writer().set(QStringLiteral("success"), success); }
+
+StorageUploadResponse StorageUploadResponse::fromJson(const json::Object& o) {
+  return {o.required<QString>(QStringLiteral("url"))};
+}
+
+QJsonObject StorageUploadResponse::toJson() const { return json::Writer().set(QStringLiteral("url"), url); }
+
+DocumentCreateBody DocumentCreateBody::fromJson(const json::Object& o) {
+  return {o.required<QString>(QStringLiteral("name")), o.required<QString>(QStringLiteral("url"))};
+}
+
+QJsonObject DocumentCreateBody::toJson() const {
+  return json::Writer().set(QStringLiteral("name"), name).set(QStringLiteral("url"), url);
+}
+
 }  // namespace zorva

@@ -11,6 +11,7 @@
 #include "auth/LoginFlow.h"
 #include "chat/ChatService.h"
 #include "platform/Appearance.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDesktopServices>
@@ -31,18 +32,11 @@ using namespace zorva;
 using standin::Reply;
 using standin::StandInServer;
 
+using test::click;
+using test::findItem;
+using test::typeText;
+
 namespace {
-
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-  if (from->objectName() == name) return from;
-  for (QQuickItem* child : from->childItems())
-    if (auto* found = findItem(child, name)) return found;
-  return nullptr;
-}
-
-void typeText(QWindow* window, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
-}
 
 QColor dark(const char* name) { return *design::resolvePaletteColor(QString::fromLatin1(name), true); }
 
@@ -57,12 +51,6 @@ bool ringShown(QQuickItem* control) {
 
 // The item's rectangle in window coordinates.
 QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
-
-void click(QQuickItem* item) {
-  QVERIFY(item);
-  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
-}
 
 }  // namespace
 

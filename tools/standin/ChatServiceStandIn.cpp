@@ -256,7 +256,7 @@ bool ChatServiceStandIn::hasOpenSocket() const {
   return current_ && current_->state() == QAbstractSocket::ConnectedState;
 }
 
-void installChatService(StandInServer& server) {
+ChatServiceStandIn* installChatService(StandInServer& server) {
   auto* chat = new ChatServiceStandIn(server, &server);
   chat->addChat(QStringLiteral("Путешествие в Казань"));
   const QJsonObject second = chat->addChat(QStringLiteral("Рецепт борща"));
@@ -269,6 +269,7 @@ void installChatService(StandInServer& server) {
                                             QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
                                                                    {QStringLiteral("text"), QStringLiteral("Как сварить борщ?")}}}},
                                            {QStringLiteral("usageTokens"), 0}}});
+  return chat;
 }
 
 }  // namespace zorva::standin

@@ -109,6 +109,6 @@ class ChatServiceStandIn : public QObject {
 };
 
 // The demo service's chat: a few chats and the streaming socket.
-void installChatService(StandInServer& server);
+ChatServiceStandIn* installChatService(StandInServer& server);
 
 }  // namespace zorva::standin

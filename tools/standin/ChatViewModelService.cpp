@@ -91,7 +91,9 @@ void ChatViewModelService::installUser(const QString& id) {
   });
 }
 
-void installStorageService(StandInServer& server) { new ChatViewModelService(server, nullptr, &server); }
+ChatViewModelService* installStorageService(StandInServer& server) {
+  return new ChatViewModelService(server, nullptr, &server);
+}
 
 QString ChatViewModelService::storedURL(int index, const QString& filename) const {
   return server_.origin().toString() + QStringLiteral("/files/%1/").arg(index) +

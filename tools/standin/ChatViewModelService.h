@@ -53,6 +53,6 @@ class ChatViewModelService : public QObject {
 };
 
 // The demo service's storage: uploads are kept and served back under /files/.
-void installStorageService(StandInServer& server);
+ChatViewModelService* installStorageService(StandInServer& server);
 
 }  // namespace zorva::standin

@@ -5,15 +5,17 @@
 #include "ChatServiceStandIn.h"
 #include "ChatStreamScripts.h"
 #include "ChatViewModelService.h"
+#include "ProjectsServiceStandIn.h"
 #include "StandInServer.h"
 
 namespace zorva::standin {
 
 void installDemoService(StandInServer& server) {
   installAuthService(server);
-  installChatService(server);
+  ChatServiceStandIn* chat = installChatService(server);
   installStreamScripts(server);
-  installStorageService(server);
+  ChatViewModelService* storage = installStorageService(server);
+  installProjectsService(server, chat, storage);
   installAgentService(server);
 }
 

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// One document on the project page: its symbol, its name (a click opens it),
+// its size and token count, and a cross that removes it at once.
+RowLayout {
+    id: row
+    property string name
+    property string systemName: "doc.text"
+    property string sizeText
+    property var tokens: 0
+    signal openRequested()
+    signal deleteRequested()
+
+    spacing: 10
+    Item {
+        implicitWidth: 20
+        implicitHeight: 20
+        SymbolIcon {
+            anchors.centerIn: parent
+            systemName: row.systemName
+            pixelSize: 13
+            color: ZorvaColor.textTertiary
+        }
+    }
+    PlainButton {
+        id: nameButton
+        objectName: "documentName"
+        Layout.fillWidth: true
+        focusPolicy: Qt.StrongFocus
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        contentItem: Text {
+            text: row.name
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            font.underline: nameButton.hovered
+            color: nameButton.hovered ? ZorvaColor.accentAdaptive : ZorvaColor.textPrimary
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        FocusRing { cornerRadius: 4 }
+        onClicked: row.openRequested()
+    }
+    Text {
+        visible: row.sizeText.length > 0
+        text: row.sizeText
+        font.family: ZorvaFont.family
+        font.pixelSize: 11
+        color: ZorvaColor.textTertiary
+    }
+    Text {
+        text: row.tokens + " ток."
+        font.family: ZorvaFont.family
+        font.pixelSize: 11
+        color: ZorvaColor.textTertiary
+    }
+    PlainButton {
+        id: removeButton
+        objectName: "documentRemoveButton"
+        implicitWidth: 20
+        implicitHeight: 20
+        focusPolicy: Qt.StrongFocus
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        Accessible.name: "Удалить файл"
+        contentItem: Item {
+            SymbolIcon {
+                anchors.centerIn: parent
+                systemName: "xmark"
+                pixelSize: 10
+                color: removeButton.hovered ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
+            }
+        }
+        background: Rectangle {
+            radius: 4
+            color: removeButton.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15) : "transparent"
+        }
+        FocusRing { cornerRadius: 4 }
+        onClicked: row.deleteRequested()
+    }
+}

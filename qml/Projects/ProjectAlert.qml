@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Zorva.Ui
+
+// A small alert: a title, an optional message, an optional text field and
+// "Отмена" beside one action. Return runs the action, Escape cancels; any
+// way of closing it reports dismissed().
+Popup {
+    id: alert
+    property string title
+    property string message
+    property bool hasField: false
+    property string fieldPlaceholder: "Название"
+    property alias fieldText: field.text
+    property string actionText: "Сохранить"
+    property bool destructive: false
+    signal accepted()
+    signal dismissed()
+
+    // Keyboard focus goes back where it was when the popup closes.
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: 300
+    padding: 18
+    onOpened: hasField ? field.forceActiveFocus() : actionButton.forceActiveFocus()
+    onClosed: {
+        dismissed()
+        if (focusBefore) focusBefore.forceActiveFocus()
+    }
+    background: Rectangle {
+        radius: 12
+        color: ZorvaColor.sheetBackground
+        border.width: 0.5
+        border.color: ZorvaColor.subtleBorder
+    }
+
+    function runAction() {
+        alert.accepted()
+        alert.close()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: alert.title
+            textFormat: Text.PlainText
+            font.family: ZorvaFont.family
+            font.pixelSize: 14
+            font.weight: Font.Bold
+            color: ZorvaColor.textPrimary
+        }
+        Text {
+            Layout.fillWidth: true
+            visible: alert.message.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: alert.message
+            textFormat: Text.PlainText
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: ZorvaColor.textSecondary
+        }
+        TextField {
+            id: field
+            objectName: "alertField"
+            Layout.fillWidth: true
+            visible: alert.hasField
+            placeholderText: alert.fieldPlaceholder
+            placeholderTextColor: ZorvaColor.textTertiary
+            font.family: ZorvaFont.family
+            font.pixelSize: 13
+            color: ZorvaColor.textPrimary
+            padding: 6
+            background: Rectangle {
+                radius: 6
+                color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
+                border.width: field.activeFocus ? 1 : 0.5
+                border.color: field.activeFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
+                                                : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
+            }
+            onAccepted: alert.runAction()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            SheetButton {
+                objectName: "alertCancelButton"
+                Layout.fillWidth: true
+                text: "Отмена"
+                onClicked: alert.close()
+            }
+            PlainButton {
+                id: actionButton
+                objectName: "alertActionButton"
+                Layout.fillWidth: true
+                focusPolicy: Qt.StrongFocus
+                topPadding: 6
+                bottomPadding: 6
+                Keys.onReturnPressed: alert.runAction()
+                Keys.onEnterPressed: alert.runAction()
+                contentItem: Text {
+                    horizontalAlignment: Text.AlignHCenter
+                    text: alert.actionText
+                    textFormat: Text.PlainText
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: alert.destructive ? ZorvaColor.error : "white"
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: alert.destructive ? ZorvaColor.withOpacity(ZorvaColor.error, 0.12) : ZorvaColor.systemBlue
+                }
+                FocusRing { cornerRadius: 6 }
+                onClicked: alert.runAction()
+            }
+        }
+    }
+}

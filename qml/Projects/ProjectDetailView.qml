@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Projects
+
+// One project's page: its files, its instructions card and its chats. Files
+// come by the picker or by dropping them on the page; chats are opened,
+// started, renamed and deleted here. The page has no title of its own.
+Rectangle {
+    id: root
+    objectName: "projectDetailView"
+    required property ProjectsViewModel viewModel
+    required property var project
+    property QtObject chatViewModel: null
+    // The window leaves for its chats after these.
+    signal chatOpened(var chat)
+    signal newChatStarted()
+
+    readonly property ProjectDetailController page: controller
+    property var chatToRename: null
+    property var chatToDelete: null
+
+    color: ZorvaColor.background
+
+    ProjectDetailController {
+        id: controller
+        viewModel: root.viewModel
+        project: root.project
+    }
+    Component.onCompleted: controller.appeared()
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+        ColumnLayout {
+            width: scroll.availableWidth - 48
+            x: 24
+            spacing: 16
+
+            Item { implicitHeight: 0 }
+            ProjectFilesCard {
+                Layout.fillWidth: true
+                page: controller
+                viewModel: root.viewModel
+                onAddRequested: filePicker.open()
+                onAllFilesRequested: filesSheet.open()
+            }
+            ProjectInfoCard {
+                objectName: "instructionsCard"
+                Layout.fillWidth: true
+                systemName: "text.alignleft"
+                title: "Инструкции"
+                subtitle: controller.hasInstructions ? "Настроены" : "Добавить инструкции"
+                hasContent: controller.hasInstructions
+                onClicked: instructionsSheet.open()
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2) }
+
+            // The chats of the project.
+            ColumnLayout {
+                objectName: "chatsSection"
+                Layout.fillWidth: true
+                spacing: 12
+                Text {
+                    text: "Чаты"
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: ZorvaColor.textSecondary
+                }
+                ColumnLayout {
+                    objectName: "noChatsState"
+                    visible: root.viewModel.projectChats.count === 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    Layout.bottomMargin: 24
+                    spacing: 12
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Чатов пока нет"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 13
+                        color: ZorvaColor.textTertiary
+                    }
+                    SectionPill {
+                        objectName: "newChatButton"
+                        Layout.alignment: Qt.AlignHCenter
+                        systemName: "plus"
+                        text: "Новый чат в проекте"
+                        textSize: 13
+                        onClicked: if (controller.startChat(root.chatViewModel)) root.newChatStarted()
+                    }
+                }
+                Repeater {
+                    model: root.viewModel.projectChats
+                    delegate: ProjectChatRow {
+                        required property var model
+                        Layout.fillWidth: true
+                        name: model.name
+                        onClicked: if (controller.openChat(root.chatViewModel, model.chatId)) root.chatOpened(model.chat)
+                        onRenameRequested: {
+                            renameAlert.fieldText = model.name
+                            root.chatToRename = model.chat
+                            renameAlert.open()
+                        }
+                        onDeleteRequested: {
+                            root.chatToDelete = model.chat
+                            deleteAlert.open()
+                        }
+                    }
+                }
+            }
+            Item { implicitHeight: 8 }
+        }
+    }
+
+    DropArea {
+        id: drop
+        objectName: "dropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (event) => {
+            controller.uploadDroppedFiles(event.urls)
+            event.accept(Qt.CopyAction)
+        }
+    }
+    Rectangle {
+        objectName: "dropOverlay"
+        anchors.fill: parent
+        anchors.margins: 8
+        visible: drop.containsDrag
+        radius: 12
+        color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.05)
+        border.width: 2
+        border.color: ZorvaColor.accentAdaptive
+        Column {
+            anchors.centerIn: parent
+            spacing: 8
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                systemName: "arrow.down.doc"
+                pixelSize: 32
+                color: ZorvaColor.accentAdaptive
+            }
+            Text {
+                text: "Перетащите файлы сюда"
+                font.family: ZorvaFont.family
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                color: ZorvaColor.accentAdaptive
+            }
+        }
+    }
+
+    FileDialog {
+        id: filePicker
+        title: "Добавить файлы"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: ["Документы и изображения (*.pdf *.txt *.md *.json *.csv *.png *.jpg *.jpeg *.gif *.doc *.docx)", "Все файлы (*)"]
+        onAccepted: controller.uploadPickedFiles(selectedFiles)
+    }
+
+    ProjectInstructionsSheet {
+        id: instructionsSheet
+        viewModel: root.viewModel
+        project: controller.currentProject
+        onUpdated: (p) => controller.applyUpdatedProject(p)
+    }
+    ProjectFilesSheet {
+        id: filesSheet
+        page: controller
+    }
+
+    ProjectAlert {
+        id: renameAlert
+        objectName: "renameChatAlert"
+        title: "Переименовать чат"
+        hasField: true
+        actionText: "Сохранить"
+        onAccepted: if (root.chatToRename) controller.renameChatById(root.chatToRename.id, fieldText)
+        onDismissed: root.chatToRename = null
+    }
+    ProjectAlert {
+        id: deleteAlert
+        objectName: "deleteChatAlert"
+        title: "Удалить чат?"
+        message: "Чат будет удалён безвозвратно."
+        actionText: "Удалить"
+        destructive: true
+        onAccepted: if (root.chatToDelete) controller.deleteChatById(root.chatToDelete.id)
+        onDismissed: root.chatToDelete = null
+    }
+}

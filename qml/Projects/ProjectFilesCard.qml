@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Projects
+
+// The project page's files: the header with "Добавить", the file being sent,
+// the documents (or a hint while there are none) and the token bar.
+Rectangle {
+    id: card
+    objectName: "filesCard"
+    required property ProjectDetailController page
+    required property ProjectsViewModel viewModel
+    signal addRequested()
+    signal allFilesRequested()
+
+    implicitHeight: column.implicitHeight + 28
+    radius: 8
+    color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.06)
+    border.width: 0.5
+    border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            SymbolIcon {
+                systemName: "doc.on.doc"
+                pixelSize: 14
+                color: ZorvaColor.textTertiary
+            }
+            Text {
+                text: "Файлы"
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: ZorvaColor.textPrimary
+            }
+            Item { Layout.fillWidth: true }
+            BusyIndicator {
+                objectName: "uploadBusyIndicator"
+                visible: card.page.isUploadingFile
+                running: visible
+                implicitWidth: 16
+                implicitHeight: 16
+            }
+            SectionPill {
+                objectName: "allFilesButton"
+                visible: card.page.documents.count > 0
+                systemName: "doc"
+                text: "Все файлы"
+                onClicked: card.allFilesRequested()
+            }
+            SectionPill {
+                objectName: "addFileButton"
+                systemName: "plus"
+                text: "Добавить"
+                onClicked: card.addRequested()
+            }
+        }
+
+        RowLayout {
+            objectName: "uploadLine"
+            visible: card.viewModel.uploadingFileName.length > 0
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            spacing: 10
+            BusyIndicator {
+                running: parent.visible
+                implicitWidth: 16
+                implicitHeight: 16
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Загрузка: " + card.viewModel.uploadingFileName
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font.family: ZorvaFont.family
+                font.pixelSize: 12
+                color: ZorvaColor.textTertiary
+            }
+        }
+
+        Text {
+            objectName: "noFilesText"
+            visible: card.page.showsNoFilesText
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            text: "Нет файлов. Добавьте PDF, документы или изображения."
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: ZorvaColor.textTertiary
+        }
+
+        Repeater {
+            model: card.page.documents
+            delegate: DocumentRow {
+                required property var model
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                name: model.name
+                systemName: model.pageIcon
+                sizeText: model.sizeText
+                tokens: model.tokens
+                onOpenRequested: card.page.openDocument(model.url)
+                onDeleteRequested: card.page.deleteDocument(model.documentId)
+            }
+        }
+
+        ColumnLayout {
+            objectName: "tokenBar"
+            visible: card.page.showsTokenBar
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 4
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: 4
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 2
+                    color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+                }
+                Rectangle {
+                    width: parent.width * card.page.tokenBarFraction
+                    height: 4
+                    radius: 2
+                    color: card.page.tokenBarWarning ? Qt.rgba(1, 0.23, 0.19, 0.7)
+                                                     : ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.6)
+                }
+            }
+            Text {
+                text: card.page.tokenBarText
+                font.family: ZorvaFont.family
+                font.pixelSize: 10
+                color: ZorvaColor.textTertiary
+            }
+        }
+    }
+}

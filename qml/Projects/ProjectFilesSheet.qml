@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Projects
+
+// All files of a project: the list (or an invitation with a drawing), adding
+// files by the picker, and deleting one after a confirmation.
+Popup {
+    id: sheet
+    objectName: "filesSheet"
+    required property ProjectDetailController page
+    property var documentToDelete: null
+
+    // Keyboard focus goes back where it was when the popup closes.
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    onClosed: if (focusBefore) focusBefore.forceActiveFocus()
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(520, parent ? parent.width - 40 : 520)
+    height: Math.min(480, parent ? parent.height - 40 : 480)
+    padding: 0
+    background: Rectangle {
+        color: ZorvaColor.background
+        radius: 12
+        border.width: 0.5
+        border.color: ZorvaColor.subtleBorder
+    }
+
+    contentItem: FocusScope {
+        focus: true
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 12
+                Layout.bottomMargin: 10
+                SheetButton {
+                    objectName: "closeButton"
+                    text: "Закрыть"
+                    focus: true
+                    onClicked: sheet.close()
+                }
+                Item { Layout.fillWidth: true }
+                Text {
+                    text: "Файлы проекта"
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: ZorvaColor.textPrimary
+                }
+                Item { Layout.fillWidth: true }
+                Item { implicitWidth: 60 }
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2) }
+
+            ColumnLayout {
+                objectName: "filesSheetEmptyState"
+                visible: sheet.page.documents.count === 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 12
+                Item { Layout.fillHeight: true }
+                FilesIconView {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: 100
+                    implicitHeight: 100
+                }
+                Text {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 40
+                    Layout.rightMargin: 40
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Загрузите файлы и изображения, чтобы ИИ мог использовать их в проекте «" + sheet.page.projectName + "»."
+                    textFormat: Text.PlainText
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 14
+                    color: ZorvaColor.secondaryLabel
+                }
+                Item { Layout.fillHeight: true }
+            }
+
+            ListView {
+                objectName: "filesSheetList"
+                visible: sheet.page.documents.count > 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 8
+                topMargin: 16
+                bottomMargin: 16
+                model: sheet.page.documents
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                delegate: Rectangle {
+                    id: docRow
+                    required property var model
+                    x: 16
+                    width: ListView.view.width - 32
+                    implicitHeight: rowLayout.implicitHeight + 24
+                    radius: 12
+                    color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
+                    RowLayout {
+                        id: rowLayout
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 12
+                        Rectangle {
+                            implicitWidth: 44
+                            implicitHeight: 44
+                            radius: 10
+                            color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
+                            border.width: 0.5
+                            border.color: ZorvaColor.subtleBorder
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                systemName: docRow.model.sheetIcon
+                                pixelSize: 20
+                                color: ZorvaColor.accentAdaptive
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            Text {
+                                Layout.fillWidth: true
+                                text: docRow.model.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideMiddle
+                                font.family: ZorvaFont.family
+                                font.pixelSize: 14
+                                font.weight: Font.Medium
+                                color: ZorvaColor.textPrimary
+                            }
+                            Row {
+                                spacing: 8
+                                Text {
+                                    visible: docRow.model.sheetSizeText.length > 0
+                                    text: docRow.model.sheetSizeText
+                                    font.family: ZorvaFont.family
+                                    font.pixelSize: 12
+                                    color: ZorvaColor.secondaryLabel
+                                }
+                                Text {
+                                    text: docRow.model.tokens + " токенов"
+                                    font.family: ZorvaFont.family
+                                    font.pixelSize: 12
+                                    color: ZorvaColor.secondaryLabel
+                                }
+                            }
+                        }
+                        PlainButton {
+                            objectName: "sheetDeleteButton"
+                            focusPolicy: Qt.StrongFocus
+                            padding: 4
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                            contentItem: SymbolIcon {
+                                systemName: "trash"
+                                pixelSize: 15
+                                color: ZorvaColor.secondaryLabel
+                            }
+                            FocusRing { cornerRadius: 4 }
+                            onClicked: {
+                                sheet.documentToDelete = { id: docRow.model.documentId, name: docRow.model.name }
+                                deleteAlert.message = "Файл «" + docRow.model.name + "» будет удалён из проекта."
+                                deleteAlert.open()
+                            }
+                        }
+                    }
+                }
+            }
+
+            PlainButton {
+                objectName: "addFilesButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 24
+                Layout.topMargin: 8
+                focusPolicy: Qt.StrongFocus
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 8
+                bottomPadding: 8
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                contentItem: Row {
+                    spacing: 6
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        systemName: "paperclip"
+                        pixelSize: 14
+                        color: ZorvaColor.accentAdaptive
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Добавить файлы"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: ZorvaColor.accentAdaptive
+                    }
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.12)
+                    border.width: 0.5
+                    border.color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.4)
+                }
+                FocusRing { cornerRadius: 8 }
+                onClicked: picker.open()
+            }
+        }
+    }
+
+    FileDialog {
+        id: picker
+        title: "Добавить файлы"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: ["Документы и изображения (*.pdf *.txt *.png *.jpg *.jpeg *.gif)", "Все файлы (*)"]
+        onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
+    }
+    ProjectAlert {
+        id: deleteAlert
+        objectName: "deleteFileAlert"
+        title: "Удалить файл?"
+        actionText: "Удалить"
+        destructive: true
+        onAccepted: if (sheet.documentToDelete) sheet.page.deleteDocument(sheet.documentToDelete.id)
+        onDismissed: sheet.documentToDelete = null
+    }
+}

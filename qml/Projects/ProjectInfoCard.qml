@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// A tappable card: a symbol, a title and a subtitle (accent-coloured while
+// the card has content), and a chevron.
+PlainButton {
+    id: card
+    property string systemName
+    property string title
+    property string subtitle
+    property bool hasContent: false
+
+    focusPolicy: Qt.StrongFocus
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 12
+    bottomPadding: 12
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: 8
+        color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, card.hovered ? 0.10 : 0.06)
+        border.width: 0.5
+        border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
+    }
+    FocusRing { cornerRadius: 8 }
+
+    contentItem: RowLayout {
+        spacing: 12
+        Item {
+            implicitWidth: 32
+            implicitHeight: 32
+            SymbolIcon {
+                anchors.centerIn: parent
+                systemName: card.systemName
+                pixelSize: 16
+                color: card.hasContent ? ZorvaColor.accentAdaptive : ZorvaColor.textTertiary
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: card.title
+                textFormat: Text.PlainText
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+            }
+            Text {
+                Layout.fillWidth: true
+                objectName: "infoCardSubtitle"
+                text: card.subtitle
+                textFormat: Text.PlainText
+                font.family: ZorvaFont.family
+                font.pixelSize: 11
+                color: card.hasContent ? ZorvaColor.accentAdaptive : ZorvaColor.textTertiary
+            }
+        }
+        SymbolIcon {
+            systemName: "chevron.right"
+            pixelSize: 10
+            color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.5)
+        }
+    }
+}

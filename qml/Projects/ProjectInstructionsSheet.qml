@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Projects
+
+// Edits a project's instructions with a rough token estimate. "Сохранить"
+// works while the text differs from the stored instructions; after a save the
+// page gets the project as the service returned it (updated) and the sheet
+// closes. A failed save keeps the sheet open with the text as typed.
+SheetFrame {
+    id: sheet
+    objectName: "instructionsSheet"
+    required property ProjectsViewModel viewModel
+    property var project: ({})
+    signal updated(var project)
+    title: "Инструкции проекта"
+    width: 440
+
+    ProjectInstructionsForm {
+        id: form
+        viewModel: sheet.viewModel
+        onSaved: (p) => { sheet.updated(p); sheet.close() }
+    }
+    onAboutToShow: form.project = sheet.project
+    onOpened: {
+        editor.editor.forceActiveFocus()
+        editor.editor.cursorPosition = editor.editor.length
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: "Укажите, как ИИ должен вести себя и отвечать во всех чатах проекта «" + form.projectName + "»."
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: ZorvaFont.family
+        font.pixelSize: 12
+        color: ZorvaColor.textSecondary
+    }
+    EditorBox {
+        id: editor
+        objectName: "instructionsEditor"
+        Layout.fillWidth: true
+        implicitHeight: 140
+        text: form.text
+        placeholder: "Например: Отвечай кратко. Используй маркированные списки..."
+        onEdited: (t) => form.text = t
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        visible: form.text.length > 0
+        Item { Layout.fillWidth: true }
+        Text {
+            objectName: "tokenEstimate"
+            text: ProjectsText.tokenEstimateText(form.tokenEstimate)
+            font.family: ZorvaFont.family
+            font.pixelSize: 11
+            color: ZorvaColor.textTertiary
+        }
+    }
+
+    buttons: [
+        SheetButton {
+            objectName: "cancelButton"
+            text: "Отмена"
+            onClicked: sheet.close()
+        },
+        SheetButton {
+            objectName: "saveButton"
+            primary: true
+            text: "Сохранить"
+            enabled: form.hasChanges && !form.isSaving
+            onClicked: form.submit()
+        }
+    ]
+}

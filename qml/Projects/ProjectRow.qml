@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Projects
+
+// One project in the list: folder symbol, name and description, age, chevron.
+// A click opens it; the context menu (or the menu key) renames or deletes it.
+PlainButton {
+    id: row
+    objectName: "projectRow"
+    property string name
+    property string description
+    property string createdAt
+    property bool isSelected: false
+    signal renameRequested()
+    signal deleteRequested()
+
+    focusPolicy: Qt.StrongFocus
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 10
+    bottomPadding: 10
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
+
+    background: Rectangle {
+        radius: 8
+        color: row.isSelected ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.15)
+             : row.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.08)
+             : "transparent"
+    }
+    FocusRing { cornerRadius: 8 }
+
+    contentItem: RowLayout {
+        spacing: 12
+        Item {
+            implicitWidth: 32
+            implicitHeight: 32
+            SymbolIcon {
+                anchors.centerIn: parent
+                systemName: "folder.fill"
+                pixelSize: 18
+                color: ZorvaColor.accentAdaptive
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: row.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: ZorvaFont.family
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: row.description.length > 0
+                text: row.description
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: ZorvaFont.family
+                font.pixelSize: 12
+                color: ZorvaColor.textTertiary
+            }
+        }
+        Text {
+            objectName: "relativeTime"
+            text: ProjectsText.relativeTime(row.createdAt)
+            font.family: ZorvaFont.family
+            font.pixelSize: 11
+            color: ZorvaColor.textTertiary
+        }
+        SymbolIcon {
+            systemName: "chevron.right"
+            pixelSize: 10
+            color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.5)
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => menu.popup(row, point.position.x, point.position.y)
+    }
+    RowMenu {
+        id: menu
+        onRenameChosen: row.renameRequested()
+        onDeleteChosen: row.deleteRequested()
+    }
+}

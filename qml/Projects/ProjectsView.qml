@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Projects
+
+// The projects page: the title, a search field and "Создать", then the list
+// of projects (or an invitation to create the first one). A click opens a
+// project (projectSelected); a row's menu renames or deletes it.
+Rectangle {
+    id: root
+    objectName: "projectsView"
+    required property ProjectsViewModel viewModel
+    property var selectedProjectId: null
+    signal projectSelected(var project)
+
+    readonly property bool showsEmptyState: viewModel.projects.count === 0 && !viewModel.isLoading
+    property var projectToRename: null
+    property var projectToDelete: null
+
+    color: ZorvaColor.background
+
+    Component.onCompleted: appear()
+    onVisibleChanged: if (visible) appear()
+    function appear() {
+        ProjectsText.log("🔵 [ProjectsView] onAppear. projects=" + viewModel.projects.count + ", isLoading=" + viewModel.isLoading)
+        if (viewModel.projects.count === 0 && !viewModel.isLoading) {
+            ProjectsText.log("🔵 [ProjectsView] onAppear → loading projects")
+            viewModel.refreshProjects(false)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 20
+            Layout.bottomMargin: 16
+            spacing: 12
+            Text {
+                text: "Проекты"
+                font.family: ZorvaFont.family
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: ZorvaColor.textPrimary
+            }
+            Item { Layout.fillWidth: true }
+            Rectangle {
+                objectName: "projectSearch"
+                visible: root.viewModel.projects.count > 0
+                Layout.maximumWidth: 200
+                Layout.preferredWidth: 200
+                implicitHeight: 28
+                radius: 8
+                color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
+                border.width: searchField.activeFocus ? 1 : 0
+                border.color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 10
+                    anchors.rightMargin: 10
+                    spacing: 6
+                    SymbolIcon {
+                        systemName: "magnifyingglass"
+                        pixelSize: 12
+                        color: ZorvaColor.textTertiary
+                    }
+                    TextField {
+                        id: searchField
+                        objectName: "projectSearchField"
+                        Layout.fillWidth: true
+                        placeholderText: "Поиск проектов"
+                        placeholderTextColor: ZorvaColor.textTertiary
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 13
+                        color: ZorvaColor.textPrimary
+                        padding: 0
+                        background: null
+                        Keys.onEscapePressed: (event) => { if (text.length > 0) { text = ""; event.accepted = true } else event.accepted = false }
+                    }
+                }
+            }
+            SectionPill {
+                objectName: "createButton"
+                systemName: "plus"
+                text: "Создать"
+                symbolSize: 12
+                textSize: 13
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 6
+                bottomPadding: 6
+                onClicked: createSheet.open()
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2) }
+
+        ListView {
+            id: list
+            objectName: "projectList"
+            visible: !root.showsEmptyState
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 0
+            topMargin: 8
+            leftMargin: 12
+            rightMargin: 12
+            bottomMargin: 12
+            model: root.viewModel.projects
+            activeFocusOnTab: false
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // Rows the search leaves out fold away; the list keeps the service's order.
+            delegate: Item {
+                id: slot
+                required property var model
+                readonly property bool matches: ProjectsText.matchesSearch(model.name, searchField.text)
+                width: ListView.view.width - 24
+                height: matches ? row.implicitHeight + 2 : 0
+                visible: matches
+                ProjectRow {
+                    id: row
+                    width: parent.width
+                    name: slot.model.name
+                    description: slot.model.description
+                    createdAt: slot.model.createdAt
+                    isSelected: root.selectedProjectId !== null && root.selectedProjectId === slot.model.projectId
+                    onClicked: root.projectSelected(slot.model.project)
+                    onRenameRequested: {
+                        renameAlert.fieldText = slot.model.name
+                        root.projectToRename = slot.model.project
+                        renameAlert.open()
+                    }
+                    onDeleteRequested: {
+                        root.projectToDelete = slot.model.project
+                        deleteAlert.open()
+                    }
+                }
+            }
+        }
+
+        Item {
+            objectName: "projectsEmptyState"
+            visible: root.showsEmptyState
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+          ColumnLayout {
+            anchors.centerIn: parent
+            spacing: 16
+            SymbolIcon {
+                Layout.alignment: Qt.AlignHCenter
+                systemName: "folder.badge.plus"
+                pixelSize: 48
+                color: ZorvaColor.textTertiary
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Нет проектов"
+                font.family: ZorvaFont.family
+                font.pixelSize: 17
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: "Создайте проект для организации\nчатов вокруг темы или набора документов."
+                font.family: ZorvaFont.family
+                font.pixelSize: 14
+                color: ZorvaColor.textTertiary
+            }
+            SectionPill {
+                objectName: "emptyCreateButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                systemName: "plus"
+                text: "Создать проект"
+                symbolSize: 13
+                textSize: 14
+                spacing: 6
+                cornerRadius: 8
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 8
+                bottomPadding: 8
+                onClicked: {
+                    ProjectsText.log("🟢 [ProjectsView] Create button TAPPED. showingCreateSheet was " + createSheet.opened)
+                    createSheet.open()
+                    ProjectsText.log("🟢 [ProjectsView] showingCreateSheet set to " + createSheet.visible)
+                }
+            }
+          }
+        }
+    }
+
+    CreateProjectSheet {
+        id: createSheet
+        viewModel: root.viewModel
+    }
+
+    ProjectAlert {
+        id: renameAlert
+        objectName: "renameProjectAlert"
+        title: "Переименовать проект"
+        hasField: true
+        actionText: "Сохранить"
+        onAccepted: if (root.projectToRename) root.viewModel.renameProject(root.projectToRename.id, fieldText)
+        onDismissed: root.projectToRename = null
+    }
+    ProjectAlert {
+        id: deleteAlert
+        objectName: "deleteProjectAlert"
+        title: "Удалить проект?"
+        message: "Проект и все его чаты будут удалены безвозвратно."
+        actionText: "Удалить"
+        destructive: true
+        onAccepted: if (root.projectToDelete) root.viewModel.deleteProjectById(root.projectToDelete.id)
+        onDismissed: root.projectToDelete = null
+    }
+}

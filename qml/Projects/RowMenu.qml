@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorva.Ui
+
+// The context menu of a project or chat row: "Переименовать" and "Удалить"
+// (destructive), in the app's font and colours.
+Menu {
+    id: menu
+    signal renameChosen()
+    signal deleteChosen()
+    padding: 4
+    background: Rectangle {
+        implicitWidth: 180
+        radius: 8
+        color: ZorvaColor.sheetBackground
+        border.width: 0.5
+        border.color: ZorvaColor.subtleBorder
+    }
+    delegate: MenuItem {
+        id: item
+        property bool destructive: text === "Удалить"
+        property string symbol: destructive ? "trash" : "pencil"
+        implicitHeight: 28
+        contentItem: Row {
+            spacing: 8
+            leftPadding: 4
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: item.symbol
+                pixelSize: 13
+                color: item.destructive ? ZorvaColor.error : ZorvaColor.textPrimary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: item.text
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                color: item.destructive ? ZorvaColor.error : ZorvaColor.textPrimary
+            }
+        }
+        background: Rectangle {
+            radius: 5
+            color: item.highlighted ? ZorvaColor.hoverFill : "transparent"
+        }
+    }
+    Action { text: "Переименовать"; onTriggered: menu.renameChosen() }
+    Action { text: "Удалить"; onTriggered: menu.deleteChosen() }
+}

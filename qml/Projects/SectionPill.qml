@@ -1,0 +1,45 @@
+import QtQuick
+import Zorva.Ui
+
+// The small rounded button of the project screens: a symbol and a text on a
+// faint fill.
+PlainButton {
+    id: control
+    property string systemName: "plus"
+    property real symbolSize: 11
+    property real textSize: 12
+    spacing: 4
+    property real cornerRadius: 6
+    property real fillOpacity: 0.10
+    focusPolicy: Qt.StrongFocus
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 5
+    bottomPadding: 5
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Row {
+        spacing: control.spacing
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            systemName: control.systemName
+            pixelSize: control.symbolSize
+            color: ZorvaColor.textPrimary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            textFormat: Text.PlainText
+            font.family: ZorvaFont.family
+            font.pixelSize: control.textSize
+            font.weight: Font.Medium
+            color: ZorvaColor.textPrimary
+        }
+    }
+    background: Rectangle {
+        radius: control.cornerRadius
+        color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, control.hovered ? control.fillOpacity + 0.05 : control.fillOpacity)
+    }
+    FocusRing { cornerRadius: control.cornerRadius }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import Zorva.Ui
+
+// The sheets' buttons: "Отмена" is a plain text, the default action is black
+// on white while it may be pressed (the same in both appearances), else
+// greyed out.
+PlainButton {
+    id: control
+    property bool primary: false
+    focusPolicy: Qt.StrongFocus
+    leftPadding: primary ? 14 : 12
+    rightPadding: primary ? 14 : 12
+    topPadding: 6
+    bottomPadding: 6
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font.family: ZorvaFont.family
+        font.pixelSize: 13
+        font.weight: control.primary ? Font.Medium : Font.Normal
+        color: !control.primary ? ZorvaColor.textSecondary
+             : control.enabled ? "black" : ZorvaColor.textTertiary
+    }
+    background: Rectangle {
+        radius: 6
+        color: !control.primary ? "transparent"
+             : control.enabled ? "white" : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+        border.width: control.primary && control.enabled ? 0.5 : 0
+        border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
+    }
+    MacHoverBackground {
+        visible: !control.primary
+        cornerRadius: 6
+        hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+        pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.20)
+    }
+    FocusRing { cornerRadius: 6 }
+}

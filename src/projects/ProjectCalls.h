@@ -1,0 +1,47 @@
+#pragma once
+
+#include "projects/ProjectRecords.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+class APIClient;
+class UserDefaults;
+
+// The service's project endpoints. Every call but the storage upload goes
+// through APIClient::request(), which adds the token and the organization
+// parameter; these functions only form paths and bodies.
+namespace projectcalls {
+
+// "/organization/<id>/projects" while an organization is current, else
+// "/projects"; read afresh from "currentOrganizationId" on every call. The id
+// is percent-encoded, so it stays one path segment whatever it holds.
+QString basePath(const UserDefaults& defaults);
+
+// The MIME type of an uploaded file, by the extension of its path.
+QString mimeTypeForPath(const QString& path);
+
+QCoro::Task<QList<Project>> listProjects(APIClient& api, QString base);
+QCoro::Task<Project> createProject(APIClient& api, QString base, ProjectCreateDto dto);
+QCoro::Task<Project> updateProject(APIClient& api, QString base, qint64 projectId, ProjectUpdateDto dto);
+QCoro::Task<void> deleteProject(APIClient& api, QString base, qint64 projectId);
+QCoro::Task<Project> getProject(APIClient& api, QString base, qint64 projectId);
+QCoro::Task<QList<Chat>> projectChats(APIClient& api, QString base, qint64 projectId);
+QCoro::Task<void> deleteDocument(APIClient& api, QString base, qint64 projectId, qint64 documentId);
+// Always under "/projects", also in an organization (the org parameter marks it).
+QCoro::Task<ProjectDocument> createDocument(APIClient& api, qint64 projectId, DocumentCreateBody body);
+
+// Sends the bytes to the storage endpoint and returns the stored file's URL.
+// The status is not looked at: a body without "url" is the failure
+// (APIError decoding), as are transport errors.
+QCoro::Task<QString> uploadToStorage(APIClient& api, QByteArray bytes, QString filename, QString mimeType);
+
+}  // namespace projectcalls
+
+}  // namespace zorva
