@@ -18,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@ import QtQuick
 import Zorva.Ui
 import Zorva.SignIn
 import Zorva.Main
+import Zorva.Projects
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -56,7 +57,32 @@ Item {
     }
     Component {
         id: homeScreen
-        HomeView { shell: root.shell }
+        HomeView {
+            id: home
+            shell: root.shell
+
+            // One projects view model per window.
+            ProjectsViewModel { id: windowProjects }
+
+            projectsSection: Component {
+                ProjectsSection {
+                    projectsViewModel: windowProjects
+                    chatViewModel: home.controller.chat
+                    onChatSectionRequested: home.controller.selectedSection = SidebarSection.Chats
+                }
+            }
+            projectDetail: Component {
+                ProjectsSection {
+                    projectsViewModel: windowProjects
+                    chatViewModel: home.controller.chat
+                    selectedProjectId: parent ? parent.projectId : null
+                    onChatSectionRequested: home.controller.selectedSection = SidebarSection.Chats
+                }
+            }
+            artifactSheet: Component {
+                ArtifactSheet { controller: home.controller }
+            }
+        }
     }
     Component {
         id: signInScreen
