@@ -1,5 +1,7 @@
 #include "chat/ChatService.h"
 
+#include <QPointer>
+
 #include "api/APIClient.h"
 #include "platform/Clock.h"
 #include "chat/ChatTransport.h"
@@ -540,6 +542,7 @@ QCoro::Task<QList<Chat>> ChatService::getChats() {
 
 QCoro::Task<QList<ChatMessage>> ChatService::getMessages(qint64 chatId) {
   const QString endpoint = QStringLiteral("/chats/%1/messages").arg(chatId);
+  QPointer<ChatService> self(this);
   QString firstError;
   try {
     const QByteArray bytes = co_await client_.requestData(endpoint, QStringLiteral("GET"));
@@ -579,6 +582,8 @@ QCoro::Task<QList<ChatMessage>> ChatService::getMessages(qint64 chatId) {
   } catch (const std::exception& e) {
     firstError = QString::fromUtf8(e.what());
   }
+  // The service (and its client) may have gone while the first request failed.
+  if (!self) throw TransportError(TransportError::Code::cancelled, firstError);
   logLine(QStringLiteral("❌ [ChatService] Error getting messages: ") + logSnippet(firstError));
   co_return co_await client_.request<QList<ChatMessage>>(endpoint, QStringLiteral("GET"));
 }

@@ -220,7 +220,6 @@ class AppEndToEndTest : public QObject {
     shell.theme()->setTheme(AppTheme::light);
     screenshot(w, QStringLiteral("main-light"));
     // The smallest window the main screen is laid out for.
-    const QSize full = w.window->size();
     w.window->resize(w.window->minimumSize().expandedTo(QSize(640, 480)));
     screenshot(w, QStringLiteral("main-small-light"));
     w.window->resize(full);
