@@ -44,7 +44,13 @@ Item {
     }
     Component {
         id: homeScreen
-        HomeView { shell: root.shell }
+        HomeView {
+            id: home
+            shell: root.shell
+            sidebarContent: Component {
+                SidebarView { sidebar: Sidebars.make(home.controller, home.shell) }
+            }
+        }
     }
     Component {
         id: signInScreen
