@@ -15,7 +15,7 @@ Menu {
         menu.key = rowKey
         for (const e of entries) {
             if (e.divider) menu.addItem(separator.createObject(null))
-            else menu.addItem(entry.createObject(null, { text: e.text, action: e.action, destructive: e.destructive }))
+            else menu.addItem(entry.createObject(null, { text: e.text, entryAction: e.action, destructive: e.destructive }))
         }
         menu.popup(at, x, y)
     }
@@ -23,10 +23,10 @@ Menu {
     Component {
         id: entry
         MenuItem {
-            property string action
+            property string entryAction
             property bool destructive: false
             palette.windowText: destructive ? ZorvaColor.error : ZorvaColor.textPrimary
-            onTriggered: menu.sidebar.menuAction(menu.key, action)
+            onTriggered: menu.sidebar.menuAction(menu.key, entryAction)
         }
     }
     Component {

@@ -5,7 +5,7 @@ import Zorva.Main
 // A navigation row of the sidebar: icon and title, drawn selected or hovered.
 PlainButton {
     id: control
-    property string icon
+    property string symbol
     property string title
     property bool isSelected: false
 
@@ -28,7 +28,7 @@ PlainButton {
             height: parent.height
             AppIcon {
                 anchors.centerIn: parent
-                systemName: control.icon
+                systemName: control.symbol
                 size: 16
                 color: ZorvaColor.textSecondary
             }

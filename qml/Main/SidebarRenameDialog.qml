@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zorva.Ui
 
 // The rename dialog of a chat or a project: a name field, "Отмена" and
@@ -13,7 +14,7 @@ Dialog {
     signal edited(string text)
 
     modal: true
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: 300
     closePolicy: Popup.CloseOnEscape
     onOpened: { field.text = dialog.text; field.selectAll(); field.forceActiveFocus() }

@@ -98,7 +98,7 @@ Item {
             Component {
                 id: navRow
                 SidebarNavRow {
-                    icon: line.icon
+                    symbol: line.icon
                     title: line.title
                     isSelected: line.selected
                     onClicked: root.sidebar.activate(line.key)

@@ -245,10 +245,12 @@ class SidebarViewTest : public QObject {
       QVERIFY(spinUntil([&] { return f.sidebar->rows()->find(QStringLiteral("project-7-chat-1003")) != nullptr; }));
       wait(f.controller->chat()->toggleFavorite(f.controller->chat()->chats().last()));
     }
+    QTest::mouseMove(window, QPoint(size.width() - 20, size.height() / 2));
+    screenshot(QString::fromLatin1(QTest::currentDataTag()));
     // The settings entry stays inside the window at every size.
     QQuickItem* settings = item(QStringLiteral("settingsButton"));
-    QVERIFY(settings->mapToScene(QPointF(0, settings->height())).y() <= size.height());
-    screenshot(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(settings->mapToScene(QPointF(0, settings->height())).y() <= window->height());
+    QCOMPARE(window->size(), size);
   }
 };
 
