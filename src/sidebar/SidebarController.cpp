@@ -143,44 +143,37 @@ void SidebarController::addChatRows(QList<SidebarRow>& out) {
   const bool inChats = window_->selectedSection() == SidebarSection::Chats;
   const auto isSelected = [&](const Chat& c) { return inChats && active && active->id == c.id; };
 
+  // Both lists draw a chat alike, but for the row kind, the pin and the first menu entry.
+  const auto chatRow = [&](const Chat& c, bool pinned) {
+    SidebarRow r;
+    r.kind = pinned ? SidebarRow::Kind::Item : SidebarRow::Kind::Chat;
+    r.key = (pinned ? QStringLiteral("pinned-%1") : QStringLiteral("chat-%1")).arg(c.id);
+    r.title = c.name;
+    r.subtitle = dateText(c.updatedAt);
+    r.hasSubtitle = true;
+    r.selected = isSelected(c);
+    r.pinned = pinned;
+    r.canTogglePin = pinned;
+    r.menu = {pinEntry(pinned), entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
+              entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
+    targets_.insert(r.key, Target::of(Target::Kind::Chat, c.id));
+    return r;
+  };
+
   bool anyFavourite = false;
   for (const Chat& c : chats) {
     if (!c.isFavorite) continue;
     if (!anyFavourite) out << headerRow(QStringLiteral("header-favorites"), QStringLiteral("favorites"),
                                         QStringLiteral("Избранное"));
     anyFavourite = true;
-    SidebarRow r;
-    r.kind = SidebarRow::Kind::Item;
-    r.key = QStringLiteral("pinned-%1").arg(c.id);
-    r.title = c.name;
-    r.subtitle = dateText(c.updatedAt);
-    r.hasSubtitle = true;
-    r.selected = isSelected(c);
-    r.pinned = true;
-    r.canTogglePin = true;
-    r.menu = {pinEntry(true), entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
-              entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-    out << r;
-    targets_.insert(r.key, Target::of(Target::Kind::Chat, c.id));
+    out << chatRow(c, true);
   }
 
   addProjectRows(out);
 
   out << headerRow(QStringLiteral("header-chats"), QStringLiteral("chats"), QStringLiteral("Беседы"));
-  for (const Chat& c : chats) {
-    if (c.isFavorite) continue;
-    SidebarRow r;
-    r.kind = SidebarRow::Kind::Chat;
-    r.key = QStringLiteral("chat-%1").arg(c.id);
-    r.title = c.name;
-    r.subtitle = dateText(c.updatedAt);
-    r.hasSubtitle = true;
-    r.selected = isSelected(c);
-    r.menu = {pinEntry(false), entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
-              entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-    out << r;
-    targets_.insert(r.key, Target::of(Target::Kind::Chat, c.id));
-  }
+  for (const Chat& c : chats)
+    if (!c.isFavorite) out << chatRow(c, false);
 }
 
 void SidebarController::addProjectRows(QList<SidebarRow>& out) {

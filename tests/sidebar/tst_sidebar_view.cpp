@@ -5,6 +5,7 @@
 // build/screenshots.
 #include "SidebarTestSupport.h"
 #include "platform/Appearance.h"
+#include "../mainwindow/QuickItems.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -40,13 +41,6 @@ Window {
     }
 }
 )";
-
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-  if (from->objectName() == name) return from;
-  for (QQuickItem* child : from->childItems())
-    if (auto* found = findItem(child, name)) return found;
-  return nullptr;
-}
 
 }  // namespace
 
