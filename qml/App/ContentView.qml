@@ -82,6 +82,9 @@ Item {
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
             }
+            sidebarContent: Component {
+                SidebarView { sidebar: Sidebars.make(home.controller, home.shell) }
+            }
         }
     }
     Component {

@@ -4,8 +4,13 @@
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowSeams.h"
+#include "agent/AgentProjectStore.h"
+#include "agent/AgentSessionStore.h"
+#include "app/AppUpdater.h"
+#include "sidebar/SidebarController.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
@@ -59,6 +64,51 @@ class MainWindows : public QObject {
     session->setParent(controller);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
+  }
+};
+
+struct SidebarControllerForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::SidebarController)
+  QML_NAMED_ELEMENT(SidebarController)
+  QML_UNCREATABLE("made per window by Sidebars.make")
+};
+
+struct SidebarRowsModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::SidebarRowsModel)
+  QML_NAMED_ELEMENT(SidebarRowsModel)
+  QML_UNCREATABLE("the sidebar's lines")
+};
+
+// Makes the sidebar of one main window over the app's shared agent stores,
+// the window's projects (once the window has them), the app's updater and
+// the platform's folder dialog; one per window, owned by the window's state.
+class Sidebars : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  using QObject::QObject;
+  Q_INVOKABLE zorva::SidebarController* make(zorva::MainWindowController* window, QObject* shell) {
+    if (!window) return nullptr;
+    if (auto* made = window->findChild<SidebarController*>(QString(), Qt::FindDirectChildrenOnly)) return made;
+    auto* picker = new ViewFolderPicker(window);
+    SidebarController::Dependencies deps;
+    deps.window = window;
+    deps.sessions = &AgentSessionStore::shared();
+    deps.folders = &AgentProjectStore::shared();
+    deps.projects = qobject_cast<ProjectsSource*>(window->projects());
+    deps.folderPicker = picker;
+    deps.updater = &AppUpdater::shared();
+    QPointer<QObject> app(shell);
+    deps.openSettings = [app] {
+      if (auto* s = qobject_cast<AppShell*>(app.data())) s->openSettings();
+    };
+    auto* sidebar = new SidebarController(std::move(deps), window);
+    picker->setParent(sidebar);
+    QQmlEngine::setObjectOwnership(sidebar, QQmlEngine::CppOwnership);
+    return sidebar;
   }
 };
 

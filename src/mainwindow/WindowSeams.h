@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/AgentSessionRecords.h"
+#include "agent/AgentSessionRecords.h"  // AgentAttachment: a composer file handed to the agent
 #include "mainwindow/SidebarSection.h"
 
 #include <QList>

@@ -4,6 +4,7 @@
 // light and dark and at a small size go to build/screenshots.
 #include "MainWindowTestSupport.h"
 #include "platform/Appearance.h"
+#include "QuickItems.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,13 +37,6 @@ Window {
     HomeView { anchors.fill: parent; controller: window.controller }
 }
 )";
-
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-  if (from->objectName() == name) return from;
-  for (QQuickItem* child : from->childItems())
-    if (auto* found = findItem(child, name)) return found;
-  return nullptr;
-}
 
 bool shown(QQuickItem* item) {
   if (!item || !item->isVisible()) return false;

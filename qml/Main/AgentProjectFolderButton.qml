@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorva.Ui
+import Zorva.Main
+
+// A folder header row: a server project or an agent folder. Under the
+// pointer (or with the keyboard focus) it offers its new-item button and,
+// for agent folders, the clone button.
+PlainButton {
+    id: control
+    property string name
+    property bool isExpanded: false
+    property bool canClone: false
+    readonly property bool showsButtons: hovered || visualFocus
+    signal newItem()
+    signal clone()
+    signal menuRequested(Item at, real x, real y)
+
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: 30
+    leftPadding: 10
+    rightPadding: 10
+    Accessible.name: name
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+    Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
+
+    background: Rectangle {
+        radius: 6
+        color: control.hovered ? ZorvaColor.hoverFill : "transparent"
+    }
+    contentItem: Item {
+        implicitHeight: 18
+        Item {
+            id: glyph
+            width: 16
+            height: parent.height
+            AppIcon {
+                anchors.centerIn: parent
+                systemName: control.isExpanded ? "chevron.down" : (control.hovered ? "chevron.right" : "folder")
+                size: control.isExpanded || control.hovered ? 11 : 15
+                color: ZorvaColor.textSecondary
+            }
+        }
+        Text {
+            anchors.left: glyph.right
+            anchors.leftMargin: 8
+            anchors.right: buttons.visible ? buttons.left : parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.name
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: ZorvaColor.textPrimary
+        }
+        Row {
+            id: buttons
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            visible: control.showsButtons
+            PlainButton {
+                objectName: "cloneButton"
+                visible: control.canClone
+                focusPolicy: Qt.NoFocus
+                implicitWidth: 18
+                implicitHeight: 18
+                onClicked: control.clone()
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Git"
+                contentItem: AppIcon { systemName: "arrow.triangle.branch"; size: 14; color: ZorvaColor.textSecondary }
+            }
+            PlainButton {
+                objectName: "newItemButton"
+                focusPolicy: Qt.NoFocus
+                implicitWidth: 18
+                implicitHeight: 18
+                onClicked: control.newItem()
+                contentItem: AppIcon { systemName: "square.and.pencil"; size: 14; color: ZorvaColor.textSecondary }
+            }
+        }
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
+    }
+    FocusRing { cornerRadius: 6 }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.Main
+
+// A one-line row with the date on the right: a conversation, or an agent
+// session without a folder.
+PlainButton {
+    id: control
+    property string title
+    property string subtitle
+    property bool isSelected: false
+    signal menuRequested(Item at, real x, real y)
+
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: 28
+    leftPadding: 10
+    rightPadding: 10
+    Accessible.name: title
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+    Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
+
+    background: Rectangle {
+        radius: 6
+        color: control.isSelected ? ZorvaColor.strongBorder : (control.hovered ? ZorvaColor.hoverFill : "transparent")
+    }
+    contentItem: Item {
+        implicitHeight: titleText.implicitHeight
+        Text {
+            id: titleText
+            anchors.left: parent.left
+            anchors.right: dateText.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.title
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: ZorvaColor.textPrimary
+        }
+        Text {
+            id: dateText
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.subtitle
+            font.family: ZorvaFont.family
+            font.pixelSize: 11
+            color: ZorvaColor.textPrimary
+        }
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
+    }
+    FocusRing { cornerRadius: 6 }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.Main
+
+// A navigation row of the sidebar: icon and title, drawn selected or hovered.
+PlainButton {
+    id: control
+    property string symbol
+    property string title
+    property bool isSelected: false
+
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: 30
+    leftPadding: 10
+    rightPadding: 10
+    Accessible.name: title
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    background: Rectangle {
+        radius: 6
+        color: control.isSelected ? ZorvaColor.strongBorder : (control.hovered ? ZorvaColor.hoverFill : "transparent")
+    }
+    contentItem: Row {
+        spacing: 10
+        Item {
+            width: 18
+            height: parent.height
+            AppIcon {
+                anchors.centerIn: parent
+                systemName: control.symbol
+                size: 16
+                color: ZorvaColor.textSecondary
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.title
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: ZorvaColor.textPrimary
+        }
+    }
+    FocusRing { cornerRadius: 6 }
+}

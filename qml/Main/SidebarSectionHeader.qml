@@ -1,0 +1,64 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.Main
+
+// A section header of the sidebar in small capitals, with the buttons of
+// its section: "+" for projects; import and add-folder for agent folders.
+Item {
+    id: root
+    property string title
+    property string header
+    signal createProject()
+    signal importProject()
+    signal addFolder()
+
+    implicitHeight: 34
+    Text {
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 6
+        text: root.title.toUpperCase()
+        font.family: ZorvaFont.family
+        font.pixelSize: 11
+        font.weight: Font.DemiBold
+        color: ZorvaColor.textSecondary
+    }
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 2
+        spacing: 4
+        ToolbarButton {
+            objectName: "createProjectButton"
+            visible: root.header === "projects"
+            systemName: "plus"
+            iconSize: 12
+            implicitWidth: 22
+            implicitHeight: 22
+            help: "Новый проект"
+            onClicked: root.createProject()
+        }
+        ToolbarButton {
+            objectName: "importProjectButton"
+            visible: root.header === "folders"
+            systemName: "square.and.arrow.down"
+            iconSize: 13
+            implicitWidth: 22
+            implicitHeight: 22
+            help: "Импорт проекта"
+            onClicked: root.importProject()
+        }
+        ToolbarButton {
+            objectName: "addFolderButton"
+            visible: root.header === "folders"
+            systemName: "folder.badge.plus"
+            iconSize: 13
+            implicitWidth: 22
+            implicitHeight: 22
+            help: "Добавить папку"
+            onClicked: root.addFolder()
+        }
+    }
+}

@@ -1,0 +1,278 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import Zorva.Ui
+import Zorva.Main
+
+// The sidebar: the update button while an update is out, the navigation
+// rows and the lists of the current mode (as the sidebar controller lists
+// them), and the settings entry pinned below. It presents the rename
+// dialogs and, through the components below, the sheets its rows ask for.
+Item {
+    id: root
+    objectName: "sidebarView"
+    property SidebarController sidebar: null
+    // Sheets of other areas; each gets `sidebar` (and the clone sheet `initialDestination`).
+    property Component createProjectSheet: null  // calls nothing back; closes with sidebar.showingCreateProject = false
+    property Component cloneRepoSheet: null      // sidebar.cloneFinished(path) on success
+    property Component importProjectSheet: null  // sidebar.importReady(path) when a folder is ready
+
+    Component.onCompleted: if (sidebar) sidebar.appear()
+
+    function menuFor(key, entries, at, x, y) { contextMenu.show(key, entries, at, x, y) }
+
+    // ---- update ----
+    Item {
+        id: topBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: root.sidebar && root.sidebar.updateAvailable ? 40 : 0
+        visible: height > 0
+        PlainButton {
+            id: updateButton
+            objectName: "updateButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            focusPolicy: Qt.StrongFocus
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 4
+            bottomPadding: 4
+            Accessible.name: "Обновить"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Доступна новая версия Zorva AI"
+            Keys.onReturnPressed: clicked()
+            onClicked: root.sidebar.checkForUpdates()
+            background: Rectangle { radius: height / 2; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
+            contentItem: Text {
+                text: "Обновить"
+                color: "white"
+                font.family: ZorvaFont.family
+                font.pixelSize: 12
+            }
+            FocusRing { cornerRadius: 12 }
+        }
+    }
+
+    // ---- lists ----
+    ListView {
+        id: list
+        objectName: "sidebarList"
+        anchors.top: topBar.bottom
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
+        leftMargin: 6
+        rightMargin: 6
+        spacing: 2
+        clip: true
+        model: root.sidebar ? root.sidebar.rows : null
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        activeFocusOnTab: false
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        delegate: Loader {
+            id: line
+            required property int kind
+            required property string key
+            required property string icon
+            required property string title
+            required property string subtitle
+            required property bool hasSubtitle
+            required property bool selected
+            required property bool pinned
+            required property bool canTogglePin
+            required property bool expanded
+            required property bool canClone
+            required property string header
+            required property var menu
+            width: ListView.view.width - 12
+            objectName: "row:" + key
+            sourceComponent: [navRow, headerRow, chatRow, itemRow, folderRow, emptyRow][kind]
+
+            Component {
+                id: navRow
+                SidebarNavRow {
+                    symbol: line.icon
+                    title: line.title
+                    isSelected: line.selected
+                    onClicked: root.sidebar.activate(line.key)
+                }
+            }
+            Component {
+                id: headerRow
+                SidebarSectionHeader {
+                    title: line.title
+                    header: line.header
+                    onCreateProject: root.sidebar.createProject()
+                    onImportProject: root.sidebar.importProject()
+                    onAddFolder: root.sidebar.openFolderPicker()
+                }
+            }
+            Component {
+                id: chatRow
+                SidebarChatRow {
+                    title: line.title
+                    subtitle: line.subtitle
+                    isSelected: line.selected
+                    onClicked: root.sidebar.activate(line.key)
+                    onMenuRequested: (at, x, y) => root.menuFor(line.key, line.menu, at, x, y)
+                }
+            }
+            Component {
+                id: itemRow
+                ProjectSessionRow {
+                    title: line.title
+                    subtitle: line.subtitle
+                    hasSubtitle: line.hasSubtitle
+                    isSelected: line.selected
+                    isPinned: line.pinned
+                    canTogglePin: line.canTogglePin
+                    onClicked: root.sidebar.activate(line.key)
+                    onPinClicked: root.sidebar.togglePin(line.key)
+                    onMenuRequested: (at, x, y) => root.menuFor(line.key, line.menu, at, x, y)
+                }
+            }
+            Component {
+                id: folderRow
+                AgentProjectFolderButton {
+                    name: line.title
+                    isExpanded: line.expanded
+                    canClone: line.canClone
+                    onClicked: root.sidebar.activate(line.key)
+                    onNewItem: root.sidebar.newItem(line.key)
+                    onClone: root.sidebar.cloneInto(line.key)
+                    onMenuRequested: (at, x, y) => root.menuFor(line.key, line.menu, at, x, y)
+                }
+            }
+            Component {
+                id: emptyRow
+                Item {
+                    implicitHeight: 22
+                    Text {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 26
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line.title
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 11
+                        color: ZorvaColor.textTertiary
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- footer ----
+    Rectangle {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1 + settingsButton.implicitHeight
+        color: ZorvaColor.secondarySurface
+        Rectangle { width: parent.width; height: 1; color: ZorvaColor.subtleBorder }
+        PlainButton {
+            id: settingsButton
+            objectName: "settingsButton"
+            y: 1
+            width: parent.width
+            focusPolicy: Qt.StrongFocus
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 10
+            bottomPadding: 10
+            Accessible.name: "Настройки"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: root.sidebar.openSettings()
+            contentItem: Row {
+                spacing: 8
+                AppIcon { systemName: "gearshape"; size: 16; color: ZorvaColor.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Настройки"
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 12
+                    color: ZorvaColor.textPrimary
+                }
+            }
+            MacHoverBackground {
+                cornerRadius: 0
+                hoverColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.15)
+                pressedColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.2)
+            }
+            FocusRing { cornerRadius: 0; anchors.margins: 1 }
+        }
+    }
+
+    SidebarContextMenu {
+        id: contextMenu
+        objectName: "sidebarMenu"
+        sidebar: root.sidebar
+    }
+
+    // ---- dialogs ----
+    SidebarRenameDialog {
+        id: chatRename
+        objectName: "chatRenameDialog"
+        title: "Переименовать чат"
+        text: root.sidebar ? root.sidebar.chatRenameText : ""
+        visible: root.sidebar !== null && root.sidebar.chatRenameOpen
+        onEdited: (text) => root.sidebar.chatRenameText = text
+        onSave: root.sidebar.saveChatRename()
+        onCancel: root.sidebar.cancelChatRename()
+    }
+    SidebarRenameDialog {
+        id: projectRename
+        objectName: "projectRenameDialog"
+        title: "Переименовать проект"
+        text: root.sidebar ? root.sidebar.projectRenameText : ""
+        visible: root.sidebar !== null && root.sidebar.projectRenameOpen
+        onEdited: (text) => root.sidebar.projectRenameText = text
+        onSave: root.sidebar.saveProjectRename()
+        onCancel: root.sidebar.cancelProjectRename()
+    }
+
+    // ---- sheets ----
+    Loader {
+        objectName: "createProjectSheet"
+        active: root.sidebar !== null && root.sidebar.showingCreateProject && root.createProjectSheet !== null
+        sourceComponent: root.createProjectSheet
+        readonly property SidebarController sidebar: root.sidebar
+    }
+    Loader {
+        objectName: "cloneRepoSheet"
+        active: root.sidebar !== null && root.sidebar.showingCloneRepo && root.cloneRepoSheet !== null
+        sourceComponent: root.cloneRepoSheet
+        readonly property SidebarController sidebar: root.sidebar
+        readonly property string initialDestination: root.sidebar ? root.sidebar.cloneDestination : ""
+    }
+    Loader {
+        objectName: "importProjectSheet"
+        active: root.sidebar !== null && root.sidebar.showingImportProject && root.importProjectSheet !== null
+        sourceComponent: root.importProjectSheet
+        readonly property SidebarController sidebar: root.sidebar
+    }
+
+    // ---- the folder picker of the app ----
+    FolderDialog {
+        id: folderDialog
+        onAccepted: root.sidebar.folderPicker.finish(selectedFolder)
+        onRejected: root.sidebar.folderPicker.finish("")
+    }
+    Connections {
+        target: root.sidebar ? root.sidebar.folderPicker : null
+        ignoreUnknownSignals: true
+        function onRequested(title, acceptLabel) {
+            folderDialog.title = title
+            folderDialog.acceptLabel = acceptLabel
+            folderDialog.open()
+        }
+    }
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "mainwindow/SidebarSection.h"
+#include "sidebar/SidebarRows.h"
+#include "sidebar/SidebarSeams.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+class AgentProjectStore;
+class AgentSessionStore;
+class AppUpdater;
+class ChatViewModel;
+class Clock;
+class MainWindowController;
+struct AgentSession;
+
+// The main window's left column: the navigation rows, the chat mode's
+// favourites, server projects and conversations, the agent mode's favourite
+// sessions, agent folders and sessions without a folder, the rename dialogs
+// and the sheets the rows ask for. It keeps the expansion of folders for the
+// life of the window's sidebar and publishes every line in `rows`; the view
+// draws them and calls the actions by row key.
+class SidebarController : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(zorva::SidebarRowsModel* rows READ rows CONSTANT)
+  Q_PROPERTY(bool isAgentMode READ isAgentMode NOTIFY modeChanged)
+  Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
+  Q_PROPERTY(bool chatRenameOpen READ chatRenameOpen NOTIFY dialogsChanged)
+  Q_PROPERTY(QString chatRenameText READ chatRenameText WRITE setChatRenameText NOTIFY dialogsChanged)
+  Q_PROPERTY(bool projectRenameOpen READ projectRenameOpen NOTIFY dialogsChanged)
+  Q_PROPERTY(QString projectRenameText READ projectRenameText WRITE setProjectRenameText NOTIFY dialogsChanged)
+  Q_PROPERTY(bool showingCreateProject READ showingCreateProject WRITE setShowingCreateProject NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showingCloneRepo READ showingCloneRepo WRITE setShowingCloneRepo NOTIFY sheetsChanged)
+  Q_PROPERTY(bool showingImportProject READ showingImportProject WRITE setShowingImportProject NOTIFY sheetsChanged)
+  // The folder the clone sheet clones into (empty when none).
+  Q_PROPERTY(QString cloneDestination READ cloneDestination NOTIFY sheetsChanged)
+  // The app's folder picker, which the view serves; null when another picker is used.
+  Q_PROPERTY(QObject* folderPicker READ folderPickerObject CONSTANT)
+
+ public:
+  static inline const QString folderPickerTitle = QStringLiteral("Выберите или создайте папку для проекта агента");
+  static inline const QString folderPickerAccept = QStringLiteral("Выбрать");
+
+  struct Dependencies {
+    MainWindowController* window = nullptr;  // required; not owned
+    AgentSessionStore* sessions = nullptr;   // required; not owned
+    AgentProjectStore* folders = nullptr;    // required; not owned
+    ProjectsSource* projects = nullptr;      // absent until the projects exist
+    FolderPicker* folderPicker = nullptr;    // absent: "Добавить папку" does nothing
+    AppUpdater* updater = nullptr;           // absent: no update button
+    Clock* clock = nullptr;                  // the system clock when null ("now" of the dates)
+    std::function<void()> openSettings;      // opens the settings window
+  };
+
+  explicit SidebarController(Dependencies deps, QObject* parent = nullptr);
+
+  SidebarRowsModel* rows() { return &rows_; }
+  bool isAgentMode() const;
+  bool updateAvailable() const;
+
+  bool chatRenameOpen() const { return chatToRename_.has_value(); }
+  QString chatRenameText() const { return chatRenameText_; }
+  void setChatRenameText(const QString& text);
+  bool projectRenameOpen() const { return projectToRename_.has_value(); }
+  QString projectRenameText() const { return projectRenameText_; }
+  void setProjectRenameText(const QString& text);
+  bool showingCreateProject() const { return showingCreateProject_; }
+  void setShowingCreateProject(bool on);
+  bool showingCloneRepo() const { return showingCloneRepo_; }
+  void setShowingCloneRepo(bool on);
+  bool showingImportProject() const { return showingImportProject_; }
+  void setShowingImportProject(bool on);
+  QString cloneDestination() const;
+  QObject* folderPickerObject() const { return dynamic_cast<QObject*>(folderPicker_); }
+
+  const QSet<qint64>& expandedProjectIds() const { return expandedProjectIds_; }
+  const QSet<QString>& expandedAgentProjectIds() const { return expandedAgentProjectIds_; }
+
+  // ---- the rows' actions, by row key ----
+  // A click on the row.
+  Q_INVOKABLE void activate(const QString& key);
+  // The pin control in front of an item row.
+  Q_INVOKABLE void togglePin(const QString& key);
+  // A folder's hover button that adds an item (a chat or a session).
+  Q_INVOKABLE void newItem(const QString& key);
+  // An agent folder's clone button.
+  Q_INVOKABLE void cloneInto(const QString& key);
+  // An entry of the row's context menu, by its `action`.
+  Q_INVOKABLE void menuAction(const QString& key, const QString& action);
+
+  // ---- header buttons, footer, toolbar ----
+  Q_INVOKABLE void createProject() { setShowingCreateProject(true); }
+  Q_INVOKABLE void importProject() { setShowingImportProject(true); }
+  Q_INVOKABLE void openFolderPicker();
+  Q_INVOKABLE void openSettings();
+  Q_INVOKABLE void checkForUpdates();
+
+  // ---- dialogs ----
+  Q_INVOKABLE void saveChatRename();
+  Q_INVOKABLE void cancelChatRename();
+  Q_INVOKABLE void saveProjectRename();
+  Q_INVOKABLE void cancelProjectRename();
+  // The same saves, for callers that wait for them.
+  QCoro::Task<void> saveChatRenameTask();
+  QCoro::Task<void> saveProjectRenameTask();
+
+  // ---- sheets ----
+  // The clone sheet cloned into `folder` (a subfolder of the destination).
+  Q_INVOKABLE void cloneFinished(const QString& folder);
+  // The import sheet has a folder ready.
+  Q_INVOKABLE void importReady(const QString& folder);
+
+  // ---- on screen ----
+  Q_INVOKABLE void appear();
+  QCoro::Task<void> appearTask();
+
+  // For callers that wait: the project chat's deletion followed by the reload.
+  QCoro::Task<void> deleteProjectChat(qint64 projectId, qint64 chatId);
+
+ Q_SIGNALS:
+  void modeChanged();
+  void updateAvailableChanged();
+  void dialogsChanged();
+  void sheetsChanged();
+
+ private:
+  struct Target {
+    enum class Kind { None, NewChat, MediaOrSkills, Chat, ProjectFolder, ProjectChat, Session, AgentFolder };
+    Kind kind = Kind::None;
+    qint64 chatId = 0;
+    qint64 projectId = 0;
+    QString sessionId;
+    QString folderId;
+    static Target of(Kind kind, qint64 chatId = 0, qint64 projectId = 0) {
+      Target t;
+      t.kind = kind;
+      t.chatId = chatId;
+      t.projectId = projectId;
+      return t;
+    }
+  };
+
+  void rebuild();
+  void addChatRows(QList<SidebarRow>& out);
+  void addProjectRows(QList<SidebarRow>& out);
+  void addAgentRows(QList<SidebarRow>& out);
+  SidebarRow sessionRow(const AgentSession& session, SidebarRow::Kind kind, const QString& key, bool pinned);
+  QString dateText(const QString& serviceDate) const;
+  QString dateText(const QDateTime& date) const;
+  Target target(const QString& key) const;
+
+  void newChatRow();
+  void chooseChat(qint64 chatId);
+  void toggleChatFavorite(qint64 chatId, std::optional<qint64> projectId);
+  void projectFolderClicked(qint64 projectId);
+  void newChatInProject(qint64 projectId);
+  void openProjectPage(qint64 projectId);
+  void chooseProjectChat(qint64 projectId, qint64 chatId);
+  void chooseSession(const QString& sessionId);
+  void newSessionInFolder(const QString& folderId);
+  // A session was opened in a new or chosen folder: the agent works there.
+  void startSessionInFolder(const QString& folderId, const QString& path, bool expand);
+  void pickedFolder(const std::optional<QString>& folder);
+
+  std::optional<Chat> chatById(qint64 id) const;
+  std::optional<Project> projectById(qint64 id) const;
+  std::optional<Chat> projectChat(qint64 projectId, qint64 chatId) const;
+
+  MainWindowController* window_;
+  ChatViewModel* chat_;
+  AgentSessionStore* sessions_;
+  AgentProjectStore* folders_;
+  QPointer<ProjectsSource> projects_;
+  FolderPicker* folderPicker_;
+  AppUpdater* updater_;
+  Clock* clock_;
+  std::function<void()> openSettings_;
+
+  SidebarRowsModel rows_;
+  QHash<QString, Target> targets_;
+  QSet<qint64> expandedProjectIds_;
+  QSet<QString> expandedAgentProjectIds_;
+  bool wasAgentMode_ = false;
+  bool showingCreateProject_ = false;
+  bool showingCloneRepo_ = false;
+  bool showingImportProject_ = false;
+  std::optional<QString> cloneTargetFolderId_;
+  QString cloneTargetPath_;
+  std::optional<Project> projectToRename_;
+  QString projectRenameText_;
+  std::optional<Chat> chatToRename_;
+  QString chatRenameText_;
+};
+
+}  // namespace zorva

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace zorva {
+
+// One line of the sidebar as the view draws it.
+struct SidebarRow {
+  Q_GADGET
+ public:
+  enum class Kind {
+    Nav,     // a navigation row: icon and title
+    Header,  // a section header; `header` tells which buttons it carries
+    Chat,    // a one-line row with the date on the right
+    Item,    // a row with the pin control in front
+    Folder,  // a folder header with hover buttons
+    Empty,   // the text of an expanded folder without items
+  };
+  Q_ENUM(Kind)
+
+  Kind kind = Kind::Chat;
+  QString key;  // unique in the list; the actions name a row by it
+  QString icon;
+  QString title;
+  QString subtitle;
+  bool hasSubtitle = false;
+  bool selected = false;
+  bool pinned = false;
+  bool canTogglePin = false;
+  bool expanded = false;
+  bool canClone = false;
+  QString header;  // "favorites", "projects", "chats" or "folders"
+  // The context menu, in order: {text, icon, action, destructive} or {divider: true}.
+  QVariantList menu;
+
+  bool operator==(const SidebarRow&) const = default;
+};
+
+// The sidebar's lines, top to bottom. A new list replaces the old one by
+// its changed middle only, so the view keeps its scroll position and the
+// rows that stayed keep their hover state.
+class SidebarRowsModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+ public:
+  enum Role {
+    KindRole = Qt::UserRole + 1,
+    KeyRole,
+    IconRole,
+    TitleRole,
+    SubtitleRole,
+    HasSubtitleRole,
+    SelectedRole,
+    PinnedRole,
+    CanTogglePinRole,
+    ExpandedRole,
+    CanCloneRole,
+    HeaderRole,
+    MenuRole,
+  };
+
+  using QAbstractListModel::QAbstractListModel;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  int count() const { return static_cast<int>(rows_.size()); }
+  const QList<SidebarRow>& rows() const { return rows_; }
+  const SidebarRow* find(const QString& key) const;
+  void setRows(QList<SidebarRow> rows);
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  QList<SidebarRow> rows_;
+};
+
+}  // namespace zorva

@@ -1,0 +1,431 @@
+// The sidebar's lists and actions over a main window against the loopback
+// stand-in, with real agent stores in a temporary folder.
+#include "SidebarTestSupport.h"
+
+#include <QDir>
+
+using namespace zorva;
+using namespace zorva::test;
+
+Q_DECLARE_METATYPE(zorva::SidebarSection)
+
+class SidebarTest : public QObject {
+  Q_OBJECT
+
+  SidebarFixture f;
+
+  MainWindowController& window() { return *f.controller; }
+  ChatViewModel& chat() { return *f.controller->chat(); }
+  SidebarController& sidebar() { return *f.sidebar; }
+
+  AgentProject addFolder(const QString& name) {
+    const QString path = f.dir->path() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    f.folders->addProject(path);
+    return f.folders->projects().last();
+  }
+  AgentSession session(const QString& id) const {
+    for (const AgentSession& s : f.sessions->sessions())
+      if (s.id == id) return s;
+    return {};
+  }
+  Chat chatRecord(qint64 id, const QString& name, bool favourite) {
+    Chat c;
+    c.id = id;
+    c.name = name;
+    c.updatedAt = QStringLiteral("2026-01-15T10:00:00.000Z");
+    c.isFavorite = favourite;
+    return c;
+  }
+  void loadChats() { wait(chat().loadChats()); }
+
+ private Q_SLOTS:
+  void init() {
+    QVERIFY(f.start());
+    f.window.screen.clock.nowValue = QDateTime(QDate(2026, 1, 15), QTime(10, 5), Qt::UTC).toSecsSinceEpoch();
+  }
+  void cleanup() { f.stop(); }
+
+  // ---- "Новый чат" -------------------------------------------------------
+
+  void newChatRow_data() {
+    QTest::addColumn<SidebarSection>("section");
+    QTest::addColumn<int>("folders");          // folders A, B, … added before
+    QTest::addColumn<QString>("activeFolder");  // "" no active session, "-" one without folder, else its folder
+    QTest::addColumn<SidebarSection>("sectionAfter");
+    QTest::addColumn<QString>("sessionFolder");  // "" no new session, "-" one without folder
+    QTest::addColumn<QString>("expanded");        // the folder expanded, or ""
+    QTest::addColumn<bool>("chatCleared");        // a new empty chat was opened
+
+    QTest::newRow("chats") << SidebarSection::Chats << 1 << "A" << SidebarSection::Chats << "" << "" << true;
+    QTest::newRow("media") << SidebarSection::Media << 0 << "" << SidebarSection::Chats << "" << "" << true;
+    QTest::newRow("projects") << SidebarSection::Projects << 0 << "" << SidebarSection::Chats << "" << "" << true;
+    QTest::newRow("skills: a chat, not a session")
+        << SidebarSection::AgentSkills << 1 << "A" << SidebarSection::Chats << "" << "" << true;
+    QTest::newRow("agent, nothing at all") << SidebarSection::Agent << 0 << "" << SidebarSection::Agent << "-" << ""
+                                           << false;
+    QTest::newRow("agent, active session in B")
+        << SidebarSection::Agent << 2 << "B" << SidebarSection::Agent << "B" << "B" << false;
+    QTest::newRow("agent, active session without folder")
+        << SidebarSection::Agent << 2 << "-" << SidebarSection::Agent << "A" << "A" << false;
+    QTest::newRow("agent, no active session") << SidebarSection::Agent << 2 << "" << SidebarSection::Agent << "A"
+                                              << "A" << false;
+  }
+  void newChatRow() {
+    QFETCH(SidebarSection, section);
+    QFETCH(int, folders);
+    QFETCH(QString, activeFolder);
+    QFETCH(SidebarSection, sectionAfter);
+    QFETCH(QString, sessionFolder);
+    QFETCH(QString, expanded);
+    QFETCH(bool, chatCleared);
+
+    QHash<QString, AgentProject> byName;
+    for (int i = 0; i < folders; ++i) {
+      const QString name(QChar(u'A' + i));
+      byName.insert(name, addFolder(name));
+    }
+    if (activeFolder == QLatin1String("-")) {
+      f.sessions->createSession(std::nullopt);
+    } else if (!activeFolder.isEmpty()) {
+      f.sessions->createSession(byName.value(activeFolder).id);
+    } else {
+      f.sessions->setActiveSessionId(QString());
+    }
+    const qsizetype sessionsBefore = f.sessions->sessions().size();
+    const QString activeBefore = f.sessions->activeSessionId();
+    chat().setActiveChat(chatRecord(5, QStringLiteral("open"), false));
+    window().setSelectedSection(section);
+    f.window.agent->folder.reset();
+
+    sidebar().activate(QStringLiteral("nav-new"));
+
+    QCOMPARE(window().selectedSection(), sectionAfter);
+    QCOMPARE(!chat().hasActiveChat(), chatCleared);
+    if (sessionFolder.isEmpty()) {
+      QCOMPARE(f.sessions->sessions().size(), sessionsBefore);
+      QCOMPARE(f.sessions->activeSessionId(), activeBefore);
+    } else {
+      const std::optional<AgentSession> active = f.sessions->activeSession();
+      QVERIFY(active);
+      QCOMPARE(active->messages.size(), 0);
+      const std::optional<QString> wanted =
+          sessionFolder == QLatin1String("-") ? std::nullopt : std::optional<QString>(byName.value(sessionFolder).id);
+      QCOMPARE(active->projectId, wanted);
+    }
+    if (expanded.isEmpty()) {
+      QVERIFY(sidebar().expandedAgentProjectIds().isEmpty());
+      QCOMPARE(f.window.agent->folder, std::nullopt);
+    } else {
+      QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{byName.value(expanded).id});
+      QCOMPARE(f.window.agent->folder, std::optional<QString>(byName.value(expanded).path));
+    }
+  }
+
+  // ---- chat lists --------------------------------------------------------
+
+  void chatPartitions() {
+    // Every chat a favourite: all under "Избранное", nothing under "Беседы".
+    chat().chatsModel()->setChats({chatRecord(1, QStringLiteral("Первый"), true),
+                                   chatRecord(2, QStringLiteral(""), true)});
+    QCOMPARE(f.lines(), QStringList({"nav-new:Новый чат", "nav-media:Медиа", "header-favorites:Избранное",
+                                     "pinned-1:Первый", "pinned-2:", "header-projects:Проекты", "header-chats:Беседы"}));
+    QVERIFY(f.row(QStringLiteral("pinned-1"))->pinned);
+    QCOMPARE(f.row(QStringLiteral("pinned-1"))->subtitle, QStringLiteral("5 мин. назад"));
+
+    // Mixed: each chat in exactly one list; no chats at all: no favourites block.
+    chat().chatsModel()->setChats({chatRecord(1, QStringLiteral("Первый"), true),
+                                   chatRecord(3, QStringLiteral("Третий"), false)});
+    QCOMPARE(f.keys(), QStringList({"nav-new", "nav-media", "header-favorites", "pinned-1", "header-projects",
+                                    "header-chats", "chat-3"}));
+    chat().chatsModel()->setChats({});
+    QCOMPARE(f.keys(), QStringList({"nav-new", "nav-media", "header-projects", "header-chats"}));
+  }
+
+  // A chat row is selected only in the chats section; a click elsewhere
+  // switches to the chats section first.
+  void chatSelection() {
+    const qint64 id = f.chatService().addChat(QStringLiteral("Беседа")).value(QStringLiteral("id")).toInteger();
+    loadChats();
+    const QString key = QStringLiteral("chat-%1").arg(id);
+    window().setSelectedSection(SidebarSection::Media);
+    sidebar().activate(key);
+    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+    QVERIFY(spinUntil([&] { return f.row(key)->selected; }));
+    window().setSelectedSection(SidebarSection::Media);
+    QVERIFY(!f.row(key)->selected);
+    QVERIFY(f.row(QStringLiteral("nav-media"))->selected);
+  }
+
+  void chatRename_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("patchStatus");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("accepted") << "Новое имя" << 200 << "Новое имя";
+    QTest::newRow("empty name is sent") << "" << 200 << "";
+    QTest::newRow("rejected: old name, list reloaded") << "Новое имя" << 500 << "Старое";
+  }
+  void chatRename() {
+    QFETCH(QString, typed);
+    QFETCH(int, patchStatus);
+    QFETCH(QString, shown);
+    const qint64 id = f.chatService().addChat(QStringLiteral("Старое")).value(QStringLiteral("id")).toInteger();
+    loadChats();
+    if (patchStatus != 200)
+      f.server().setReply("PATCH", QStringLiteral("/chats/%1").arg(id),
+                          standin::Reply::json(R"({"message":"boom"})", patchStatus));
+    const QString key = QStringLiteral("chat-%1").arg(id);
+
+    sidebar().menuAction(key, QStringLiteral("rename"));
+    QVERIFY(sidebar().chatRenameOpen());
+    QCOMPARE(sidebar().chatRenameText(), QStringLiteral("Старое"));
+    sidebar().setChatRenameText(typed);
+    f.server().clearRequests();
+    wait(sidebar().saveChatRenameTask());
+
+    QVERIFY(!sidebar().chatRenameOpen());
+    QCOMPARE(f.requestLine(), QStringList({QStringLiteral("PATCH /chats/%1").arg(id), QStringLiteral("GET /chats")}));
+    QCOMPARE(f.server().requests().first().body, QJsonDocument(QJsonObject{{"name", typed}}).toJson(QJsonDocument::Compact));
+    QCOMPARE(f.row(key)->title, shown);
+  }
+
+  void chatRenameCancelSendsNothing() {
+    const qint64 id = f.chatService().addChat(QStringLiteral("Старое")).value(QStringLiteral("id")).toInteger();
+    loadChats();
+    sidebar().menuAction(QStringLiteral("chat-%1").arg(id), QStringLiteral("rename"));
+    f.server().clearRequests();
+    sidebar().cancelChatRename();
+    sidebar().saveChatRename();  // nothing left to save
+    QTest::qWait(50);
+    QVERIFY(!sidebar().chatRenameOpen());
+    QCOMPARE(f.requestLine(), QStringList());
+  }
+
+  // ---- projects ----------------------------------------------------------
+
+  void projectFolderClicks() {
+    wait(sidebar().appearTask());
+    QCOMPARE(f.keys().mid(2), QStringList({"header-projects", "project-7", "project-8", "header-chats"}));
+
+    sidebar().activate(QStringLiteral("project-7"));
+    QCOMPARE(window().selectedSection(), SidebarSection::Projects);
+    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(7));
+    QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
+    QCOMPARE(f.row(QStringLiteral("project-7-empty"))->title, QStringLiteral("Нет чатов"));
+    QVERIFY(f.window.log.contains(QStringLiteral("loadProjectChats(7)")));
+
+    // Expanded but another project selected: selects, does not collapse.
+    sidebar().menuAction(QStringLiteral("project-8"), QStringLiteral("openProject"));
+    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(8));
+    QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
+    sidebar().activate(QStringLiteral("project-7"));
+    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(7));
+    QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
+
+    // Expanded and selected: collapses and returns to the chats.
+    sidebar().activate(QStringLiteral("project-7"));
+    QVERIFY(!f.row(QStringLiteral("project-7"))->expanded);
+    QCOMPARE(window().selectedProjectId(), std::nullopt);
+    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+
+    // "Новый чат" of a folder: a new chat in the project, in the chats section.
+    sidebar().newItem(QStringLiteral("project-8"));
+    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+    QCOMPARE(chat().activeProjectId(), std::optional<qint64>(8));
+  }
+
+  void projectChatDelete_data() {
+    QTest::addColumn<int>("deleteStatus");
+    QTest::newRow("deleted") << 200;
+    QTest::newRow("delete fails, still reloaded") << 500;
+  }
+  void projectChatDelete() {
+    QFETCH(int, deleteStatus);
+    const qint64 id =
+        f.chatService().addChat(QStringLiteral("В проекте"), QStringLiteral("gpt-4o"), 7).value(QStringLiteral("id")).toInteger();
+    loadChats();
+    wait(sidebar().appearTask());
+    sidebar().activate(QStringLiteral("project-7"));
+    const QString key = QStringLiteral("project-7-chat-%1").arg(id);
+    QVERIFY(spinUntil([&] { return f.row(key) != nullptr; }));
+    QVERIFY(!f.row(key)->pinned);
+
+    // Open it: the project is remembered on the chat screen.
+    sidebar().activate(key);
+    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+    QCOMPARE(window().selectedProjectId(), std::nullopt);
+    QCOMPARE(chat().activeProjectId(), std::optional<qint64>(7));
+    QVERIFY(spinUntil([&] { return chat().hasActiveChat() && f.row(key)->selected; }));
+    QVERIFY(f.row(QStringLiteral("chat-%1").arg(id)));
+
+    if (deleteStatus != 200)
+      f.server().setReply("DELETE", QStringLiteral("/chats/%1").arg(id),
+                          standin::Reply::json(R"({"message":"boom"})", deleteStatus));
+    f.server().clearRequests();
+    wait(sidebar().deleteProjectChat(7, id));
+
+    QCOMPARE(f.requestLine(),
+             QStringList({QStringLiteral("DELETE /chats/%1").arg(id), QStringLiteral("GET /projects/7/chats")}));
+    const bool deleted = deleteStatus == 200;
+    QCOMPARE(f.row(key) == nullptr, deleted);
+    // The deleted chat also leaves the conversation list and the screen.
+    QCOMPARE(f.row(QStringLiteral("chat-%1").arg(id)) == nullptr, deleted);
+    QCOMPARE(chat().hasActiveChat(), !deleted);
+  }
+
+  void projectRenameAndDelete() {
+    wait(sidebar().appearTask());
+    sidebar().menuAction(QStringLiteral("project-8"), QStringLiteral("rename"));
+    QVERIFY(sidebar().projectRenameOpen());
+    QCOMPARE(sidebar().projectRenameText(), QStringLiteral("Дом"));
+    sidebar().setProjectRenameText(QString());
+    wait(sidebar().saveProjectRenameTask());
+    QVERIFY(!sidebar().projectRenameOpen());
+    sidebar().menuAction(QStringLiteral("project-7"), QStringLiteral("delete"));
+    QVERIFY(f.window.log.contains(QStringLiteral("renameProject(8,)")));
+    QVERIFY(f.window.log.contains(QStringLiteral("deleteProject(7)")));
+    sidebar().createProject();
+    QVERIFY(sidebar().showingCreateProject());
+  }
+
+  // ---- agent folders and sessions -----------------------------------------
+
+  void agentPartitions() {
+    const AgentProject a = addFolder(QStringLiteral("A"));
+    const QString loose = f.sessions->createSession(std::nullopt).id;
+    f.sessions->addMessage(loose, userMessage(QStringLiteral("m1"), QStringLiteral("x")));
+    const QString inA1 = f.sessions->createSession(a.id).id;
+    f.sessions->addMessage(inA1, userMessage(QStringLiteral("m2"), QStringLiteral("y")));
+    const QString inA2 = f.sessions->createSession(a.id).id;
+    f.sessions->toggleFavorite(loose);
+    f.sessions->toggleFavorite(inA1);
+    window().setSelectedSection(SidebarSection::Agent);
+    sidebar().activate(QStringLiteral("folder-") + a.id);
+
+    // The favourite without a folder is listed twice; the favourite of a
+    // folder only among the favourites.
+    const QString fa = QStringLiteral("folder-") + a.id;
+    QStringList expected{"nav-new", "nav-skills", "header-favorites"};
+    for (const AgentSession& s : f.sessions->sessions())
+      if (s.isFavorite) expected << QStringLiteral("pinned-session-") + s.id;
+    expected << "header-folders" << fa << fa + QStringLiteral("-session-") + inA2 << QStringLiteral("session-") + loose;
+    QCOMPARE(f.keys(), expected);
+    QVERIFY(f.row(QStringLiteral("pinned-session-") + loose)->pinned);
+    QVERIFY(!f.row(QStringLiteral("session-") + loose)->pinned);
+    QCOMPARE(f.row(QStringLiteral("session-") + loose)->kind, SidebarRow::Kind::Chat);
+
+    // Every session of the folder a favourite: "Нет бесед" under it.
+    sidebar().togglePin(fa + QStringLiteral("-session-") + inA2);
+    QCOMPARE(f.row(fa + QStringLiteral("-empty"))->title, QStringLiteral("Нет бесед"));
+
+    // A removed folder: its sessions stay, shown only as favourites.
+    sidebar().menuAction(fa, QStringLiteral("removeFolder"));
+    QCOMPARE(f.sessions->sessions().size(), 3);
+    QVERIFY(!f.row(fa));
+    QVERIFY(f.row(QStringLiteral("pinned-session-") + inA1));
+  }
+
+  void choosingSessions() {
+    const AgentProject a = addFolder(QStringLiteral("A"));
+    const QString inA = f.sessions->createSession(a.id).id;
+    f.sessions->toggleFavorite(inA);
+    f.sessions->setActiveSessionId(QString());
+    f.window.agent->folder.reset();
+    window().setSelectedSection(SidebarSection::AgentSkills);
+
+    sidebar().activate(QStringLiteral("pinned-session-") + inA);
+    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+    QCOMPARE(f.sessions->activeSessionId(), inA);
+    QCOMPARE(f.window.agent->folder, std::optional<QString>(a.path));
+    QVERIFY(f.row(QStringLiteral("pinned-session-") + inA)->selected);
+
+    // Its folder removed: chosen, but the agent is not pointed anywhere.
+    f.folders->removeProject(a.id);
+    f.sessions->setActiveSessionId(QString());
+    f.window.agent->folder.reset();
+    sidebar().activate(QStringLiteral("pinned-session-") + inA);
+    QCOMPARE(f.sessions->activeSessionId(), inA);
+    QCOMPARE(f.window.agent->folder, std::nullopt);
+
+    // A folder's new-session button: a session there, the folder not expanded.
+    const AgentProject b = addFolder(QStringLiteral("B"));
+    window().setSelectedSection(SidebarSection::AgentSkills);
+    sidebar().newItem(QStringLiteral("folder-") + b.id);
+    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+    QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(b.id));
+    QCOMPARE(f.window.agent->folder, std::optional<QString>(b.path));
+    QVERIFY(sidebar().expandedAgentProjectIds().isEmpty());
+  }
+
+  void folderPicker() {
+    window().setSelectedSection(SidebarSection::Agent);
+    // Cancelled: nothing changes.
+    sidebar().openFolderPicker();
+    QCOMPARE(f.picker.titles,
+             QStringList{QStringLiteral("Выберите или создайте папку для проекта агента / Выбрать")});
+    QVERIFY(f.folders->projects().isEmpty());
+    QVERIFY(f.sessions->sessions().isEmpty());
+
+    // The same folder twice: two entries, a session in the new one each time.
+    const QString path = f.dir->path() + QStringLiteral("/work");
+    QDir().mkpath(path);
+    f.picker.answer = path;
+    window().setSelectedSection(SidebarSection::Chats);
+    sidebar().openFolderPicker();
+    sidebar().openFolderPicker();
+    QCOMPARE(f.folders->projects().size(), 2);
+    const AgentProject second = f.folders->projects().last();
+    QCOMPARE(second.path, path);
+    QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(second.id));
+    QVERIFY(sidebar().expandedAgentProjectIds().contains(second.id));
+    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+    QCOMPARE(f.window.agent->folder, std::optional<QString>(path));
+  }
+
+  void cloneAndImportSheets() {
+    const AgentProject a = addFolder(QStringLiteral("A"));
+    window().setSelectedSection(SidebarSection::Agent);
+    sidebar().cloneInto(QStringLiteral("folder-") + a.id);
+    QVERIFY(sidebar().showingCloneRepo());
+    QCOMPARE(sidebar().cloneDestination(), a.path);
+
+    window().setSelectedSection(SidebarSection::Chats);
+    const QString cloned = a.path + QStringLiteral("/repo");
+    sidebar().cloneFinished(cloned);
+    QVERIFY(!sidebar().showingCloneRepo());
+    QCOMPARE(sidebar().cloneDestination(), QString());
+    QCOMPARE(f.folders->projects().size(), 1);  // the clone is not added
+    QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(a.id));
+    QVERIFY(sidebar().expandedAgentProjectIds().contains(a.id));
+    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+    QCOMPARE(f.window.agent->folder, std::optional<QString>(cloned));
+
+    // Importing a folder already listed adds a second entry.
+    sidebar().importProject();
+    QVERIFY(sidebar().showingImportProject());
+    sidebar().importReady(a.path);
+    QVERIFY(!sidebar().showingImportProject());
+    QCOMPARE(f.folders->projects().size(), 2);
+    const AgentProject added = f.folders->projects().last();
+    QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(added.id));
+    QVERIFY(sidebar().expandedAgentProjectIds().contains(added.id));
+  }
+
+  // On screen: the projects load (unless recent) and the active session's folder opens.
+  void appearing() {
+    const AgentProject a = addFolder(QStringLiteral("A"));
+    f.sessions->createSession(a.id);
+    wait(sidebar().appearTask());
+    QVERIFY(f.window.log.contains(QStringLiteral("loadProjects(cached)")));
+    QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{a.id});
+  }
+
+  void footerAndUpdate() {
+    sidebar().openSettings();
+    QCOMPARE(f.settingsOpened, 1);
+    QVERIFY(!sidebar().updateAvailable());  // no updater in this window
+  }
+};
+
+QTEST_GUILESS_MAIN(SidebarTest)
+#include "tst_sidebar.moc"
