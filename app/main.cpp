@@ -17,6 +17,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 
 int main(int argc, char** argv) {
   // The web sign-in's callback schemes and QtWebEngine must be set up before

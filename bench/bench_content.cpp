@@ -1,0 +1,120 @@
+// Message content benchmarks, each beside its reference in the same run:
+//  - cleaning and parsing a 1 MB answer (blocks and inline spans) next to
+//    cmark-gfm parsing the same text with its table extension (goal: ≤ 2×);
+//  - the CPU per KB of streaming a 10 KB and a 200 KB answer through the
+//    parser and the block model in 24-character chunks (goal: within 1.5×),
+//    and the same with the cleaners in front, as the renderer runs them.
+#include "content/Blocks.h"
+#include "content/InlineMarkdown.h"
+#include "content/MessageContentModel.h"
+#include "content/TextCleaners.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+using namespace zorva::content;
+
+namespace {
+
+// An answer of about `kilobytes` KB made of the things answers hold.
+QString answerOf(int kilobytes) {
+  static const QStringList pieces{
+      QStringLiteral("## Раздел %1\n\n"),
+      QStringLiteral("Обычный абзац с **жирным** словом, *курсивом* и `кодом`, который продолжается\n"
+                     "на следующей строке и ссылается на источник [%1](https://www.example%1.com/page). 🙂\n\n"),
+      QStringLiteral("- первый пункт списка с `функцией()`\n- второй пункт **важный**\n- третий пункт\n\n"),
+      QStringLiteral("1. шаг один\n2. шаг два с *пояснением*\n3. шаг три\n\n"),
+      QStringLiteral("```python\ndef f(x):\n    \"\"\"Docstring.\"\"\"\n    return x * %1  # comment\n\nprint(f(2))\n```\n\n"),
+      QStringLiteral("| Имя | Значение | Заметка |\n|:--|:-:|--:|\n| a | **1** | `x` |\n| b | 2 | $y$ |\n| c | 3 | текст |\n\n"),
+      QStringLiteral("Ещё один абзац, довольно длинный, чтобы строки были похожи на настоящий ответ модели, "
+                     "с числами 3.14 и 42 и знаками препинания.\n\n"),
+  };
+  QString text;
+  for (int i = 0; text.size() * 2 < kilobytes * 1024; ++i) {
+    const QString& p = pieces.at(i % pieces.size());
+    text += p.contains(QStringLiteral("%1")) ? p.arg(i) : p;
+  }
+  return text;
+}
+
+void parseInlines(const QList<Block>& blocks, benchmark::State&) {
+  for (const Block& b : blocks) {
+    if (b.isText()) benchmark::DoNotOptimize(parseInlineMarkdown(b.content));
+    for (const QString& h : b.headers) benchmark::DoNotOptimize(parseInlineMarkdown(h));
+    for (const QStringList& row : b.rows)
+      for (const QString& c : row) benchmark::DoNotOptimize(parseInlineMarkdown(c));
+  }
+}
+
+void BM_CleanAndParse1MB(benchmark::State& state) {
+  const QString text = answerOf(1024);
+  for (auto _ : state) {
+    clearEmojiCache();
+    const CleanedText cleaned = cleanMessageText(text);
+    const QList<Block> blocks = parseBlocks(cleaned.text);
+    parseInlines(blocks, state);
+    benchmark::DoNotOptimize(blocks.size());
+  }
+  state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+BENCHMARK(BM_CleanAndParse1MB)->Unit(benchmark::kMillisecond);
+
+void BM_CmarkGfm1MB(benchmark::State& state) {
+  const QByteArray utf8 = answerOf(1024).toUtf8();
+  cmark_gfm_core_extensions_ensure_registered();
+  for (auto _ : state) {
+    cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    for (const char* name : {"table", "strikethrough", "autolink"})
+      if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, ext);
+    cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
+    cmark_node* doc = cmark_parser_finish(parser);
+    benchmark::DoNotOptimize(doc);
+    cmark_node_free(doc);
+    cmark_parser_free(parser);
+  }
+  state.SetBytesProcessed(state.iterations() * utf8.size());
+}
+BENCHMARK(BM_CmarkGfm1MB)->Unit(benchmark::kMillisecond);
+
+// Streams the answer in 24-character chunks; reports CPU time per KB.
+template <bool withCleaners>
+void streamAnswer(benchmark::State& state) {
+  const QString answer = answerOf(int(state.range(0)));
+  for (auto _ : state) {
+    MessageContentModel model;
+    model.setStreaming(true);
+    QString sofar;
+    for (qsizetype at = 0; at < answer.size();) {
+      const qsizetype next = std::min(answer.size(), at + 24);
+      sofar.append(QStringView(answer).mid(at, next - at));
+      at = next;
+      if constexpr (withCleaners)
+        model.setText(sofar);
+      else
+        model.setCleanedText({sofar, std::nullopt});
+    }
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+  const double kb = answer.toUtf8().size() / 1024.0;
+  // KB streamed per CPU second: the inverse of the CPU per KB.
+  state.counters["KB_per_s"] = benchmark::Counter(kb, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_StreamParserAndModel(benchmark::State& state) { streamAnswer<false>(state); }
+BENCHMARK(BM_StreamParserAndModel)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_StreamWithCleaners(benchmark::State& state) { streamAnswer<true>(state); }
+BENCHMARK(BM_StreamWithCleaners)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import Zorva.Ui
+import Zorva.Content
+
+// A fenced code block: a card with the language in capitals and a copy
+// button, and highlighted code that scrolls sideways instead of wrapping.
+Item {
+    id: root
+    property string language
+    property string code
+    readonly property bool hasHeader: language !== ""
+    readonly property alias codeText: codeEdit
+    readonly property alias copyButton: copy
+    readonly property real cardHeight: card.height
+
+    implicitHeight: card.height + 32
+
+    Item {
+        id: card
+        y: 16
+        width: root.width
+        height: column.height
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: ZorvaColor.codeBlockBackground
+        }
+
+        Column {
+            id: column
+            width: parent.width
+
+            RoundedFill {
+                id: header
+                visible: root.hasHeader
+                width: parent.width
+                height: visible ? Math.max(languageLabel.implicitHeight, copy.implicitHeight) + 20 : 0
+                color: Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.8))
+                bottomRounded: false
+
+                Text {
+                    id: languageLabel
+                    objectName: "languageLabel"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.language.toUpperCase()
+                    font.family: ZorvaFont.monoFamily
+                    font.pixelSize: 11
+                    font.bold: true
+                    color: ZorvaColor.textSecondary
+                }
+
+                AbstractButton {
+                    id: copy
+                    objectName: "copyButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: "Копировать код"
+                    onClicked: ContentTools.copyText(root.code)
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+
+                    contentItem: AppIcon {
+                        systemName: "doc.on.doc"
+                        size: 16
+                        color: ZorvaColor.textSecondary
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: copy.hovered ? ZorvaColor.hoverFill : "transparent"
+                        border.width: copy.visualFocus ? 2 : 0
+                        border.color: ZorvaColor.accent
+                    }
+                }
+
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                }
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "codeScroller"
+                width: parent.width
+                height: codeEdit.height + 32
+                contentWidth: codeEdit.width + 32
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentWidth > width
+                clip: true
+
+                TextEdit {
+                    id: codeEdit
+                    x: 16
+                    y: 16
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.NoWrap
+                    font.family: ZorvaFont.monoFamily
+                    font.pixelSize: 14
+                    selectionColor: ZorvaColor.selectionPurple
+
+                    StyledTextFill {
+                        document: codeEdit.textDocument
+                        kind: "code"
+                        text: root.code
+                        language: root.language
+                        textColor: ZorvaColor.textPrimary
+                        dark: ZorvaColor.dark
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            radius: 12
+            border.width: 1
+            border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "content/MessageContentModel.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQuickTextDocument>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace zorva::ui {
+
+// The block model of one message, as the renderer creates it.
+class MessageContentModelItem : public zorva::content::MessageContentModel {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(MessageContentModel)
+ public:
+  using MessageContentModel::MessageContentModel;
+};
+
+// Fills a TextEdit's document from C++ (no HTML round trip): one text block,
+// one piece of highlighted code or one table cell, again whenever an input changes.
+class StyledTextFill : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickTextDocument* document MEMBER document_ NOTIFY changed)
+  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "code" or "cell"
+  Q_PROPERTY(QVariant block MEMBER block_ NOTIFY changed)
+  Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
+  Q_PROPERTY(QString language MEMBER language_ NOTIFY changed)
+  Q_PROPERTY(bool header MEMBER header_ NOTIFY changed)
+  Q_PROPERTY(bool streaming MEMBER streaming_ NOTIFY changed)
+  Q_PROPERTY(QColor textColor MEMBER textColor_ NOTIFY changed)
+  Q_PROPERTY(bool dark MEMBER dark_ NOTIFY changed)
+  Q_PROPERTY(int fills READ fills NOTIFY filled)
+ public:
+  explicit StyledTextFill(QObject* parent = nullptr);
+  int fills() const { return fills_; }
+
+ Q_SIGNALS:
+  void changed();
+  void filled();
+
+ private:
+  void schedule();
+  void fill();
+
+  QPointer<QQuickTextDocument> document_;
+  QString kind_ = QStringLiteral("text");
+  QVariant block_;
+  QString text_;
+  QString language_;
+  bool header_ = false;
+  bool streaming_ = false;
+  QColor textColor_ = Qt::black;
+  bool dark_ = false;
+  bool pending_ = false;
+  int fills_ = 0;
+};
+
+// Small helpers the content views call.
+class ContentTools : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(double chatFontSize READ chatFontSize CONSTANT)
+ public:
+  using QObject::QObject;
+  double chatFontSize() const;
+  // Replaces the clipboard's content with the plain text.
+  Q_INVOKABLE void copyText(const QString& text) const;
+  // {width, cellWidth: [per row, header first]} of a table's grid.
+  Q_INVOKABLE QVariantMap tableGeometry(const QStringList& headers, const QVariantList& rows) const;
+};
+
+}  // namespace zorva::ui

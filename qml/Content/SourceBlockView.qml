@@ -1,0 +1,38 @@
+import QtQuick
+import Zorva.Ui
+
+// A display formula or a diagram shown as its source text until they are
+// typeset: monospaced, selectable, in a rounded box.
+Item {
+    id: root
+    property string source
+    property real verticalPadding: 12
+    implicitHeight: box.height + 2 * verticalPadding
+
+    Rectangle {
+        id: box
+        y: root.verticalPadding
+        width: root.width
+        height: sourceText.height + 24
+        radius: 12
+        color: ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.6)
+        border.width: 1
+        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+
+        TextEdit {
+            id: sourceText
+            objectName: "sourceText"
+            x: 12
+            y: 12
+            width: parent.width - 24
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            text: root.source
+            textFormat: TextEdit.PlainText
+            font.family: ZorvaFont.monoFamily
+            font.pixelSize: 13
+            color: ZorvaColor.textSecondary
+        }
+    }
+}

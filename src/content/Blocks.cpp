@@ -1,0 +1,463 @@
+#include "content/Blocks.h"
+
+#include "content/Emoji.h"
+
+#include <algorithm>
+
+namespace zorva::content {
+
+Block Block::header(int level, QString content) {
+  Block b;
+  b.kind = Kind::header;
+  b.level = level;
+  b.content = std::move(content);
+  return b;
+}
+
+Block Block::listItem(QString content) {
+  Block b;
+  b.kind = Kind::listItem;
+  b.content = std::move(content);
+  return b;
+}
+
+Block Block::numberedListItem(qint64 number, QString content) {
+  Block b;
+  b.kind = Kind::numberedListItem;
+  b.number = number;
+  b.content = std::move(content);
+  return b;
+}
+
+Block Block::codeBlock(std::optional<QString> language, QString code) {
+  Block b;
+  b.kind = Kind::codeBlock;
+  b.language = std::move(language);
+  b.code = std::move(code);
+  return b;
+}
+
+Block Block::mermaidBlock(QString code) {
+  Block b;
+  b.kind = Kind::mermaidBlock;
+  b.code = std::move(code);
+  return b;
+}
+
+Block Block::latexBlock(QString formula) {
+  Block b;
+  b.kind = Kind::latexBlock;
+  b.formula = std::move(formula);
+  return b;
+}
+
+Block Block::paragraph(QString content) {
+  Block b;
+  b.kind = Kind::paragraph;
+  b.content = std::move(content);
+  return b;
+}
+
+Block Block::table(QStringList headers, QList<QStringList> rows, QList<ColumnAlignment> alignments) {
+  Block b;
+  b.kind = Kind::table;
+  b.headers = std::move(headers);
+  b.rows = std::move(rows);
+  b.alignments = std::move(alignments);
+  return b;
+}
+
+Block Block::image(QString url, std::optional<QString> alt) {
+  Block b;
+  b.kind = Kind::image;
+  b.url = std::move(url);
+  b.alt = std::move(alt);
+  return b;
+}
+
+QString kindName(Block::Kind kind) {
+  switch (kind) {
+    case Block::Kind::header: return QStringLiteral("header");
+    case Block::Kind::listItem: return QStringLiteral("listItem");
+    case Block::Kind::numberedListItem: return QStringLiteral("numberedListItem");
+    case Block::Kind::codeBlock: return QStringLiteral("codeBlock");
+    case Block::Kind::mermaidBlock: return QStringLiteral("mermaidBlock");
+    case Block::Kind::latexBlock: return QStringLiteral("latexBlock");
+    case Block::Kind::paragraph: return QStringLiteral("paragraph");
+    case Block::Kind::table: return QStringLiteral("table");
+    case Block::Kind::image: return QStringLiteral("image");
+  }
+  return {};
+}
+
+namespace {
+
+bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+bool isNewline(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QString trimNewlines(QStringView s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && isNewline(s[b])) ++b;
+  while (e > b && isNewline(s[e - 1])) --e;
+  return s.mid(b, e - b).toString();
+}
+
+std::optional<QString> nonEmpty(QStringView s) {
+  if (s.isEmpty()) return std::nullopt;
+  return s.toString();
+}
+
+// "^\s*!\[(.*?)\]\((.*?)\)\s*$": the whole text is one image.
+bool matchImageBlock(QStringView s, QString* alt, QString* url) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && s[b].isSpace()) ++b;
+  while (e > b && s[e - 1].isSpace()) --e;
+  if (e - b < 5 || s[b] != u'!' || s[b + 1] != u'[' || s[e - 1] != u')') return false;
+  const qsizetype close = e - 1;
+  const qsizetype k = s.indexOf(u"](", b + 2);
+  if (k < 0 || k + 2 > close) return false;
+  const QStringView altPart = s.mid(b + 2, k - b - 2), urlPart = s.mid(k + 2, close - k - 2);
+  if (altPart.contains(u'\n') || urlPart.contains(u'\n')) return false;
+  *alt = altPart.toString();
+  *url = urlPart.toString();
+  return true;
+}
+
+class Parser {
+ public:
+  Parser(QStringView text, QList<Block>& out) : text_(text), out_(out) {}
+
+  void run(const StreamingBlockParser::ResumePoint& start, StreamingBlockParser::ResumePoint* lastResume) {
+    inCode_ = start.inFence;
+    codeLanguage_ = start.fenceLanguage;
+    codeStart_ = start.codeStart;
+    qsizetype pos = start.offset;
+    for (;;) {
+      qsizetype end = text_.indexOf(u'\n', pos);
+      if (end < 0) end = text_.size();
+      // A line that an earlier rule peeked at may still be cut short: the
+      // parse can go on from it only once it is complete.
+      if (lastResume && paragraph_.isEmpty() && (pos > peeked_ || end < text_.size()))
+        *lastResume = {pos, out_.size(), inCode_, codeLanguage_, codeStart_};
+      const qsizetype next = processLine(pos, end);
+      if (next < 0) return;  // a formula swallowed the rest
+      if (next > text_.size()) break;
+      pos = next;
+    }
+    if (inCode_) emitCode(text_.size());
+    flushParagraph();
+  }
+
+ private:
+  QStringView line(qsizetype start, qsizetype end) const { return text_.mid(start, end - start); }
+  qsizetype lineEnd(qsizetype start) const {
+    const qsizetype e = text_.indexOf(u'\n', start);
+    return e < 0 ? text_.size() : e;
+  }
+
+  void emitCode(qsizetype codeEnd) {
+    QString code = trimNewlines(text_.mid(codeStart_, codeEnd - codeStart_));
+    if (codeLanguage_ && codeLanguage_->toLower() == QLatin1String("mermaid"))
+      out_.append(Block::mermaidBlock(std::move(code)));
+    else
+      out_.append(Block::codeBlock(codeLanguage_, std::move(code)));
+    inCode_ = false;
+    codeLanguage_.reset();
+  }
+
+  // Handles the line [start, end) and returns where the next line to handle
+  // starts (past the end of the text when none is left), or -1 when the
+  // parse is over.
+  qsizetype processLine(qsizetype start, qsizetype end) {
+    const QStringView raw = line(start, end);
+    const qsizetype after = end + 1;
+
+    if (raw.startsWith(u"```")) {
+      if (!inCode_) {
+        flushParagraph();
+        codeLanguage_ = nonEmpty(trimBlanks(raw.mid(3)));
+        inCode_ = true;
+        codeStart_ = after;
+      } else {
+        emitCode(start);
+      }
+      return after;
+    }
+    if (inCode_) return after;
+
+    const QStringView trimmed = trimBlanks(raw);
+    if (trimmed.startsWith(u"$$")) {
+      flushParagraph();
+      return displayFormula(trimmed.mid(2), after);
+    }
+    if (trimmed.isEmpty()) {
+      flushParagraph();
+      return after;
+    }
+    QString alt, url;
+    if (matchImageBlock(trimmed, &alt, &url)) {
+      flushParagraph();
+      out_.append(Block::image(url, alt.isEmpty() ? std::nullopt : std::optional<QString>(alt)));
+      return after;
+    }
+    if (trimmed.startsWith(u'|') && end < text_.size()) {
+      const qsizetype sepEnd = lineEnd(after);
+      peeked_ = std::max(peeked_, after);
+      const QStringView separator = trimBlanks(line(after, sepEnd));
+      if (separator.startsWith(u'|') && separator.contains(u'-')) {
+        flushParagraph();
+        QList<QStringList> rows;
+        qsizetype pos = sepEnd + 1;
+        while (pos <= text_.size()) {
+          const qsizetype e = lineEnd(pos);
+          const QStringView row = trimBlanks(line(pos, e));
+          peeked_ = std::max(peeked_, pos);
+          if (!row.startsWith(u'|')) break;
+          rows.append(parseTableRow(row));
+          pos = e + 1;
+        }
+        out_.append(Block::table(parseTableRow(trimmed), std::move(rows), parseTableAlignments(separator)));
+        return pos;
+      }
+    }
+    if (auto h = parseHeader(trimmed)) {
+      flushParagraph();
+      out_.append(Block::header(h->first, std::move(h->second)));
+      return after;
+    }
+    if (auto item = parseListItem(trimmed)) {
+      flushParagraph();
+      out_.append(Block::listItem(std::move(*item)));
+      return after;
+    }
+    if (auto item = parseNumberedListItem(trimmed)) {
+      flushParagraph();
+      out_.append(Block::numberedListItem(item->first, std::move(item->second)));
+      return after;
+    }
+    if (startsWithPresentationEmoji(trimmed)) {
+      flushParagraph();
+      out_.append(Block::listItem(trimmed.toString()));
+      return after;
+    }
+    paragraph_.append(trimmed);
+    return after;
+  }
+
+  // `first` is the opening line after its "$$". Text after the closing "$$"
+  // on the same line starts a paragraph instead of being lost.
+  qsizetype displayFormula(QStringView first, qsizetype after) {
+    const qsizetype close = first.indexOf(u"$$");
+    if (close >= 0) {
+      out_.append(Block::latexBlock(first.left(close).toString()));
+      keepTrailingText(first.mid(close + 2));
+      return after;
+    }
+    QString formula = first.toString();
+    qsizetype pos = after;
+    while (pos <= text_.size()) {
+      const qsizetype e = lineEnd(pos);
+      const QStringView raw = line(pos, e);
+      const QStringView t = trimBlanks(raw);
+      const qsizetype c = t.indexOf(u"$$");
+      if (c >= 0) {
+        if (c > 0) formula += u'\n' + t.left(c).toString();
+        out_.append(Block::latexBlock(formula.trimmed()));
+        keepTrailingText(t.mid(c + 2));
+        return e + 1;
+      }
+      formula += u'\n' + raw.toString();
+      pos = e + 1;
+    }
+    out_.append(Block::latexBlock(formula.trimmed()));
+    return -1;
+  }
+
+  void keepTrailingText(QStringView rest) {
+    const QStringView t = trimBlanks(rest);
+    if (!t.isEmpty()) paragraph_.append(t);
+  }
+
+  void flushParagraph() {
+    if (paragraph_.isEmpty()) return;
+    QString joined;
+    for (qsizetype i = 0; i < paragraph_.size(); ++i) {
+      if (i) joined += u' ';
+      joined += paragraph_.at(i);
+    }
+    paragraph_.clear();
+    joined = trimBlanks(joined).toString();
+    if (joined.isEmpty()) return;
+    QString alt, url;
+    if (matchImageBlock(joined, &alt, &url)) {
+      out_.append(Block::image(url, alt.isEmpty() ? std::nullopt : std::optional<QString>(alt)));
+      return;
+    }
+    if (auto parts = parseLineWithInlineImages(joined)) {
+      out_.append(*parts);
+      return;
+    }
+    out_.append(Block::paragraph(std::move(joined)));
+  }
+
+  QStringView text_;
+  QList<Block>& out_;
+  QList<QStringView> paragraph_;
+  bool inCode_ = false;
+  std::optional<QString> codeLanguage_;
+  qsizetype codeStart_ = 0;
+  qsizetype peeked_ = -1;
+};
+
+}  // namespace
+
+QStringView trimBlanks(QStringView line) {
+  qsizetype b = 0, e = line.size();
+  while (b < e && isBlank(line[b])) ++b;
+  while (e > b && isBlank(line[e - 1])) --e;
+  return line.mid(b, e - b);
+}
+
+bool startsWithPresentationEmoji(QStringView text) {
+  if (text.isEmpty()) return false;
+  char32_t c = text[0].unicode();
+  if (text[0].isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate())
+    c = QChar::surrogateToUcs4(text[0], text[1]);
+  return isPresentationEmoji(c);
+}
+
+std::optional<std::pair<int, QString>> parseHeader(QStringView line) {
+  int count = 0;
+  while (count < line.size() && line[count] == u'#') {
+    if (++count > 6) return std::nullopt;
+  }
+  if (count == 0 || count >= line.size() || line[count] != u' ') return std::nullopt;
+  const QStringView content = trimBlanks(line.mid(count + 1));
+  if (content.isEmpty()) return std::nullopt;
+  return std::pair<int, QString>(count, content.toString());
+}
+
+std::optional<QString> parseListItem(QStringView line) {
+  if (line.size() < 2) return std::nullopt;
+  const QChar first = line[0];
+  if (first != u'*' && first != u'-' && first != u'\u2022') return std::nullopt;
+  if (line[1] != u' ') return std::nullopt;
+  const QStringView content = trimBlanks(line.mid(2));
+  if (content.isEmpty()) return std::nullopt;
+  return content.toString();
+}
+
+std::optional<std::pair<qint64, QString>> parseNumberedListItem(QStringView line) {
+  qsizetype i = 0;
+  while (i < line.size() && line[i] >= u'0' && line[i] <= u'9') ++i;
+  if (i == 0 || i >= line.size() || line[i] != u'.') return std::nullopt;
+  bool ok = false;
+  const qint64 number = line.left(i).toLongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  qsizetype j = i + 1;
+  while (j < line.size() && line[j].isSpace()) ++j;
+  if (j == i + 1) return std::nullopt;
+  QStringView rest = line.mid(j);
+  if (!rest.isEmpty() && isNewline(rest.back())) rest.chop(1);
+  if (rest.isEmpty() || rest.contains(u'\n')) return std::nullopt;
+  return std::pair<qint64, QString>(number, trimBlanks(rest).toString());
+}
+
+QStringList parseTableRow(QStringView line) {
+  qsizetype b = 0, e = line.size();
+  while (b < e && line[b] == u'|') ++b;
+  while (e > b && line[e - 1] == u'|') --e;
+  QStringList cells;
+  const QStringView inner = line.mid(b, e - b);
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype bar = inner.indexOf(u'|', from);
+    const QStringView cell = bar < 0 ? inner.mid(from) : inner.mid(from, bar - from);
+    cells.append(trimBlanks(cell).toString());
+    if (bar < 0) break;
+    from = bar + 1;
+  }
+  return cells;
+}
+
+QList<ColumnAlignment> parseTableAlignments(QStringView line) {
+  QList<ColumnAlignment> result;
+  for (const QString& cell : parseTableRow(line)) {
+    if (cell.startsWith(u':') && cell.endsWith(u':'))
+      result.append(ColumnAlignment::center);
+    else if (cell.endsWith(u':'))
+      result.append(ColumnAlignment::trailing);
+    else
+      result.append(ColumnAlignment::leading);
+  }
+  return result;
+}
+
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text) {
+  QList<Block> blocks;
+  qsizetype last = 0, from = 0;
+  for (;;) {
+    const qsizetype s = text.indexOf(u"![", from);
+    if (s < 0) break;
+    const qsizetype k = text.indexOf(u"](", s + 2);
+    if (k < 0) break;
+    const qsizetype r = text.indexOf(u')', k + 2);
+    if (r < 0) break;
+    const QStringView before = trimBlanks(text.mid(last, s - last));
+    if (!before.isEmpty()) blocks.append(Block::paragraph(before.toString()));
+    const QStringView alt = text.mid(s + 2, k - s - 2);
+    blocks.append(Block::image(text.mid(k + 2, r - k - 2).toString(), nonEmpty(alt)));
+    last = from = r + 1;
+  }
+  if (blocks.isEmpty()) return std::nullopt;
+  const QStringView rest = trimBlanks(text.mid(last));
+  if (!rest.isEmpty()) blocks.append(Block::paragraph(rest.toString()));
+  return blocks;
+}
+
+void parseBlocksFrom(QStringView text, const StreamingBlockParser::ResumePoint& start, QList<Block>& out,
+                     StreamingBlockParser::ResumePoint* lastResume) {
+  Parser(text, out).run(start, lastResume);
+}
+
+QList<Block> parseBlocks(QStringView text) {
+  QList<Block> out;
+  parseBlocksFrom(text, {}, out, nullptr);
+  return out;
+}
+
+bool StreamingBlockParser::keeps(const QString& text, bool growing) const {
+  const qsizetype settled = resume_.offset;
+  if (text.size() < settled) return false;
+  const QStringView now(text), before(text_);
+  constexpr qsizetype window = 256;
+  if (!growing || settled <= 2 * window) return now.left(settled) == before.left(settled);
+  return now.left(window) == before.left(window) &&
+         now.mid(settled - window, window) == before.mid(settled - window, window);
+}
+
+const QList<Block>& StreamingBlockParser::update(const QString& text, bool growing) {
+  if (!keeps(text, growing)) reset();
+  text_ = text;
+  kept_ = resume_.blockCount;
+  blocks_.resize(resume_.blockCount);
+  ResumePoint last = resume_;
+  parseBlocksFrom(text_, resume_, blocks_, &last);
+  // Only a point whose blocks are all in place can be resumed from; the
+  // parse may have been cut short by a formula that swallowed the rest.
+  if (last.blockCount <= blocks_.size()) resume_ = last;
+  return blocks_;
+}
+
+void StreamingBlockParser::reset() {
+  text_.clear();
+  blocks_.clear();
+  resume_ = {};
+  kept_ = 0;
+}
+
+}  // namespace zorva::content

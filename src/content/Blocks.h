@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace zorva::content {
+
+enum class ColumnAlignment { leading, center, trailing };
+
+// One block of an answer. `content`, `formula` and cell texts keep their raw
+// inline markdown; the styler works on them later.
+struct Block {
+  enum class Kind { header, listItem, numberedListItem, codeBlock, mermaidBlock, latexBlock, paragraph, table, image };
+
+  Kind kind = Kind::paragraph;
+  int level = 0;        // header
+  qint64 number = 0;    // numbered item
+  QString content;      // header, list items, paragraph
+  std::optional<QString> language;  // code block; absent rather than empty
+  QString code;         // code and Mermaid blocks
+  QString formula;      // display formula
+  QStringList headers;  // table
+  QList<QStringList> rows;
+  QList<ColumnAlignment> alignments;
+  QString url;                  // image
+  std::optional<QString> alt;   // image; absent rather than empty
+
+  static Block header(int level, QString content);
+  static Block listItem(QString content);
+  static Block numberedListItem(qint64 number, QString content);
+  static Block codeBlock(std::optional<QString> language, QString code);
+  static Block mermaidBlock(QString code);
+  static Block latexBlock(QString formula);
+  static Block paragraph(QString content);
+  static Block table(QStringList headers, QList<QStringList> rows, QList<ColumnAlignment> alignments);
+  static Block image(QString url, std::optional<QString> alt);
+
+  // Headers, list items and paragraphs: the blocks that read as running text.
+  bool isText() const {
+    return kind == Kind::header || kind == Kind::listItem || kind == Kind::numberedListItem || kind == Kind::paragraph;
+  }
+
+  bool operator==(const Block&) const = default;
+};
+
+QString kindName(Block::Kind kind);
+
+// The blocks of a text, in document order. Never fails: anything malformed
+// degrades to other blocks or stays paragraph text.
+QList<Block> parseBlocks(QStringView text);
+
+// Line recognisers; each takes one trimmed line.
+std::optional<std::pair<int, QString>> parseHeader(QStringView line);
+std::optional<QString> parseListItem(QStringView line);
+std::optional<std::pair<qint64, QString>> parseNumberedListItem(QStringView line);
+QStringList parseTableRow(QStringView line);
+QList<ColumnAlignment> parseTableAlignments(QStringView line);
+// The paragraphs and images of a paragraph that holds inline images; none
+// when it holds no image.
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text);
+
+// The line with Unicode space separators and tabs removed at both ends (line
+// breaks stay).
+QStringView trimBlanks(QStringView line);
+// True when the first Unicode scalar of the text draws as an emoji by itself.
+bool startsWithPresentationEmoji(QStringView text);
+
+// Parses a growing text again only from its last settled line: everything
+// before the point where the parser last stood with nothing pending is kept.
+// Feeding a text that does not extend the previous one starts over.
+class StreamingBlockParser {
+ public:
+  // The blocks of `text`; equal to parseBlocks(text). With `growing` (the
+  // text of a message that is still streaming, which only grows at its end)
+  // the settled part is checked at its two ends only, not compared whole;
+  // an update without it checks everything.
+  const QList<Block>& update(const QString& text, bool growing = false);
+  const QList<Block>& blocks() const { return blocks_; }
+  // Blocks that later text can no longer change.
+  qsizetype sealedCount() const { return resume_.blockCount; }
+  // How many blocks the last update took over unchanged from the one before.
+  qsizetype keptCount() const { return kept_; }
+  void reset();
+
+  // Where a parse can go on from with a fresh paragraph: a line start with
+  // nothing pending, or inside an open fence.
+  struct ResumePoint {
+    qsizetype offset = 0;
+    qsizetype blockCount = 0;
+    bool inFence = false;
+    std::optional<QString> fenceLanguage;
+    qsizetype codeStart = 0;
+  };
+
+ private:
+  bool keeps(const QString& text, bool growing) const;
+
+  QString text_;
+  QList<Block> blocks_;
+  ResumePoint resume_;
+  qsizetype kept_ = 0;
+};
+
+// The parse from a resume point: blocks emitted from there appended to `out`;
+// `lastResume` receives the last point met (blocks counted in `out`).
+void parseBlocksFrom(QStringView text, const StreamingBlockParser::ResumePoint& start, QList<Block>& out,
+                     StreamingBlockParser::ResumePoint* lastResume);
+
+}  // namespace zorva::content

@@ -1,0 +1,155 @@
+#include "content/MessageContentModel.h"
+
+#include "content/InlineMarkdown.h"
+#include "platform/Log.h"
+
+namespace zorva::content {
+
+ImageSource imageSourceFor(const QString& url, QUrl* remote) {
+  if (url.isEmpty()) return ImageSource::skeleton;
+  const QUrl parsed(url, QUrl::StrictMode);
+  if (!parsed.isValid() || parsed.scheme().isEmpty()) return ImageSource::none;
+  const QString scheme = parsed.scheme().toLower();
+  if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || parsed.host().isEmpty())
+    return ImageSource::none;
+  if (remote) *remote = parsed;
+  return ImageSource::remote;
+}
+
+MessageContentModel::MessageContentModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void MessageContentModel::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  setCleanedText(cleanMessageText(text));
+  Q_EMIT textChanged();
+}
+
+void MessageContentModel::setCleanedText(CleanedText cleaned) {
+  const bool citationsDiffer = cleaned.citations != cleaned_.citations;
+  cleaned_ = std::move(cleaned);
+  const QList<Block>& next = parser_.update(cleaned_.text, streaming_);
+  // Blocks the parser kept from the last text are the rows' own already;
+  // only the rows from there on are compared.
+  applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
+  if (citationsDiffer) Q_EMIT citationsChanged();
+}
+
+void MessageContentModel::setStreaming(bool streaming) {
+  if (streaming == streaming_) return;
+  streaming_ = streaming;
+  // While streaming only the ends of the settled text were checked; now the
+  // whole of it is.
+  if (!streaming_) {
+    parser_.reset();
+    applyBlocks(parser_.update(cleaned_.text), 0);
+  }
+  Q_EMIT streamingChanged();
+}
+
+void MessageContentModel::applyBlocks(const QList<Block>& next, qsizetype unchangedBefore) {
+  const qsizetype oldCount = blocks_.size(), newCount = next.size();
+  const qsizetype common = std::min(oldCount, newCount);
+  for (qsizetype i = unchangedBefore; i < common; ++i) {
+    if (blocks_.at(i) == next.at(i)) continue;
+    blocks_[i] = next.at(i);
+    noteRefusedImage(blocks_.at(i));
+    const QModelIndex at = index(int(i));
+    Q_EMIT dataChanged(at, at);
+  }
+  if (newCount > oldCount) {
+    beginInsertRows({}, int(oldCount), int(newCount - 1));
+    for (qsizetype i = oldCount; i < newCount; ++i) {
+      blocks_.append(next.at(i));
+      noteRefusedImage(next.at(i));
+    }
+    endInsertRows();
+  } else if (newCount < oldCount) {
+    beginRemoveRows({}, int(newCount), int(oldCount - 1));
+    blocks_.resize(newCount);
+    endRemoveRows();
+  }
+  if (newCount != oldCount) Q_EMIT countChanged();
+}
+
+void MessageContentModel::noteRefusedImage(const Block& block) const {
+  if (block.kind != Block::Kind::image || block.url.isEmpty()) return;
+  if (imageSourceFor(block.url) != ImageSource::none) return;
+  const QUrl parsed(block.url);
+  const QString scheme = parsed.scheme().isEmpty() ? QStringLiteral("none") : parsed.scheme().toLower();
+  logLine(QStringLiteral("⚠️ [MarkdownImage] Refused an image link with scheme ") + scheme.left(16));
+}
+
+QVariantList MessageContentModel::citations() const {
+  QVariantList list;
+  if (!cleaned_.citations) return list;
+  for (const CitationSource& s : *cleaned_.citations)
+    list.append(QVariantMap{{QStringLiteral("index"), s.index},
+                            {QStringLiteral("url"), s.url},
+                            {QStringLiteral("domain"), s.domain}});
+  return list;
+}
+
+int MessageContentModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(blocks_.size());
+}
+
+QVariant MessageContentModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const Block& b = blocks_.at(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+    case KindRole: return kindName(b.kind);
+    case BlockRole: return QVariant::fromValue(b);
+    case GapBeforeRole: return gapBefore(index.row() > 0 ? &blocks_.at(index.row() - 1) : nullptr, b);
+    case SpecialRole: return isSpecialBlock(b);
+    case LevelRole: return b.level;
+    case LanguageRole: return b.language.value_or(QString());
+    case CodeRole: return b.code;
+    case FormulaRole: return b.formula;
+    case HeadersRole: return b.headers;
+    case RowsRole: {
+      QVariantList rows;
+      for (const QStringList& r : b.rows) rows.append(r);
+      return rows;
+    }
+    case AlignmentsRole: {
+      // A table whose separator gave no alignments shows every column leading.
+      QVariantList list;
+      for (ColumnAlignment a : b.alignments) list.append(int(a));
+      return list;
+    }
+    case ImageSourceRole: {
+      switch (imageSourceFor(b.url)) {
+        case ImageSource::skeleton: return QStringLiteral("skeleton");
+        case ImageSource::remote: return QStringLiteral("remote");
+        case ImageSource::none: return QStringLiteral("none");
+      }
+      return {};
+    }
+    case ImageUrlRole: {
+      QUrl remote;
+      imageSourceFor(b.url, &remote);
+      return remote;
+    }
+  }
+  return {};
+}
+
+QHash<int, QByteArray> MessageContentModel::roleNames() const {
+  return {{KindRole, "kind"},
+          {BlockRole, "block"},
+          {GapBeforeRole, "gapBefore"},
+          {SpecialRole, "special"},
+          {LevelRole, "level"},
+          {LanguageRole, "language"},
+          {CodeRole, "code"},
+          {FormulaRole, "formula"},
+          {HeadersRole, "headers"},
+          {RowsRole, "rows"},
+          {AlignmentsRole, "alignments"},
+          {ImageSourceRole, "imageSource"},
+          {ImageUrlRole, "imageUrl"}};
+}
+
+}  // namespace zorva::content

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "content/Blocks.h"
+#include "content/TextCleaners.h"
+
+#include <QAbstractListModel>
+#include <QUrl>
+#include <QVariantList>
+
+namespace zorva::content {
+
+// Where an image block's picture comes from: a placeholder while its link is
+// still empty, the picture for an http(s) link, nothing for anything else.
+enum class ImageSource { skeleton, remote, none };
+ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
+
+// One message's text as a list of typed blocks for the views, one row per
+// block. The raw text is cleaned first (emoji, video elements, citation
+// markers, file links, status lines). While the text grows only the tail is
+// parsed again; a row keeps its place (and its item) while its block stays
+// the same, and blocks that are settled never change.
+class MessageContentModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
+  Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+ public:
+  enum Role {
+    KindRole = Qt::UserRole + 1,
+    BlockRole,
+    GapBeforeRole,
+    SpecialRole,
+    LevelRole,
+    LanguageRole,
+    CodeRole,
+    FormulaRole,
+    HeadersRole,
+    RowsRole,
+    AlignmentsRole,
+    ImageSourceRole,
+    ImageUrlRole,
+  };
+
+  explicit MessageContentModel(QObject* parent = nullptr);
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text);
+  bool streaming() const { return streaming_; }
+  void setStreaming(bool streaming);
+  QVariantList citations() const;
+  int count() const { return int(blocks_.size()); }
+
+  const QList<Block>& blocks() const { return blocks_; }
+  const QString& cleanedText() const { return cleaned_.text; }
+  const std::optional<QList<CitationSource>>& citationSources() const { return cleaned_.citations; }
+  qsizetype sealedCount() const { return parser_.sealedCount(); }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // Skips the cleaners: for text that is already clean.
+  void setCleanedText(CleanedText cleaned);
+
+ Q_SIGNALS:
+  void textChanged();
+  void streamingChanged();
+  void citationsChanged();
+  void countChanged();
+
+ private:
+  void applyBlocks(const QList<Block>& next, qsizetype unchangedBefore);
+  void noteRefusedImage(const Block& block) const;
+
+  QString text_;
+  bool streaming_ = false;
+  CleanedText cleaned_;
+  StreamingBlockParser parser_;
+  QList<Block> blocks_;
+};
+
+}  // namespace zorva::content

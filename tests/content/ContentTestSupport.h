@@ -1,0 +1,57 @@
+#pragma once
+
+#include "content/Blocks.h"
+
+#include <QStringList>
+
+namespace zorva::test {
+
+// A compact, readable form of a block list for table tests:
+// "p:text", "h2:Title", "li:item", "n3:item", "code(lang):…", "mermaid:…",
+// "latex:…", "img:url|alt", "table:a,b/LT/1,2;3,4", joined with " ¦ ";
+// line breaks inside a block show as "⏎".
+inline QString describe(const QList<content::Block>& blocks) {
+  using Kind = content::Block::Kind;
+  QStringList out;
+  for (const content::Block& b : blocks) {
+    QString s;
+    switch (b.kind) {
+      case Kind::header: s = QStringLiteral("h%1:%2").arg(b.level).arg(b.content); break;
+      case Kind::listItem: s = QStringLiteral("li:") + b.content; break;
+      case Kind::numberedListItem: s = QStringLiteral("n%1:%2").arg(b.number).arg(b.content); break;
+      case Kind::codeBlock: s = QStringLiteral("code(%1):%2").arg(b.language.value_or(QStringLiteral("-")), b.code); break;
+      case Kind::mermaidBlock: s = QStringLiteral("mermaid:") + b.code; break;
+      case Kind::latexBlock: s = QStringLiteral("latex:") + b.formula; break;
+      case Kind::paragraph: s = QStringLiteral("p:") + b.content; break;
+      case Kind::image: s = QStringLiteral("img:%1|%2").arg(b.url, b.alt.value_or(QStringLiteral("-"))); break;
+      case Kind::table: {
+        QString align;
+        for (content::ColumnAlignment a : b.alignments)
+          align += a == content::ColumnAlignment::center ? u'C' : a == content::ColumnAlignment::trailing ? u'T' : u'L';
+        QStringList rows;
+        for (const QStringList& r : b.rows) rows.append(r.join(u','));
+        s = QStringLiteral("table:%1/%2/%3").arg(b.headers.join(u','), align, rows.join(u';'));
+        break;
+      }
+    }
+    out.append(s.replace(u'\n', QStringLiteral("⏎")));
+  }
+  return out.join(QStringLiteral(" ¦ "));
+}
+
+// A few answers that use every kind of block, for streaming and benchmarks.
+inline QStringList fixtureAnswers() {
+  return {
+      QStringLiteral("# Заголовок\n\nПервый абзац с **жирным** и *курсивом*,\nпродолжение строки.\n\n"
+                     "- пункт один\n- пункт `два`\n✅ готово\n\n1. первый\n2. второй\n\n"
+                     "```python\ndef f(x):\n    return x * 2  # comment\n```\n\nТекст после кода.\n"),
+      QStringLiteral("| Имя | Значение |\n|:--|--:|\n| a | **1** |\n| b | $x^2$ |\nпосле таблицы\n\n"
+                     "$$\nE = mc^2\n$$\n\nАбзац с формулой $a+b$ внутри.\n\n```mermaid\ngraph TD\nA-->B\n```\n"
+                     "![схема](https://example.com/a.png)\nтекст ![](https://e.com/b.png) ещё\n"),
+      QStringLiteral("Начало\n```\nне закрыт\n# не заголовок\n| не | таблица |\n"),
+      QStringLiteral("$$x^2$$ (1)\n### Раздел\n12. Шаг\n1.5 кг муки\n| a |\nнет разделителя\n\n\n\nконец"),
+      QStringLiteral("line\r\nwith CR\r\n\r\n- a\r\n* b\r\n• c\r\n#### Four\r\n####### Seven\r\n$$\r\nnot closed"),
+  };
+}
+
+}  // namespace zorva::test

@@ -1,0 +1,145 @@
+// The block parser: the line rules in their order, the recognisers, and the
+// streaming parse that must always equal a parse of the whole text.
+#include "content/Blocks.h"
+#include "ContentTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QRandomGenerator>
+
+using namespace zorva::content;
+using zorva::test::describe;
+
+class BlockParserTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void rules_data();
+  void rules();
+  void recognisers();
+  void streamingEqualsOneShot();
+  void streamingKeepsSettledBlocks();
+  void streamingRestartsOnEdit();
+};
+
+void BlockParserTest::rules_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("blocks");
+  const auto row = [](const char* name, const QString& text, const QString& blocks) {
+    QTest::newRow(name) << text << blocks;
+  };
+  row("empty", "", "");
+  row("blank lines", "\n  \n\t\n", "");
+  row("lines join", "line one\nline two", "p:line one line two");
+  row("blank separates", "line one\n\nline two", "p:line one ¦ p:line two");
+  row("fence with language", "```bash\nls -la\n```", "code(bash):ls -la");
+  row("bare fence", "```\n\ncode\n\n```", "code(-):code");
+  row("mermaid any case", "```Mermaid\ngraph\n```", "mermaid:graph");
+  row("unterminated fence", "text\n```js\nlet a", "p:text ¦ code(js):let a");
+  row("fence keeps markdown", "```\n# h\n| a |\n- b\n$$x\n![i](u)\n```", "code(-):# h⏎| a |⏎- b⏎$$x⏎![i](u)");
+  row("fence word closes", "```\na\n```python\nb", "code(-):a ¦ p:b");
+  row("indented fence is text", "  ```\nx", "p:``` x");
+  row("inline formula line", "$$x^2$$", "latex:x^2");
+  row("formula lines", "$$\na\nb\n$$", "latex:a⏎b");
+  row("formula swallows rest", "p\n$$\na\n# b", "p:p ¦ latex:a⏎# b");
+  row("table", "| a | b |\n|:--|--:|\n| 1 | 2 |\n\ntext", "table:a,b/LT/1,2 ¦ p:text");
+  row("table ends at text", "| a |\n|:-:|\ntext", "table:a/C/ ¦ p:text");
+  row("bar without separator", "| a |\nno dash", "p:| a | no dash");
+  row("header four", "#### Four", "h4:Four");
+  row("header seven", "####### Seven", "p:####### Seven");
+  row("header needs space", "#Title\n# ", "p:#Title #");
+  row("emoji bullet", "✅ Done", "li:✅ Done");
+  row("variation emoji", "❤️ love\n1️⃣ one", "p:❤️ love 1️⃣ one");
+  row("inline images", "text ![a](u) more", "p:text ¦ img:u|a ¦ p:more");
+  row("image line", "![](u)", "img:u|-");
+  row("image broken over lines", "![a\nb](u)", "img:u|a b");
+  row("numbered", "3. Third", "n3:Third");
+  row("numbered too big", "12345678901234567890. x", "p:12345678901234567890. x");
+  row("no blank after dot", "1.5 kg of flour", "p:1.5 kg of flour");
+  row("header ends paragraph", "para\n# Title", "p:para ¦ h1:Title");
+  row("bullets", "- a\n* b\n• c\n-a\n--- ", "li:a ¦ li:b ¦ li:c ¦ p:-a ---");
+  row("bold is no bullet", "**bold**", "p:**bold**");
+  // Text after a closing "$$" on its line is kept as a paragraph.
+  row("formula then text", "$$E=mc^2$$ (1)", "latex:E=mc^2 ¦ p:(1)");
+  row("formula lines then text", "$$\na\nb$$ (2)\nmore", "latex:a⏎b ¦ p:(2) more");
+}
+
+void BlockParserTest::rules() {
+  QFETCH(QString, text);
+  QFETCH(QString, blocks);
+  QCOMPARE(describe(parseBlocks(text)), blocks);
+  QCOMPARE(parseBlocks(text), parseBlocks(text));
+}
+
+void BlockParserTest::recognisers() {
+  QCOMPARE(parseHeader(u"### Title"), std::make_optional(std::pair<int, QString>(3, QStringLiteral("Title"))));
+  QVERIFY(!parseHeader(u"#\tTitle"));
+  QCOMPARE(parseListItem(u"- a"), std::make_optional(QStringLiteral("a")));
+  QVERIFY(!parseListItem(u"-a"));
+  QCOMPARE(parseNumberedListItem(u"12. Step"), std::make_optional(std::pair<qint64, QString>(12, QStringLiteral("Step"))));
+  QCOMPARE(parseTableRow(u"| a | b |"), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+  QCOMPARE(parseTableRow(u"|"), QStringList({QString()}));
+  QCOMPARE(parseTableRow(u"||a|b||"), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+  QCOMPARE(parseTableAlignments(u"|:---:|---:|:---|---|"),
+           QList<ColumnAlignment>({ColumnAlignment::center, ColumnAlignment::trailing, ColumnAlignment::leading,
+                                   ColumnAlignment::leading}));
+  QCOMPARE(trimBlanks(u"\u00a0\t a \u3000"), QStringView(u"a"));
+  QCOMPARE(trimBlanks(u"a\r"), QStringView(u"a\r"));
+}
+
+// Fixture answers fed in random chunks: after every chunk the blocks equal a
+// parse of the text so far, and blocks the parser called settled never change.
+void BlockParserTest::streamingEqualsOneShot() {
+  QRandomGenerator rng(14);
+  for (const QString& answer : zorva::test::fixtureAnswers()) {
+    for (int round = 0; round < 40; ++round) {
+      StreamingBlockParser parser;
+      QList<Block> settled;
+      qsizetype at = 0;
+      while (at < answer.size()) {
+        at = std::min(answer.size(), at + 1 + qsizetype(rng.bounded(round % 2 ? 4 : 24)));
+        const QString sofar = answer.left(at);
+        const QList<Block>& blocks = parser.update(sofar);
+        QCOMPARE(describe(blocks), describe(parseBlocks(sofar)));
+        QVERIFY(parser.sealedCount() >= settled.size());
+        QCOMPARE(blocks.mid(0, settled.size()), settled);
+        settled = blocks.mid(0, parser.sealedCount());
+      }
+      QCOMPARE(parser.blocks(), parseBlocks(answer));
+    }
+  }
+}
+
+// A long answer of many paragraphs settles all but its tail, and a code
+// block that is still open settles what came before it.
+void BlockParserTest::streamingKeepsSettledBlocks() {
+  StreamingBlockParser parser;
+  QString text;
+  for (int i = 0; i < 50; ++i) text += QStringLiteral("Абзац %1.\n\n").arg(i);
+  parser.update(text);
+  QCOMPARE(parser.blocks().size(), 50);
+  QCOMPARE(parser.sealedCount(), 50);
+  text += QStringLiteral("```cpp\nint a;\n");
+  parser.update(text);
+  QCOMPARE(parser.keptCount(), 50);
+  QCOMPARE(parser.sealedCount(), 50);
+  text += QStringLiteral("int b;\n");
+  parser.update(text);
+  QCOMPARE(describe(parser.blocks().mid(50)), QStringLiteral("code(cpp):int a;⏎int b;"));
+  // A table row that is still arriving is not settled into the table before it.
+  StreamingBlockParser table;
+  table.update(QStringLiteral("| a |\n|---|\n| 1 |\n"));
+  QCOMPARE(table.sealedCount(), 0);
+  QCOMPARE(describe(table.update(QStringLiteral("| a |\n|---|\n| 1 |\n| 2 |"))), QStringLiteral("table:a/L/1;2"));
+}
+
+void BlockParserTest::streamingRestartsOnEdit() {
+  StreamingBlockParser parser;
+  parser.update(QStringLiteral("one\n\ntwo\n\nthree"));
+  QCOMPARE(parser.sealedCount(), 2);
+  const QString edited = QStringLiteral("uno\n\ntwo\n\nthree");
+  QCOMPARE(describe(parser.update(edited)), QStringLiteral("p:uno ¦ p:two ¦ p:three"));
+  QCOMPARE(parser.keptCount(), 0);
+  QCOMPARE(describe(parser.update(QStringLiteral("uno"))), QStringLiteral("p:uno"));
+}
+
+QTEST_GUILESS_MAIN(BlockParserTest)
+#include "tst_block_parser.moc"

@@ -1,0 +1,127 @@
+// The block model a message's view binds to: rows per block, rows that keep
+// their place while an answer streams, settled rows that never change, the
+// image link policy and the citations taken out of the text.
+#include "content/MessageContentModel.h"
+#include "ContentTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+
+using namespace zorva;
+using namespace zorva::content;
+
+class ContentModelTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void rowsAndRoles();
+  void streamingTouchesOnlyTheTail();
+  void endOfStreamChecksEverything();
+  void imageLinks_data();
+  void imageLinks();
+};
+
+void ContentModelTest::rowsAndRoles() {
+  MessageContentModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QCOMPARE(model.rowCount(), 0);
+  QVERIFY(model.citations().isEmpty());
+  QSignalSpy citations(&model, &MessageContentModel::citationsChanged);
+  model.setText(QStringLiteral("Текст [1](https://www.a.ru/x) 👋\n\n```py\nx = 1\n```\n\n| a | b |\n|--|:-:|\n| 1 |\n"));
+  QCOMPARE(model.rowCount(), 3);
+  QCOMPARE(model.data(model.index(0), MessageContentModel::KindRole).toString(), QStringLiteral("paragraph"));
+  QCOMPARE(model.blocks().at(0).content, QStringLiteral("Текст"));
+  QCOMPARE(model.data(model.index(1), MessageContentModel::LanguageRole).toString(), QStringLiteral("py"));
+  QCOMPARE(model.data(model.index(1), MessageContentModel::SpecialRole).toBool(), true);
+  QCOMPARE(model.data(model.index(2), MessageContentModel::RowsRole).toList().at(0).toStringList(), QStringList{QStringLiteral("1")});
+  QCOMPARE(model.data(model.index(2), MessageContentModel::AlignmentsRole).toList(), (QVariantList{0, 1}));
+  QCOMPARE(citations.count(), 1);
+  QCOMPARE(model.citations().at(0).toMap().value(QStringLiteral("domain")).toString(), QStringLiteral("a.ru"));
+  model.setText(QString());
+  QCOMPARE(model.rowCount(), 0);
+  QCOMPARE(citations.count(), 2);
+}
+
+// For fixture answers streamed in random chunks, the rows end equal to a
+// one-shot parse; a row below the settled count is never changed, removed or
+// moved; rows appear only at the end.
+void ContentModelTest::streamingTouchesOnlyTheTail() {
+  QRandomGenerator rng(15);
+  for (const QString& answer : test::fixtureAnswers()) {
+    MessageContentModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setStreaming(true);
+    qsizetype settled = 0;
+    bool touchedSettled = false;
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& from, const QModelIndex&) { touchedSettled |= from.row() < settled; });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex&, int first, int) { touchedSettled |= first < settled; });
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first, int) { touchedSettled |= first < settled; });
+    qsizetype at = 0;
+    while (at < answer.size()) {
+      at = std::min(answer.size(), at + 1 + qsizetype(rng.bounded(12)));
+      model.setText(answer.left(at));
+      QVERIFY(!touchedSettled);
+      QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
+      settled = model.sealedCount();
+    }
+    model.setStreaming(false);
+    QCOMPARE(test::describe(model.blocks()), test::describe(parseBlocks(cleanMessageText(answer).text)));
+  }
+}
+
+// While streaming, the settled text is checked only at its ends; an edit in
+// its middle is put right when the stream ends.
+void ContentModelTest::endOfStreamChecksEverything() {
+  QString text;
+  for (int i = 0; i < 40; ++i) text += QStringLiteral("Абзац номер %1.\n\n").arg(i, 2, 10, QLatin1Char('0'));
+  MessageContentModel model;
+  model.setStreaming(true);
+  model.setText(text);
+  QCOMPARE(model.sealedCount(), 40);
+  QString edited = text;
+  edited.replace(QStringLiteral("номер 20"), QStringLiteral("НОМЕР 20"));
+  model.setText(edited + QStringLiteral("хвост"));
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.setStreaming(false);
+  QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(changed.first().first().toModelIndex().row(), 20);
+  // A text that is not streaming is compared whole at once.
+  model.setText(text + QStringLiteral("хвост"));
+  QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац номер 20."));
+}
+
+void ContentModelTest::imageLinks_data() {
+  QTest::addColumn<QString>("url");
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<bool>("logged");
+  QTest::newRow("empty") << QString() << QStringLiteral("skeleton") << false;
+  QTest::newRow("https") << QStringLiteral("https://e.com/a.png") << QStringLiteral("remote") << false;
+  QTest::newRow("http") << QStringLiteral("http://e.com/a.png") << QStringLiteral("remote") << false;
+  QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QStringLiteral("none") << true;
+  QTest::newRow("data") << QStringLiteral("data:image/png;base64,AAAA") << QStringLiteral("none") << true;
+  QTest::newRow("relative") << QStringLiteral("a.png") << QStringLiteral("none") << true;
+  QTest::newRow("not a url") << QStringLiteral("http://[x") << QStringLiteral("none") << true;
+}
+
+// Pictures come only over http(s); other schemes in an answer are refused
+// and logged by their scheme alone.
+void ContentModelTest::imageLinks() {
+  QFETCH(QString, url);
+  QFETCH(QString, source);
+  QFETCH(bool, logged);
+  test::LogCapture log;
+  MessageContentModel model;
+  model.setText(QStringLiteral("![a](%1)").arg(url));
+  QCOMPARE(model.rowCount(), 1);
+  QCOMPARE(model.data(model.index(0), MessageContentModel::ImageSourceRole).toString(), source);
+  QCOMPARE(model.data(model.index(0), MessageContentModel::ImageUrlRole).toUrl().isValid(), source == QLatin1String("remote"));
+  QCOMPARE(log.lines().size(), logged ? 1 : 0);
+  if (logged && url.size() > 8) QVERIFY(!log.lines().first().contains(url.mid(5)));
+}
+
+ZORVA_TEST_MAIN(ContentModelTest)
+#include "tst_content_model.moc"

@@ -1,0 +1,259 @@
+// Inline styling read back per character from the filled documents, the
+// dangling markers of streamed text, inline formulas, the chat font size,
+// the syntax highlighter's token ranges and the table's cell widths.
+#include "content/InlineMarkdown.h"
+#include "content/StyledDocument.h"
+#include "content/SyntaxHighlighter.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace zorva;
+using namespace zorva::content;
+using Token = SyntaxHighlighter::Token;
+
+namespace {
+
+const ContentColors colors = ContentColors::forAppearance(QColor(Qt::black), false);
+
+// One letter per character of the document: p plain, b bold, i italic,
+// c code, m marker.
+QString styleMap(const QTextDocument& doc) {
+  QString map;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const QTextCharFormat cf = f.charFormat();
+      QChar letter = u'p';
+      if (cf.fontFamilies().toStringList().value(0) == monoFontFamily())
+        letter = u'c';
+      else if (cf.fontItalic())
+        letter = u'i';
+      else if (cf.fontWeight() >= 700)
+        letter = u'b';
+      else if (cf.foreground().color().alphaF() < 0.9)
+        letter = u'm';
+      map += QString(f.length(), letter);
+    }
+  return map;
+}
+
+}  // namespace
+
+class InlineStylingTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() { resetChatFontSizeForTests(); }
+  void readBack_data();
+  void readBack();
+  void unclosedMarkers_data();
+  void unclosedMarkers();
+  void inlineLatex();
+  void fragments();
+  void fontSizeSetting();
+  void highlighter_data();
+  void highlighter();
+  void highlighterRuleSets();
+  void tableCells();
+  void tableGeometry();
+};
+
+void InlineStylingTest::readBack_data() {
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<bool>("streaming");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("styles");
+  QTest::newRow("spans") << QStringLiteral("**bold** and *it* and `x`") << false << QStringLiteral("bold and it and x")
+                         << QStringLiteral("bbbbpppppiipppppc");
+  QTest::newRow("no nesting") << QStringLiteral("**a *b* c**") << false << QStringLiteral("a *b* c")
+                              << QStringLiteral("bbbbbbb");
+  QTest::newRow("triple star") << QStringLiteral("***x***") << false << QStringLiteral("*x*") << QStringLiteral("bbp");
+  QTest::newRow("links stay") << QStringLiteral("[Видео](a.mp4)") << false << QStringLiteral("[Видео](a.mp4)")
+                              << QStringLiteral("pppppppppppppp");
+  QTest::newRow("streaming bold") << QStringLiteral("Here is **bol") << true << QStringLiteral("Here is bol")
+                                  << QStringLiteral("ppppppppppp");
+  QTest::newRow("streaming code") << QStringLiteral("use `cod") << true << QStringLiteral("use cod") << QStringLiteral("ppppppp");
+  QTest::newRow("streaming star") << QStringLiteral("*a **b**") << true << QStringLiteral("a b") << QStringLiteral("ppb");
+  // A finished answer keeps every character.
+  QTest::newRow("finished keeps star") << QStringLiteral("2 * 3") << false << QStringLiteral("2 * 3") << QStringLiteral("ppppp");
+  QTest::newRow("finished keeps bold") << QStringLiteral("Here is **bol") << false << QStringLiteral("Here is **bol")
+                                       << QStringLiteral("ppppppppppppp");
+}
+
+void InlineStylingTest::readBack() {
+  QFETCH(QString, content);
+  QFETCH(bool, streaming);
+  QFETCH(QString, text);
+  QFETCH(QString, styles);
+  QTextDocument doc;
+  fillTextBlock(doc, Block::paragraph(content), streaming, colors);
+  QCOMPARE(doc.toPlainText(), text);
+  QCOMPARE(styleMap(doc), styles);
+}
+
+void InlineStylingTest::unclosedMarkers_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("stripped");
+  QTest::newRow("odd doubles") << QStringLiteral("**a** **b") << QStringLiteral("**a** b");
+  QTest::newRow("odd ticks") << QStringLiteral("`a` `b") << QStringLiteral("`a` b");
+  QTest::newRow("lone star") << QStringLiteral("2 * 3") << QStringLiteral("2  3");
+  QTest::newRow("balanced") << QStringLiteral("**a** *b* `c`") << QStringLiteral("**a** *b* `c`");
+  QTest::newRow("triple") << QStringLiteral("***") << QStringLiteral("");
+}
+
+void InlineStylingTest::unclosedMarkers() {
+  QFETCH(QString, text);
+  QFETCH(QString, stripped);
+  QCOMPARE(stripUnclosedMarkers(text), stripped);
+}
+
+void InlineStylingTest::inlineLatex() {
+  const auto parts = parseInlineLatex(u"from $5 to $10");
+  QCOMPARE(parts, (QList<TextPart>{{QStringLiteral("from "), false}, {QStringLiteral("5 to "), true}, {QStringLiteral("10"), false}}));
+  QCOMPARE(parseInlineLatex(u"cost $$5"), (QList<TextPart>{{QStringLiteral("cost $$5"), false}}));
+  QCOMPARE(parseInlineLatex(u"a $$ b $x"), (QList<TextPart>{{QStringLiteral("a $$ b "), false}, {QStringLiteral("$x"), false}}));
+  QVERIFY(isSpecialBlock(Block::paragraph(QStringLiteral("area $\\pi r^2$"))));
+  QVERIFY(!isSpecialBlock(Block::paragraph(QStringLiteral("cost $$5"))));
+  // Until formulas are typeset, a paragraph shows them as written.
+  QTextDocument doc;
+  fillTextBlock(doc, Block::paragraph(QStringLiteral("area $\\pi$ **m**")), false, colors);
+  QCOMPARE(doc.toPlainText(), QStringLiteral("area $\\pi$ m"));
+  QCOMPARE(styleMap(doc), QStringLiteral("pppppcccccpb"));
+}
+
+void InlineStylingTest::fragments() {
+  const TextFragment h5 = buildFragment(Block::header(5, QStringLiteral("T")), false);
+  QCOMPARE(h5.fontSize, 14.0);
+  QCOMPARE(h5.fontWeight, 500);
+  QCOMPARE(h5.spacingBefore, 6.0);
+  QCOMPARE(h5.spacingAfter, 2.0);
+  const TextFragment bullet = buildFragment(Block::listItem(QStringLiteral("✅ done")), false);
+  QCOMPARE(bullet.runs.first().text, QStringLiteral("  "));
+  QCOMPARE(bullet.headIndent, 6.0);
+  const TextFragment plain = buildFragment(Block::listItem(QStringLiteral("x")), false);
+  QCOMPARE(plain.runs.first().text, QStringLiteral("  •  "));
+  QCOMPARE(plain.headIndent, 28.0);
+  const TextFragment numbered = buildFragment(Block::numberedListItem(3, QStringLiteral("x")), false);
+  QCOMPARE(numbered.runs.first(), (InlineRun{QStringLiteral(" 3. "), RunStyle::numberMarker}));
+  QTextDocument doc;
+  fillTextBlock(doc, Block::listItem(QStringLiteral("x")), false, colors);
+  QCOMPARE(styleMap(doc), QStringLiteral("mmmmmp"));
+  QCOMPARE(doc.begin().blockFormat().leftMargin(), 28.0);
+  QCOMPARE(doc.begin().blockFormat().textIndent(), -22.0);
+  // Running text keeps the paragraph spacing between its blocks.
+  const Block para = Block::paragraph(QStringLiteral("p")), header = Block::header(2, QStringLiteral("h"));
+  const Block code = Block::codeBlock(std::nullopt, QStringLiteral("c"));
+  QCOMPARE(gapBefore(nullptr, para), 0.0);
+  QCOMPARE(gapBefore(&para, header), 22.0);
+  QCOMPARE(gapBefore(&header, para), 4.0);
+  QCOMPARE(gapBefore(&para, code), 0.0);
+  QCOMPARE(gapBefore(&code, para), 0.0);
+}
+
+void InlineStylingTest::fontSizeSetting() {
+  resetChatFontSizeForTests();
+  UserDefaults::standard().set(QStringLiteral("chatFontSize"), 16.0);
+  QCOMPARE(chatFontSize(), 16.0);
+  UserDefaults::standard().set(QStringLiteral("chatFontSize"), 20.0);
+  QCOMPARE(chatFontSize(), 16.0);  // read once per process
+  QTextDocument doc;
+  fillTextBlock(doc, Block::paragraph(QStringLiteral("a `b`")), false, colors);
+  QTextCursor c(&doc);
+  c.setPosition(1);
+  QCOMPARE(c.charFormat().font().pixelSize(), 16);
+  c.setPosition(3);
+  QCOMPARE(c.charFormat().font().pixelSize(), 15);
+  QCOMPARE(buildFragment(Block::header(1, QStringLiteral("h")), false).fontSize, 20.0);
+  UserDefaults::standard().set(QStringLiteral("chatFontSize"), -1.0);
+  resetChatFontSizeForTests();
+  QCOMPARE(chatFontSize(), 13.0);
+}
+
+void InlineStylingTest::highlighter_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("code");
+  // One letter per character: . unpainted, k keyword, s string, n number, c comment, t type.
+  QTest::addColumn<QString>("tokens");
+  QTest::newRow("swift let") << "swift" << "let x = 42" << "kkk.....nn";
+  QTest::newRow("swift comment") << "Swift" << "// return 5" << "ccckkkkkkcn";
+  QTest::newRow("python string") << "py" << "print(\"if 1\")" << "kkkkk.skksns.";
+  QTest::newRow("python triple") << "python" << "\"\"\"a\nif\"\"\"" << "ssssskksss";
+  QTest::newRow("html") << "html" << "<div class=\"a\">" << "kkkk.ttttt.sss.";
+  QTest::newRow("html comment") << "xml" << "<!-- id -->" << "cccccttcccc";
+  QTest::newRow("fallback hash") << "rust" << "x # y\n# T" << "..ccc.ccc";
+  QTest::newRow("word boundary") << "" << "abc123 3.14" << ".......nnnn";
+  QTest::newRow("js") << "tsx" << "const a = 'x'; console" << "kkkkk.....sss..ttttttt";
+}
+
+void InlineStylingTest::highlighter() {
+  QFETCH(QString, language);
+  QFETCH(QString, code);
+  QFETCH(QString, tokens);
+  QString map(code.size(), u'.');
+  const QString letters = QStringLiteral("ksnct");
+  for (const auto& span : SyntaxHighlighter::highlight(code, language))
+    for (qsizetype i = span.start; i < span.start + span.length; ++i) map[i] = letters[int(span.token)];
+  QCOMPARE(map, tokens);
+}
+
+void InlineStylingTest::highlighterRuleSets() {
+  QCOMPARE(SyntaxHighlighter::ruleSetName(QStringLiteral("Python")), QStringLiteral("python"));
+  QCOMPARE(SyntaxHighlighter::ruleSetName(QStringLiteral("JSX")), QStringLiteral("javascript"));
+  QCOMPARE(SyntaxHighlighter::ruleSetName(QString()), QStringLiteral("fallback"));
+  // Keywords are bold; the rest keeps the 14-pixel monospaced base.
+  QTextDocument doc;
+  fillCode(doc, QStringLiteral("let x = 42"), QStringLiteral("swift"), colors);
+  QTextCursor c(&doc);
+  c.setPosition(1);
+  QCOMPARE(c.charFormat().fontWeight(), 700);
+  QCOMPARE(c.charFormat().foreground().color(), tokenColor(int(Token::keyword)));
+  c.setPosition(5);
+  QCOMPARE(c.charFormat().fontWeight(), 400);
+  QCOMPARE(c.charFormat().foreground().color(), colors.label);
+  QCOMPARE(c.charFormat().font().pixelSize(), 14);
+  // Indentation keeps the monospaced width.
+  QTextDocument indented;
+  fillCode(indented, QStringLiteral("x\n    return 1"), QStringLiteral("python"), colors);
+  QTextCursor space(&indented);
+  space.setPosition(4);
+  QCOMPARE(space.charFormat().fontFamilies().toStringList().value(0), monoFontFamily());
+}
+
+void InlineStylingTest::tableCells() {
+  const auto cleaned = [](const char* s) { return cleanTableCellLatex(QString::fromUtf8(s)); };
+  QCOMPARE(cleaned("$$E = mc^2$$"), QStringLiteral("E = mc^2"));
+  QCOMPARE(cleaned("costs $x^2$ here"), QStringLiteral("costs x^2 here"));
+  QCOMPARE(cleaned("$5 and $6"), QStringLiteral("$5 and $6"));
+  QCOMPARE(cleaned("price $10"), QStringLiteral("price $10"));
+  QCOMPARE(cleaned("\\text{m}\\,\\text{s}"), QStringLiteral("m s"));
+  QCOMPARE(cleaned("a  b   c"), QStringLiteral("a b c"));
+  QCOMPARE(cleaned("   "), QString());
+  QCOMPARE(cleaned("50\\% \\& \\_x \\$"), QStringLiteral("50% & _x $"));
+  QTextDocument header, body;
+  fillTableCell(header, QStringLiteral("a *i* `c`"), true, colors);
+  QCOMPARE(styleMap(header), QStringLiteral("bbibc"));
+  fillTableCell(body, QStringLiteral("**b** x **open"), false, colors);
+  QCOMPARE(body.toPlainText(), QStringLiteral("b x **open"));
+  QCOMPARE(styleMap(body), QStringLiteral("bpppppppppp").left(10));
+  QTextCursor c(&body);
+  c.setPosition(3);
+  QCOMPARE(c.charFormat().foreground().color(), colors.secondaryText);
+  QCOMPARE(c.charFormat().font().pixelSize(), 12);
+}
+
+void InlineStylingTest::tableGeometry() {
+  // Narrow cells take the 140 minimum; a wide cell widens the grid; every
+  // row shares the grid's width evenly.
+  const TableGeometry g = content::tableGeometry({{10, 20}, {300, 10}, {5}});
+  QCOMPARE(g.width, 332.0 + 140.0);
+  QCOMPARE(g.cellWidth, (QList<double>{236, 236, 472}));
+  QCOMPARE(content::tableGeometry({}).width, 0.0);
+  QVERIFY(tableCellTextWidth(QStringLiteral("**wide header text**"), true) > tableCellTextWidth(QStringLiteral("x"), false));
+}
+
+ZORVA_GUI_TEST_MAIN(InlineStylingTest)
+#include "tst_inline_styling.moc"

@@ -1,0 +1,185 @@
+// The five cleaners of an answer's raw text, their fixed order, the linear
+// marker scan, and the web-search records that share the citation rule.
+#include "chat/WebSearchRecords.h"
+#include "content/TextCleaners.h"
+#include "json/Json.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+
+using namespace zorva;
+using namespace zorva::content;
+
+class TextCleanersTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void emoji_data();
+  void emoji();
+  void emojiCache();
+  void videoTags_data();
+  void videoTags();
+  void citations();
+  void fileLinks_data();
+  void fileLinks();
+  void pipeline_data();
+  void pipeline();
+  void scansStayLinear();
+  void searchRecords();
+};
+
+void TextCleanersTest::emoji_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("cleaned");
+  QTest::newRow("pictograph") << QStringLiteral("Привет 👋 мир") << QStringLiteral("Привет мир");
+  QTest::newRow("kept symbols") << QStringLiteral("A ✅ B ❌ ❤ ⚠ ⌛ → ∑") << QStringLiteral("A ✅ B ❌ ❤ ⚠ ⌛ → ∑");
+  QTest::newRow("dropped symbols") << QStringLiteral("a⭐b⚡c☕d⏳e") << QStringLiteral("abcde");
+  QTest::newRow("keycap") << QStringLiteral("1️⃣") << QStringLiteral("1\u20e3");
+  QTest::newRow("family keeps joiners") << QStringLiteral("x👨‍👩‍👧y") << QStringLiteral("x\u200d\u200dy");
+  QTest::newRow("three spaces become two") << QStringLiteral("a 🙂  b") << QStringLiteral("a  b");
+  QTest::newRow("flag") << QStringLiteral("RU 🇷🇺!") << QStringLiteral("RU !");
+  // Only the space a pictograph leaves doubled goes: code keeps its indentation.
+  QTest::newRow("indentation stays") << QStringLiteral("    return x  # a") << QStringLiteral("    return x  # a");
+  QTest::newRow("emoji between words") << QStringLiteral("a 🙂 🙂 b") << QStringLiteral("a b");
+  QTest::newRow("cjk stays") << QStringLiteral("漢字かな") << QStringLiteral("漢字かな");
+}
+
+void TextCleanersTest::emoji() {
+  QFETCH(QString, text);
+  QFETCH(QString, cleaned);
+  QCOMPARE(stripEmojis(text), cleaned);
+}
+
+void TextCleanersTest::emojiCache() {
+  clearEmojiCache();
+  const QString first = stripEmojis(QStringLiteral("один 🙂"));
+  QCOMPARE(emojiCacheSize(), 1);
+  QCOMPARE(stripEmojis(QStringLiteral("один 🙂")), first);
+  QCOMPARE(emojiCacheSize(), 1);
+  for (int i = 0; i < 99; ++i) stripEmojis(QString::number(i));
+  QCOMPARE(emojiCacheSize(), 100);
+  stripEmojis(QStringLiteral("ещё"));
+  QCOMPARE(emojiCacheSize(), 1);
+}
+
+void TextCleanersTest::videoTags_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("cleaned");
+  QTest::newRow("capitals over lines")
+      << QStringLiteral("до<VIDEO controls width=\"5\">\n<SOURCE SRC=\"clip.mp4\" type=\"video/mp4\">\n</VIDEO>после")
+      << QStringLiteral("до\n\n[Видео](clip.mp4)\n\nпосле");
+  QTest::newRow("two videos") << QStringLiteral("<video><source src=\"a\"/></video>|<video><source src=\"b\"></video>")
+                              << QStringLiteral("\n\n[Видео](a)\n\n|\n\n[Видео](b)\n\n");
+  QTest::newRow("empty src skips to next source")
+      << QStringLiteral("<video><source src=\"\"><source src=\"b\"></video>") << QStringLiteral("\n\n[Видео](b)\n\n");
+  QTest::newRow("unclosed stays") << QStringLiteral("<video><source src=\"a\">") << QStringLiteral("<video><source src=\"a\">");
+  QTest::newRow("no source stays") << QStringLiteral("<video></video>") << QStringLiteral("<video></video>");
+}
+
+void TextCleanersTest::videoTags() {
+  QFETCH(QString, text);
+  QFETCH(QString, cleaned);
+  QCOMPARE(cleanVideoTags(text), cleaned);
+}
+
+void TextCleanersTest::citations() {
+  const auto [text, sources] = cleanCitations(QStringLiteral(
+      "A [1](https://www.d.org/x) B [[2]](https://d.org/y) C [3](http://e.com/z)\n\n\n\n[123](https://f.com) "));
+  QCOMPARE(text, QStringLiteral("A  B  C \n\n[123](https://f.com)"));
+  QVERIFY(sources);
+  QCOMPARE(*sources, (QList<CitationSource>{{1, QStringLiteral("https://www.d.org/x"), QStringLiteral("d.org")},
+                                            {3, QStringLiteral("http://e.com/z"), QStringLiteral("e.com")}}));
+  const QString plain = QStringLiteral("  no markers [1](ftp://x) \n");
+  const auto [same, none] = cleanCitations(plain);
+  QCOMPARE(same, plain);
+  QVERIFY(!none);
+  const auto [ordered, list] = cleanCitations(QStringLiteral("[5](https://a.ru)[2](https://b.ru)[9](https://c.ru)"));
+  QCOMPARE(ordered, QString());
+  QCOMPARE(list->size(), 3);
+  QCOMPARE(list->at(0).index, 2);
+  QCOMPARE(list->at(2).index, 9);
+  QCOMPARE(cleanCitations(QStringLiteral("fact [1](https://a.ru).")).first, QStringLiteral("fact ."));
+}
+
+void TextCleanersTest::fileLinks_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("cleaned");
+  QTest::newRow("own host with label") << QStringLiteral("Готово.\n\nФайл готов к скачиванию:\n[отчёт.pdf](https://static.zorva.net/f/1.pdf)\n\n\nДальше")
+                                       << QStringLiteral("Готово.\n\nДальше");
+  QTest::newRow("other host stays") << QStringLiteral("[doc](https://example.com/a.pdf)") << QStringLiteral("[doc](https://example.com/a.pdf)");
+  QTest::newRow("own host, no label") << QStringLiteral(" a [f](http://cdn.zorva.io/x) b ") << QStringLiteral("a  b");
+  QTest::newRow("nothing to do keeps blanks") << QStringLiteral("  text  ") << QStringLiteral("  text  ");
+}
+
+void TextCleanersTest::fileLinks() {
+  QFETCH(QString, text);
+  QFETCH(QString, cleaned);
+  QCOMPARE(cleanFileDownloadLinks(text, {QStringLiteral("zorva"), QStringLiteral("static.zorva.net")}), cleaned);
+}
+
+void TextCleanersTest::pipeline_data() {
+  QTest::addColumn<QString>("raw");
+  QTest::addColumn<QString>("cleaned");
+  QTest::addColumn<int>("sources");
+  QTest::newRow("status lines") << QStringLiteral("⏳ Генерирую видео...\nГотово") << QStringLiteral("Готово") << -1;
+  QTest::newRow("status without dots stays") << QStringLiteral("Генерирую видео\nСоздаю изображение…")
+                                             << QStringLiteral("Генерирую видео\nСоздаю изображение…") << -1;
+  QTest::newRow("citation before file link")
+      << QStringLiteral("См. [1](https://zorva.net/a) и [файл](https://zorva.net/f.zip) 🎉")
+      << QStringLiteral("См.  и") << 1;
+  QTest::newRow("video becomes link paragraph")
+      << QStringLiteral("Вот:<video><source src=\"https://x.ru/v.mp4\"></video>")
+      << QStringLiteral("Вот:\n\n[Видео](https://x.ru/v.mp4)\n\n") << -1;
+}
+
+void TextCleanersTest::pipeline() {
+  QFETCH(QString, raw);
+  QFETCH(QString, cleaned);
+  QFETCH(int, sources);
+  const CleanedText result = cleanMessageText(raw);
+  QCOMPARE(result.text, cleaned);
+  QCOMPARE(result.citations ? int(result.citations->size()) : -1, sources);
+}
+
+// Text made to be slow for a scan that starts over at every bracket: markers
+// that never close, links without a closing parenthesis, video tags without
+// an end. Twice the text must cost about twice the time, not four times.
+void TextCleanersTest::scansStayLinear() {
+  const auto timeOf = [](int repeat) {
+    const QString text = QStringLiteral("[1](https://a.ru ").repeated(repeat) + QStringLiteral("[x](https://zorva ").repeated(repeat) +
+                         QStringLiteral("<video><source src=\"a\">").repeated(repeat) + QStringLiteral("**a *b `c ").repeated(repeat);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 3; ++i) {
+      clearEmojiCache();
+      cleanMessageText(text + QString::number(i));
+    }
+    return double(t.nsecsElapsed());
+  };
+  timeOf(1000);
+  const double small = timeOf(8000), large = timeOf(32000);
+  QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
+}
+
+void TextCleanersTest::searchRecords() {
+  // Decoded and constructed items are equal; only "text" is written back.
+  const QByteArray json = R"J({"text":"a [2](https://www.x.ru/1)\n\n\n\nb [1](not a url https://) [3](https://y.ru)"})J";
+  const auto decoded = json::decodeBytes<WebSearchAnswerItem>(json);
+  QCOMPARE(decoded, WebSearchAnswerItem(decoded.text, std::nullopt));
+  QVERIFY(!decoded.sources);
+  QCOMPARE(*decoded.cleanedText, QStringLiteral("a \n\nb [1](not a url https://)"));
+  QCOMPARE(decoded.citationSources->size(), 2);
+  QCOMPARE(decoded.citationSources->at(0).domain, QStringLiteral("x.ru"));
+  // An address that does not parse still counts, under its whole text.
+  const WebSearchAnswerItem odd(QStringLiteral("[4](http://[bad)"), std::nullopt);
+  QCOMPARE(odd.citationSources->at(0).domain, QStringLiteral("http://[bad"));
+  QCOMPARE(*odd.cleanedText, QString());
+  QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::decodeBytes<WebSearchResult>(R"({"title":"t","url":"u"})"));
+  QVERIFY(!json::decodeBytes<WebSearchResult>(R"({"title":"t","url":"u","content":"c"})").favicon);
+  const auto empty = json::decodeBytes<WebSearchContent>("{}");
+  QVERIFY(!empty.hasResults());
+  QCOMPARE(empty, WebSearchContent{});
+  QCOMPARE(citationDomain(QStringLiteral("https://www.wwwx.www.a.ru/p")), QStringLiteral("wwwx.a.ru"));
+}
+
+ZORVA_TEST_MAIN(TextCleanersTest)
+#include "tst_text_cleaners.moc"
