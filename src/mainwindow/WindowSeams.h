@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/AgentSessionRecords.h"
 #include "mainwindow/SidebarSection.h"
 
 #include <QList>
@@ -42,15 +43,8 @@ class AuthWindowSession : public WindowSession {
   AuthViewModel& auth_;
 };
 
-// A file from the composer handed to the agent with its message.
-struct AgentAttachment {
-  QString id;
-  QString filename;
-  QString localPath;
-  QString mimeType;
-  qint64 fileSize = 0;
-  bool operator==(const AgentAttachment&) const = default;
-};
+// A file from the composer is handed to the agent with its message as the
+// agent's own AgentAttachment record.
 
 // What the main window uses of its agent workspace (one per window). The
 // agent's own view model implements it once it exists; until then a window
