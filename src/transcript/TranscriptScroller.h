@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chatviewmodel/ChatViewModel.h"
 #include "transcript/TranscriptScroll.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <optional>
 
 namespace zorva {
-class ChatViewModel;
 class Clock;
 }  // namespace zorva
 
