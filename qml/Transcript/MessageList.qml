@@ -59,8 +59,13 @@ ListView {
     }
 
     function position(row, mode) {
-        if (row === count - 1 && mode === ListView.End) positionViewAtEnd()
-        else positionViewAtIndex(row, mode)
+        if (row === count - 1 && mode === ListView.End) {
+            // positionViewAtEnd() stops short of the bottom margin.
+            positionViewAtEnd()
+            contentY = Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height)
+        } else {
+            positionViewAtIndex(row, mode)
+        }
     }
     function scrollToRow(row, mode, animated) {
         if (row < 0 || row >= count) return
@@ -79,12 +84,23 @@ ListView {
         // Built rows change the estimate: position once more after they settle.
         pendingRow = row
         pendingMode = mode
+        settleRounds = 0
         settle.restart()
     }
+    // Rows built around the target change the estimate for a few frames;
+    // keep the target in place until then, unless the reader takes over.
+    property int settleRounds: 0
     Timer {
         id: settle
-        interval: 0
-        onTriggered: if (list.pendingRow >= 0 && list.pendingRow < list.count) list.position(list.pendingRow, list.pendingMode)
+        interval: 30
+        repeat: true
+        onTriggered: {
+            if (list.moving || list.pendingRow < 0 || list.pendingRow >= list.count || ++list.settleRounds > 10) {
+                stop()
+                return
+            }
+            list.position(list.pendingRow, list.pendingMode)
+        }
     }
 
     function reportGeometry() {
