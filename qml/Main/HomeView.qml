@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Window
 import Zorva.Ui
 import Zorva.Main
+import Zorva.Transcript
 
 // The signed-in user's main window: the sidebar column, the detail column
 // with its toolbar, the section content and the agent screen kept alive
@@ -18,7 +19,7 @@ Rectangle {
 
     // ---- views supplied by other areas ----
     property Component sidebarContent: null
-    property Component transcript: null
+    property Component transcript: Component { TranscriptView { controller: root.controller } }
     property Component composer: null
     property Component mediaSection: null
     property Component projectsSection: null

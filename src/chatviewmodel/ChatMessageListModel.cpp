@@ -4,6 +4,53 @@ namespace zorva {
 
 ChatMessageListModel::ChatMessageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
+// The parts models are children of the list, so QML never takes them over.
+ChatMessageListModel::~ChatMessageListModel() = default;
+
+transcript::MessagePartsModel* ChatMessageListModel::partsAt(int row) const {
+  if (row < 0 || row >= count()) return nullptr;
+  if (!parts_[row]) {
+    auto* model = new transcript::MessagePartsModel(const_cast<ChatMessageListModel*>(this));
+    model->setStreaming(rowStreaming(row));
+    model->setMessage(messages_.at(row));
+    parts_[row] = model;
+  }
+  return parts_[row];
+}
+
+void ChatMessageListModel::syncParts(int row) {
+  if (row >= 0 && row < parts_.size() && parts_[row]) parts_[row]->setMessage(messages_.at(row));
+}
+
+void ChatMessageListModel::dropParts(int first, int last) {
+  // Views may still hold the models while their delegates go away.
+  for (int i = first; i <= last; ++i)
+    if (parts_[i]) parts_[i]->deleteLater();
+  parts_.remove(first, last - first + 1);
+}
+
+void ChatMessageListModel::syncStreamingFrom(int firstRow) {
+  const int n = count();
+  // Only the last row streams: after an insert or a removal the row before
+  // it may have stopped, and the new last row may have started.
+  if (!generating_) return;
+  for (int row = std::max(0, firstRow); row < n; ++row) {
+    if (parts_[row]) parts_[row]->setStreaming(rowStreaming(row));
+    Q_EMIT dataChanged(index(row), index(row), {IsStreamingRole});
+  }
+}
+
+void ChatMessageListModel::setGenerating(bool on) {
+  if (on == generating_) return;
+  generating_ = on;
+  if (!isEmpty()) {
+    const int last = count() - 1;
+    if (parts_[last]) parts_[last]->setStreaming(on);
+    Q_EMIT dataChanged(index(last), index(last), {IsStreamingRole});
+  }
+  Q_EMIT generatingChanged();
+}
+
 int ChatMessageListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count();
 }
@@ -32,6 +79,8 @@ QVariant ChatMessageListModel::data(const QModelIndex& index, int role) const {
       return parts;
     }
     case IsUserRole: return m.role == ChatMessage::Role::user;
+    case PartsRole: return QVariant::fromValue(static_cast<QObject*>(partsAt(index.row())));
+    case IsStreamingRole: return rowStreaming(index.row());
     default: return {};
   }
 }
@@ -39,7 +88,7 @@ QVariant ChatMessageListModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> ChatMessageListModel::roleNames() const {
   return {{IdRole, "messageId"},       {ChatIdRole, "chatId"}, {RoleRole, "role"},
           {CreatedAtRole, "createdAt"}, {TextRole, "text"},     {ContentRole, "content"},
-          {IsUserRole, "isUser"}};
+          {IsUserRole, "isUser"},        {PartsRole, "parts"},   {IsStreamingRole, "isStreaming"}};
 }
 
 std::optional<ChatMessage> ChatMessageListModel::last() const {
@@ -64,6 +113,8 @@ void ChatMessageListModel::setMessages(const QList<ChatMessage>& messages) {
   const bool countChanges = messages.size() != messages_.size();
   beginResetModel();
   messages_ = messages;
+  dropParts(0, static_cast<int>(parts_.size()) - 1);
+  parts_.resize(messages_.size(), nullptr);
   endResetModel();
   if (countChanges) Q_EMIT countChanged();
   Q_EMIT messagesChanged();
@@ -76,7 +127,9 @@ void ChatMessageListModel::append(const QList<ChatMessage>& messages) {
   const int first = count();
   beginInsertRows({}, first, first + static_cast<int>(messages.size()) - 1);
   messages_.append(messages);
+  parts_.resize(messages_.size(), nullptr);
   endInsertRows();
+  syncStreamingFrom(first - 1);
   Q_EMIT countChanged();
   Q_EMIT messagesChanged();
 }
@@ -91,6 +144,7 @@ bool ChatMessageListModel::modifyAt(int row, const std::function<void(ChatMessag
   edit(changed);
   if (changed == messages_.at(row)) return true;
   messages_[row] = std::move(changed);
+  syncParts(row);
   const QModelIndex i = index(row);
   Q_EMIT dataChanged(i, i);
   Q_EMIT messagesChanged();
@@ -100,6 +154,7 @@ bool ChatMessageListModel::modifyAt(int row, const std::function<void(ChatMessag
 bool ChatMessageListModel::editInPlace(int row, const std::function<void(ChatMessage&)>& edit) {
   if (row < 0 || row >= count()) return false;
   edit(messages_[row]);
+  syncParts(row);
   const QModelIndex i = index(row);
   Q_EMIT dataChanged(i, i);
   Q_EMIT messagesChanged();
@@ -124,7 +179,9 @@ bool ChatMessageListModel::removeAt(int row) {
   if (row < 0 || row >= count()) return false;
   beginRemoveRows({}, row, row);
   messages_.removeAt(row);
+  dropParts(row, row);
   endRemoveRows();
+  syncStreamingFrom(row - 1);
   Q_EMIT countChanged();
   Q_EMIT messagesChanged();
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatRecords.h"
+#include "transcript/MessagePartsModel.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -19,6 +20,7 @@ namespace zorva {
 class ChatMessageListModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  Q_PROPERTY(bool generating READ generating WRITE setGenerating NOTIFY generatingChanged)
  public:
   enum Role {
     IdRole = Qt::UserRole + 1,
@@ -26,11 +28,14 @@ class ChatMessageListModel : public QAbstractListModel {
     RoleRole,       // "user", "ai", …
     CreatedAtRole,
     TextRole,       // ChatMessage::text()
-    ContentRole,    // list of part maps (see partToVariant)
+    ContentRole,    // list of part maps (see partToVariant); converts every part per read
     IsUserRole,
+    PartsRole,      // the message's shown items as a model of their own (MessagePartsModel)
+    IsStreamingRole,
   };
 
   explicit ChatMessageListModel(QObject* parent = nullptr);
+  ~ChatMessageListModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -67,6 +72,13 @@ class ChatMessageListModel : public QAbstractListModel {
   int removeWhere(const std::function<bool(const ChatMessage&)>& pred);
   void clear();
 
+  // Whether an answer is being generated: the last row is then the streaming one.
+  bool generating() const { return generating_; }
+  void setGenerating(bool on);
+  // The shown items of a row; made on first use and kept in step with every
+  // edit of that row, so a streamed chunk reaches the view as one changed item.
+  transcript::MessagePartsModel* partsAt(int row) const;
+
   static QVariantMap partToVariant(const MessageContent& part);
   static QString roleText(ChatMessage::Role role);
 
@@ -75,9 +87,18 @@ class ChatMessageListModel : public QAbstractListModel {
   // Any change at all (insert, edit, reset); for the view model's own
   // "messages changed" signal.
   void messagesChanged();
+  void generatingChanged();
 
  private:
+  bool rowStreaming(int row) const { return generating_ && row == count() - 1; }
+  void syncParts(int row);
+  void syncStreamingFrom(int firstRow);
+  void dropParts(int first, int last);
+
   QList<ChatMessage> messages_;
+  // One entry per row, null until the row's items are first asked for.
+  mutable QList<transcript::MessagePartsModel*> parts_;
+  bool generating_ = false;
 };
 
 }  // namespace zorva

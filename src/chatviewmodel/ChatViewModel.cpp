@@ -35,6 +35,7 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
                                         : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(m); };
   streamHandler_ = makeChatStreamHandler(*this);
+  QObject::connect(this, &ChatViewModel::isGeneratingChanged, this, [this] { messages_.setGenerating(isGenerating_); });
   setupBindings();
   loadCachedData();
 }

@@ -275,7 +275,14 @@ class ChatViewModelSendingTest : public QObject {
     QCOMPARE(vm->webSearchState(), WebSearchState::empty());
     QVERIFY(f.clock.pendingDelays().isEmpty());  // the hint timer is gone
     QCOMPARE(*vm->messages().last().content, QList<MessageContent>{MessageContent::text(QStringLiteral("Начало ответа"))});
-    QCOMPARE(changed.count(), 1);  // one row, no reset
+    // One edit of the answer's row (besides the notice that it stopped streaming), no reset.
+    const QList<int> streamingFlag{ChatMessageListModel::IsStreamingRole};
+    int edits = 0;
+    for (const QList<QVariant>& c : changed) {
+      QCOMPARE(c.at(0).value<QModelIndex>().row(), 1);
+      if (c.at(2).value<QList<int>>() != streamingFlag) ++edits;
+    }
+    QCOMPARE(edits, 1);
     QCOMPARE(reset.count(), 0);
     QVERIFY(log.contains(QStringLiteral("🛑 [ChatViewModel] Generation stopped")));
   }

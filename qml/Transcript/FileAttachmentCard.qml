@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Transcript
+
+// A file that travels with a message: type icon, name, "PDF файл", a
+// download glyph. Click opens it; the menu opens, saves or copies the link.
+PlainButton {
+    id: card
+    objectName: "fileCard"
+    property alias url: file.url
+    property alias filename: file.filename
+    property alias mimetype: file.mimetype
+    readonly property alias file: file
+
+    readonly property color iconColor: {
+        switch (file.iconColorName) {
+        case "green": return "#34C759"
+        case "blue": return "#007AFF"
+        case "red": return "#FF3B30"
+        case "gray": return "#8E8E93"
+        case "orange": return "#FF9500"
+        case "purple": return "#AF52DE"
+        default: return ZorvaColor.textSecondary
+        }
+    }
+
+    FileAttachment { id: file }
+    Component.onCompleted: file.appeared()
+
+    padding: 12
+    activeFocusOnTab: true
+    scale: pressed ? 0.95 : 1
+    Behavior on scale { SpringAnimation { spring: 4; damping: 0.35 } }
+    onClicked: file.open()
+    Keys.onReturnPressed: file.open()
+    Keys.onEnterPressed: file.open()
+    Keys.onMenuPressed: menu.popup()
+    Accessible.name: file.filename
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.alpha(ZorvaColor.secondarySurface, 0.3)
+        border.width: card.visualFocus ? 2 : 1
+        border.color: card.visualFocus ? ZorvaColor.primaryPurple : ZorvaColor.border
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+        Rectangle {
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            radius: 8
+            color: Qt.alpha(card.iconColor, 0.15)
+            Basic.BusyIndicator {
+                anchors.centerIn: parent
+                width: 28
+                height: 28
+                running: file.isDownloading
+                visible: running
+            }
+            AppIcon {
+                anchors.centerIn: parent
+                visible: !file.isDownloading
+                systemName: file.iconName
+                size: 18
+                color: card.iconColor
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: file.filename
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                color: ZorvaColor.textPrimary
+                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+            }
+            Text {
+                objectName: "fileCaption"
+                Layout.fillWidth: true
+                text: file.errorText.length > 0 ? file.errorText : file.caption
+                elide: Text.ElideRight
+                color: file.errorText.length > 0 ? "#FF3B30" : ZorvaColor.textSecondary
+                font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })
+            }
+        }
+        AppIcon { systemName: "arrow.down.circle"; size: 20; color: ZorvaColor.textSecondary }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
+    }
+    Basic.Menu {
+        id: menu
+        Basic.MenuItem { text: "Открыть"; onTriggered: file.open() }
+        Basic.MenuItem { text: "Сохранить"; onTriggered: file.save() }
+        Basic.MenuItem {
+            text: "Копировать ссылку"
+            visible: file.canCopyLink
+            height: visible ? implicitHeight : 0
+            onTriggered: file.copyLink()
+        }
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Zorva.Ui
+import Zorva.Transcript
+
+// One chat's messages in a bounded column. Where it scrolls is decided by
+// its TranscriptScroller; the list reports its geometry and performs the
+// scrolls. ListView only estimates the height of rows it has not built, so a
+// jump to the end is repeated once the rows around it are laid out.
+ListView {
+    id: list
+    objectName: "messageList"
+    required property QtObject controller
+    readonly property QtObject chat: controller.chat
+    readonly property bool showScrollToBottom: scroller.showScrollToBottom
+    readonly property real columnWidth: Math.min(1100, width) - 160
+
+    function scrollToBottomPressed() { scroller.scrollToBottomPressed() }
+
+    model: chat.messages
+    spacing: 16
+    topMargin: 16 + 16
+    bottomMargin: 16 + 40
+    cacheBuffer: 2000
+    reuseItems: false
+    boundsBehavior: Flickable.StopAtBounds
+    opacity: scroller.chatContentOpacity
+    clip: true
+    Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+    delegate: MessageRow {
+        x: (list.width - list.columnWidth) / 2
+        width: list.columnWidth
+        controller: list.controller
+    }
+
+    TranscriptScroller {
+        id: scroller
+        chat: list.chat
+        onScrollToEndRequested: (row, animated) => list.scrollToRow(row, ListView.End, animated)
+        onPinRequested: (row, animated) => list.scrollToRow(row, ListView.Beginning, animated)
+    }
+
+    // A tap anywhere takes the keyboard focus from the composer; the rows'
+    // own controls still get their clicks.
+    TapHandler {
+        gesturePolicy: TapHandler.DragThreshold
+        onTapped: list.controller.isInputFocused = false
+    }
+
+    property int pendingRow: -1
+    property int pendingMode: ListView.End
+    NumberAnimation {
+        id: glide
+        target: list
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.OutQuad
+    }
+
+    function position(row, mode) {
+        if (row === count - 1 && mode === ListView.End) {
+            // positionViewAtEnd() stops short of the bottom margin.
+            positionViewAtEnd()
+            contentY = Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height)
+        } else {
+            positionViewAtIndex(row, mode)
+        }
+    }
+    function scrollToRow(row, mode, animated) {
+        if (row < 0 || row >= count) return
+        glide.stop()
+        if (animated) {
+            const from = contentY
+            position(row, mode)
+            const to = contentY
+            contentY = from
+            glide.from = from
+            glide.to = to
+            glide.start()
+            return
+        }
+        position(row, mode)
+        // Built rows change the estimate: position once more after they settle.
+        pendingRow = row
+        pendingMode = mode
+        settleRounds = 0
+        settle.restart()
+    }
+    // Rows built around the target change the estimate for a few frames;
+    // keep the target in place until then, unless the reader takes over.
+    property int settleRounds: 0
+    Timer {
+        id: settle
+        interval: 30
+        repeat: true
+        onTriggered: {
+            if (list.moving || list.pendingRow < 0 || list.pendingRow >= list.count || ++list.settleRounds > 10) {
+                stop()
+                return
+            }
+            list.position(list.pendingRow, list.pendingMode)
+        }
+    }
+
+    function reportGeometry() {
+        scroller.geometryChanged(contentHeight + topMargin + bottomMargin,
+                                 contentY - originY + topMargin, height)
+    }
+    onContentHeightChanged: reportGeometry()
+    onContentYChanged: reportGeometry()
+    onHeightChanged: reportGeometry()
+    Component.onCompleted: scroller.appeared()
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// A generated track: a link that hands the address to the system's player.
+PlainButton {
+    id: root
+    property url url
+    objectName: "musicRow"
+    padding: 12
+    activeFocusOnTab: true
+    onClicked: DesignTables.openLink(root.url)
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.alpha(ZorvaColor.secondarySurface, 0.5)
+        border.width: root.visualFocus ? 2 : 0
+        border.color: ZorvaColor.primaryPurple
+    }
+    contentItem: RowLayout {
+        spacing: 12
+        Rectangle {
+            Layout.preferredWidth: 44
+            Layout.preferredHeight: 44
+            radius: 22
+            color: ZorvaColor.secondarySurface
+            AppIcon { anchors.centerIn: parent; systemName: "music.note"; size: 20; color: ZorvaColor.accentAdaptive }
+        }
+        Text {
+            text: "Прослушать музыку"
+            color: ZorvaColor.textPrimary
+            font: Qt.font({ family: ZorvaFont.family, pixelSize: 14 })
+        }
+        Item { Layout.fillWidth: true }
+        AppIcon { systemName: "play.fill"; size: 14; color: ZorvaColor.textSecondary }
+    }
+}

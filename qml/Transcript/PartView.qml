@@ -1,0 +1,131 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.Content
+import Zorva.Artifacts
+import Zorva.Transcript
+
+// One shown part of a message, by the view its model row names. Pictures and
+// videos of answers get the chat media views once they exist; until then a
+// plain placeholder stands in their place.
+Item {
+    id: part
+    required property int index
+    required property string view
+    required property bool streaming
+    required property string text
+    required property var url
+    required property string filename
+    required property string mimetype
+    required property var artifact
+    required property real skeletonHeight
+    required property QtObject controller
+    property bool alignRight: false
+    // Views of other areas, by part kind (image, video, search results, search in progress).
+    property Component imageView: null
+    property Component videoView: null
+
+    objectName: "part_" + view
+    implicitHeight: loader.item ? loader.item.height : 0
+    height: implicitHeight
+
+    Loader {
+        id: loader
+        width: part.width
+        sourceComponent: {
+            switch (part.view) {
+            case "typingIndicator":
+            case "streamingText":
+            case "markdown": return textPart
+            case "thinking": return thinkingPart
+            case "artifact": return artifactPart
+            case "file": return filePart
+            case "userImage": return userImagePart
+            case "fileSkeleton": return fileSkeletonPart
+            case "mediaSkeleton": return mediaSkeletonPart
+            case "music": return musicPart
+            case "image": return part.imageView ? part.imageView : mediaPlaceholder
+            case "video": return part.videoView ? part.videoView : mediaPlaceholder
+            case "searchResults":
+            case "searchInProgress": return mediaPlaceholder
+            default: return null
+            }
+        }
+    }
+
+    Component {
+        id: textPart
+        TypewriterText {
+            width: loader.width
+            text: part.text
+            streaming: part.streaming || part.view === "typingIndicator"
+        }
+    }
+    Component {
+        id: thinkingPart
+        ThinkingContentView { width: loader.width; text: part.text }
+    }
+    Component {
+        id: artifactPart
+        Item {
+            width: loader.width
+            height: card.implicitHeight
+            ArtifactCardView {
+                id: card
+                width: Math.min(loader.width, 420)
+                artifact: part.artifact
+                isGenerating: part.streaming
+                onTapped: part.controller.openArtifact(part.artifact.id, part.artifact)
+            }
+        }
+    }
+    Component {
+        id: filePart
+        Item {
+            width: loader.width
+            height: fileCard.height
+            FileAttachmentCard {
+                id: fileCard
+                anchors.right: part.alignRight ? parent.right : undefined
+                width: Math.min(loader.width, 300)
+                url: part.url
+                filename: part.filename
+                mimetype: part.mimetype
+            }
+        }
+    }
+    Component {
+        id: userImagePart
+        Item {
+            width: loader.width
+            height: picture.height
+            UserAttachedImageView {
+                id: picture
+                anchors.right: parent.right
+                url: part.url
+                chat: part.controller.chat
+            }
+        }
+    }
+    Component {
+        id: fileSkeletonPart
+        Item { width: loader.width; height: skeleton.height; FileGenerationSkeletonView { id: skeleton } }
+    }
+    Component {
+        id: mediaSkeletonPart
+        MediaPlaceholder { width: loader.width; height: part.skeletonHeight; shimmer: true }
+    }
+    Component {
+        id: musicPart
+        MusicRow { width: loader.width; url: part.url }
+    }
+    Component {
+        id: mediaPlaceholder
+        MediaPlaceholder {
+            width: Math.min(loader.width, 320)
+            height: part.view === "searchInProgress" || part.view === "searchResults" ? 56 : 180
+            label: part.view === "video" ? "Видео" : part.view === "image" ? "Изображение"
+                 : part.view === "searchInProgress" ? "Поиск: " + part.text : "Результаты поиска"
+            symbol: part.view === "video" ? "video" : part.view === "image" ? "photo" : "magnifyingglass"
+        }
+    }
+}

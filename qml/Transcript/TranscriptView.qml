@@ -1,0 +1,44 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.Transcript
+
+// The chat section's body: the welcome view for a new chat, otherwise the
+// open chat's message list. Another chat gets a fresh list (and so opens at
+// its own end); the list reports whether the scroll-to-bottom button shows.
+Item {
+    id: root
+    // The window's MainWindowController.
+    required property QtObject controller
+    readonly property QtObject chat: controller.chat
+    readonly property var chatKey: chat.hasActiveChat ? chat.activeChat.id : -1
+    readonly property bool welcome: chat.messages.count === 0 && !chat.hasActiveChat
+    readonly property Item list: lists.count > 0 && lists.itemAt(0) ? lists.itemAt(0) : null
+
+    WelcomeView {
+        anchors.fill: parent
+        visible: root.welcome
+    }
+
+    Repeater {
+        id: lists
+        model: root.welcome ? [] : [root.chatKey]
+        delegate: MessageList {
+            required property var modelData
+            width: root.width
+            height: root.height
+            controller: root.controller
+        }
+    }
+
+    Binding {
+        target: root.controller
+        property: "showScrollToBottom"
+        value: root.list ? root.list.showScrollToBottom : false
+        restoreMode: Binding.RestoreNone
+    }
+
+    Connections {
+        target: root.controller
+        function onScrollToBottomRequested() { if (root.list) root.list.scrollToBottomPressed() }
+    }
+}

@@ -1,0 +1,280 @@
+#include "transcript/FileAttachment.h"
+
+#include "api/APIClient.h"
+#include "api/HttpTransfer.h"
+#include "chatviewmodel/AttachmentStaging.h"
+#include "chat/SupportedFileTypes.h"
+#include "platform/FileReveal.h"
+#include "platform/Log.h"
+#include "platform/PrivateFiles.h"
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+
+namespace zorva::transcript {
+
+namespace filecard {
+
+QString extension(const QString& filename) {
+  const QString last = filename.section(QLatin1Char('/'), -1);
+  const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : last.mid(dot + 1).toLower();
+}
+
+QString caption(const QString& filename) { return extension(filename).toUpper() + QStringLiteral(" файл"); }
+
+QString iconName(const QString& filename, const QString& mimetype) {
+  const auto category = SupportedFileTypes::getCategory(filename, mimetype);
+  const QString ext = extension(filename);
+  return SupportedFileTypes::getIconName(category, ext.isEmpty() ? std::nullopt : std::optional<QString>(ext));
+}
+
+QString iconColorName(const QString& filename) {
+  static const QHash<QString, QString> colors = {
+      {"xlsx", "green"},  {"xls", "green"},   {"csv", "green"},    {"docx", "blue"},  {"doc", "blue"},
+      {"pdf", "red"},     {"txt", "gray"},    {"md", "gray"},      {"pptx", "orange"}, {"ppt", "orange"},
+      {"zip", "purple"},  {"tar", "purple"},  {"gz", "purple"},    {"rar", "purple"}};
+  return colors.value(extension(filename), QStringLiteral("secondary"));
+}
+
+std::optional<QString> diskName(const QString& filename) {
+  const QString last = filename.section(QLatin1Char('/'), -1);
+  if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")) return std::nullopt;
+  return last;
+}
+
+bool runsCode(const QString& filename) {
+  static const QSet<QString> running = {"desktop", "sh",  "bash", "zsh", "csh", "fish", "run", "bin", "appimage",
+                                        "jar",     "exe", "msi",  "bat", "cmd", "com",  "deb", "rpm", "py",
+                                        "pl",      "rb",  "command", "elf", "so", "x86_64"};
+  return running.contains(extension(filename));
+}
+
+QString uniquePath(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  if (!QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString suffix = dot > 0 ? name.mid(dot) : QString();
+  for (int n = 1;; ++n) {
+    const QString candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
+    if (!QFileInfo::exists(candidate)) return candidate;
+  }
+}
+
+QString previewPath(const QString& cacheRoot, const QUrl& url, const QString& name) {
+  const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex();
+  return QDir(cacheRoot).filePath(QString::fromLatin1(key) + QLatin1Char('/') + name);
+}
+
+}  // namespace filecard
+
+FileAttachment::FileAttachment(QObject* parent) : QObject(parent) {
+  previewRoot_ = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("file_previews");
+  downloads_ = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (downloads_.isEmpty()) downloads_ = QDir::homePath();
+}
+
+void FileAttachment::setUrl(const QString& url) {
+  if (url == url_) return;
+  url_ = url;
+  cachedFilePath_.clear();
+  Q_EMIT fileChanged();
+}
+void FileAttachment::setFilename(const QString& name) {
+  if (name == filename_) return;
+  filename_ = name;
+  Q_EMIT fileChanged();
+}
+void FileAttachment::setMimetype(const QString& type) {
+  if (type == mimetype_) return;
+  mimetype_ = type;
+  Q_EMIT fileChanged();
+}
+void FileAttachment::setFolders(const QString& previewRoot, const QString& downloads) {
+  previewRoot_ = previewRoot;
+  downloads_ = downloads;
+}
+
+std::optional<QUrl> FileAttachment::remoteUrl() const {
+  const QUrl url(url_, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
+  return url;
+}
+
+std::optional<QString> FileAttachment::localFile() const { return filecard::stagedLocalFile(QUrl(url_)); }
+
+namespace filecard {
+
+QUrl userImageSource(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty()) return url;
+  if (const std::optional<QString> local = stagedLocalFile(url)) return QUrl::fromLocalFile(*local);
+  return {};
+}
+
+std::optional<QString> stagedLocalFile(const QUrl& url) {
+  if (!url.isLocalFile()) return std::nullopt;
+  const std::optional<QString> staging = staging::directory();
+  if (!staging) return std::nullopt;
+  const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+  const QString root = QFileInfo(*staging).canonicalFilePath();
+  if (file.isEmpty() || root.isEmpty() || !file.startsWith(root + QLatin1Char('/'))) return std::nullopt;
+  return file;
+}
+
+}  // namespace filecard
+
+void FileAttachment::setDownloading(bool on) {
+  if (on == isDownloading_) return;
+  isDownloading_ = on;
+  Q_EMIT stateChanged();
+}
+void FileAttachment::setError(const QString& text) {
+  errorText_ = text;
+  Q_EMIT stateChanged();
+}
+
+QCoro::Task<std::optional<QString>> FileAttachment::fetchTo(QString path) {
+  const std::optional<QUrl> url = remoteUrl();
+  if (!url) co_return std::nullopt;
+  QPointer<FileAttachment> self(this);
+  QNetworkRequest request(*url);
+  // Not the service's own request: no token, no cookies.
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  HttpResponse reply;
+  try {
+    TransferLimits limits;
+    limits.whole = std::chrono::minutes(5);
+    reply = co_await sendHttp(APIClient::shared().network(), request, "GET", {}, limits);
+  } catch (const std::exception&) {
+    logLine(QStringLiteral("⚠️ [FileAttachment] Fetch failed"));
+    co_return std::nullopt;
+  }
+  if (!self) co_return std::nullopt;
+  if (reply.status < 200 || reply.status > 299) {
+    logLine(QStringLiteral("⚠️ [FileAttachment] Fetch answered with status %1").arg(reply.status));
+    co_return std::nullopt;
+  }
+  try {
+    ensurePrivateDirectory(QFileInfo(path).absolutePath());
+    // Never executable, whatever it holds.
+    writeFileAtomically(path, reply.body,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
+  } catch (const std::exception&) {
+    co_return std::nullopt;
+  }
+  co_return path;
+}
+
+QCoro::Task<bool> FileAttachment::predownload() {
+  if (!cachedFilePath_.isEmpty() && QFileInfo::exists(cachedFilePath_)) co_return true;
+  const std::optional<QUrl> url = remoteUrl();
+  const std::optional<QString> name = filecard::diskName(filename_);
+  if (!url || !name) co_return false;
+  QPointer<FileAttachment> self(this);
+  const std::optional<QString> written = co_await fetchTo(filecard::previewPath(previewRoot_, *url, *name));
+  if (!self || !written) co_return false;
+  cachedFilePath_ = *written;
+  Q_EMIT stateChanged();
+  co_return true;
+}
+
+void FileAttachment::hand(const QString& path) {
+  // A file that would run code is shown in its folder, never started.
+  if (filecard::runsCode(path) || QFileInfo(path).isExecutable()) revealInFileManager(path);
+  else openLocalFile(path);
+}
+
+QCoro::Task<std::optional<QString>> FileAttachment::openFile() {
+  if (!cachedFilePath_.isEmpty() && QFileInfo::exists(cachedFilePath_)) {
+    hand(cachedFilePath_);
+    co_return cachedFilePath_;
+  }
+  if (const std::optional<QString> local = localFile()) {
+    hand(*local);
+    co_return local;
+  }
+  if (!remoteUrl()) co_return std::nullopt;
+  QPointer<FileAttachment> self(this);
+  setDownloading(true);
+  const bool fetched = co_await predownload();
+  if (!self) co_return std::nullopt;
+  setDownloading(false);
+  if (!fetched) {
+    setError(QStringLiteral("Не удалось открыть файл"));
+    co_return std::nullopt;
+  }
+  hand(cachedFilePath_);
+  co_return cachedFilePath_;
+}
+
+QCoro::Task<std::optional<QString>> FileAttachment::saveToDownloads() {
+  const std::optional<QString> name = filecard::diskName(filename_);
+  if (!name) co_return std::nullopt;
+  QPointer<FileAttachment> self(this);
+  setError({});
+  std::optional<QString> source;
+  if (!cachedFilePath_.isEmpty() && QFileInfo::exists(cachedFilePath_)) source = cachedFilePath_;
+  else if (const std::optional<QString> local = localFile()) source = local;
+  if (!source && remoteUrl()) {
+    setDownloading(true);
+    const bool fetched = co_await predownload();
+    if (!self) co_return std::nullopt;
+    setDownloading(false);
+    if (fetched) source = cachedFilePath_;
+  }
+  std::optional<QString> saved;
+  if (source) {
+    QDir().mkpath(downloads_);
+    const QString target = filecard::uniquePath(downloads_, *name);
+    if (QFile::copy(*source, target)) {
+      QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
+      saved = target;
+    }
+  }
+  if (!saved) {
+    setError(QStringLiteral("Не удалось сохранить файл"));
+    co_return std::nullopt;
+  }
+  revealInFileManager(*saved);
+  co_return saved;
+}
+
+void FileAttachment::appeared() {
+  if (!remoteUrl()) return;
+  [](QPointer<FileAttachment> self) -> QCoro::Task<void> {
+    if (self) co_await self->predownload();
+  }(this);
+}
+
+void FileAttachment::open() {
+  [](QPointer<FileAttachment> self) -> QCoro::Task<void> {
+    if (self) co_await self->openFile();
+  }(this);
+}
+
+void FileAttachment::save() {
+  [](QPointer<FileAttachment> self) -> QCoro::Task<void> {
+    if (self) co_await self->saveToDownloads();
+  }(this);
+}
+
+void FileAttachment::copyLink() const {
+  const std::optional<QUrl> url = remoteUrl();
+  if (!url) return;
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(url_);
+}
+
+}  // namespace zorva::transcript

@@ -1,0 +1,132 @@
+// File cards against the stand-in: the preview lands in the private cache,
+// one address per folder; a kept preview is not fetched again; a failing
+// status writes nothing; names and addresses from a message cannot reach
+// outside the card's folders.
+#include "chatviewmodel/AttachmentStaging.h"
+#include "StandInServer.h"
+#include "support/TestSupport.h"
+#include "transcript/FileAttachment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorva;
+using namespace zorva::transcript;
+
+class FileCardTest : public QObject {
+  Q_OBJECT
+  standin::StandInServer server_;
+  QTemporaryDir dir_;
+
+  std::unique_ptr<FileAttachment> card(const QString& path, const QString& name) {
+    auto c = std::make_unique<FileAttachment>();
+    c->setFolders(dir_.filePath("previews"), dir_.filePath("Downloads"));
+    c->setUrl(server_.origin().toString() + path);
+    c->setFilename(name);
+    c->setMimetype("application/pdf");
+    return c;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(server_.listen());
+    server_.page("GET", "/files/a/report.pdf", [](const auto&) { return standin::Reply::text("PDF-A", 200, "application/pdf"); });
+    server_.page("GET", "/files/b/report.pdf", [](const auto&) { return standin::Reply::text("PDF-B", 200, "application/pdf"); });
+    server_.page("GET", "/files/gone.pdf", [](const auto&) { return standin::Reply::text("<html>нет</html>", 404, "text/html"); });
+  }
+
+  void previewInPrivateCacheOncePerAddress() {
+    server_.clearRequests();
+    auto a = card("/files/a/report.pdf", "Отчёт.pdf");
+    auto b = card("/files/b/report.pdf", "Отчёт.pdf");
+    QVERIFY(test::wait(a->predownload()));
+    QVERIFY(test::wait(b->predownload()));
+    QVERIFY(a->cachedFilePath().startsWith(dir_.filePath("previews") + "/"));
+    QVERIFY(a->cachedFilePath() != b->cachedFilePath());  // same name, other file
+    QFile fa(a->cachedFilePath());
+    QVERIFY(fa.open(QIODevice::ReadOnly));
+    QCOMPARE(fa.readAll(), QByteArray("PDF-A"));
+    QVERIFY(!(fa.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)));
+    // Open and save work from the kept copy: no second request.
+    QVERIFY(test::wait(a->predownload()));
+    QCOMPARE(server_.requests().size(), 2);
+  }
+
+  void failingStatusWritesNothing() {
+    auto c = card("/files/gone.pdf", "gone.pdf");
+    QVERIFY(!test::wait(c->predownload()));
+    QVERIFY(c->cachedFilePath().isEmpty());
+    QVERIFY(!QFileInfo::exists(filecard::previewPath(dir_.filePath("previews"), QUrl(c->url()), "gone.pdf")));
+  }
+
+  void namesAndAddresses() {
+    // A crafted name keeps only its last component; "." and ".." write nothing.
+    QCOMPARE(filecard::diskName("../../.bashrc").value_or(""), QStringLiteral(".bashrc"));
+    QCOMPARE(filecard::diskName("a/b.txt").value_or(""), QStringLiteral("b.txt"));
+    QVERIFY(!filecard::diskName("..").has_value());
+    QVERIFY(!filecard::diskName("x/").has_value());
+    auto crafted = card("/files/a/report.pdf", "../../escape.pdf");
+    QVERIFY(test::wait(crafted->predownload()));
+    QCOMPARE(QFileInfo(crafted->cachedFilePath()).fileName(), QStringLiteral("escape.pdf"));
+    QVERIFY(crafted->cachedFilePath().startsWith(dir_.filePath("previews") + "/"));
+
+    // Only http(s) is fetched; only staged files are opened locally.
+    FileAttachment f;
+    for (const char* url : {"ftp://h/x", "javascript:alert(1)", "file:///etc/passwd", "data:text/plain,x", "https:///x"}) {
+      f.setUrl(url);
+      QVERIFY2(!f.remoteUrl(), url);
+    }
+    f.setUrl("file:///etc/passwd");
+    QVERIFY(!f.localFile());
+    QVERIFY(!f.canCopyLink());
+    const std::optional<QString> staged = staging::writeData("x", "mine.txt");
+    QVERIFY(staged);
+    f.setUrl(QUrl::fromLocalFile(*staged).toString());
+    QCOMPARE(f.localFile().value_or(""), QFileInfo(*staged).canonicalFilePath());
+    f.setUrl(QUrl::fromLocalFile(QFileInfo(*staged).absolutePath() + "/../../outside.txt").toString());
+    QVERIFY(!f.localFile());
+    QCOMPARE(filecard::userImageSource(QUrl("file:///etc/passwd")), QUrl());
+    QCOMPARE(filecard::userImageSource(QUrl("https://h/a.png")), QUrl("https://h/a.png"));
+  }
+
+  void savedNamesNeverOverwrite() {
+    QDir().mkpath(dir_.filePath("dl"));
+    QFile existing(dir_.filePath("dl/report.pdf"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QCOMPARE(filecard::uniquePath(dir_.filePath("dl"), "report.pdf"), dir_.filePath("dl/report (1).pdf"));
+    QCOMPARE(filecard::uniquePath(dir_.filePath("dl"), "README"), dir_.filePath("dl/README"));
+  }
+
+  void labels_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mime");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("Report.PDF") << "Report.PDF" << "application/pdf" << "PDF файл" << "red" << "doc.richtext";
+    QTest::newRow("ods") << "t.ods" << "" << "ODS файл" << "secondary" << "tablecells";
+    QTest::newRow("no extension") << "README" << "application/pdf" << " файл" << "secondary" << "doc";
+    QTest::newRow("tar.gz") << "a.tar.gz" << "" << "GZ файл" << "purple" << "";
+  }
+  void labels() {
+    QFETCH(QString, name);
+    QFETCH(QString, mime);
+    QFETCH(QString, caption);
+    QFETCH(QString, color);
+    QFETCH(QString, icon);
+    QCOMPARE(filecard::caption(name), caption);
+    QCOMPARE(filecard::iconColorName(name), color);
+    if (!icon.isEmpty()) QCOMPARE(filecard::iconName(name, mime), icon);
+  }
+
+  void codeIsRevealedNotRun() {
+    for (const char* name : {"run.desktop", "x.sh", "Tool.AppImage", "app.jar", "setup.exe"}) QVERIFY2(filecard::runsCode(name), name);
+    QVERIFY(!filecard::runsCode("report.pdf"));
+  }
+};
+
+QTEST_MAIN(FileCardTest)
+#include "tst_file_card.moc"
