@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/AgentSessionRecords.h"
 #include "mainwindow/SidebarSection.h"
 
 #include <QList>
@@ -40,16 +41,6 @@ class AuthWindowSession : public WindowSession {
 
  private:
   AuthViewModel& auth_;
-};
-
-// A file from the composer handed to the agent with its message.
-struct AgentAttachment {
-  QString id;
-  QString filename;
-  QString localPath;
-  QString mimeType;
-  qint64 fileSize = 0;
-  bool operator==(const AgentAttachment&) const = default;
 };
 
 // What the main window uses of its agent workspace (one per window). The
