@@ -2,6 +2,7 @@ import QtQuick
 import Zorva.Ui
 import Zorva.SignIn
 import Zorva.Main
+import Zorva.Media
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -44,7 +45,11 @@ Item {
     }
     Component {
         id: homeScreen
-        HomeView { shell: root.shell }
+        HomeView {
+            shell: root.shell
+            imageViewer: Component { ImageViewerOverlay { } }
+            imageViewerPresented: ImageViewer.state.isPresented
+        }
     }
     Component {
         id: signInScreen
