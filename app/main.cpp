@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   // the application object exists. Formula and diagram pages share one renderer.
   zorva::WebContentProfile::limitRendererProcesses();
   zorva::WebEngineAuth::prepare();
+  // Video posters and playback use the FFmpeg media backend.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 
   QGuiApplication app(argc, argv);
   QGuiApplication::setOrganizationName(QStringLiteral("zorvanet"));

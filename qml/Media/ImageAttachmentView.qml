@@ -99,7 +99,6 @@ Item {
         id: saveDialog
         fileMode: FileDialog.SaveFile
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        selectedFile: "image.png"
         onAccepted: actions.saveImageAs(image.image, decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
     SaveToast { id: toast; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 12 }

@@ -35,12 +35,26 @@ FocusScope {
         opacity: controller.isAnimatedIn ? 1 : 0
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutBack } }
         Behavior on opacity { NumberAnimation { duration: 250 } }
+        VideoPoster {
+            id: videoSource
+            url: viewer.isVideo ? viewer.url : ""
+            onUrlChanged: load()
+            Component.onCompleted: load()
+        }
         MediaPlayer {
             id: player
-            source: viewer.isVideo ? viewer.url : ""
+            source: videoSource.localSource
             videoOutput: videoOut
             audioOutput: AudioOutput { }
             onSourceChanged: if (source != "") play()
+        }
+        BusyIndicatorDots { anchors.centerIn: parent; visible: viewer.isVideo && videoSource.localSource == "" && !videoSource.finished }
+        Text {
+            anchors.centerIn: parent
+            visible: viewer.isVideo && videoSource.finished && videoSource.localSource == ""
+            text: "Не удалось загрузить видео"
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 14
         }
         VideoOutput { id: videoOut; anchors.fill: parent }
         Rectangle {
@@ -161,17 +175,16 @@ FocusScope {
         id: imageDialog
         fileMode: FileDialog.SaveFile
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        selectedFile: "image.png"
         onAccepted: controller.saveImageTo(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
     FileDialog {
         id: videoDialog
         fileMode: FileDialog.SaveFile
         nameFilters: ["MPEG-4 (*.mp4)", "Видео (*.mp4 *.mov *.m4v *.webm)"]
-        selectedFile: controller.suggestedVideoName
         onAccepted: controller.saveVideoTo(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
 
+    component BusyIndicatorDots: Text { text: "Загрузка видео…"; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 14 }
     component BarDivider: Rectangle { width: 1; height: 16; color: Qt.rgba(1, 1, 1, 0.3); anchors.verticalCenter: parent ? parent.verticalCenter : undefined }
     component PagingArrow: Rectangle {
         id: arrow

@@ -61,7 +61,6 @@ Item {
     FileDialog {
         id: dialog
         fileMode: FileDialog.SaveFile
-        selectedFile: MediaActions.videoFileName(root.url)
         onAccepted: actions.saveVideoAs(root.url, decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")), root.isLocalFile)
     }
     SaveToast { id: toast; anchors.bottom: frame.bottom; anchors.horizontalCenter: frame.horizontalCenter; anchors.bottomMargin: 12 }

@@ -18,7 +18,11 @@ VideoPoster::~VideoPoster() = default;
 void VideoPoster::setUrl(const QUrl& url) {
   if (url_ == url) return;
   url_ = url;
+  thumbnail_ = QImage();
+  localSource_ = QUrl();
+  aspectRatio_ = 16.0 / 9.0;
   Q_EMIT urlChanged();
+  Q_EMIT changed();
 }
 
 void VideoPoster::setAllowLocalFile(bool allow) {
@@ -28,17 +32,38 @@ void VideoPoster::setAllowLocalFile(bool allow) {
 }
 
 void VideoPoster::load() {
-  if (player_ || url_.isEmpty() || !thumbnail_.isNull()) return;
+  if (player_ || loading_ || url_.isEmpty() || !thumbnail_.isNull()) return;
   finished_ = false;
-  QUrl source;
-  if (const QString local = MediaFileCache::shared().cachedFilePath(url_); !local.isEmpty())
-    source = QUrl::fromLocalFile(local);
-  else if (isWebLink(url_) || (allowLocalFile_ && url_.isLocalFile()))
-    source = url_;
-  if (source.isEmpty()) {
+  if (allowLocalFile_ && url_.isLocalFile()) {
+    open(url_);
+    return;
+  }
+  if (!isWebLink(url_)) {
     finish();
     return;
   }
+  fetchThenOpen(url_);
+}
+
+// The media backend opens a remote source on the calling thread; the copy in
+// the media file cache is fetched off it first, so the window never waits.
+QCoro::Task<void> VideoPoster::fetchThenOpen(QUrl url) {
+  QPointer<VideoPoster> self(this);
+  loading_ = true;
+  const QString local = co_await MediaFileCache::shared().cacheFile(url);
+  if (!self) co_return;
+  loading_ = false;
+  if (url != url_) co_return;
+  if (local.isEmpty()) {
+    finish();
+    co_return;
+  }
+  open(QUrl::fromLocalFile(local));
+}
+
+void VideoPoster::open(const QUrl& source) {
+  localSource_ = source;
+  Q_EMIT changed();
   player_ = new QMediaPlayer(this);
   sink_ = new QVideoSink(player_);
   player_->setVideoSink(sink_);

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QtQml/qqml.h>
 
+#include <qcoro/qcorotask.h>
+
 class QMediaPlayer;
 class QVideoSink;
 class QVideoFrame;
@@ -13,8 +15,8 @@ class QVideoFrame;
 namespace zorva::mediaviews {
 
 // The poster frame and the upright width-to-height ratio of a video, read
-// through the media backend without showing anything: the local copy in the
-// media file cache when there is one, else the link itself. The ratio stays
+// through the media backend without showing anything, from the local copy in
+// the media file cache (fetched first when there is none). The ratio stays
 // 16:9 when the video cannot be read; the frame is at most 600 × 600.
 class VideoPoster : public QObject {
   Q_OBJECT
@@ -25,6 +27,8 @@ class VideoPoster : public QObject {
   Q_PROPERTY(bool hasThumbnail READ hasThumbnail NOTIFY changed)
   Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed)
   Q_PROPERTY(bool finished READ finished NOTIFY changed)
+  // The local file the video plays from once it is there (empty until then).
+  Q_PROPERTY(QUrl localSource READ localSource NOTIFY changed)
 
  public:
   explicit VideoPoster(QObject* parent = nullptr);
@@ -37,6 +41,7 @@ class VideoPoster : public QObject {
   bool hasThumbnail() const { return !thumbnail_.isNull(); }
   double aspectRatio() const { return aspectRatio_; }
   bool finished() const { return finished_; }
+  QUrl localSource() const { return localSource_; }
   // Reads the video (each time the view comes on screen).
   Q_INVOKABLE void load();
 
@@ -45,6 +50,8 @@ class VideoPoster : public QObject {
   void changed();
 
  private:
+  QCoro::Task<void> fetchThenOpen(QUrl url);
+  void open(const QUrl& source);
   void onFrame(const QVideoFrame& frame);
   void finish();
   QUrl url_;
@@ -52,6 +59,8 @@ class VideoPoster : public QObject {
   QImage thumbnail_;
   double aspectRatio_ = 16.0 / 9.0;
   bool finished_ = false;
+  bool loading_ = false;
+  QUrl localSource_;
   QMediaPlayer* player_ = nullptr;
   QVideoSink* sink_ = nullptr;
 };
