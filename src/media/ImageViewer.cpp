@@ -32,60 +32,36 @@ QString ImageViewerState::counterText() const {
   return QStringLiteral("%1 / %2").arg(currentIndex_ + 1).arg(galleryURLs_.size());
 }
 
-void ImageViewerState::show(const QUrl& url, const QImage& image, QObject* viewModel) {
+void ImageViewerState::open(const QUrl& url, const QImage& image, QObject* viewModel, bool video,
+                            const QList<QUrl>& gallery, int index) {
   url_ = url;
   image_ = image;
   chatViewModel_ = qobject_cast<ChatViewModel*>(viewModel);
-  galleryURLs_.clear();
-  currentIndex_ = 0;
-  isVideo_ = false;
+  galleryURLs_ = gallery;
+  currentIndex_ = index;
+  isVideo_ = video;
   isPresented_ = true;
   ++openings_;
   ++pageGeneration_;
   Q_EMIT changed();
 }
 
-void ImageViewerState::showVideo(const QUrl& url) {
-  url_ = url;
-  image_ = QImage();
-  chatViewModel_ = nullptr;
-  galleryURLs_.clear();
-  currentIndex_ = 0;
-  isVideo_ = true;
-  isPresented_ = true;
-  ++openings_;
-  ++pageGeneration_;
-  Q_EMIT changed();
+void ImageViewerState::show(const QUrl& url, const QImage& image, QObject* viewModel) {
+  open(url, image, viewModel, false, {}, 0);
 }
+
+void ImageViewerState::showVideo(const QUrl& url) { open(url, QImage(), nullptr, true, {}, 0); }
 
 void ImageViewerState::showVideoGallery(const QList<QUrl>& urls, int initialIndex) {
   if (urls.isEmpty()) return;
   if (initialIndex < 0 || initialIndex >= urls.size()) initialIndex = 0;
-  galleryURLs_ = urls;
-  currentIndex_ = initialIndex;
-  url_ = urls.at(initialIndex);
-  image_ = QImage();
-  chatViewModel_ = nullptr;
-  isVideo_ = true;
-  isPresented_ = true;
-  ++openings_;
-  ++pageGeneration_;
-  Q_EMIT changed();
+  open(urls.at(initialIndex), QImage(), nullptr, true, urls, initialIndex);
 }
 
 void ImageViewerState::showImageGallery(const QList<QUrl>& urls, int initialIndex, const QImage& image) {
   if (urls.isEmpty()) return;
   if (initialIndex < 0 || initialIndex >= urls.size()) initialIndex = 0;
-  galleryURLs_ = urls;
-  currentIndex_ = initialIndex;
-  url_ = urls.at(initialIndex);
-  image_ = image;
-  chatViewModel_ = nullptr;
-  isVideo_ = false;
-  isPresented_ = true;
-  ++openings_;
-  ++pageGeneration_;
-  Q_EMIT changed();
+  open(urls.at(initialIndex), image, nullptr, false, urls, initialIndex);
 }
 
 void ImageViewerState::navigateTo(int index) {

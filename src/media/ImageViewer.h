@@ -72,6 +72,7 @@ class ImageViewerState : public QObject {
   void changed();
 
  private:
+  void open(const QUrl& url, const QImage& image, QObject* viewModel, bool video, const QList<QUrl>& gallery, int index);
   QCoro::Task<void> loadPage(int index, QUrl url, quint64 generation);
   void clearContent();
 

@@ -72,6 +72,37 @@ QJsonObject imageMessage(qint64 id, qint64 chatId, const QStringList& urls) {
           {QStringLiteral("content"), content}, {QStringLiteral("usageTokens"), 0}};
 }
 
+// The prefetch against the stand-in: a real API client and chat service, a
+// data cache on a fake clock, the gallery stand-in.
+struct PrefetchFixture {
+  std::unique_ptr<standin::StandInServer> server;
+  std::unique_ptr<standin::MediaServiceStandIn> media;
+  std::unique_ptr<APIClient> client;
+  SystemClock serviceClock{0.01};
+  test::FakeClock clock;
+  std::unique_ptr<ChatService> chats;
+  std::unique_ptr<DataCacheManager> cache;
+  std::unique_ptr<MediaService> mediaService;
+
+  bool start() {
+    server = std::make_unique<standin::StandInServer>();
+    if (!server->listen()) return false;
+    media = std::make_unique<standin::MediaServiceStandIn>(*server);
+    client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
+                                         SecretStore::system(), UserDefaults::standard());
+    client->setAuthToken(QStringLiteral("token-A"));
+    chats = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), serviceClock);
+    cache = std::make_unique<DataCacheManager>(UserDefaults::standard(), clock);
+    cache->clearAll();
+    mediaService = std::make_unique<MediaService>(*client);
+    return true;
+  }
+  MediaPrefetchService::Body body() {
+    return MediaPrefetchService::stepsBody({*chats, *cache, *mediaService, ImageCache::shared(),
+                                            ImageCacheManager::shared(), MediaFileCache::shared()});
+  }
+};
+
 }  // namespace
 
 class MediaCachesTest : public QObject {
@@ -297,19 +328,13 @@ class MediaCachesTest : public QObject {
 
   // ---- the prefetch after sign-in ----
   void prefetchCallLog() {
-    standin::StandInServer server;
-    QVERIFY(server.listen());
+    PrefetchFixture f;
+    QVERIFY(f.start());
+    standin::StandInServer& server = *f.server;
     standin::ChatServiceStandIn chatStandIn(server);
-    standin::MediaServiceStandIn media(server);
-    APIClient client(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server.apiBaseURL()}}),
-                     SecretStore::system(), UserDefaults::standard());
-    client.setAuthToken(QStringLiteral("token-A"));
-    SystemClock serviceClock(0.01);
-    ChatService chats(client, std::make_unique<WebSocketChatTransportFactory>(), serviceClock);
-    test::FakeClock clock;
-    DataCacheManager cache(UserDefaults::standard(), clock);
-    cache.clearAll();
-    MediaService mediaService(client);
+    standin::MediaServiceStandIn& media = *f.media;
+    test::FakeClock& clock = f.clock;
+    DataCacheManager& cache = *f.cache;
     ImageCache::shared().clearAll();
     ImageCacheManager::shared().clearAll();
     MediaFileCache::shared().clearAll();
@@ -342,8 +367,7 @@ class MediaCachesTest : public QObject {
     for (const QString p : {"/v/hd.mp4", "/v/sd.mp4", "/a/song.mp3", "/a/bare"}) media.addFile(p, "bytes", "video/mp4");
 
     MediaPrefetchService prefetch;
-    prefetch.setBody(MediaPrefetchService::stepsBody({chats, cache, mediaService, ImageCache::shared(),
-                                                      ImageCacheManager::shared(), MediaFileCache::shared()}));
+    prefetch.setBody(f.body());
     QSignalSpy finished(&prefetch, &MediaPrefetchService::prefetchFinished);
     test::LogCapture log;
     server.clearRequests();
@@ -403,17 +427,10 @@ class MediaCachesTest : public QObject {
   }
 
   void cancelledPrefetchStopsItsLoops() {
-    standin::StandInServer server;
-    QVERIFY(server.listen());
-    standin::MediaServiceStandIn media(server);
-    APIClient client(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server.apiBaseURL()}}),
-                     SecretStore::system(), UserDefaults::standard());
-    client.setAuthToken(QStringLiteral("token-A"));
-    SystemClock serviceClock(0.01);
-    ChatService chats(client, std::make_unique<WebSocketChatTransportFactory>(), serviceClock);
-    test::FakeClock clock;
-    DataCacheManager cache(UserDefaults::standard(), clock);
-    MediaService mediaService(client);
+    PrefetchFixture f;
+    QVERIFY(f.start());
+    standin::StandInServer& server = *f.server;
+    standin::MediaServiceStandIn& media = *f.media;
     MediaFileCache::shared().clearAll();
     const QString origin = server.origin().toString();
     QJsonArray videos;
@@ -427,8 +444,7 @@ class MediaCachesTest : public QObject {
     }
     media.setItems(QStringLiteral("video_url"), videos);
     MediaPrefetchService prefetch;
-    prefetch.setBody(MediaPrefetchService::stepsBody({chats, cache, mediaService, ImageCache::shared(),
-                                                      ImageCacheManager::shared(), MediaFileCache::shared()}));
+    prefetch.setBody(f.body());
     QSignalSpy finished(&prefetch, &MediaPrefetchService::prefetchFinished);
     test::LogCapture log;
     prefetch.prefetchIfNeeded();
