@@ -13,6 +13,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   // the application object exists. Formula and diagram pages share one renderer.
   zorva::WebContentProfile::limitRendererProcesses();
   zorva::WebEngineAuth::prepare();
+  // Video posters and playback use the FFmpeg media backend.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 
   QGuiApplication app(argc, argv);
   QGuiApplication::setOrganizationName(QStringLiteral("zorvanet"));

@@ -3,6 +3,7 @@ import Zorva.Ui
 import Zorva.SignIn
 import Zorva.Main
 import Zorva.Projects
+import Zorva.Media
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -60,6 +61,8 @@ Item {
         HomeView {
             id: home
             shell: root.shell
+            imageViewer: Component { ImageViewerOverlay { } }
+            imageViewerPresented: ImageViewer.state.isPresented
 
             // One projects view model per window.
             ProjectsViewModel { id: windowProjects }

@@ -1,13 +1,17 @@
 #include "media/MediaCaches.h"
 
+#include "api/APIClient.h"
 #include "api/HttpTransfer.h"
+#include "media/ImageStore.h"
+#include "platform/Background.h"
+#include "platform/PrivateFiles.h"
 #include "chat/ChatRecords.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
 #include <QImage>
 #include <QNetworkAccessManager>
-#include <QSaveFile>
+#include <qcoro/qcorosignal.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,16 +45,46 @@ void CacheFolder::clear() const {
   QDir().mkpath(path_);
 }
 
-ImageCache::ImageCache() : folder_(QStringLiteral("ZorvaImages")) {}
+namespace {
+QString sha256Hex(const QUrl& url) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// A flight marker for the media file cache's downloads.
+class Download : public QObject {
+  Q_OBJECT
+ public:
+  QString result;
+  bool finished = false;
+ Q_SIGNALS:
+  void done();
+};
+}  // namespace
+
+// ---- ImageCache ----
+
+ImageCache::ImageCache() {
+  ImageStore::Options o;
+  o.folderName = QStringLiteral("ZorvaImages");
+  o.fileName = &ImageCache::diskKey;
+  o.diskJpegQuality = 80;
+  o.costFromEncoding = true;
+  o.requireSuccessStatus = false;
+  o.logName = QStringLiteral("ImageCache");
+  store_ = std::make_unique<ImageStore>(std::move(o));
+}
+ImageCache::~ImageCache() = default;
 ImageCache& ImageCache::shared() {
   static ImageCache cache;
   return cache;
 }
-QString ImageCache::diskKey(const QUrl& url) {
-  return QString::fromLatin1(QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
-QString ImageCache::diskPath(const QUrl& url) const { return folder_.path() + QLatin1Char('/') + diskKey(url); }
+const CacheFolder& ImageCache::folder() const { return store_->folder(); }
+QString ImageCache::diskKey(const QUrl& url) { return sha256Hex(url); }
+QString ImageCache::diskPath(const QUrl& url) const { return store_->diskPath(url); }
+QCoro::Task<QImage> ImageCache::load(QUrl url, bool allowLocalFile) { return store_->load(url, allowLocalFile); }
+void ImageCache::set(const QImage& image, const QUrl& url) { store_->set(image, url); }
+QImage ImageCache::memoryImage(const QUrl& url) { return store_->memoryImage(url); }
 
 void ImageCache::prefetchImages(const QList<ChatMessage>& messages) {
   QList<QUrl> urls;
@@ -66,44 +100,67 @@ void ImageCache::prefetchImages(const QList<ChatMessage>& messages) {
   logLine(QStringLiteral("📦 [ImageCache] Prefetching %1 images").arg(urls.size()));
   for (const QUrl& url : urls) {
     // Links in messages come from outside: only the web, never local files.
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) continue;
-    const QString key = diskKey(url);
-    if (loading_.contains(key) || QFileInfo::exists(diskPath(url))) continue;
-    loading_.insert(key);
-    [[maybe_unused]] auto task = fetch(url);
+    if (!isWebLink(url)) continue;
+    if (!store_->memoryImage(url).isNull()) continue;
+    loadAndDrop(url);
   }
 }
 
-QCoro::Task<void> ImageCache::fetch(QUrl url) {
-  if (!network_) network_ = new QNetworkAccessManager();
-  const QString key = diskKey(url);
-  try {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    const HttpResponse response = co_await sendHttp(*network_, request, "GET", {}, TransferLimits{});
-    const QImage image = QImage::fromData(response.body);
-    if (!image.isNull()) {
-      QSaveFile file(diskPath(url));
-      if (file.open(QIODevice::WriteOnly) && image.save(&file, "JPEG", 80)) file.commit();
-    }
-  } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ImageCache] Failed to load image: ") + QString::fromUtf8(e.what()));
-  }
-  loading_.remove(key);
-}
+QCoro::Task<void> ImageCache::loadAndDrop(QUrl url) { co_await store_->load(url); }
 
 void ImageCache::clearAll() {
-  folder_.clear();
+  store_->clearAll();
   logLine(QStringLiteral("🗑️ [ImageCache] Cleared all caches (memory + disk)"));
 }
 
-ImageCacheManager::ImageCacheManager() : folder_(QStringLiteral("ImageCache")) {}
+// ---- ImageCacheManager ----
+
+QString ImageCacheManager::refererOrigin() {
+  const QUrl base(APIClient::shared().baseURL());
+  return base.host().isEmpty() ? QString() : QStringLiteral("https://") + base.host();
+}
+
+ImageCacheManager::ImageCacheManager() {
+  ImageStore::Options o;
+  o.folderName = QStringLiteral("ImageCache");
+  o.fileName = &ImageCacheManager::fileName;
+  o.diskJpegQuality = 85;
+  o.costFromEncoding = false;
+  o.requireSuccessStatus = true;
+  o.headers = {{"User-Agent",
+                "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+                "Mobile/15E148"}};
+  if (const QString referer = refererOrigin(); !referer.isEmpty()) o.headers.append({"Referer", referer.toUtf8()});
+  o.limits = TransferLimits{std::chrono::milliseconds(30000), std::chrono::milliseconds(60000)};
+  o.logName = QStringLiteral("ImageCacheManager");
+  store_ = std::make_unique<ImageStore>(std::move(o));
+  logLine(QStringLiteral("🖼️ [ImageCacheManager] Initialized with disk cache at: ") + store_->folder().path());
+}
+ImageCacheManager::~ImageCacheManager() = default;
 ImageCacheManager& ImageCacheManager::shared() {
   static ImageCacheManager cache;
   return cache;
 }
+const CacheFolder& ImageCacheManager::folder() const { return store_->folder(); }
+QString ImageCacheManager::fileName(const QUrl& url) { return sha256Hex(url) + QStringLiteral(".jpg"); }
+void ImageCacheManager::clearAll() { store_->clearAll(); }
+QCoro::Task<QImage> ImageCacheManager::load(QUrl url) { return store_->load(url); }
+
+void ImageCacheManager::preload(const QStringList& urls) {
+  for (const QString& text : urls) {
+    const QUrl url(text);
+    if (!isWebLink(url)) continue;
+    if (!store_->memoryImage(url).isNull()) continue;
+    loadAndDrop(url);
+  }
+}
+
+QCoro::Task<void> ImageCacheManager::loadAndDrop(QUrl url) { co_await store_->load(url); }
+
+// ---- MediaFileCache ----
 
 MediaFileCache::MediaFileCache() : folder_(QStringLiteral("ZorvaMedia")) {}
+MediaFileCache::~MediaFileCache() { delete network_; }
 MediaFileCache& MediaFileCache::shared() {
   static MediaFileCache cache;
   return cache;
@@ -113,6 +170,62 @@ void MediaFileCache::clearAll() {
   logLine(QStringLiteral("🗑️ [MediaFileCache] Cleared all cached media files"));
 }
 
+QString MediaFileCache::diskPath(const QUrl& url) const {
+  QString extension = QFileInfo(url.path()).suffix();
+  if (extension.isEmpty()) extension = QStringLiteral("mp3");
+  return folder_.path() + QLatin1Char('/') + sha256Hex(url) + QLatin1Char('.') + extension;
+}
+
+QString MediaFileCache::cachedFilePath(const QUrl& url) const {
+  const QString path = diskPath(url);
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+QCoro::Task<QString> MediaFileCache::cacheFile(QUrl url) {
+  const QString path = diskPath(url);
+  if (QFileInfo(path).isFile()) co_return path;
+  if (!isWebLink(url)) co_return QString();
+  if (auto it = inFlight_.find(path); it != inFlight_.end() && *it) {
+    QPointer<QObject> flight = *it;
+    auto* d = static_cast<Download*>(flight.data());
+    if (!d->finished) co_await qCoro(d, &Download::done);
+    // The download has written its file, or failed; the disk says which.
+    co_return QFileInfo(path).isFile() ? path : QString();
+  }
+  co_return co_await download(url, path);
+}
+
+QCoro::Task<QString> MediaFileCache::download(QUrl url, QString path) {
+  // Look-up and registration are one step: two callers never download twice.
+  auto* flight = new Download;
+  inFlight_.insert(path, flight);
+  QString result;
+  try {
+    if (!network_) network_ = new QNetworkAccessManager();
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    const HttpResponse response = co_await sendHttp(*network_, request, "GET", {},
+                                                    TransferLimits{std::chrono::milliseconds(120000),
+                                                                   std::chrono::milliseconds(120000)});
+    if (response.status >= 200 && response.status < 300) {
+      const QByteArray body = response.body;
+      auto write = [path, body] { writeFileAtomically(path, body); };
+      co_await runInBackground(std::move(write));
+      result = path;
+    }
+  } catch (const FileError& e) {
+    logLine(QStringLiteral("⚠️ [MediaFileCache] Failed to cache %1: %2").arg(url.fileName(), e.description()));
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("⚠️ [MediaFileCache] Failed to cache %1: %2").arg(url.fileName(), QString::fromUtf8(e.what())));
+  }
+  inFlight_.remove(path);
+  flight->result = result;
+  flight->finished = true;
+  Q_EMIT flight->done();
+  flight->deleteLater();
+  co_return result;
+}
+
 VideoThumbnailCache::VideoThumbnailCache() : folder_(QStringLiteral("VideoThumbnails")) {}
 VideoThumbnailCache& VideoThumbnailCache::shared() {
   static VideoThumbnailCache cache;
@@ -120,3 +233,5 @@ VideoThumbnailCache& VideoThumbnailCache::shared() {
 }
 
 }  // namespace zorva
+
+#include "MediaCaches.moc"

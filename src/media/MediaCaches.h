@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPointer>
+#include <QStringList>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -27,52 +33,85 @@ class CacheFolder {
   QString path_;
 };
 
-// The caches the storage summary measures and clears. Each keeps its files in
-// its own folder; the image and media views fill them.
+class ImageStore;
+
+// The chat's pictures: image parts of answers, the user's attachments and the
+// full-window viewer. Disk files are named by the SHA-256 of the link, in hex.
 class ImageCache {
  public:
   static ImageCache& shared();
-  qint64 diskCacheSize() const { return folder_.diskCacheSize(); }
+  ~ImageCache();
+  qint64 diskCacheSize() const { return folder().diskCacheSize(); }
   void clearAll();
-  const CacheFolder& folder() const { return folder_; }
+  const CacheFolder& folder() const;
+  ImageStore& store() { return *store_; }
 
-  // Starts loading the pictures of these messages' image parts onto disk
-  // (http and https links only); returns at once.
+  // The picture of `url`, or a null image (see ImageStore::load).
+  QCoro::Task<QImage> load(QUrl url, bool allowLocalFile = false);
+  void set(const QImage& image, const QUrl& url);
+  QImage memoryImage(const QUrl& url);
+  // Starts loading the pictures of these messages' image parts (http and
+  // https links only); returns at once.
   void prefetchImages(const QList<ChatMessage>& messages);
-  // Where the picture of `url` is kept: the SHA-256 of the address, in hex.
   QString diskPath(const QUrl& url) const;
   static QString diskKey(const QUrl& url);
 
  private:
   ImageCache();
-  QCoro::Task<void> fetch(QUrl url);
-  CacheFolder folder_;
-  QNetworkAccessManager* network_ = nullptr;
-  QSet<QString> loading_;
+  QCoro::Task<void> loadAndDrop(QUrl url);
+  std::unique_ptr<ImageStore> store_;
 };
 
+// The media section's small pictures (tiles, strips, covers): a store of its
+// own with browser-like request headers; it never shares an entry with
+// ImageCache.
 class ImageCacheManager {
  public:
   static ImageCacheManager& shared();
-  qint64 diskCacheSize() const { return folder_.diskCacheSize(); }
-  void clearAll() { folder_.clear(); }
-  const CacheFolder& folder() const { return folder_; }
+  ~ImageCacheManager();
+  qint64 diskCacheSize() const { return folder().diskCacheSize(); }
+  void clearAll();
+  const CacheFolder& folder() const;
+  ImageStore& store() { return *store_; }
+
+  // Starts loads of the strings that are web links; returns at once.
+  void preload(const QStringList& urls);
+  QCoro::Task<QImage> load(QUrl url);
+  // "<sha-256 hex>.jpg": unlike a cut-off encoding of the link, two links never share a file.
+  static QString fileName(const QUrl& url);
+  // The origin of the service's web site, sent as "Referer".
+  static QString refererOrigin();
 
  private:
   ImageCacheManager();
-  CacheFolder folder_;
+  QCoro::Task<void> loadAndDrop(QUrl url);
+  std::unique_ptr<ImageStore> store_;
 };
 
+// Local copies of video and audio files, so players open a file on disk.
 class MediaFileCache {
  public:
   static MediaFileCache& shared();
+  ~MediaFileCache();
   qint64 diskCacheSize() const { return folder_.diskCacheSize(); }
   void clearAll();
   const CacheFolder& folder() const { return folder_; }
 
+  // The local copy of `url` when one exists, else an empty string.
+  QString cachedFilePath(const QUrl& url) const;
+  // Downloads `url` (http or https only; 2xx replies only) once, and returns
+  // its local path, or an empty string.
+  QCoro::Task<QString> cacheFile(QUrl url);
+  // "<sha-256 hex>.<extension of the path, else mp3>".
+  QString diskPath(const QUrl& url) const;
+  int downloadsInFlight() const { return static_cast<int>(inFlight_.size()); }
+
  private:
   MediaFileCache();
+  QCoro::Task<QString> download(QUrl url, QString path);
   CacheFolder folder_;
+  QNetworkAccessManager* network_ = nullptr;
+  QHash<QString, QPointer<QObject>> inFlight_;
 };
 
 class VideoThumbnailCache {

@@ -10,6 +10,12 @@
 namespace zorva {
 
 class Cancellation;
+class ChatService;
+class DataCacheManager;
+class ImageCache;
+class ImageCacheManager;
+class MediaFileCache;
+class MediaService;
 
 // Warms the chat and media caches once per sign-in, in the background, so the
 // first screens after signing in open from cache. Failures stay inside.
@@ -19,8 +25,24 @@ class MediaPrefetchService : public QObject {
   // The work of one prefetch; it should stop early once `cancel` fires.
   using Body = std::function<QCoro::Task<void>(Cancellation& cancel)>;
 
-  // How many of the newest chats get their messages loaded.
-  static constexpr int firstChatsToPrefetch = 5;
+  // How many of the first chats get their messages loaded, and how many items
+  // of each media kind are asked for.
+  static constexpr int firstChatsToPrefetch = 20;
+  static constexpr int mediaItemsToPrefetch = 50;
+
+  // What the prefetch fills, in order: the chat list and the messages of the
+  // first chats (fresh ones skipped), the gallery images (both image stores),
+  // the gallery videos, the music covers and files, the images of the cached
+  // conversations. One transfer at a time; each step keeps its failures.
+  struct Sources {
+    ChatService& chats;
+    DataCacheManager& cache;
+    MediaService& media;
+    ImageCache& images;
+    ImageCacheManager& galleryImages;
+    MediaFileCache& files;
+  };
+  static Body stepsBody(Sources sources);
 
   static MediaPrefetchService& shared();
   explicit MediaPrefetchService(QObject* parent = nullptr);

@@ -1,0 +1,32 @@
+import QtQuick
+import Zorva.Ui
+
+// The viewer's round close button.
+Item {
+    id: root
+    signal clicked()
+    readonly property bool hovered: hover.hovered
+    implicitWidth: 28
+    implicitHeight: 28
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Закрыть"
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: root.hovered ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0, 0, 0, 0.5)
+        border.width: root.activeFocus ? 2 : 0
+        border.color: Qt.rgba(1, 1, 1, 0.8)
+    }
+    AppIcon {
+        anchors.centerIn: parent
+        systemName: "xmark"
+        size: 12
+        color: Qt.rgba(1, 1, 1, root.hovered ? 1.0 : 0.7)
+    }
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: root.clicked() }
+    Keys.onReturnPressed: clicked()
+    Keys.onSpacePressed: clicked()
+}

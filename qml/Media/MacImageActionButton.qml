@@ -1,0 +1,45 @@
+import QtQuick
+import Zorva.Ui
+
+// One button of the viewer's action bar: an icon and a label, light on the
+// dark bar, highlighted under the pointer; dimmed and inert when disabled.
+Item {
+    id: root
+    property string icon
+    property string label
+    property bool disabled: false
+    signal clicked()
+
+    readonly property bool hovered: hover.hovered
+    implicitWidth: Math.max(80, row.implicitWidth) + 24
+    implicitHeight: Math.max(14, row.implicitHeight) + 14
+    activeFocusOnTab: !disabled
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: !root.disabled && root.hovered ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
+        border.width: root.activeFocus ? 2 : 0
+        border.color: Qt.rgba(1, 1, 1, 0.7)
+    }
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+        opacity: root.disabled ? 0.4 : (root.hovered ? 1.0 : 0.8)
+        AppIcon { systemName: root.icon; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            text: root.label
+            color: "white"
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    HoverHandler { id: hover; cursorShape: root.disabled ? Qt.ArrowCursor : Qt.PointingHandCursor }
+    TapHandler { enabled: !root.disabled; onTapped: root.clicked() }
+    Keys.onReturnPressed: if (!disabled) clicked()
+    Keys.onSpacePressed: if (!disabled) clicked()
+}

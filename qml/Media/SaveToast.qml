@@ -1,0 +1,24 @@
+import QtQuick
+import Zorva.Ui
+
+// A short confirmation ("Сохранено") or error text over the media.
+Rectangle {
+    id: root
+    property string text
+    property bool success: true
+    function show(message, ok) { text = message; success = ok; visible = true; timer.restart() }
+    visible: false
+    radius: height / 2
+    color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.8)
+    implicitWidth: row.implicitWidth + 40
+    implicitHeight: row.implicitHeight + 24
+    z: 10
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+        AppIcon { systemName: root.success ? "checkmark.circle.fill" : "exclamationmark.triangle"; size: 16; color: root.success ? ZorvaColor.success : ZorvaColor.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: root.text; color: ZorvaColor.textPrimary; font.pixelSize: 13; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+    }
+    Timer { id: timer; interval: root.success ? 2000 : 4000; onTriggered: root.visible = false }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+// One picture for a view, through one of the two image stores: the chat's
+// (answers, attachments, the viewer) or the media section's. A memory hit
+// shows at once; otherwise the view shows its placeholder until the load
+// ends, and a failure tile when it ends without a picture. A load started
+// for an earlier link never lands on a later one.
+class CachedImage : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged)
+  Q_PROPERTY(Store store READ store WRITE setStore NOTIFY urlChanged)
+  // The user's own attachment: a local file may be read.
+  Q_PROPERTY(bool allowLocalFile READ allowLocalFile WRITE setAllowLocalFile NOTIFY urlChanged)
+  Q_PROPERTY(QImage image READ image NOTIFY stateChanged)
+  Q_PROPERTY(bool hasImage READ hasImage NOTIFY stateChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
+  Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY stateChanged)
+
+ public:
+  enum class Store { chat, gallery };
+  Q_ENUM(Store)
+
+  explicit CachedImage(QObject* parent = nullptr) : QObject(parent) {}
+
+  QUrl url() const { return url_; }
+  void setUrl(const QUrl& url);
+  Store store() const { return store_; }
+  void setStore(Store store);
+  bool allowLocalFile() const { return allowLocalFile_; }
+  void setAllowLocalFile(bool allow);
+  QImage image() const { return image_; }
+  bool hasImage() const { return !image_.isNull(); }
+  bool isLoading() const { return isLoading_; }
+  bool failed() const { return failed_; }
+  // Width over height of the picture (0 without one).
+  double aspectRatio() const { return image_.isNull() || image_.height() == 0 ? 0 : double(image_.width()) / image_.height(); }
+
+  // Loads the picture unless it is already shown; after a failure it tries again.
+  Q_INVOKABLE void load();
+
+ Q_SIGNALS:
+  void urlChanged();
+  void stateChanged();
+
+ private:
+  QCoro::Task<void> fetch(QUrl url, quint64 generation);
+
+  QUrl url_;
+  Store store_ = Store::chat;
+  bool allowLocalFile_ = false;
+  QImage image_;
+  bool isLoading_ = false;
+  bool failed_ = false;
+  quint64 generation_ = 0;
+};
+
+}  // namespace zorva

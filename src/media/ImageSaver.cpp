@@ -1,0 +1,145 @@
+#include "media/ImageSaver.h"
+
+#include "api/HttpTransfer.h"
+#include "media/ImageStore.h"
+#include "platform/Background.h"
+#include "platform/Log.h"
+#include "platform/PrivateFiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QStandardPaths>
+
+namespace zorva {
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("Не удалось сохранить файл");
+const QString kDownloadFailed = QStringLiteral("Не удалось загрузить файл");
+
+QString writeError(const FileError& e) { return kWriteFailed + QStringLiteral(": ") + e.description(); }
+
+}  // namespace
+
+QString ImageSaver::downloadsFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return folder;
+}
+
+QString ImageSaver::sanitizedBaseName(const QString& lastPathComponent, const QString& fallback) {
+  QString name = lastPathComponent;
+  // Whatever a link smuggles in as folders, only the last part counts.
+  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  name = name.section(QLatin1Char('/'), -1);
+  QString clean;
+  for (const QChar c : name) {
+    if (c.category() == QChar::Other_Control || c == QChar(0)) continue;
+    clean.append(c);
+  }
+  clean = clean.trimmed();
+  while (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
+  clean = clean.left(120).trimmed();
+  return clean.isEmpty() ? fallback : clean;
+}
+
+QString ImageSaver::uniquePath(const QString& folder, const QString& base, const QString& extension) {
+  const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+  QString path = QDir(folder).filePath(base + suffix);
+  for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+  return path;
+}
+
+QByteArray ImageSaver::pngData(const QImage& image) {
+  QByteArray out;
+  QBuffer buffer(&out);
+  if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
+  return out;
+}
+
+QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, QString folder) {
+  const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
+  auto work = [image, base, folder]() -> SaveOutcome {
+    const QByteArray png = pngData(image);
+    if (png.isEmpty()) return {QString(), kWriteFailed};
+    try {
+      QDir().mkpath(folder);
+      const QString path = uniquePath(folder, base, QStringLiteral("png"));
+      writeFileAtomically(path, png);
+      return {path, QString()};
+    } catch (const FileError& e) {
+      return {QString(), writeError(e)};
+    }
+  };
+  co_return co_await runInBackground(std::move(work));
+}
+
+QCoro::Task<SaveOutcome> ImageSaver::saveImageAs(QImage image, QString path) {
+  auto work = [image, path]() -> SaveOutcome {
+    const QByteArray png = pngData(image);
+    if (png.isEmpty()) return {QString(), kWriteFailed};
+    try {
+      writeFileAtomically(path, png);
+      return {path, QString()};
+    } catch (const FileError& e) {
+      return {QString(), writeError(e)};
+    }
+  };
+  co_return co_await runInBackground(std::move(work));
+}
+
+QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, QString chosenPath, bool allowLocalFile) {
+  QByteArray body;
+  if (isWebLink(link)) {
+    try {
+      QNetworkAccessManager network;
+      QNetworkRequest request(link);
+      request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+      const HttpResponse response = co_await sendHttp(
+          network, request, "GET", {}, TransferLimits{std::chrono::milliseconds(30000), std::chrono::milliseconds(600000)});
+      if (response.status < 200 || response.status >= 300) {
+        logLine(QStringLiteral("❌ [ImageSaver] Download failed with status %1").arg(response.status));
+        co_return SaveOutcome{QString(), kDownloadFailed + QStringLiteral(" (код %1)").arg(response.status)};
+      }
+      body = response.body;
+    } catch (const std::exception& e) {
+      logLine(QStringLiteral("❌ [ImageSaver] Download failed: ") + QString::fromUtf8(e.what()));
+      co_return SaveOutcome{QString(), kDownloadFailed};
+    }
+  } else if (allowLocalFile && link.isLocalFile()) {
+    const QString local = link.toLocalFile();
+    auto read = [local]() -> std::optional<QByteArray> {
+      QFile f(local);
+      if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+      return f.readAll();
+    };
+    const auto bytes = co_await runInBackground(std::move(read));
+    if (!bytes) co_return SaveOutcome{QString(), kDownloadFailed};
+    body = *bytes;
+  } else {
+    co_return SaveOutcome{QString(), kDownloadFailed};
+  }
+  const QString fileName = sanitizedBaseName(link.fileName(), QStringLiteral("video.mp4"));
+  auto write = [body, folder, chosenPath, fileName]() -> SaveOutcome {
+    try {
+      QString path = chosenPath;
+      if (path.isEmpty()) {
+        QDir().mkpath(folder);
+        const QFileInfo info(fileName);
+        const QString ext = info.suffix();
+        const QString base = ext.isEmpty() ? fileName : fileName.left(fileName.size() - ext.size() - 1);
+        path = uniquePath(folder, base, ext);
+      }
+      writeFileAtomically(path, body);
+      return {path, QString()};
+    } catch (const FileError& e) {
+      return {QString(), writeError(e)};
+    }
+  };
+  co_return co_await runInBackground(std::move(write));
+}
+
+}  // namespace zorva

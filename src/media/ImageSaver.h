@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+// Saving the chat's pictures and videos as files. A name that comes from a
+// link is cut down to a plain file name inside the chosen folder, a file that
+// is there already is never replaced (a free name "photo (1).png" is taken),
+// only a 2xx reply is written, and every write is atomic. Failures come back
+// as a Russian text for the user.
+struct SaveOutcome {
+  QString path;   // the file written; empty on failure
+  QString error;  // why nothing was written
+  bool ok() const { return !path.isEmpty(); }
+};
+
+class ImageSaver {
+ public:
+  // The folder saves "to Downloads" go to: the user's Downloads folder, else
+  // the temporary folder.
+  static QString downloadsFolder();
+  // The base name a link's last path component may give a file: no folders,
+  // no "..", no control characters, no leading dot, at most 120 characters;
+  // `fallback` when nothing usable is left.
+  static QString sanitizedBaseName(const QString& lastPathComponent, const QString& fallback);
+  // `folder`/`base`.`extension`, or the first free "`base` (n).`extension`".
+  static QString uniquePath(const QString& folder, const QString& base, const QString& extension);
+  // The PNG bytes of an image (empty when it cannot be encoded).
+  static QByteArray pngData(const QImage& image);
+
+  // A PNG copy of `image` in `folder`, named after the link's last path
+  // component without its extension, plus ".png".
+  static QCoro::Task<SaveOutcome> saveImageToFolder(QImage image, QUrl link, QString folder);
+  // PNG bytes at the path the user picked in a save dialog (which asked
+  // before replacing a file), whatever the extension.
+  static QCoro::Task<SaveOutcome> saveImageAs(QImage image, QString path);
+  // Downloads `link` (http or https; a local file only with
+  // `allowLocalFile`) and writes its body, on a 2xx reply only. With
+  // `chosenPath` empty the file goes into `folder` under the link's last path
+  // component (a free name); else exactly to `chosenPath`.
+  static QCoro::Task<SaveOutcome> saveRemoteFile(QUrl link, QString folder, QString chosenPath,
+                                                 bool allowLocalFile = false);
+};
+
+}  // namespace zorva

@@ -1,0 +1,205 @@
+#include "media/ImageStore.h"
+
+#include "platform/Background.h"
+#include "platform/Log.h"
+#include "platform/PrivateFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QNetworkAccessManager>
+
+#include <qcoro/qcorosignal.h>
+
+namespace zorva {
+
+bool isWebLink(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// ---- memory tier ----
+
+QImage ImageMemoryCache::object(const QString& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return {};
+  order_.removeOne(key);
+  order_.append(key);
+  return it->image;
+}
+
+void ImageMemoryCache::insert(const QString& key, const QImage& image, qint64 cost) {
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    totalCost_ -= it->cost;
+    order_.removeOne(key);
+  }
+  entries_.insert(key, Entry{image, cost});
+  order_.append(key);
+  totalCost_ += cost;
+  trim();
+}
+
+void ImageMemoryCache::setCost(const QString& key, qint64 cost) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return;
+  totalCost_ += cost - it->cost;
+  it->cost = cost;
+  trim();
+}
+
+void ImageMemoryCache::trim() {
+  while (!order_.isEmpty() && (entries_.size() > countLimit_ || totalCost_ > costLimit_)) {
+    const QString oldest = order_.takeFirst();
+    totalCost_ -= entries_.take(oldest).cost;
+  }
+}
+
+void ImageMemoryCache::clear() {
+  entries_.clear();
+  order_.clear();
+  totalCost_ = 0;
+}
+
+// ---- the store ----
+
+// One load in flight: every caller of the same link waits for it.
+class ImageStore::Flight : public QObject {
+  Q_OBJECT
+ public:
+  QImage result;
+  bool finished = false;
+ Q_SIGNALS:
+  void done();
+};
+
+namespace {
+
+struct Decoded {
+  QImage image;
+  qint64 bytes = 0;
+};
+
+Decoded readPicture(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = file.readAll();
+  return Decoded{QImage::fromData(data), data.size()};
+}
+
+QByteArray jpeg(const QImage& image, int quality) {
+  QByteArray out;
+  QBuffer buffer(&out);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", quality)) return {};
+  return out;
+}
+
+}  // namespace
+
+ImageStore::ImageStore(Options options) : options_(std::move(options)), folder_(options_.folderName) {}
+
+ImageStore::~ImageStore() { delete network_; }
+
+QCoro::Task<QImage> ImageStore::load(QUrl url, bool allowLocalFile) {
+  const QString k = key(url);
+  if (QImage hit = memory_.object(k); !hit.isNull()) co_return hit;
+  if (auto it = inFlight_.find(k); it != inFlight_.end() && *it) {
+    QPointer<Flight> flight = *it;
+    if (!flight->finished) co_await qCoro(flight.data(), &Flight::done);
+    co_return flight ? flight->result : QImage();
+  }
+  co_return co_await fetch(url, allowLocalFile);
+}
+
+QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
+  const QString k = key(url);
+  // Registered before the first suspension, so a second caller joins this one.
+  QPointer<Flight> flight = new Flight;
+  inFlight_.insert(k, flight);
+  QImage image;
+  const QString path = diskPath(url);
+  auto readDisk = [path] { return readPicture(path); };
+  const Decoded disk = co_await runInBackground(std::move(readDisk));
+  if (!disk.image.isNull()) {
+    image = disk.image;
+    memory_.insert(k, image, options_.costFromEncoding ? disk.bytes : 0);
+  } else if (isWebLink(url)) {
+    try {
+      if (!network_) network_ = new QNetworkAccessManager();
+      QNetworkRequest request(url);
+      request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+      for (const auto& [name, value] : options_.headers) request.setRawHeader(name, value);
+      const HttpResponse response = co_await sendHttp(*network_, request, "GET", {}, options_.limits);
+      const bool statusOk = !options_.requireSuccessStatus || (response.status >= 200 && response.status < 300);
+      if (statusOk) {
+        const QByteArray body = response.body;
+        auto decode = [body] { return QImage::fromData(body); };
+        image = co_await runInBackground(std::move(decode));
+        if (!image.isNull()) set(image, url);
+      }
+    } catch (const std::exception& e) {
+      logLine(QStringLiteral("❌ [%1] Failed to load image: %2").arg(options_.logName, QString::fromUtf8(e.what())));
+    }
+  } else if (allowLocalFile && url.isLocalFile()) {
+    const QString local = url.toLocalFile();
+    auto readLocal = [local] { return readPicture(local); };
+    const Decoded file = co_await runInBackground(std::move(readLocal));
+    if (file.image.isNull()) {
+      logLine(QStringLiteral("❌ [%1] Failed to load image: cannot read %2").arg(options_.logName, url.fileName()));
+    } else {
+      image = file.image;
+      set(image, url);
+    }
+  }
+  // Any other scheme (file: from the service, data:, ftp:) is never fetched.
+  inFlight_.remove(k);
+  if (flight) {
+    flight->result = image;
+    flight->finished = true;
+    Q_EMIT flight->done();
+    flight->deleteLater();
+  }
+  co_return image;
+}
+
+void ImageStore::set(const QImage& image, const QUrl& url) {
+  if (image.isNull()) return;
+  const QString k = key(url);
+  // The cost is known once the encoding (off the window's thread) is done.
+  memory_.insert(k, image, 0);
+  writeToDisk(k, image, diskPath(url));
+}
+
+QCoro::Task<void> ImageStore::writeToDisk(QString k, QImage image, QString path) {
+  ++pendingWrites_;
+  struct Encoded {
+    qint64 cost = 0;
+    bool written = false;
+  };
+  const int quality = options_.diskJpegQuality;
+  const bool withCost = options_.costFromEncoding;
+  auto encodeAndWrite = [image, path, quality, withCost] {
+    Encoded e;
+    if (withCost) e.cost = jpeg(image, 100).size();
+    const QByteArray data = jpeg(image, quality);
+    if (!data.isEmpty()) {
+      try {
+        writeFileAtomically(path, data);
+        e.written = true;
+      } catch (const FileError&) {
+        // The memory tier still holds the picture; the disk copy is a bonus.
+      }
+    }
+    return e;
+  };
+  const Encoded done = co_await runInBackground(std::move(encodeAndWrite));
+  if (withCost) memory_.setCost(k, done.cost);
+  --pendingWrites_;
+}
+
+void ImageStore::clearAll() {
+  memory_.clear();
+  folder_.clear();
+}
+
+}  // namespace zorva
+
+#include "ImageStore.moc"

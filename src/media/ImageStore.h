@@ -1,0 +1,110 @@
+#pragma once
+
+#include "api/HttpTransfer.h"
+#include "media/MediaCaches.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+namespace zorva {
+
+// The memory tier of an image store: bounded by a number of images and a
+// total cost; the least recently used entry goes first.
+class ImageMemoryCache {
+ public:
+  ImageMemoryCache(int countLimit, qint64 costLimit) : countLimit_(countLimit), costLimit_(costLimit) {}
+  // The image under `key` (now the most recently used), or a null image.
+  QImage object(const QString& key);
+  bool contains(const QString& key) const { return entries_.contains(key); }
+  void insert(const QString& key, const QImage& image, qint64 cost);
+  // Changes the cost of an entry that is still held; evicts when over the limit.
+  void setCost(const QString& key, qint64 cost);
+  void clear();
+  int count() const { return static_cast<int>(entries_.size()); }
+  qint64 totalCost() const { return totalCost_; }
+  QList<QString> keysByAge() const { return order_; }  // oldest first
+
+ private:
+  void trim();
+  struct Entry {
+    QImage image;
+    qint64 cost = 0;
+  };
+  int countLimit_;
+  qint64 costLimit_;
+  QHash<QString, Entry> entries_;
+  QList<QString> order_;
+  qint64 totalCost_ = 0;
+};
+
+// One process-wide image store: memory, then disk, then the network, with one
+// fetch per link in flight however many views ask. Disk files are written in
+// the background and atomically, so a reader never sees half a picture.
+class ImageStore {
+ public:
+  struct Options {
+    QString folderName;
+    // The file name of a link inside the folder; must never be shared by two links.
+    std::function<QString(const QUrl&)> fileName;
+    int diskJpegQuality = 80;
+    // Memory cost: the JPEG size at full quality (else every entry costs 0).
+    bool costFromEncoding = true;
+    // Only 2xx replies count (else any reply whose body is a picture).
+    bool requireSuccessStatus = false;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    TransferLimits limits{std::chrono::milliseconds(30000), std::chrono::milliseconds(60000)};
+    QString logName;  // the bracketed component name of failure lines
+  };
+  static constexpr int memoryCountLimit = 100;
+  static constexpr qint64 memoryCostLimit = 100 * 1024 * 1024;
+
+  explicit ImageStore(Options options);
+  ~ImageStore();
+
+  // The picture of `url`, or a null image when it cannot be had. Links from
+  // the service are fetched over http(s) only; a local file is read only when
+  // `allowLocalFile` says it is the user's own attachment.
+  QCoro::Task<QImage> load(QUrl url, bool allowLocalFile = false);
+  // Stores a picture in memory at once and on disk in the background.
+  void set(const QImage& image, const QUrl& url);
+  // The memory tier's picture of `url` (null when not held).
+  QImage memoryImage(const QUrl& url) { return memory_.object(key(url)); }
+  bool isLoading(const QUrl& url) const { return inFlight_.contains(key(url)); }
+  int loadsInFlight() const { return static_cast<int>(inFlight_.size()); }
+  // Disk writes started and not yet finished (tests wait for them).
+  int pendingWrites() const { return pendingWrites_; }
+
+  QString diskPath(const QUrl& url) const { return folder_.path() + QLatin1Char('/') + options_.fileName(url); }
+  static QString key(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+  void clearAll();
+  const CacheFolder& folder() const { return folder_; }
+  ImageMemoryCache& memory() { return memory_; }
+
+ private:
+  class Flight;
+  QCoro::Task<QImage> fetch(QUrl url, bool allowLocalFile);
+  QCoro::Task<void> writeToDisk(QString key, QImage image, QString path);
+
+  Options options_;
+  CacheFolder folder_;
+  ImageMemoryCache memory_{memoryCountLimit, memoryCostLimit};
+  QHash<QString, QPointer<Flight>> inFlight_;
+  QNetworkAccessManager* network_ = nullptr;
+  int pendingWrites_ = 0;
+};
+
+// Whether a link may be fetched from the network: http and https only.
+bool isWebLink(const QUrl& url);
+
+}  // namespace zorva

@@ -1,0 +1,462 @@
+// The chat's image stores, the media file cache and the prefetch after
+// sign-in, against the loopback stand-in: hits, misses, evictions, one fetch
+// per link, names that never collide, web links only, and the prefetch's calls.
+#include "ChatServiceStandIn.h"
+#include "MediaServiceStandIn.h"
+#include "StandInServer.h"
+#include "api/APIClient.h"
+#include "api/Cancellation.h"
+#include "chat/ChatService.h"
+#include "chat/ChatTransport.h"
+#include "chat/DataCacheManager.h"
+#include "media/ImageStore.h"
+#include "media/MediaCaches.h"
+#include "media/MediaPrefetchService.h"
+#include "media/MediaService.h"
+#include "platform/AppInfo.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include "../chat/ChatTestSupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace zorva;
+
+namespace {
+
+QByteArray png(QColor color, QSize size = QSize(4, 4)) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(color);
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return out;
+}
+
+QImage solid(int w, int h) {
+  QImage i(w, h, QImage::Format_RGB32);
+  i.fill(Qt::blue);
+  return i;
+}
+
+ImageStore::Options storeOptions(const QString& folder) {
+  ImageStore::Options o;
+  o.folderName = folder;
+  o.fileName = &ImageCache::diskKey;
+  o.logName = QStringLiteral("ImageCache");
+  return o;
+}
+
+int requestsTo(const standin::StandInServer& server, const QString& path) {
+  int n = 0;
+  for (const auto& r : server.requests())
+    if (r.path == path) ++n;
+  return n;
+}
+
+QJsonObject imageMessage(qint64 id, qint64 chatId, const QStringList& urls) {
+  QJsonArray content;
+  for (const QString& u : urls)
+    content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("image_url")}, {QStringLiteral("image_url"), u}});
+  return {{QStringLiteral("id"), id},         {QStringLiteral("createdAt"), QStringLiteral("2025-01-01T00:00:00Z")},
+          {QStringLiteral("chatId"), chatId}, {QStringLiteral("role"), QStringLiteral("assistant")},
+          {QStringLiteral("content"), content}, {QStringLiteral("usageTokens"), 0}};
+}
+
+// The prefetch against the stand-in: a real API client and chat service, a
+// data cache on a fake clock, the gallery stand-in.
+struct PrefetchFixture {
+  std::unique_ptr<standin::StandInServer> server;
+  std::unique_ptr<standin::MediaServiceStandIn> media;
+  std::unique_ptr<APIClient> client;
+  SystemClock serviceClock{0.01};
+  test::FakeClock clock;
+  std::unique_ptr<ChatService> chats;
+  std::unique_ptr<DataCacheManager> cache;
+  std::unique_ptr<MediaService> mediaService;
+
+  bool start() {
+    server = std::make_unique<standin::StandInServer>();
+    if (!server->listen()) return false;
+    media = std::make_unique<standin::MediaServiceStandIn>(*server);
+    client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
+                                         SecretStore::system(), UserDefaults::standard());
+    client->setAuthToken(QStringLiteral("token-A"));
+    chats = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(), serviceClock);
+    cache = std::make_unique<DataCacheManager>(UserDefaults::standard(), clock);
+    cache->clearAll();
+    mediaService = std::make_unique<MediaService>(*client);
+    return true;
+  }
+  MediaPrefetchService::Body body() {
+    return MediaPrefetchService::stepsBody({*chats, *cache, *mediaService, ImageCache::shared(),
+                                            ImageCacheManager::shared(), MediaFileCache::shared()});
+  }
+};
+
+}  // namespace
+
+class MediaCachesTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // ---- memory tier ----
+  void memoryEviction_data() {
+    QTest::addColumn<int>("countLimit");
+    QTest::addColumn<qint64>("costLimit");
+    QTest::addColumn<QList<qint64>>("costs");  // one insert per cost, keys "0", "1", …
+    QTest::addColumn<QString>("touch");         // read before the last insert
+    QTest::addColumn<QStringList>("kept");      // oldest first
+    QTest::newRow("under both limits") << 3 << qint64(100) << QList<qint64>{10, 10, 10} << QString() << QStringList{"0", "1", "2"};
+    QTest::newRow("count limit drops the oldest") << 2 << qint64(100) << QList<qint64>{1, 1, 1} << QString() << QStringList{"1", "2"};
+    QTest::newRow("a read keeps an entry young") << 2 << qint64(100) << QList<qint64>{1, 1, 1} << QStringLiteral("0") << QStringList{"0", "2"};
+    QTest::newRow("cost limit drops until it fits") << 10 << qint64(100) << QList<qint64>{40, 40, 50} << QString() << QStringList{"1", "2"};
+    QTest::newRow("zero cost: count alone bounds") << 2 << qint64(100) << QList<qint64>{0, 0, 0} << QString() << QStringList{"1", "2"};
+  }
+  void memoryEviction() {
+    QFETCH(int, countLimit);
+    QFETCH(qint64, costLimit);
+    QFETCH(QList<qint64>, costs);
+    QFETCH(QString, touch);
+    QFETCH(QStringList, kept);
+    ImageMemoryCache cache(countLimit, costLimit);
+    for (int i = 0; i < costs.size(); ++i) {
+      if (i == costs.size() - 1 && !touch.isEmpty()) QVERIFY(!cache.object(touch).isNull());
+      cache.insert(QString::number(i), solid(1, 1), costs.at(i));
+    }
+    QCOMPARE(QStringList(cache.keysByAge()), kept);
+    qint64 total = 0;
+    for (const QString& k : kept) total += costs.at(k.toInt());
+    QCOMPARE(cache.totalCost(), total);
+  }
+
+  // ---- the chat's image store ----
+  void oneFetchPerLinkThenMemoryThenDisk() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/img/a.png"), [](const standin::RecordedRequest&) {
+      standin::Reply r = standin::Reply::text(png(Qt::red), 200, "image/png");
+      r.delayMs = 40;
+      return r;
+    });
+    const QUrl url(server.origin().toString() + QStringLiteral("/img/a.png"));
+    const QString folder = QStringLiteral("StoreA");
+    QString path;
+    {
+      ImageStore store(storeOptions(folder));
+      auto first = store.load(url);
+      auto second = store.load(url);  // joins the fetch in flight
+      QVERIFY(store.isLoading(url));
+      const QImage a = test::wait(std::move(first));
+      const QImage b = test::wait(std::move(second));
+      QCOMPARE(a.size(), QSize(4, 4));
+      QCOMPARE(a, b);
+      QCOMPARE(requestsTo(server, url.path()), 1);
+      QCOMPARE(store.loadsInFlight(), 0);
+      QVERIFY(test::spinUntil([&] { return store.pendingWrites() == 0; }));
+      // The disk copy is JPEG, named by the SHA-256 of exactly the link, without extension.
+      path = store.diskPath(url);
+      QCOMPARE(QFileInfo(path).fileName(),
+               QString::fromLatin1(QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Sha256).toHex()));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY(file.read(3).startsWith("\xFF\xD8\xFF"));
+      // The cost is the full-quality JPEG length, known once the write is done.
+      QVERIFY(store.memory().totalCost() > 0);
+      // A second load is a memory hit: no request.
+      QCOMPARE(test::wait(store.load(url)).size(), QSize(4, 4));
+      QCOMPARE(requestsTo(server, url.path()), 1);
+    }
+    // "After a restart": a new store answers from disk; the cost is the file's length.
+    ImageStore restarted(storeOptions(folder));
+    QCOMPARE(test::wait(restarted.load(url)).size(), QSize(4, 4));
+    QCOMPARE(requestsTo(server, url.path()), 1);
+    QCOMPARE(restarted.memory().totalCost(), QFileInfo(path).size());
+    restarted.clearAll();
+    QVERIFY(QDir(restarted.folder().path()).exists());
+    QCOMPARE(restarted.folder().diskCacheSize(), 0);
+  }
+
+  void namesNeverCollide() {
+    const QStringList links{QStringLiteral("https://x.test/a/photo.png"), QStringLiteral("https://x.test/a/PHOTO.png"),
+                            QStringLiteral("https://x.test/a/photo.png?v=2"),
+                            QStringLiteral("https://x.test/") + QString(80, QLatin1Char('a')) + QStringLiteral("1"),
+                            QStringLiteral("https://x.test/") + QString(80, QLatin1Char('a')) + QStringLiteral("2")};
+    QSet<QString> chat, gallery;
+    for (const QString& l : links) {
+      chat.insert(ImageCache::diskKey(QUrl(l)));
+      gallery.insert(ImageCacheManager::fileName(QUrl(l)));
+      QVERIFY(ImageCacheManager::fileName(QUrl(l)).endsWith(QStringLiteral(".jpg")));
+      QCOMPARE(ImageCache::diskKey(QUrl(l)).size(), 64);
+    }
+    QCOMPARE(chat.size(), links.size());
+    QCOMPARE(gallery.size(), links.size());  // also links that agree in their first 75 bytes
+  }
+
+  void failuresAndSchemes() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/err.png"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("<html>Not found</html>", 404, "text/html");
+    });
+    server.page("GET", QStringLiteral("/404image.png"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text(png(Qt::green), 404, "image/png");
+    });
+    ImageStore chat(storeOptions(QStringLiteral("StoreB")));
+    ImageStore::Options go = storeOptions(QStringLiteral("StoreC"));
+    go.requireSuccessStatus = true;
+    ImageStore gallery(std::move(go));
+    test::LogCapture log;
+    const QUrl errorPage(server.origin().toString() + QStringLiteral("/err.png"));
+    QVERIFY(test::wait(chat.load(errorPage)).isNull());
+    QVERIFY(test::wait(chat.load(errorPage)).isNull());  // tried again
+    QCOMPARE(requestsTo(server, QStringLiteral("/err.png")), 2);
+    QVERIFY(log.lines().isEmpty());
+    QCOMPARE(chat.folder().diskCacheSize(), 0);
+    // The gallery store takes only 2xx replies; the chat store takes any picture.
+    const QUrl picture404(server.origin().toString() + QStringLiteral("/404image.png"));
+    QVERIFY(test::wait(gallery.load(picture404)).isNull());
+    QVERIFY(!test::wait(chat.load(picture404)).isNull());
+
+    // Local files: only when the caller says the file is the user's own.
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("mine.png"));
+    QFile f(local);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(png(Qt::yellow, QSize(3, 2)));
+    f.close();
+    const QUrl fileUrl = QUrl::fromLocalFile(local);
+    QVERIFY(test::wait(chat.load(fileUrl)).isNull());
+    QCOMPARE(test::wait(chat.load(fileUrl, true)).size(), QSize(3, 2));
+    QVERIFY(test::spinUntil([&] { return chat.pendingWrites() == 0; }));
+    QVERIFY(QFile::exists(chat.diskPath(fileUrl)));  // the JPEG copy
+    QVERIFY(test::wait(chat.load(QUrl(QStringLiteral("ftp://x.test/a.png")))).isNull());
+    QVERIFY(test::wait(chat.load(QUrl(QStringLiteral("data:image/png;base64,AAAA")))).isNull());
+  }
+
+  void prefetchOfMessages() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/p/1.png"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text(png(Qt::red), 200, "image/png");
+    });
+    const QString url = server.origin().toString() + QStringLiteral("/p/1.png");
+    ChatMessage m;
+    m.content = QList<MessageContent>{MessageContent::image(url), MessageContent::text(QStringLiteral("x")),
+                                      MessageContent::image(url), MessageContent::image(QStringLiteral("file:///etc/passwd")),
+                                      MessageContent::image(QStringLiteral("::not a url"))};
+    test::LogCapture log;
+    ImageCache::shared().prefetchImages({m});
+    QVERIFY(log.contains(QStringLiteral("📦 [ImageCache] Prefetching 3 images")));
+    QVERIFY(test::spinUntil([&] { return !ImageCache::shared().memoryImage(QUrl(url)).isNull(); }));
+    QCOMPARE(requestsTo(server, QStringLiteral("/p/1.png")), 1);
+  }
+
+  // ---- media file cache ----
+  void mediaFileNames_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("capital MOV with a query") << QStringLiteral("https://cdn.test/v/clip.MOV?sig=1") << QStringLiteral("MOV");
+    QTest::newRow("no extension") << QStringLiteral("https://cdn.test/v/clip") << QStringLiteral("mp3");
+    QTest::newRow("mp4") << QStringLiteral("https://cdn.test/v/a.mp4") << QStringLiteral("mp4");
+    QTest::newRow("dots only") << QStringLiteral("https://cdn.test/v/..") << QStringLiteral("mp3");
+  }
+  void mediaFileNames() {
+    QFETCH(QString, link);
+    QFETCH(QString, extension);
+    const QFileInfo info(MediaFileCache::shared().diskPath(QUrl(link)));
+    QCOMPARE(info.absolutePath(), QFileInfo(MediaFileCache::shared().folder().path()).absoluteFilePath());
+    QCOMPARE(info.fileName(), ImageCache::diskKey(QUrl(link)) + QLatin1Char('.') + extension);
+  }
+
+  void mediaFileDownloads() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    int served = 0;
+    server.page("GET", QStringLiteral("/v/a.mp4"), [&](const standin::RecordedRequest&) {
+      standin::Reply r = standin::Reply::text(QByteArray("video-bytes-") + QByteArray::number(++served), 200, "video/mp4");
+      r.delayMs = 40;
+      return r;
+    });
+    server.page("GET", QStringLiteral("/v/gone.mp4"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("<html>gone</html>", 404, "text/html");
+    });
+    MediaFileCache& cache = MediaFileCache::shared();
+    cache.clearAll();
+    const QUrl url(server.origin().toString() + QStringLiteral("/v/a.mp4"));
+    QVERIFY(cache.cachedFilePath(url).isEmpty());
+    auto first = cache.cacheFile(url);
+    auto second = cache.cacheFile(url);  // shares the registered download
+    const QString a = test::wait(std::move(first));
+    const QString b = test::wait(std::move(second));
+    QCOMPARE(a, cache.diskPath(url));
+    QCOMPARE(b, a);
+    QCOMPARE(served, 1);
+    QCOMPARE(cache.cachedFilePath(url), a);
+    QFile file(a);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("video-bytes-1"));
+    // Once on disk, never fetched again.
+    QCOMPARE(test::wait(cache.cacheFile(url)), a);
+    QCOMPARE(served, 1);
+    QCOMPARE(cache.diskCacheSize(), 13);
+
+    test::LogCapture log;
+    const QUrl gone(server.origin().toString() + QStringLiteral("/v/gone.mp4"));
+    QVERIFY(test::wait(cache.cacheFile(gone)).isEmpty());
+    QVERIFY(!QFile::exists(cache.diskPath(gone)));
+    QVERIFY(log.lines().isEmpty());
+    // Not a web link: nothing is fetched or copied.
+    QVERIFY(test::wait(cache.cacheFile(QUrl(QStringLiteral("file:///etc/hostname")))).isEmpty());
+    // An unreachable host logs its line.
+    QVERIFY(test::wait(cache.cacheFile(QUrl(QStringLiteral("http://127.0.0.1:1/x.mp3")))).isEmpty());
+    QVERIFY(log.contains(QStringLiteral("⚠️ [MediaFileCache] Failed to cache x.mp3: ")));
+
+    cache.clearAll();
+    QVERIFY(cache.cachedFilePath(url).isEmpty());
+    QCOMPARE(cache.diskCacheSize(), 0);
+  }
+
+  // ---- the prefetch after sign-in ----
+  void prefetchCallLog() {
+    PrefetchFixture f;
+    QVERIFY(f.start());
+    standin::StandInServer& server = *f.server;
+    standin::ChatServiceStandIn chatStandIn(server);
+    standin::MediaServiceStandIn& media = *f.media;
+    test::FakeClock& clock = f.clock;
+    DataCacheManager& cache = *f.cache;
+    ImageCache::shared().clearAll();
+    ImageCacheManager::shared().clearAll();
+    MediaFileCache::shared().clearAll();
+
+    const QString origin = server.origin().toString();
+    for (int i = 0; i < 25; ++i) chatStandIn.addChat(QStringLiteral("Беседа %1").arg(i));
+    const QJsonArray listed = chatStandIn.chats();
+    auto idAt = [&](int i) { return listed.at(i).toObject().value(QStringLiteral("id")).toInteger(); };
+    for (int i = 0; i < 25; ++i)
+      chatStandIn.setMessages(idAt(i), QJsonArray{imageMessage(i + 1, idAt(i), i == 0 ? QStringList{origin + "/img/chat.png", origin + "/img/chat.png"} : QStringList{})});
+    // Chat 1 was fetched 100 s ago (fresh), chat 2 400 s ago (stale).
+    cache.cacheMessages({}, idAt(1));
+    cache.cacheMessages({}, idAt(2));
+    clock.nowValue += 300;
+    cache.cacheMessages({}, idAt(1));
+    clock.nowValue += 100;
+    // Chat 3's messages fail.
+    server.route("GET", QStringLiteral("/chats/%1/messages").arg(idAt(3)), [](const standin::RecordedRequest&) {
+      return standin::Reply::json(R"({"message":"boom"})", 400);
+    });
+
+    media.setItems(QStringLiteral("image_url"), QJsonArray{QJsonObject{{"imageUrl", origin + "/img/g1.png"}},
+                                                           QJsonObject{{"imageUrl", origin + "/img/g2.png"}}});
+    media.setItems(QStringLiteral("video_url"), QJsonArray{QJsonObject{{"hdVideoUrl", origin + "/v/hd.mp4"}},
+                                                           QJsonObject{{"videoUrl", origin + "/v/sd.mp4"}, {"hdVideoUrl", origin + "/v/unused.mp4"}}});
+    media.setItems(QStringLiteral("music_url"), QJsonArray{QJsonObject{{"audioUrl", origin + "/a/song.mp3"}, {"imageUrl", origin + "/img/cover.png"}},
+                                                           QJsonObject{{"audioUrl", origin + "/a/bare"}}});
+    for (const QString p : {"/img/chat.png", "/img/g1.png", "/img/g2.png", "/img/cover.png"})
+      media.addFile(p, png(Qt::red), "image/png");
+    for (const QString p : {"/v/hd.mp4", "/v/sd.mp4", "/a/song.mp3", "/a/bare"}) media.addFile(p, "bytes", "video/mp4");
+
+    MediaPrefetchService prefetch;
+    prefetch.setBody(f.body());
+    QSignalSpy finished(&prefetch, &MediaPrefetchService::prefetchFinished);
+    test::LogCapture log;
+    server.clearRequests();
+    prefetch.prefetchIfNeeded();
+    QVERIFY(finished.wait(15000));
+
+    QStringList calls;
+    for (const auto& r : server.requests()) {
+      QString line = r.endpoint;
+      if (r.query.hasQueryItem(QStringLiteral("type"))) line += QLatin1Char('?') + r.rawQuery;
+      calls.append(line);
+    }
+    QStringList expected{QStringLiteral("/chats")};
+    for (int i = 0; i < 20; ++i) {
+      if (i == 1) continue;  // fresh: fetched 100 s ago
+      expected.append(QStringLiteral("/chats/%1/messages").arg(idAt(i)));
+      if (i == 3) expected.append(expected.last());  // the chat service's own second try of a failed read
+    }
+    expected << QStringLiteral("/chats/media?type=image_url&limit=50&offset=0");
+    // The gallery store's preload and the chat store's loads run side by side.
+    QStringList rest = calls.mid(expected.size());
+    QCOMPARE(calls.mid(0, expected.size()), expected);
+    QCOMPARE(rest.count(QStringLiteral("/img/g1.png")), 2);  // once per image store
+    QCOMPARE(rest.count(QStringLiteral("/img/g2.png")), 2);
+    rest.removeAll(QStringLiteral("/img/g1.png"));
+    rest.removeAll(QStringLiteral("/img/g2.png"));
+    QCOMPARE(rest, (QStringList{QStringLiteral("/chats/media?type=video_url&limit=50&offset=0"), QStringLiteral("/v/hd.mp4"),
+                               QStringLiteral("/v/sd.mp4"), QStringLiteral("/chats/media?type=music_url&limit=50&offset=0"),
+                               QStringLiteral("/img/cover.png"), QStringLiteral("/a/song.mp3"), QStringLiteral("/a/bare"),
+                               QStringLiteral("/img/chat.png")}));
+    for (const QString line : {"📦 [Prefetch] Starting background prefetch...", "📦 [Prefetch] Cached 25 chats",
+                               "📦 [Prefetch] Prefetched messages for up to 20 chats",
+                               "📦 [MediaPrefetch] Prefetching 2 gallery images", "📦 [Prefetch] Prefetching 2 video files",
+                               "📦 [Prefetch] Video prefetch complete", "📦 [Prefetch] Prefetching 1 music covers",
+                               "📦 [Prefetch] Prefetching 2 audio files", "📦 [Prefetch] Audio prefetch complete",
+                               "📦 [Prefetch] Background prefetch complete"})
+      QVERIFY2(log.lines().contains(line), qPrintable(line));
+    QVERIFY(log.contains(QStringLiteral("⚠️ [Prefetch] Messages for chat %1 failed: ").arg(idAt(3))));
+    QVERIFY(log.lines().contains(QStringLiteral("📦 [MediaPrefetch] Prefetching 2 chat images from cache")));
+    QVERIFY(!MediaFileCache::shared().cachedFilePath(QUrl(origin + "/v/hd.mp4")).isEmpty());
+    QVERIFY(!MediaFileCache::shared().cachedFilePath(QUrl(origin + "/a/bare")).isEmpty());
+
+    // Failing lists: each step logs its line, the next still runs.
+    media.failType(QStringLiteral("image_url"), 400);
+    media.setItems(QStringLiteral("video_url"), {});
+    server.route("GET", QStringLiteral("/chats"), [](const standin::RecordedRequest&) {
+      return standin::Reply::json(R"({"message":"down"})", 400);
+    });
+    log.clear();
+    prefetch.reset();
+    prefetch.prefetchIfNeeded();
+    QVERIFY(finished.wait(15000));
+    QVERIFY(log.contains(QStringLiteral("⚠️ [Prefetch] Chat data prefetch failed: ")));
+    QVERIFY(log.contains(QStringLiteral("⚠️ [MediaPrefetch] Images prefetch failed: ")));
+    QVERIFY(!log.contains(QStringLiteral("video files")));  // an empty kind logs nothing
+    QVERIFY(log.contains(QStringLiteral("📦 [Prefetch] Audio prefetch complete")));
+  }
+
+  void cancelledPrefetchStopsItsLoops() {
+    PrefetchFixture f;
+    QVERIFY(f.start());
+    standin::StandInServer& server = *f.server;
+    standin::MediaServiceStandIn& media = *f.media;
+    MediaFileCache::shared().clearAll();
+    const QString origin = server.origin().toString();
+    QJsonArray videos;
+    for (int i = 0; i < 5; ++i) {
+      videos.append(QJsonObject{{"videoUrl", origin + QStringLiteral("/slow/%1.mp4").arg(i)}});
+      server.page("GET", QStringLiteral("/slow/%1.mp4").arg(i), [](const standin::RecordedRequest&) {
+        standin::Reply r = standin::Reply::text("v", 200, "video/mp4");
+        r.delayMs = 100;
+        return r;
+      });
+    }
+    media.setItems(QStringLiteral("video_url"), videos);
+    MediaPrefetchService prefetch;
+    prefetch.setBody(f.body());
+    QSignalSpy finished(&prefetch, &MediaPrefetchService::prefetchFinished);
+    test::LogCapture log;
+    prefetch.prefetchIfNeeded();
+    QVERIFY(test::spinUntil([&] { return requestsTo(server, QStringLiteral("/slow/0.mp4")) == 1; }));
+    prefetch.reset();
+    QVERIFY(finished.wait(5000));
+    QTest::qWait(150);
+    QCOMPARE(requestsTo(server, QStringLiteral("/slow/1.mp4")), 0);  // the loop saw the cancellation
+    QVERIFY(!log.contains(QStringLiteral("Video prefetch complete")));
+    QVERIFY(log.contains(QStringLiteral("📦 [Prefetch] Background prefetch complete")));
+  }
+};
+
+ZORVA_TEST_MAIN(MediaCachesTest)
+#include "tst_media_caches.moc"

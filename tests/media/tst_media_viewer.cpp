@@ -1,0 +1,305 @@
+// The full-window viewer's state and one opening's controller (entrance,
+// dismiss drag, zoom, paging keys, timed confirmations, out-of-order page
+// loads), and the saver's names and writes.
+#include "StandInServer.h"
+#include "media/ImageSaver.h"
+#include "media/ImageViewer.h"
+#include "support/TestSupport.h"
+
+#include "../chat/ChatTestSupport.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace zorva;
+
+namespace {
+
+QImage solid(QColor c, QSize size = QSize(6, 4)) {
+  QImage i(size, QImage::Format_RGB32);
+  i.fill(c);
+  return i;
+}
+
+QList<QUrl> links(int n) {
+  QList<QUrl> out;
+  for (int i = 0; i < n; ++i) out.append(QUrl(QStringLiteral("https://cdn.test/%1.png").arg(i)));
+  return out;
+}
+
+// Page loads that end when the test says so, in any order.
+class Gates : public QObject {
+  Q_OBJECT
+ public:
+  QHash<QString, QImage> results;
+  void open(const QString& url, const QImage& image) {
+    results.insert(url, image);
+    Q_EMIT opened(url);
+  }
+  QCoro::Task<QImage> load(QUrl url) {
+    const QString key = url.toString();
+    while (!results.contains(key)) co_await qCoro(this, &Gates::opened);
+    co_return results.value(key);
+  }
+ Q_SIGNALS:
+  void opened(const QString& url);
+};
+
+}  // namespace
+
+class MediaViewerTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void openingsAndClearing() {
+    test::FakeClock clock;
+    ImageViewerState state(clock);
+    state.show(QUrl(QStringLiteral("https://cdn.test/a.png")), solid(Qt::red), nullptr);
+    QVERIFY(state.isPresented());
+    QVERIFY(!state.hasGallery());
+    QVERIFY(state.counterText().isEmpty());
+    state.dismiss();
+    QVERIFY(!state.isPresented());
+    clock.advance(0.2);
+    // Reopened within 0.4 s: the new content stays.
+    state.showVideo(QUrl(QStringLiteral("https://cdn.test/v.mp4")));
+    clock.advance(0.5);
+    QVERIFY(state.isPresented());
+    QCOMPARE(state.url(), QUrl(QStringLiteral("https://cdn.test/v.mp4")));
+    state.dismiss();
+    clock.advance(0.39);
+    QVERIFY(state.url().isValid());
+    clock.advance(0.02);
+    QVERIFY(!state.url().isValid());
+    QVERIFY(!state.isVideo());
+    // A gallery index outside the list opens the first item.
+    state.showVideoGallery(links(3), 7);
+    QCOMPARE(state.currentIndex(), 0);
+  }
+
+  void paging_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("first of five") << 5 << 0 << QList<int>{} << 0 << "1 / 5" << false << true;
+    QTest::newRow("left at the start is swallowed") << 5 << 0 << QList<int>{Qt::Key_Left} << 0 << "1 / 5" << false << true;
+    QTest::newRow("right twice") << 5 << 0 << QList<int>{Qt::Key_Right, Qt::Key_Right} << 2 << "3 / 5" << true << true;
+    QTest::newRow("last of five") << 5 << 4 << QList<int>{Qt::Key_Right} << 4 << "5 / 5" << true << false;
+    QTest::newRow("single image: no counter") << 1 << 0 << QList<int>{Qt::Key_Right} << 0 << "" << false << false;
+  }
+  void paging() {
+    QFETCH(int, count);
+    QFETCH(int, start);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, index);
+    QFETCH(QString, counter);
+    QFETCH(bool, back);
+    QFETCH(bool, forward);
+    test::FakeClock clock;
+    ImageViewerState state(clock);
+    Gates gates;
+    state.setPageLoader([&](QUrl u) { return gates.load(u); });
+    state.showImageGallery(links(count), start, solid(Qt::red));
+    ImageViewerController c(state, clock);
+    c.appear();
+    for (int key : keys) QVERIFY(c.keyPressed(key));  // consumed even with nowhere to go
+    QVERIFY(!c.keyPressed(Qt::Key_A));
+    QCOMPARE(state.currentIndex(), index);
+    QCOMPARE(state.url(), links(count).at(index));
+    QCOMPARE(state.counterText(), counter);
+    QCOMPARE(state.canGoBack(), back);
+    QCOMPARE(state.canGoForward(), forward);
+  }
+
+  void outOfOrderPageLoads() {
+    test::FakeClock clock;
+    ImageViewerState state(clock);
+    Gates gates;
+    state.setPageLoader([&](QUrl u) { return gates.load(u); });
+    state.showImageGallery(links(4), 0, solid(Qt::red));
+    state.navigateTo(1);
+    state.navigateTo(2);
+    gates.open(links(4).at(2).toString(), solid(Qt::green));
+    QVERIFY(test::spinUntil([&] { return state.image().pixelColor(0, 0) == QColor(Qt::green); }));
+    gates.open(links(4).at(1).toString(), solid(Qt::blue));  // late: page 1 is no longer shown
+    QTest::qWait(20);
+    QCOMPARE(state.image().pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(state.currentIndex(), 2);
+    // A page that cannot be had keeps the previous picture.
+    state.navigateTo(3);
+    gates.open(links(4).at(3).toString(), QImage());
+    QTest::qWait(20);
+    QCOMPARE(state.currentIndex(), 3);
+    QCOMPARE(state.image().pixelColor(0, 0), QColor(Qt::green));
+  }
+
+  void dismissDrag_data() {
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<double>("predictedDy");
+    QTest::addColumn<bool>("dismisses");
+    QTest::addColumn<double>("flyTo");
+    QTest::newRow("121 down, slow") << 121.0 << 125.0 << true << 400.0;
+    QTest::newRow("100 down, slow: springs back") << 100.0 << 110.0 << false << 0.0;
+    QTest::newRow("121 up, slow") << -121.0 << -125.0 << true << -400.0;
+    QTest::newRow("short fast flick") << 30.0 << 190.0 << true << 400.0;
+    QTest::newRow("exactly 120") << 120.0 << 120.0 << false << 0.0;
+  }
+  void dismissDrag() {
+    QFETCH(double, dy);
+    QFETCH(double, predictedDy);
+    QFETCH(bool, dismisses);
+    QFETCH(double, flyTo);
+    test::FakeClock clock;
+    ImageViewerState state(clock);
+    state.show(QUrl(QStringLiteral("https://cdn.test/a.png")), solid(Qt::red), nullptr);
+    ImageViewerController c(state, clock);
+    QCOMPARE(c.backdropOpacity(), 0.0);
+    QCOMPARE(c.imageScale(), 0.85);
+    c.appear();
+    QVERIFY(c.controlsVisible());
+    c.dragChanged(0, dy);
+    QVERIFY(c.isDragging());
+    QVERIFY(!c.controlsVisible());
+    QCOMPARE(c.dragEnded(0, dy, predictedDy), dismisses);
+    QCOMPARE(c.dragOffset().y(), flyTo);
+    clock.advance(0.31);
+    QCOMPARE(state.isPresented(), !dismisses);
+    if (!dismisses) QVERIFY(c.controlsVisible());
+  }
+
+  void dragFadesAndZoomFreezes() {
+    test::FakeClock clock;
+    ImageViewerState state(clock);
+    state.show(QUrl(QStringLiteral("https://cdn.test/a.png")), solid(Qt::red), nullptr);
+    ImageViewerController c(state, clock);
+    c.appear();
+    c.dragChanged(0, 175);
+    QCOMPARE(c.backdropOpacity(), 0.7);
+    QCOMPARE(c.imageScale(), 0.925);
+    c.dragChanged(0, -500);
+    QCOMPARE(c.backdropOpacity(), 0.4);
+    QCOMPARE(c.imageScale(), 0.85);
+    c.dragEnded(0, -10, -10);
+    c.toggleControls();
+    QVERIFY(!c.showControls());
+    c.toggleControls();
+    c.zoom();
+    QVERIFY(c.isZoomed());
+    c.toggleControls();  // single clicks and drags do nothing once zoomed
+    QVERIFY(c.showControls());
+    c.dragChanged(0, 200);
+    QVERIFY(!c.isDragging());
+    // Escape: the exit flies upward after no drag; the state closes 0.3 s later.
+    QVERIFY(c.keyPressed(Qt::Key_Escape));
+    QCOMPARE(c.dragOffset().y(), -400.0);
+    QVERIFY(state.isPresented());
+    clock.advance(0.3);
+    QVERIFY(!state.isPresented());
+  }
+
+  void buttonsAndConfirmations() {
+    test::FakeClock clock;
+    ImageViewerState state(clock);
+    state.show(QUrl(QStringLiteral("https://cdn.test/a.png")), solid(Qt::red), nullptr);
+    ImageViewerController c(state, clock);
+    c.appear();
+    QVERIFY(!c.canEdit());  // no chat view model
+    QVERIFY(c.canSave());
+    c.copy();
+    QVERIFY(c.showCopySuccess());
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+    clock.advance(1.19);
+    QVERIFY(c.showCopySuccess());
+    clock.advance(0.02);
+    QVERIFY(!c.showCopySuccess());
+
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("picked.jpg"));
+    c.saveImageTo(chosen);
+    QVERIFY(c.isSaving());
+    QVERIFY(!c.canSave());
+    QVERIFY(test::spinUntil([&] { return !c.isSaving(); }));
+    QVERIFY(c.showSaveSuccess());
+    QFile saved(chosen);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.read(8).startsWith("\x89PNG"));  // PNG whatever the name says
+    clock.advance(2.0);
+    QVERIFY(!c.showSaveSuccess());
+    c.saveImageTo(QString());  // a cancelled dialog shows nothing
+    QVERIFY(!c.showSaveSuccess());
+
+    state.showVideo(QUrl(QStringLiteral("https://cdn.test/v/clip.mp4?sig=1")));
+    QVERIFY(c.canCopy());
+    QCOMPARE(c.suggestedVideoName(), QStringLiteral("clip.mp4"));
+    c.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://cdn.test/v/clip.mp4?sig=1"));
+  }
+
+  // ---- the saver ----
+  void saveNames_data() {
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("plain") << "photo" << "photo";
+    QTest::newRow("a/b.png smuggles a folder") << "a/b" << "b";
+    QTest::newRow("backslashes") << "..\\..\\evil" << "evil";
+    QTest::newRow("dot-dot") << ".." << "image";
+    QTest::newRow("hidden") << ".bashrc" << "bashrc";
+    QTest::newRow("control characters") << QStringLiteral("ph\u0001oto\n") << "photo";
+    QTest::newRow("empty") << "" << "image";
+    QTest::newRow("cyrillic kept") << "снимок" << "снимок";
+  }
+  void saveNames() {
+    QFETCH(QString, component);
+    QFETCH(QString, base);
+    QCOMPARE(ImageSaver::sanitizedBaseName(component, QStringLiteral("image")), base);
+  }
+
+  void savesIntoAFolder() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Downloads"));
+    const QImage image = solid(Qt::red);
+    // A link whose last component is photo.jpg gives photo.png; a second save
+    // takes a free name instead of replacing the first.
+    SaveOutcome a = test::wait(ImageSaver::saveImageToFolder(image, QUrl(QStringLiteral("https://cdn.test/x/photo.jpg")), folder));
+    SaveOutcome b = test::wait(ImageSaver::saveImageToFolder(image, QUrl(QStringLiteral("https://cdn.test/x/photo.jpg")), folder));
+    QCOMPARE(QFileInfo(a.path).fileName(), QStringLiteral("photo.png"));
+    QCOMPARE(QFileInfo(b.path).fileName(), QStringLiteral("photo (1).png"));
+    SaveOutcome c = test::wait(ImageSaver::saveImageToFolder(image, QUrl(QStringLiteral("https://cdn.test/x/%2E%2E")), folder));
+    QCOMPARE(QFileInfo(c.path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/v/clip.mp4"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("movie", 200, "video/mp4");
+    });
+    server.page("GET", QStringLiteral("/v/gone.mp4"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("<html>gone</html>", 404, "text/html");
+    });
+    const QUrl clip(server.origin().toString() + QStringLiteral("/v/clip.mp4?sig=2"));
+    SaveOutcome v1 = test::wait(ImageSaver::saveRemoteFile(clip, folder, QString()));
+    SaveOutcome v2 = test::wait(ImageSaver::saveRemoteFile(clip, folder, QString()));
+    QCOMPARE(QFileInfo(v1.path).fileName(), QStringLiteral("clip.mp4"));
+    QCOMPARE(QFileInfo(v2.path).fileName(), QStringLiteral("clip (1).mp4"));
+    SaveOutcome gone = test::wait(ImageSaver::saveRemoteFile(QUrl(server.origin().toString() + "/v/gone.mp4"), folder, QString()));
+    QVERIFY(!gone.ok());
+    QCOMPARE(gone.error, QStringLiteral("Не удалось загрузить файл (код 404)"));
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("gone.mp4"))));
+    SaveOutcome local = test::wait(ImageSaver::saveRemoteFile(QUrl::fromLocalFile(a.path), folder, QString()));
+    QVERIFY(!local.ok());  // a local file only for the user's own media
+  }
+};
+
+ZORVA_GUI_TEST_MAIN(MediaViewerTest)
+#include "tst_media_viewer.moc"

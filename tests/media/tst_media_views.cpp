@@ -1,0 +1,177 @@
+// The chat's image and video attachments and the full-window viewer, shown
+// offscreen in light and dark and at the window's minimum size (screenshots
+// in build/screenshots), with what they show for the states that matter and
+// their keyboard use.
+#include "StandInServer.h"
+#include "media/ImageViewer.h"
+#include "platform/Appearance.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
+
+using namespace zorva;
+
+namespace {
+
+const char* const kScene = R"QML(
+import QtQuick
+import Zorva.Ui
+import Zorva.Media
+Window {
+    id: win
+    width: 900; height: 640; visible: true
+    color: ZorvaColor.background
+    Column {
+        x: 16; y: 16
+        width: 420
+        spacing: 12
+        ImageAttachmentView { objectName: "goodImage"; width: parent.width; url: goodUrl }
+        ImageAttachmentView { objectName: "badImage"; width: parent.width; height: 160; url: badUrl }
+        VideoAttachmentView { objectName: "video"; width: parent.width; url: videoUrl }
+    }
+    Loader {
+        objectName: "viewerLoader"
+        anchors.fill: parent
+        active: ImageViewer.state.isPresented
+        sourceComponent: ImageViewerOverlay { }
+    }
+}
+)QML";
+
+QByteArray picture() {
+  QImage image(640, 400, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor::fromHsv((x / 3) % 360, 120, 60 + y / 3));
+  QByteArray out;
+  QBuffer b(&out);
+  b.open(QIODevice::WriteOnly);
+  image.save(&b, "PNG");
+  return out;
+}
+
+}  // namespace
+
+class MediaViewsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(server_.listen());
+    const QByteArray png = picture();
+    server_.page("GET", QStringLiteral("/img/good.png"), [png](const standin::RecordedRequest&) {
+      return standin::Reply::text(png, 200, "image/png");
+    });
+    QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+  }
+
+  void scene_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("light") << false << QSize(900, 640);
+    QTest::newRow("dark") << true << QSize(900, 640);
+    QTest::newRow("minimum") << false << QSize(700, 500);
+  }
+  void scene() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    ImageViewerState::shared().dismiss();
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/missing.mp4");
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    window->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    auto* good = root->findChild<QQuickItem*>(QStringLiteral("goodImage"));
+    auto* bad = root->findChild<QQuickItem*>(QStringLiteral("badImage"));
+    QObject* goodLoader = good->property("loader").value<QObject*>();
+    QObject* badLoader = bad->property("loader").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return goodLoader->property("hasImage").toBool(); }));
+    QVERIFY(test::spinUntil([&] { return badLoader->property("failed").toBool(); }));
+    // At its own ratio, as wide as the row.
+    QCOMPARE(good->height(), 420.0 * 400 / 640);
+    QVERIFY(bad->findChild<QQuickItem*>(QStringLiteral("failureTile"))->isVisible());
+    // The video that cannot be read: 16:9 with its badge.
+    auto* video = root->findChild<QQuickItem*>(QStringLiteral("video"));
+    QCOMPARE(qRound(video->height()), qRound(420.0 * 9 / 16));
+    QTest::qWait(100);
+    QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/media-attachments-%1.png").arg(tag)));
+
+    // A failed picture opens nothing; the good one opens the viewer.
+    QTest::mouseClick(window, Qt::LeftButton, {}, bad->mapToScene(QPointF(40, 40)).toPoint());
+    QVERIFY(!ImageViewerState::shared().isPresented());
+    QTest::mouseClick(window, Qt::LeftButton, {}, good->mapToScene(QPointF(good->width() / 2, good->height() / 2)).toPoint());
+    QVERIFY(ImageViewerState::shared().isPresented());
+    auto* overlay = root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay"));
+    QVERIFY(test::spinUntil([&] { return overlay != nullptr || (overlay = root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay"))); }));
+    QObject* controller = overlay->property("controller").value<QObject*>();
+    QVERIFY(controller->property("isAnimatedIn").toBool());
+    QVERIFY(!controller->property("canEdit").toBool());  // no chat view model here
+    QVERIFY(!overlay->findChild<QQuickItem*>(QStringLiteral("counter"))->isVisible());
+    QTest::qWait(450);
+    QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/media-viewer-%1.png").arg(tag)));
+
+    // A gallery: counter and arrows; keys page; Escape closes.
+    QList<QUrl> gallery;
+    for (int i = 0; i < 5; ++i) gallery.append(QUrl(server_.origin().toString() + "/img/good.png"));
+    ImageViewerState::shared().showImageGallery(gallery, 0, goodLoader->property("image").value<QImage>());
+    QTest::qWait(50);
+    QVERIFY(overlay->findChild<QQuickItem*>(QStringLiteral("counter"))->isVisible());
+    QVERIFY(!overlay->findChild<QQuickItem*>(QStringLiteral("previousArrow"))->isVisible());
+    QVERIFY(overlay->findChild<QQuickItem*>(QStringLiteral("nextArrow"))->isVisible());
+    overlay->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Right);
+    QCOMPARE(ImageViewerState::shared().currentIndex(), 1);
+    QCOMPARE(ImageViewerState::shared().counterText(), QStringLiteral("2 / 5"));
+    QTest::qWait(450);
+    QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/media-viewer-gallery-%1.png").arg(tag)));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([] { return !ImageViewerState::shared().isPresented(); }));
+    QVERIFY(test::spinUntil([&] { return root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay")) == nullptr; }));
+
+    // Video mode: no edit or animate, save and copy stay.
+    ImageViewerState::shared().showVideo(QUrl(server_.origin().toString() + "/v/missing.mp4"));
+    QVERIFY(test::spinUntil([&] {
+      overlay = root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay"));
+      return overlay && overlay->findChild<QQuickItem*>(QStringLiteral("copyButton"))->isVisible();
+    }));
+    QVERIFY(!overlay->findChild<QQuickItem*>(QStringLiteral("editButton"))->isVisible());
+    auto* close = overlay->findChild<QQuickItem*>(QStringLiteral("closeButton"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, close->mapToScene(QPointF(14, 14)).toPoint());
+    QVERIFY(test::spinUntil([] { return !ImageViewerState::shared().isPresented(); }));
+    QVERIFY(test::spinUntil([&] { return root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay")) == nullptr; }));
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+ private:
+  standin::StandInServer server_;
+};
+
+int main(int argc, char** argv) {
+  zorva::test::isolateUserFolders();
+  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  QGuiApplication app(argc, argv);
+  MediaViewsTest tc;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_media_views.moc"
