@@ -86,7 +86,7 @@ Item {
                 ArtifactSheet { controller: home.controller }
             }
             sidebarContent: Component {
-                SidebarView { sidebar: Sidebars.make(home.controller, home.shell) }
+                SidebarView { sidebar: Sidebars.make(home.controller, home.shell, windowProjects) }
             }
         }
     }

@@ -7,11 +7,16 @@
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "app/AppUpdater.h"
+#include "projects/ProjectsViewModel.h"
+#include "sidebar/ProjectsViewModelSource.h"
 #include "sidebar/SidebarController.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include "projects/ProjectsViewModel.h"
+#include "sidebar/ProjectsViewModelSource.h"
+
 #include <QtQml/qqml.h>
 
 // The main window's state as its views use it.
@@ -90,7 +95,9 @@ class Sidebars : public QObject {
   QML_SINGLETON
  public:
   using QObject::QObject;
-  Q_INVOKABLE zorva::SidebarController* make(zorva::MainWindowController* window, QObject* shell) {
+  // `projects`: the window's projects view model, when the window has one.
+  Q_INVOKABLE zorva::SidebarController* make(zorva::MainWindowController* window, QObject* shell,
+                                             QObject* projects = nullptr) {
     if (!window) return nullptr;
     if (auto* made = window->findChild<SidebarController*>(QString(), Qt::FindDirectChildrenOnly)) return made;
     auto* picker = new ViewFolderPicker(window);
@@ -99,6 +106,8 @@ class Sidebars : public QObject {
     deps.sessions = &AgentSessionStore::shared();
     deps.folders = &AgentProjectStore::shared();
     deps.projects = qobject_cast<ProjectsSource*>(window->projects());
+    if (auto* viewModel = qobject_cast<ProjectsViewModel*>(projects); viewModel && !deps.projects)
+      deps.projects = new ProjectsViewModelSource(*viewModel, window);
     deps.folderPicker = picker;
     deps.updater = &AppUpdater::shared();
     QPointer<QObject> app(shell);
