@@ -29,24 +29,57 @@ Item {
         width: root.width
         spacing: 10
 
+        // A segmented control: one rounded track, the selected segment raised.
         TabBar {
             id: tabBar
             objectName: "tabBar"
             Accessible.name: "Search Tab"
             width: Math.min(implicitWidth, column.width)
+            padding: 2
+            spacing: 2
             currentIndex: panel.selectedTab
             onCurrentIndexChanged: panel.selectedTab = currentIndex
+            background: Rectangle {
+                radius: 8
+                color: ZorvaColor.secondarySurface
+                border.color: ZorvaColor.border
+                border.width: 1
+            }
             Repeater {
                 model: panel.tabLabels
                 TabButton {
+                    id: tabButton
                     objectName: "tab" + index
                     width: implicitWidth
-                    text: modelData
-                    icon.source: DesignTables.iconSourceForSymbol(panel.tabIcons[index], ZorvaColor.textPrimary)
-                    icon.width: 14
-                    icon.height: 14
-                    icon.color: "transparent"
-                    font: ZorvaFont.subheadline
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 5
+                    bottomPadding: 5
+                    focusPolicy: Qt.TabFocus
+                    background: Rectangle {
+                        radius: 6
+                        color: tabButton.checked ? ZorvaColor.background
+                             : tabButton.hovered ? ZorvaColor.hoverFill : "transparent"
+                        border.color: tabButton.checked ? ZorvaColor.border : "transparent"
+                        border.width: 1
+                    }
+                    contentItem: Row {
+                        spacing: 6
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            systemName: panel.tabIcons[index]
+                            pixelSize: 13
+                            color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData
+                            textFormat: Text.PlainText
+                            font: ZorvaFont.subheadline
+                            color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
+                        }
+                    }
+                    FocusRing { cornerRadius: 6 }
                 }
             }
         }
