@@ -34,7 +34,8 @@ Item {
             id: tabBar
             objectName: "tabBar"
             Accessible.name: "Search Tab"
-            width: Math.min(implicitWidth, column.width)
+            // Its natural width: a narrower one would scroll the segments.
+            width: implicitWidth
             padding: 2
             spacing: 2
             currentIndex: panel.selectedTab
@@ -51,8 +52,8 @@ Item {
                     id: tabButton
                     objectName: "tab" + index
                     width: implicitWidth
-                    leftPadding: 10
-                    rightPadding: 10
+                    leftPadding: 8
+                    rightPadding: 8
                     topPadding: 5
                     bottomPadding: 5
                     focusPolicy: Qt.TabFocus

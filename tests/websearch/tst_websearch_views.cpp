@@ -17,6 +17,7 @@
 #include "StandInServer.h"
 #include <QBuffer>
 #include <QImage>
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 #include "websearch/WebSearchPresentation.h"
 
@@ -26,13 +27,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-  for (QQuickItem* child : from->childItems()) {
-    if (child->objectName() == name) return child;
-    if (auto* found = findItem(child, name)) return found;
-  }
-  return nullptr;
-}
+using zorva::test::findItem;
 
 // Visible children of a repeater's parent that are of the given QML type.
 int visibleOfType(QQuickItem* parent, const char* type) {
