@@ -220,10 +220,10 @@ class AppEndToEndTest : public QObject {
     shell.theme()->setTheme(AppTheme::light);
     screenshot(w, QStringLiteral("main-light"));
     // The smallest window the main screen is laid out for.
-    const QSize full = w.window->size();
+    const QSize mainSize = w.window->size();
     w.window->resize(w.window->minimumSize().expandedTo(QSize(640, 480)));
     screenshot(w, QStringLiteral("main-small-light"));
-    w.window->resize(full);
+    w.window->resize(mainSize);
 
     // The "Файл" menu, in the app's font and colours, with the shortcuts.
     auto* bar = qvariant_cast<QQuickItem*>(w.window->property("menuBar"));
