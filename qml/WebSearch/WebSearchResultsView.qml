@@ -207,8 +207,9 @@ Item {
                 columns: 2
                 columnSpacing: 8
                 rowSpacing: 8
+                // Built only while the tab shows, so hidden thumbnails load nothing.
                 Repeater {
-                    model: panel.images
+                    model: panel.selectedTab === 2 ? panel.images : []
                     SearchImageCard {
                         width: Math.max(10, (grid.width - 8) / 2)
                         image: modelData
