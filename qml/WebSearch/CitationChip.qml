@@ -1,0 +1,35 @@
+import QtQuick
+import Zorva.Ui
+
+// A capsule of one cited source: its site's favicon and domain, no number.
+PlainButton {
+    id: root
+    property var chip: ({})
+    signal openRequested(string address)
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 6
+    bottomPadding: 6
+    onClicked: root.openRequested(root.chip.url)
+    background: Rectangle {
+        radius: height / 2
+        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 1.0 : 0.8)
+    }
+    contentItem: Row {
+        spacing: 5
+        FaviconView {
+            anchors.verticalCenter: parent.verticalCenter
+            source: root.chip.favicon || ""
+            size: 14
+            globeColor: ZorvaColor.textSecondary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.chip.domain || ""
+            textFormat: Text.PlainText
+            font: ZorvaFont.caption1
+            color: ZorvaColor.textSecondary
+        }
+    }
+    FocusRing { cornerRadius: height / 2 }
+}

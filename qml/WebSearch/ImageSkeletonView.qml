@@ -1,0 +1,36 @@
+import QtQuick
+import Zorva.Ui
+
+// The shimmer of a thumbnail that is loading: a band half as wide as the
+// view sweeps from leading to trailing every 2.5 seconds.
+Item {
+    id: root
+    property real gradientPosition: -1.0
+    readonly property color band: ZorvaColor.textTertiary
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.6)
+    }
+    Rectangle {
+        width: root.width / 2
+        height: root.height
+        x: root.gradientPosition * root.width
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 0.25; color: Qt.rgba(root.band.r, root.band.g, root.band.b, 0.3) }
+            GradientStop { position: 0.5; color: Qt.rgba(root.band.r, root.band.g, root.band.b, 0.5) }
+            GradientStop { position: 0.75; color: Qt.rgba(root.band.r, root.band.g, root.band.b, 0.3) }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+    NumberAnimation on gradientPosition {
+        from: -1.0
+        to: 1.5
+        duration: 2500
+        loops: Animation.Infinite
+        running: root.visible
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import Zorva.Ui
+
+// A numbered page of the sources tab: title, site and snippet.
+PlainButton {
+    id: root
+    property var result: ({})
+    signal openRequested(string address)
+
+    implicitHeight: row.implicitHeight + 24
+    padding: 12
+    onClicked: root.openRequested(root.result.url)
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.6 : 0.3)
+    }
+    contentItem: Row {
+        id: row
+        spacing: 12
+        Text {
+            width: 20
+            horizontalAlignment: Text.AlignHCenter
+            text: String(root.result.index)
+            textFormat: Text.PlainText
+            font.family: ZorvaFont.caption1.family
+            font.pixelSize: ZorvaFont.caption1.pixelSize
+            font.weight: Font.Bold
+            color: ZorvaColor.textTertiary
+        }
+        Column {
+            width: row.width - 32
+            spacing: 4
+            Text {
+                width: parent.width
+                text: root.result.title || ""
+                textFormat: Text.PlainText
+                font.family: ZorvaFont.subheadline.family
+                font.pixelSize: ZorvaFont.subheadline.pixelSize
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Row {
+                spacing: 4
+                FaviconView {
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: root.result.favicon || ""
+                    size: 12
+                    globeColor: ZorvaColor.textTertiary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.result.domain || ""
+                    textFormat: Text.PlainText
+                    font: ZorvaFont.caption1
+                    color: ZorvaColor.textTertiary
+                }
+            }
+            Text {
+                objectName: "snippet"
+                visible: (root.result.content || "") !== ""
+                width: parent.width
+                text: root.result.content || ""
+                textFormat: Text.PlainText
+                font: ZorvaFont.caption1
+                color: ZorvaColor.textSecondary
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+    }
+    FocusRing { cornerRadius: 12 }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Zorva.Ui
+
+// A page found, in the answer tab's strip: favicon, site and title.
+PlainButton {
+    id: root
+    property var result: ({})
+    signal openRequested(string address)
+
+    implicitWidth: 180
+    implicitHeight: 100
+    padding: 10
+    onClicked: root.openRequested(root.result.url)
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.9 : 0.6)
+    }
+    contentItem: Column {
+        spacing: 4
+        Row {
+            spacing: 4
+            width: parent.width
+            FaviconView {
+                anchors.verticalCenter: parent.verticalCenter
+                source: root.result.favicon || ""
+                size: 14
+                globeColor: ZorvaColor.textTertiary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 18
+                text: root.result.domain || ""
+                textFormat: Text.PlainText
+                font: ZorvaFont.caption1
+                color: ZorvaColor.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        Text {
+            width: parent.width
+            text: root.result.title || ""
+            textFormat: Text.PlainText
+            font.family: ZorvaFont.caption1.family
+            font.pixelSize: ZorvaFont.caption1.pixelSize
+            font.weight: Font.Medium
+            color: ZorvaColor.textPrimary
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+    FocusRing { cornerRadius: 12 }
+}

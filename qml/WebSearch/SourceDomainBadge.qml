@@ -1,0 +1,35 @@
+import QtQuick
+import Zorva.Ui
+
+// A capsule naming the site of one source of an answer paragraph.
+PlainButton {
+    id: root
+    property var badge: ({})
+    signal openRequested(string address)
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 4
+    bottomPadding: 4
+    onClicked: root.openRequested(root.badge.url)
+    background: Rectangle {
+        radius: height / 2
+        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.8)
+    }
+    contentItem: Row {
+        spacing: 4
+        FaviconView {
+            anchors.verticalCenter: parent.verticalCenter
+            source: root.badge.favicon || ""
+            size: 12
+            globeColor: ZorvaColor.textSecondary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.badge.domain || ""
+            textFormat: Text.PlainText
+            font: ZorvaFont.caption1
+            color: ZorvaColor.textSecondary
+        }
+    }
+    FocusRing { cornerRadius: height / 2 }
+}

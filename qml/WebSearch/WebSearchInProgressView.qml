@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import Zorva.Ui
+import Zorva.WebSearch
+
+// The card of a web search that is still running: a slowly turning globe,
+// "Поиск в интернете", the query when it reads like one, and a spinner.
+Rectangle {
+    id: root
+    property string query
+    readonly property bool showsQuery: WebSearchFormat.showsQueryLine(query)
+
+    implicitWidth: 320
+    implicitHeight: row.implicitHeight + 28
+    radius: 16
+    color: ZorvaColor.secondarySurface
+    border.color: ZorvaColor.border
+    border.width: 1
+
+    Row {
+        id: row
+        x: 16
+        y: 14
+        width: root.width - 32
+        spacing: 12
+
+        Item {
+            width: 36
+            height: 36
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                anchors.fill: parent
+                radius: 18
+                color: Qt.rgba(ZorvaColor.textPrimary.r, ZorvaColor.textPrimary.g, ZorvaColor.textPrimary.b, 0.08)
+            }
+            SymbolIcon {
+                id: globe
+                anchors.centerIn: parent
+                systemName: "globe"
+                pixelSize: 18
+                color: ZorvaColor.textPrimary
+                RotationAnimation on rotation {
+                    from: 0
+                    to: 360
+                    duration: 20000
+                    loops: Animation.Infinite
+                    running: root.visible
+                }
+            }
+        }
+
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.width - 36 - 24 - 2 * row.spacing
+            spacing: 2
+            Text {
+                text: "Поиск в интернете"
+                textFormat: Text.PlainText
+                font.family: ZorvaFont.subheadline.family
+                font.pixelSize: ZorvaFont.subheadline.pixelSize
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+            }
+            Text {
+                objectName: "queryLine"
+                visible: root.showsQuery
+                width: parent.width
+                text: root.query
+                textFormat: Text.PlainText
+                font: ZorvaFont.caption1
+                color: ZorvaColor.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        BusyIndicator {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            height: 24
+            running: root.visible
+            palette.dark: ZorvaColor.textPrimary
+        }
+    }
+}

@@ -1,0 +1,231 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.WebSearch
+
+// A finished web search: tabs "Ответ", "Источники", "Изображения" over the
+// selected tab's content. `payload` is the message part's search payload (its
+// JSON object). Shows nothing at all when the payload has no results, answer
+// or images. Every card, row, thumbnail, badge and chip opens in the browser.
+Item {
+    id: root
+    property var payload: ({})
+    readonly property alias model: panel
+
+    implicitWidth: 480
+    implicitHeight: panel.hasResults ? column.implicitHeight : 0
+    visible: panel.hasResults
+
+    WebSearchPanelModel {
+        id: panel
+        payload: root.payload
+    }
+
+    function open(address) { panel.open(address) }
+
+    Column {
+        id: column
+        width: root.width
+        spacing: 10
+
+        // A segmented control: one rounded track, the selected segment raised.
+        TabBar {
+            id: tabBar
+            objectName: "tabBar"
+            Accessible.name: "Search Tab"
+            // Its natural width: a narrower one would scroll the segments.
+            width: implicitWidth
+            padding: 2
+            spacing: 2
+            currentIndex: panel.selectedTab
+            onCurrentIndexChanged: panel.selectedTab = currentIndex
+            background: Rectangle {
+                radius: 8
+                color: ZorvaColor.secondarySurface
+                border.color: ZorvaColor.border
+                border.width: 1
+            }
+            Repeater {
+                model: panel.tabLabels
+                TabButton {
+                    id: tabButton
+                    objectName: "tab" + index
+                    width: implicitWidth
+                    leftPadding: 8
+                    rightPadding: 8
+                    topPadding: 5
+                    bottomPadding: 5
+                    focusPolicy: Qt.TabFocus
+                    background: Rectangle {
+                        radius: 6
+                        color: tabButton.checked ? ZorvaColor.background
+                             : tabButton.hovered ? ZorvaColor.hoverFill : "transparent"
+                        border.color: tabButton.checked ? ZorvaColor.border : "transparent"
+                        border.width: 1
+                    }
+                    contentItem: Row {
+                        spacing: 6
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            systemName: panel.tabIcons[index]
+                            pixelSize: 13
+                            color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData
+                            textFormat: Text.PlainText
+                            font: ZorvaFont.subheadline
+                            color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
+                        }
+                    }
+                    FocusRing { cornerRadius: 6 }
+                }
+            }
+        }
+
+        // Answer: strips of sources and images, then the paragraphs.
+        Column {
+            objectName: "answerView"
+            visible: panel.selectedTab === 0
+            width: column.width
+            spacing: 16
+
+            Flickable {
+                objectName: "sourcesStrip"
+                visible: panel.stripResults.length > 0
+                width: parent.width
+                height: sourcesRow.implicitHeight
+                contentWidth: sourcesRow.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Row {
+                    id: sourcesRow
+                    leftPadding: 4
+                    rightPadding: 4
+                    spacing: 6
+                    Repeater {
+                        model: panel.stripResults
+                        SourceCard {
+                            anchors.verticalCenter: parent.verticalCenter
+                            result: modelData
+                            onOpenRequested: (address) => root.open(address)
+                        }
+                    }
+                    MoreTile {
+                        objectName: "sourcesTile"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: panel.showsSourcesTile
+                        onClicked: panel.selectedTab = 1
+                    }
+                }
+            }
+
+            Flickable {
+                objectName: "imagesStrip"
+                visible: panel.stripImages.length > 0
+                width: parent.width
+                height: imagesRow.implicitHeight
+                contentWidth: imagesRow.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Row {
+                    id: imagesRow
+                    leftPadding: 4
+                    rightPadding: 4
+                    spacing: 6
+                    Repeater {
+                        model: panel.stripImages
+                        SearchImageCard {
+                            anchors.verticalCenter: parent.verticalCenter
+                            image: modelData
+                            size: "small"
+                            onOpenRequested: (address) => root.open(address)
+                        }
+                    }
+                    MoreTile {
+                        objectName: "imagesTile"
+                        images: true
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: panel.showsImagesTile
+                        onClicked: panel.selectedTab = 2
+                    }
+                }
+            }
+
+            Column {
+                visible: panel.answer.length > 0
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: panel.answer
+                    AnswerItemView {
+                        width: parent.width
+                        item: modelData
+                        onOpenRequested: (address) => root.open(address)
+                    }
+                }
+            }
+        }
+
+        // Sources: every page as a numbered row.
+        Column {
+            objectName: "sourcesView"
+            visible: panel.selectedTab === 1
+            width: column.width
+            spacing: 8
+            Repeater {
+                model: panel.results
+                SearchResultRow {
+                    width: parent.width
+                    result: modelData
+                    onOpenRequested: (address) => root.open(address)
+                }
+            }
+            Text {
+                visible: panel.results.length === 0
+                text: "Нет источников"
+                textFormat: Text.PlainText
+                font: ZorvaFont.subheadline
+                color: ZorvaColor.textSecondary
+            }
+        }
+
+        // Images: all of them, two columns.
+        Item {
+            objectName: "imagesView"
+            visible: panel.selectedTab === 2
+            width: column.width
+            implicitHeight: panel.images.length > 0 ? grid.implicitHeight : noImages.implicitHeight
+            Grid {
+                id: grid
+                visible: panel.images.length > 0
+                width: parent.width
+                columns: 2
+                columnSpacing: 8
+                rowSpacing: 8
+                // Built only while the tab shows, so hidden thumbnails load nothing.
+                Repeater {
+                    model: panel.selectedTab === 2 ? panel.images : []
+                    SearchImageCard {
+                        width: Math.max(10, (grid.width - 8) / 2)
+                        image: modelData
+                        size: "large"
+                        onOpenRequested: (address) => root.open(address)
+                    }
+                }
+            }
+            Text {
+                id: noImages
+                visible: panel.images.length === 0
+                text: "Нет изображений"
+                textFormat: Text.PlainText
+                font: ZorvaFont.subheadline
+                color: ZorvaColor.textSecondary
+            }
+        }
+    }
+}
