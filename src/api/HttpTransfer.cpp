@@ -42,11 +42,21 @@ class ReplyWaiter : public QObject {
   explicit ReplyWaiter(QNetworkReply* reply) {
     // Queued: the transfer never goes on inside the reply's (or its
     // manager's) own teardown.
-    QObject::connect(reply, &QNetworkReply::finished, this, &ReplyWaiter::done, Qt::QueuedConnection);
-    QObject::connect(reply, &QObject::destroyed, this, &ReplyWaiter::done, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::finished, this, &ReplyWaiter::wake, Qt::QueuedConnection);
+    QObject::connect(reply, &QObject::destroyed, this, &ReplyWaiter::wake, Qt::QueuedConnection);
   }
  Q_SIGNALS:
   void done();
+
+ private:
+  // Once only: a reply that finishes and is then destroyed queues two
+  // wake-ups, and the second would resume a transfer that has already ended.
+  void wake() {
+    if (woken_) return;
+    woken_ = true;
+    Q_EMIT done();
+  }
+  bool woken_ = false;
 };
 
 QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits limits, Cancellation* cancel) {
