@@ -46,6 +46,7 @@ void TranscriptScroller::prepareForChatDisplay() {
   scrollButtonEnabled_ = false;
   lastScrollMetrics_.reset();
   lastScrollToTopTime_.reset();
+  pendingShowScrollToBottom_.reset();
   chatContentOpacity_ = 1;
   if (showScrollToBottom_) {
     showScrollToBottom_ = false;
@@ -79,7 +80,8 @@ void TranscriptScroller::geometryChanged(double contentHeight, double contentY, 
   state.lastScrollToTopTime = lastScrollToTopTime_;
   state.now = clock_.now();
   state.isGenerating = isGenerating();
-  state.showScrollToBottom = showScrollToBottom_;
+  // Judged against what is about to be shown, not only what is shown now.
+  state.showScrollToBottom = pendingShowScrollToBottom_.value_or(showScrollToBottom_);
   const std::optional<ScrollMetrics> previous = std::exchange(lastScrollMetrics_, next);
   const TrackerDecision d = trackGeometry(previous, next, state);
   if (d.viewportHeight) {
@@ -88,18 +90,25 @@ void TranscriptScroller::geometryChanged(double contentHeight, double contentY, 
   }
   if (d.followEnd) scrollToEnd(false, false);
   if (d.showScrollToBottom) {
-    // Applied on the next turn, so a scroll this very change caused can settle first.
-    const bool wanted = *d.showScrollToBottom;
-    QTimer::singleShot(0, this, [this, wanted] {
-      if (showScrollToBottom_ == wanted) return;
-      showScrollToBottom_ = wanted;
-      Q_EMIT showScrollToBottomChanged();
-    });
+    // Applied on the next turn, so a scroll this very change caused can settle
+    // first; a later decision before then replaces an earlier one.
+    const bool scheduled = pendingShowScrollToBottom_.has_value();
+    pendingShowScrollToBottom_ = *d.showScrollToBottom;
+    if (!scheduled) {
+      QTimer::singleShot(0, this, [this] {
+        if (!pendingShowScrollToBottom_) return;
+        const bool wanted = *std::exchange(pendingShowScrollToBottom_, std::nullopt);
+        if (showScrollToBottom_ == wanted) return;
+        showScrollToBottom_ = wanted;
+        Q_EMIT showScrollToBottomChanged();
+      });
+    }
   }
 }
 
 void TranscriptScroller::scrollToBottomPressed() {
   scrollToEnd(true, true);
+  pendingShowScrollToBottom_.reset();
   if (showScrollToBottom_) {
     showScrollToBottom_ = false;
     Q_EMIT showScrollToBottomChanged();

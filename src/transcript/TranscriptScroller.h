@@ -70,6 +70,7 @@ class TranscriptScroller : public QObject {
   bool initialScrollDone_ = false;
   bool scrollButtonEnabled_ = false;
   bool showScrollToBottom_ = false;
+  std::optional<bool> pendingShowScrollToBottom_;
   double chatContentOpacity_ = 0;
   double viewportHeight_ = 0;
   bool previousIsGenerating_ = false;
