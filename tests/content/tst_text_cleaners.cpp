@@ -155,8 +155,10 @@ void TextCleanersTest::scansStayLinear() {
     }
     return double(t.nsecsElapsed());
   };
+  // The quickest of three rounds: other work on a loaded machine only ever adds time.
+  const auto quickest = [&](int repeat) { return std::min({timeOf(repeat), timeOf(repeat), timeOf(repeat)}); };
   timeOf(1000);
-  const double small = timeOf(8000), large = timeOf(32000);
+  const double small = quickest(8000), large = quickest(32000);
   QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
 }
 
