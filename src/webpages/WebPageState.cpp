@@ -4,76 +4,35 @@
 
 namespace zorva::webpages {
 
-FormulaPageState::FormulaPageState(QObject* parent) : QObject(parent) { rebuild(); }
+QUrl GeneratedPageState::baseUrl() const { return bundleBaseUrl(); }
 
-void FormulaPageState::setFormula(const QString& v) {
-  if (v == formula_) return;
-  formula_ = v;
-  Q_EMIT inputsChanged();
-  rebuild();
-}
-
-void FormulaPageState::setIsBlock(bool v) {
-  if (v == isBlock_) return;
-  isBlock_ = v;
-  Q_EMIT inputsChanged();
-  rebuild();
-}
-
-void FormulaPageState::setTextColor(const QString& v) {
-  if (v == textColor_) return;
-  textColor_ = v;
-  Q_EMIT inputsChanged();
-  rebuild();
-}
-
-QUrl FormulaPageState::baseUrl() const { return bundleBaseUrl(); }
-
-void FormulaPageState::rebuild() {
-  const QString page = formulaPage(formula_, isBlock_, textColor_);
+void GeneratedPageState::setHtml(const QString& page) {
   if (page == html_) return;
   html_ = page;
   Q_EMIT htmlChanged();
 }
+
+void GeneratedPageState::setHeight(qreal height) {
+  if (height == height_) return;
+  height_ = height;
+  Q_EMIT heightChanged();
+}
+
+FormulaPageState::FormulaPageState(QObject* parent) : GeneratedPageState(40, parent) { rebuild(); }
+
+void FormulaPageState::rebuild() { setHtml(formulaPage(formula_, isBlock_, textColor_)); }
 
 void FormulaPageState::consoleMessage(const QString& message) {
   const auto reported = heightFromConsoleMessage(message);
-  if (!reported || *reported <= 10) return;
-  const qreal next = *reported + 8;
-  if (next == height_) return;
-  height_ = next;
-  Q_EMIT heightChanged();
+  if (reported && *reported > 10) setHeight(*reported + 8);
 }
 
-MermaidPageState::MermaidPageState(QObject* parent) : QObject(parent) { rebuild(); }
+MermaidPageState::MermaidPageState(QObject* parent) : GeneratedPageState(1, parent) { rebuild(); }
 
-void MermaidPageState::setCode(const QString& v) {
-  if (v == code_) return;
-  code_ = v;
-  Q_EMIT inputsChanged();
-  rebuild();
-}
-
-void MermaidPageState::setDark(bool v) {
-  if (v == dark_) return;
-  dark_ = v;
-  Q_EMIT inputsChanged();
-  rebuild();
-}
-
-QUrl MermaidPageState::baseUrl() const { return bundleBaseUrl(); }
-
-void MermaidPageState::rebuild() {
-  const QString page = mermaidPage(code_, dark_);
-  if (page == html_) return;
-  html_ = page;
-  Q_EMIT htmlChanged();
-}
+void MermaidPageState::rebuild() { setHtml(mermaidPage(code_, dark_)); }
 
 void MermaidPageState::grow(qreal to) {
-  if (to <= height_) return;
-  height_ = to;
-  Q_EMIT heightChanged();
+  if (to > height()) setHeight(to);
 }
 
 void MermaidPageState::consoleMessage(const QString& message) {

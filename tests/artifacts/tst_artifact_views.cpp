@@ -3,6 +3,7 @@
 // build/screenshots), and what they show for the states that matter.
 #include "platform/Appearance.h"
 #include "support/TestSupport.h"
+#include "support/WebEngineTestSupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -13,9 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
-#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
@@ -128,9 +127,7 @@ class ArtifactViewsTest : public QObject {
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --renderer-process-limit=1");
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QtWebEngineQuick::initialize();
+  zorva::test::prepareWebEngine();
   QGuiApplication app(argc, argv);
   QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
   ArtifactViewsTest tc;

@@ -3,6 +3,7 @@
 // diagram shows its source, and no page asks for anything outside the bundle.
 #include "WebContentProfile.h"
 #include "support/TestSupport.h"
+#include "support/WebEngineTestSupport.h"
 
 #include <QGuiApplication>
 #include <QJSValue>
@@ -11,9 +12,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
-#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
@@ -96,9 +95,7 @@ class WebViewsTest : public QObject {
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --renderer-process-limit=1");
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QtWebEngineQuick::initialize();
+  zorva::test::prepareWebEngine();
   QGuiApplication app(argc, argv);
   WebViewsTest tc;
   QTEST_SET_MAIN_SOURCE_PATH
