@@ -20,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 

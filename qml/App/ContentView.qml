@@ -3,6 +3,7 @@ import Zorva.Ui
 import Zorva.SignIn
 import Zorva.Main
 import Zorva.Projects
+import Zorva.Git
 import Zorva.Media
 import Zorva.App
 
@@ -86,7 +87,13 @@ Item {
                 ArtifactSheet { controller: home.controller }
             }
             sidebarContent: Component {
-                SidebarView { sidebar: Sidebars.make(home.controller, home.shell, windowProjects) }
+                SidebarView {
+                    id: sidebarView
+                    sidebar: Sidebars.make(home.controller, home.shell, windowProjects)
+                    createProjectSheet: Component { CreateProjectSheet { viewModel: windowProjects } }
+                    cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.cloneSheet } }
+                    importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.importSheet } }
+                }
             }
         }
     }

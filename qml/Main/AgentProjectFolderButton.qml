@@ -4,14 +4,15 @@ import Zorva.Ui
 import Zorva.Main
 
 // A folder header row: a server project or an agent folder. Under the
-// pointer (or with the keyboard focus) it offers its new-item button and,
-// for agent folders, the clone button.
+// pointer, or while the keyboard is on the row, it offers its new-item
+// button and, for agent folders, the clone button; Tab goes from the row to
+// those buttons, which draw their own focus ring.
 PlainButton {
     id: control
     property string name
     property bool isExpanded: false
     property bool canClone: false
-    readonly property bool showsButtons: hovered || visualFocus
+    readonly property bool showsButtons: hovered || visualFocus || cloneButton.activeFocus || newItemButton.activeFocus
     signal newItem()
     signal clone()
     signal menuRequested(Item at, real x, real y)
@@ -61,24 +62,30 @@ PlainButton {
             spacing: 6
             visible: control.showsButtons
             PlainButton {
+                id: cloneButton
                 objectName: "cloneButton"
                 visible: control.canClone
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 implicitWidth: 18
                 implicitHeight: 18
+                Accessible.name: "Клонировать репозиторий в папку"
                 onClicked: control.clone()
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered || visualFocus
                 ToolTip.delay: 600
                 ToolTip.text: "Git"
                 contentItem: AppIcon { systemName: "arrow.triangle.branch"; size: 14; color: ZorvaColor.textSecondary }
+                FocusRing { cornerRadius: 4; gap: 1 }
             }
             PlainButton {
+                id: newItemButton
                 objectName: "newItemButton"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 implicitWidth: 18
                 implicitHeight: 18
+                Accessible.name: control.canClone ? "Новая сессия" : "Новый чат"
                 onClicked: control.newItem()
                 contentItem: AppIcon { systemName: "square.and.pencil"; size: 14; color: ZorvaColor.textSecondary }
+                FocusRing { cornerRadius: 4; gap: 1 }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "app/AppUpdater.h"
+#include "git/GitHubAuthService.h"
 #include "projects/ProjectsViewModel.h"
 #include "sidebar/ProjectsViewModelSource.h"
 #include "sidebar/SidebarController.h"
@@ -110,6 +111,7 @@ class Sidebars : public QObject {
       deps.projects = new ProjectsViewModelSource(*viewModel, window);
     deps.folderPicker = picker;
     deps.updater = &AppUpdater::shared();
+    deps.cloneSheets.github = &GitHubAuthService::shared();
     QPointer<QObject> app(shell);
     deps.openSettings = [app] {
       if (auto* s = qobject_cast<AppShell*>(app.data())) s->openSettings();

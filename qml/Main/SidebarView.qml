@@ -12,10 +12,13 @@ Item {
     id: root
     objectName: "sidebarView"
     property SidebarController sidebar: null
-    // Sheets of other areas; each gets `sidebar` (and the clone sheet `initialDestination`).
-    property Component createProjectSheet: null  // calls nothing back; closes with sidebar.showingCreateProject = false
-    property Component cloneRepoSheet: null      // sidebar.cloneFinished(path) on success
-    property Component importProjectSheet: null  // sidebar.importReady(path) when a folder is ready
+    // Sheets of other areas, each a popup: the sidebar opens it while its
+    // flag is set and clears the flag when it closes. The clone and import
+    // sheets take their forms from `sidebar.cloneSheet` / `sidebar.importSheet`,
+    // which report a ready folder to the sidebar themselves.
+    property Component createProjectSheet: null
+    property Component cloneRepoSheet: null
+    property Component importProjectSheet: null
 
     Component.onCompleted: if (sidebar) sidebar.appear()
 
@@ -240,24 +243,23 @@ Item {
     }
 
     // ---- sheets ----
-    Loader {
-        objectName: "createProjectSheet"
-        active: root.sidebar !== null && root.sidebar.showingCreateProject && root.createProjectSheet !== null
-        sourceComponent: root.createProjectSheet
-        readonly property SidebarController sidebar: root.sidebar
+    SheetPresenter {
+        objectName: "createProjectSheetLoader"
+        sheet: root.createProjectSheet
+        shown: root.sidebar !== null && root.sidebar.showingCreateProject
+        onDismissed: root.sidebar.showingCreateProject = false
     }
-    Loader {
-        objectName: "cloneRepoSheet"
-        active: root.sidebar !== null && root.sidebar.showingCloneRepo && root.cloneRepoSheet !== null
-        sourceComponent: root.cloneRepoSheet
-        readonly property SidebarController sidebar: root.sidebar
-        readonly property string initialDestination: root.sidebar ? root.sidebar.cloneDestination : ""
+    SheetPresenter {
+        objectName: "cloneRepoSheetLoader"
+        sheet: root.cloneRepoSheet
+        shown: root.sidebar !== null && root.sidebar.showingCloneRepo
+        onDismissed: root.sidebar.showingCloneRepo = false
     }
-    Loader {
-        objectName: "importProjectSheet"
-        active: root.sidebar !== null && root.sidebar.showingImportProject && root.importProjectSheet !== null
-        sourceComponent: root.importProjectSheet
-        readonly property SidebarController sidebar: root.sidebar
+    SheetPresenter {
+        objectName: "importProjectSheetLoader"
+        sheet: root.importProjectSheet
+        shown: root.sidebar !== null && root.sidebar.showingImportProject
+        onDismissed: root.sidebar.showingImportProject = false
     }
 
     // ---- the folder picker of the app ----

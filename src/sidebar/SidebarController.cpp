@@ -58,7 +58,10 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
       folderPicker_(deps.folderPicker),
       updater_(deps.updater),
       clock_(deps.clock ? deps.clock : &Clock::system()),
-      openSettings_(std::move(deps.openSettings)) {
+      openSettings_(std::move(deps.openSettings)),
+      cloneSheetDeps_(std::move(deps.cloneSheets)) {
+  if (!cloneSheetDeps_.folderPicker) cloneSheetDeps_.folderPicker = folderPicker_;
+  if (!cloneSheetDeps_.network) cloneSheetDeps_.network = new QNetworkAccessManager(this);
   wasAgentMode_ = isAgentMode();
   const auto refresh = [this] { rebuild(); };
   ChatListModel* chats = chat_->chatsModel();
@@ -345,8 +348,7 @@ void SidebarController::cloneInto(const QString& key) {
     if (f.id != t.folderId) continue;
     cloneTargetFolderId_ = f.id;
     cloneTargetPath_ = f.path;
-    showingCloneRepo_ = true;
-    Q_EMIT sheetsChanged();
+    setShowingCloneRepo(true);
     return;
   }
 }
@@ -642,19 +644,32 @@ void SidebarController::setShowingCreateProject(bool on) {
 void SidebarController::setShowingCloneRepo(bool on) {
   if (showingCloneRepo_ == on) return;
   showingCloneRepo_ = on;
+  if (on) {
+    // Each presentation starts from an empty form. The last one's form stays
+    // until then, so the closing sheet never sees it go.
+    if (cloneSheet_) cloneSheet_->release();
+    cloneSheet_ = new CloneRepoSheetModel(cloneSheetDeps_, this);
+    connect(cloneSheet_, &CloneForm::completed, this, &SidebarController::cloneFinished);
+    cloneSheet_->present(cloneDestination());
+  }
   Q_EMIT sheetsChanged();
 }
 
 void SidebarController::setShowingImportProject(bool on) {
   if (showingImportProject_ == on) return;
   showingImportProject_ = on;
+  if (on) {
+    if (importSheet_) importSheet_->release();
+    importSheet_ = new ImportProjectSheetModel(cloneSheetDeps_, this);
+    connect(importSheet_, &CloneForm::completed, this, &SidebarController::importReady);
+    importSheet_->present();
+  }
   Q_EMIT sheetsChanged();
 }
 
 QString SidebarController::cloneDestination() const { return cloneTargetFolderId_ ? cloneTargetPath_ : QString(); }
 
 void SidebarController::cloneFinished(const QString& folder) {
-  setShowingCloneRepo(false);
   if (!cloneTargetFolderId_) return;
   const QString targetId = *cloneTargetFolderId_;
   // The session belongs to the target folder; the agent works in the clone.
@@ -665,7 +680,6 @@ void SidebarController::cloneFinished(const QString& folder) {
 }
 
 void SidebarController::importReady(const QString& folder) {
-  setShowingImportProject(false);
   if (folder.isEmpty()) return;
   folders_->addProject(folder);
   if (folders_->projects().isEmpty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gitui/CloneSheets.h"
 #include "mainwindow/SidebarSection.h"
 #include "sidebar/SidebarRows.h"
 #include "sidebar/SidebarSeams.h"
@@ -44,6 +45,10 @@ class SidebarController : public QObject {
   Q_PROPERTY(bool showingImportProject READ showingImportProject WRITE setShowingImportProject NOTIFY sheetsChanged)
   // The folder the clone sheet clones into (empty when none).
   Q_PROPERTY(QString cloneDestination READ cloneDestination NOTIFY sheetsChanged)
+  // The forms of the clone and import sheets: a new one for every
+  // presentation, kept until the next.
+  Q_PROPERTY(zorva::CloneRepoSheetModel* cloneSheet READ cloneSheet NOTIFY sheetsChanged)
+  Q_PROPERTY(zorva::ImportProjectSheetModel* importSheet READ importSheet NOTIFY sheetsChanged)
   // The app's folder picker, which the view serves; null when another picker is used.
   Q_PROPERTY(QObject* folderPicker READ folderPickerObject CONSTANT)
 
@@ -60,6 +65,10 @@ class SidebarController : public QObject {
     AppUpdater* updater = nullptr;           // absent: no update button
     Clock* clock = nullptr;                  // the system clock when null ("now" of the dates)
     std::function<void()> openSettings;      // opens the settings window
+    // What the clone and import sheets use; their folder buttons go through
+    // `folderPicker` and their requests through the sidebar's own network
+    // access when these are not given.
+    CloneSheetDependencies cloneSheets;
   };
 
   explicit SidebarController(Dependencies deps, QObject* parent = nullptr);
@@ -81,6 +90,8 @@ class SidebarController : public QObject {
   bool showingImportProject() const { return showingImportProject_; }
   void setShowingImportProject(bool on);
   QString cloneDestination() const;
+  CloneRepoSheetModel* cloneSheet() const { return cloneSheet_; }
+  ImportProjectSheetModel* importSheet() const { return importSheet_; }
   QObject* folderPickerObject() const { return dynamic_cast<QObject*>(folderPicker_); }
 
   const QSet<qint64>& expandedProjectIds() const { return expandedProjectIds_; }
@@ -115,10 +126,11 @@ class SidebarController : public QObject {
   QCoro::Task<void> saveProjectRenameTask();
 
   // ---- sheets ----
-  // The clone sheet cloned into `folder` (a subfolder of the destination).
-  Q_INVOKABLE void cloneFinished(const QString& folder);
-  // The import sheet has a folder ready.
-  Q_INVOKABLE void importReady(const QString& folder);
+  // The clone sheet cloned into `folder` (a subfolder of the destination):
+  // a session in the target folder, with the agent working in the clone.
+  void cloneFinished(const QString& folder);
+  // The import sheet has a folder ready: it joins the folders, with a session.
+  void importReady(const QString& folder);
 
   // ---- on screen ----
   Q_INVOKABLE void appear();
@@ -185,6 +197,9 @@ class SidebarController : public QObject {
   AppUpdater* updater_;
   Clock* clock_;
   std::function<void()> openSettings_;
+  CloneSheetDependencies cloneSheetDeps_;
+  QPointer<CloneRepoSheetModel> cloneSheet_;
+  QPointer<ImportProjectSheetModel> importSheet_;
 
   SidebarRowsModel rows_;
   QHash<QString, Target> targets_;

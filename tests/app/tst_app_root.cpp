@@ -33,6 +33,7 @@
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)

@@ -6,11 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/TestSupport.h"
 
 namespace zorva::test {
 
@@ -77,6 +82,42 @@ class GitSandbox {
   QTemporaryDir dir_;
   QString home_;
   QString globalConfig_;
+};
+
+// git's own daemon on loopback, serving the bare repositories of one folder
+// as git://127.0.0.1:<port>/<name>.
+class GitDaemon {
+ public:
+  ~GitDaemon() { stop(); }
+
+  bool start(const QString& base) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) return false;
+    port_ = probe.serverPort();
+    probe.close();
+    process_.start(QStringLiteral("git"),
+                   {QStringLiteral("daemon"), QStringLiteral("--reuseaddr"), QStringLiteral("--export-all"),
+                    QStringLiteral("--base-path=") + base, QStringLiteral("--listen=127.0.0.1"),
+                    QStringLiteral("--port=%1").arg(port_), base});
+    if (!process_.waitForStarted()) return false;
+    return spinUntil(
+        [&] {
+          QTcpSocket s;
+          s.connectToHost(QHostAddress::LocalHost, port_);
+          return s.waitForConnected(200);
+        },
+        10000);
+  }
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished();
+  }
+  QString url(const QString& name) const { return QStringLiteral("git://127.0.0.1:%1/%2").arg(port_).arg(name); }
+
+ private:
+  QProcess process_;
+  quint16 port_ = 0;
 };
 
 }  // namespace zorva::test

@@ -1,6 +1,3 @@
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include "GitTestSupport.h"
 #include "StandInServer.h"
 #include "git/GitService.h"
@@ -16,10 +13,9 @@ class TestGitClone : public QObject {
   Q_OBJECT
  private:
   GitSandbox* sandbox_ = nullptr;
-  QProcess* daemon_ = nullptr;
-  quint16 port_ = 0;
+  zorva::test::GitDaemon* daemon_ = nullptr;
 
-  QString served(const QString& name) const { return QStringLiteral("git://127.0.0.1:%1/%2").arg(port_).arg(name); }
+  QString served(const QString& name) const { return daemon_->url(name); }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -34,27 +30,10 @@ class TestGitClone : public QObject {
     const QString base = sandbox_->folder(QStringLiteral("served"));
     GitSandbox::git(base, {QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--bare"), work,
                            base + QStringLiteral("/project.git")});
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    port_ = probe.serverPort();
-    probe.close();
-    daemon_ = new QProcess();
-    daemon_->start(QStringLiteral("git"),
-                   {QStringLiteral("daemon"), QStringLiteral("--reuseaddr"), QStringLiteral("--export-all"),
-                    QStringLiteral("--base-path=") + base, QStringLiteral("--listen=127.0.0.1"),
-                    QStringLiteral("--port=%1").arg(port_), base});
-    QVERIFY(daemon_->waitForStarted());
-    QVERIFY(zorva::test::spinUntil(
-        [&] {
-          QTcpSocket s;
-          s.connectToHost(QHostAddress::LocalHost, port_);
-          return s.waitForConnected(200);
-        },
-        10000));
+    daemon_ = new zorva::test::GitDaemon();
+    QVERIFY(daemon_->start(base));
   }
   void cleanupTestCase() {
-    daemon_->kill();
-    daemon_->waitForFinished();
     delete daemon_;
     delete sandbox_;
   }

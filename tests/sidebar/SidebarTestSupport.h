@@ -96,6 +96,9 @@ struct SidebarFixture {
   std::unique_ptr<MainWindowController> controller;
   std::unique_ptr<SidebarController> sidebar;
   int settingsOpened = 0;
+  // What the clone and import sheets get; the home folder is the case's own
+  // unless set (no case reads the developer's SSH configuration).
+  CloneSheetDependencies cloneSheets;
 
   standin::StandInServer& server() { return *window.screen.server; }
   standin::ChatServiceStandIn& chatService() { return *window.screen.chat; }
@@ -122,11 +125,14 @@ struct SidebarFixture {
     deps.folderPicker = &picker;
     deps.clock = &window.screen.clock;
     deps.openSettings = [this] { ++settingsOpened; };
+    deps.cloneSheets = cloneSheets;
+    if (deps.cloneSheets.home.isEmpty()) deps.cloneSheets.home = dir->path() + QStringLiteral("/home");
     sidebar = std::make_unique<SidebarController>(deps);
     return true;
   }
   void stop() {
     sidebar.reset();
+    cloneSheets = {};
     controller.reset();
     projects.reset();
     if (sessions) sessions->waitForPendingWrites();

@@ -3,6 +3,7 @@
 #include "SidebarTestSupport.h"
 
 #include <QDir>
+#include <QPointer>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -115,7 +116,7 @@ class SidebarTest : public QObject {
     }
     if (expanded.isEmpty()) {
       QVERIFY(sidebar().expandedAgentProjectIds().isEmpty());
-      QCOMPARE(f.window.agent->folder, std::nullopt);
+      QVERIFY(!f.window.agent->folder);
     } else {
       QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{byName.value(expanded).id});
       QCOMPARE(f.window.agent->folder, std::optional<QString>(byName.value(expanded).path));
@@ -345,7 +346,7 @@ class SidebarTest : public QObject {
     f.window.agent->folder.reset();
     sidebar().activate(QStringLiteral("pinned-session-") + inA);
     QCOMPARE(f.sessions->activeSessionId(), inA);
-    QCOMPARE(f.window.agent->folder, std::nullopt);
+    QVERIFY(!f.window.agent->folder);
 
     // A folder's new-session button: a session there, the folder not expanded.
     const AgentProject b = addFolder(QStringLiteral("B"));
@@ -382,33 +383,88 @@ class SidebarTest : public QObject {
     QCOMPARE(f.window.agent->folder, std::optional<QString>(path));
   }
 
-  void cloneAndImportSheets() {
+  // What the sidebar does when a sheet has a folder ready: the callbacks of
+  // the clone, import and create-project sheets, each reached through the
+  // sheet's own form.
+  void sheetCallbacks_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("clone into a folder") << "clone";
+    QTest::newRow("import a folder already listed") << "import";
+    QTest::newRow("create a project") << "create";
+  }
+  void sheetCallbacks() {
+    QFETCH(QString, sheet);
+    const AgentProject a = addFolder(QStringLiteral("A"));
+    if (sheet == QLatin1String("clone")) {
+      window().setSelectedSection(SidebarSection::Agent);  // where the folder rows are
+      sidebar().cloneInto(QStringLiteral("folder-") + a.id);
+      window().setSelectedSection(SidebarSection::Chats);
+      QVERIFY(sidebar().showingCloneRepo());
+      QVERIFY(sidebar().cloneSheet());
+      QCOMPARE(sidebar().cloneSheet()->destinationPath(), a.path);  // prefilled with the folder
+      const QString cloned = a.path + QStringLiteral("/repo");
+      Q_EMIT sidebar().cloneSheet()->completed(cloned);
+      QCOMPARE(f.folders->projects().size(), 1);  // the clone is not added
+      QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(a.id));
+      QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{a.id});
+      QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+      QCOMPARE(f.window.agent->folder, std::optional<QString>(cloned));  // the agent works in the clone
+      QCOMPARE(sidebar().cloneDestination(), QString());
+      // The sheet closes itself; a new one starts empty.
+      sidebar().setShowingCloneRepo(false);
+      QPointer<CloneRepoSheetModel> old = sidebar().cloneSheet();
+      window().setSelectedSection(SidebarSection::Agent);
+      sidebar().cloneInto(QStringLiteral("folder-") + a.id);
+      QVERIFY(sidebar().cloneSheet() != old);
+      QVERIFY(sidebar().cloneSheet()->repoUrl().isEmpty());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY(old.isNull());
+    } else if (sheet == QLatin1String("import")) {
+      window().setSelectedSection(SidebarSection::Chats);
+      sidebar().importProject();
+      QVERIFY(sidebar().showingImportProject());
+      QVERIFY(sidebar().importSheet());
+      QCOMPARE(sidebar().importSheet()->mode(), QStringLiteral("clone"));
+      // The open mode: the picked folder is ready at once.
+      f.picker.answer = a.path;
+      sidebar().importSheet()->setMode(QStringLiteral("open"));
+      sidebar().importSheet()->pickFolder();
+      QCOMPARE(f.folders->projects().size(), 2);  // a second entry for the same folder
+      const AgentProject added = f.folders->projects().last();
+      QCOMPARE(added.path, a.path);
+      QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(added.id));
+      QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{added.id});
+      QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+      QCOMPARE(f.window.agent->folder, std::optional<QString>(a.path));
+    } else {
+      window().setSelectedSection(SidebarSection::Chats);
+      sidebar().createProject();
+      QVERIFY(sidebar().showingCreateProject());
+      sidebar().setShowingCreateProject(false);  // the sheet calls nothing back
+      QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+      QVERIFY(f.sessions->sessions().isEmpty());
+    }
+  }
+
+  // A clone that fails leaves everything as it was: git's words stay in the sheet.
+  void failedCloneCallsNothingBack() {
     const AgentProject a = addFolder(QStringLiteral("A"));
     window().setSelectedSection(SidebarSection::Agent);
     sidebar().cloneInto(QStringLiteral("folder-") + a.id);
+    CloneRepoSheetModel* form = sidebar().cloneSheet();
+    QVERIFY(form);
+    // Nothing listens on port 1: git itself fails to connect.
+    form->setRepoUrl(QStringLiteral("git://127.0.0.1:1/nowhere.git"));
+    int dismissed = 0;
+    connect(form, &CloneForm::dismissRequested, this, [&] { ++dismissed; });
+    wait(form->cloneTask(), 30000);
+    QVERIFY2(form->hasError() && form->cloneErrorText().contains(QStringLiteral("fatal")),
+             qPrintable(form->cloneErrorText()));
+    QCOMPARE(dismissed, 0);
     QVERIFY(sidebar().showingCloneRepo());
-    QCOMPARE(sidebar().cloneDestination(), a.path);
-
-    window().setSelectedSection(SidebarSection::Chats);
-    const QString cloned = a.path + QStringLiteral("/repo");
-    sidebar().cloneFinished(cloned);
-    QVERIFY(!sidebar().showingCloneRepo());
-    QCOMPARE(sidebar().cloneDestination(), QString());
-    QCOMPARE(f.folders->projects().size(), 1);  // the clone is not added
-    QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(a.id));
-    QVERIFY(sidebar().expandedAgentProjectIds().contains(a.id));
-    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
-    QCOMPARE(f.window.agent->folder, std::optional<QString>(cloned));
-
-    // Importing a folder already listed adds a second entry.
-    sidebar().importProject();
-    QVERIFY(sidebar().showingImportProject());
-    sidebar().importReady(a.path);
-    QVERIFY(!sidebar().showingImportProject());
-    QCOMPARE(f.folders->projects().size(), 2);
-    const AgentProject added = f.folders->projects().last();
-    QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(added.id));
-    QVERIFY(sidebar().expandedAgentProjectIds().contains(added.id));
+    QVERIFY(f.sessions->sessions().isEmpty());
+    QVERIFY(!f.window.agent->folder);
+    QCOMPARE(sidebar().cloneDestination(), a.path);  // the target stays for the next try
   }
 
   // On screen: the projects load (unless recent) and the active session's folder opens.

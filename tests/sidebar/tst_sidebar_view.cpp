@@ -3,16 +3,9 @@
 // modes, the rows by mouse and by keyboard, the context menu and the rename
 // dialog. Screenshots in light and dark and at the small size go to
 // build/screenshots.
-#include "SidebarTestSupport.h"
+#include "SidebarViewSupport.h"
 #include "platform/Appearance.h"
-#include "../mainwindow/QuickItems.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
@@ -44,67 +37,13 @@ Window {
 
 }  // namespace
 
-class SidebarViewTest : public QObject {
+class SidebarViewTest : public QObject, protected SidebarViewHost {
   Q_OBJECT
 
-  SidebarFixture f;
-  std::unique_ptr<QQmlApplicationEngine> engine;
-  QQuickWindow* window = nullptr;
+ public:
+  SidebarViewTest() : SidebarViewHost(hostQml) {}
 
-  void open() {
-    engine = std::make_unique<QQmlApplicationEngine>();
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(f.controller.get())},
-                                  {QStringLiteral("sidebar"), QVariant::fromValue(f.sidebar.get())}});
-    engine->loadData(hostQml);
-    QVERIFY(!engine->rootObjects().isEmpty());
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
-    QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->requestActivate();
-    QVERIFY(spinUntil([&] { return window->isActive(); }));
-    QVERIFY(spinUntil([&] { return f.controller->didBootstrapChatData(); }));
-  }
-  QQuickItem* item(const QString& name) {
-    QQuickItem* found = findItem(window->contentItem(), name);
-    if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
-    return found;
-  }
-  // The drawn row of a line (the loader's item).
-  QQuickItem* row(const QString& key) {
-    QQuickItem* line = item(QStringLiteral("row:") + key);
-    return line && !line->childItems().isEmpty() ? line->childItems().first() : nullptr;
-  }
-  void click(QQuickItem* it, Qt::MouseButton button = Qt::LeftButton) {
-    QVERIFY(it);
-    const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
-    QTest::mouseClick(window, button, {}, centre.toPoint());
-  }
-  void screenshot(const QString& name) {
-    QTest::qWait(300);
-    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-  }
-  // Tab until `key`'s row has the keyboard focus.
-  bool tabTo(const QString& key) {
-    for (int i = 0; i < 40; ++i) {
-      QQuickItem* target = row(key);
-      if (target && target->hasActiveFocus()) return true;
-      QTest::keyClick(window, Qt::Key_Tab);
-    }
-    return false;
-  }
-
-  void typeText(const QString& text) {
-    for (const QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QGuiApplication::sendEvent(window, &press);
-      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-      QGuiApplication::sendEvent(window, &release);
-    }
-  }
-
+ private:
   void fillChats() {
     f.chatService().addChat(QStringLiteral("Рецепт борща"));
     f.chatService().addChat(QStringLiteral("План поездки в Казань на майские праздники"));
@@ -135,8 +74,7 @@ class SidebarViewTest : public QObject {
     f.window.screen.clock.nowValue = QDateTime(QDate(2026, 1, 15), QTime(9, 5), Qt::UTC).toSecsSinceEpoch();
   }
   void cleanup() {
-    engine.reset();
-    window = nullptr;
+    closeView();
     f.stop();
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
@@ -228,8 +166,7 @@ class SidebarViewTest : public QObject {
     fillChats();
     fillAgent();
     f.window.screen.clock.nowValue = QDateTime(QDate(2026, 1, 15), QTime(10, 5), Qt::UTC).toSecsSinceEpoch();
-    open();
-    window->resize(size);
+    open(size);
     QVERIFY(spinUntil([&] { return row(QStringLiteral("project-7")) != nullptr; }));
     if (agent) {
       f.controller->setSelectedSection(SidebarSection::Agent);

@@ -8,6 +8,17 @@ namespace zorva::standin {
 
 namespace {
 QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+std::optional<QString> bearer(const RecordedRequest& request) {
+  const QByteArray authorization = request.header("Authorization");
+  if (!authorization.startsWith("Bearer ")) return std::nullopt;
+  return QString::fromUtf8(authorization.mid(7));
+}
+
+// GitHub's answer to a missing, wrong or expired token.
+Reply badCredentials() {
+  return Reply::json(compact({{QStringLiteral("message"), QStringLiteral("Bad credentials")}}), 401);
+}
 }  // namespace
 
 QByteArray GitHubStandIn::error(const QString& code) {
@@ -33,11 +44,17 @@ GitHubStandIn::GitHubStandIn(StandInServer& web, StandInServer& api, QObject* pa
                                               : tokenReplies.takeFirst());
   });
   api.page("GET", QStringLiteral("/user"), [this](const RecordedRequest& request) {
-    const QByteArray authorization = request.header("Authorization");
-    const QString token = QString::fromUtf8(authorization.mid(7));
-    if (!authorization.startsWith("Bearer ") || !users.contains(token))
-      return Reply::json(compact({{QStringLiteral("message"), QStringLiteral("Bad credentials")}}), 401);
-    return Reply::json(compact(users.value(token)));
+    const std::optional<QString> token = bearer(request);
+    if (!token || !users.contains(*token)) return badCredentials();
+    return Reply::json(compact(users.value(*token)));
+  });
+  api.page("GET", QStringLiteral("/user/repos"), [this](const RecordedRequest& request) {
+    ++repoListRequests_;
+    lastRepoListQuery_ = request.rawQuery;
+    lastRepoListAccept_ = request.header("Accept");
+    const std::optional<QString> token = bearer(request);
+    if (!token || !repos.contains(*token)) return badCredentials();
+    return Reply::json(repos.value(*token));
   });
 }
 

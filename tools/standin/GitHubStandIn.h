@@ -35,6 +35,13 @@ class GitHubStandIn : public QObject {
   QList<QByteArray> tokenReplies;
   // User records by access token; any other token gets GitHub's 401 object.
   QHash<QString, QJsonObject> users;
+  // The repository list ("/user/repos") by access token, as raw bodies; any
+  // other token gets GitHub's 401 object.
+  QHash<QString, QByteArray> repos;
+  int repoListRequests() const { return repoListRequests_; }
+  // The last repository list request, as received.
+  QString lastRepoListQuery() const { return lastRepoListQuery_; }
+  QByteArray lastRepoListAccept() const { return lastRepoListAccept_; }
 
   int tokenPolls() const { return tokenPolls_; }
   // The last token request's JSON body.
@@ -46,6 +53,9 @@ class GitHubStandIn : public QObject {
 
  private:
   int tokenPolls_ = 0;
+  int repoListRequests_ = 0;
+  QString lastRepoListQuery_;
+  QByteArray lastRepoListAccept_;
   QJsonObject lastTokenRequest_;
   QJsonObject lastCodeRequest_;
 };

@@ -1,0 +1,40 @@
+import QtQuick
+import Zorva.Ui
+
+// "Клонировать": black on white while the form is ready, muted otherwise.
+// It does not respond while a clone runs, though it keeps the ready look.
+PlainButton {
+    id: button
+    property bool ready: false
+    property bool busy: false
+    enabled: ready && !busy
+    focusPolicy: Qt.StrongFocus
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 8
+    bottomPadding: 8
+    Accessible.name: "Клонировать"
+    contentItem: Row {
+        spacing: 5
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            systemName: "arrow.down.circle"
+            size: 12
+            color: button.ready ? "black" : ZorvaColor.textTertiary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Клонировать"
+            font.family: ZorvaFont.family
+            font.pixelSize: 13
+            color: button.ready ? "black" : ZorvaColor.textTertiary
+        }
+    }
+    background: Rectangle {
+        radius: 8
+        color: button.ready ? "white" : ZorvaColor.surface
+        border.width: button.ready ? 0.5 : 0
+        border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
+    }
+    FocusRing { cornerRadius: 8 }
+}

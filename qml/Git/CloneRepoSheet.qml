@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Git
+
+// "Клонировать репозиторий": a repository address and a parent folder; the
+// clone goes into a subfolder named after the repository. While git works
+// the sheet shows its progress; a failure shows git's words in red and the
+// form stays as it was. Success closes the sheet.
+GitSheet {
+    id: sheet
+    objectName: "cloneRepoSheet"
+    required property CloneRepoSheetModel form
+    title: "Клонировать репозиторий"
+    sheetWidth: 480
+    sheetHeight: 420
+    contentSpacing: 16
+
+    onOpened: urlField.forceActiveFocus()
+    Connections {
+        target: sheet.form
+        function onDismissRequested() { sheet.close() }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        FieldLabel { text: "URL репозитория" }
+        SheetField {
+            id: urlField
+            objectName: "urlField"
+            Layout.fillWidth: true
+            placeholderText: sheet.form.urlPlaceholder
+            Accessible.name: "URL репозитория"
+            text: sheet.form.repoUrl
+            onTextEdited: sheet.form.repoUrl = text
+        }
+    }
+    DestinationGroup {
+        Layout.fillWidth: true
+        form: sheet.form
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        FieldLabel { text: "Быстрая вставка" }
+        Row {
+            spacing: 6
+            Repeater {
+                model: sheet.form.quickHosts
+                delegate: QuickHostChip {
+                    required property var modelData
+                    objectName: "chip:" + modelData.label
+                    label: modelData.label
+                    onClicked: sheet.form.insertHost(modelData.prefix)
+                }
+            }
+        }
+    }
+    ColumnLayout {
+        objectName: "progressGroup"
+        Layout.fillWidth: true
+        spacing: 6
+        visible: sheet.form.isCloning
+        RowLayout {
+            spacing: 8
+            BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
+            Text {
+                text: "Клонирование репозитория..."
+                font.family: ZorvaFont.family
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: ZorvaColor.textSecondary
+            }
+        }
+        Text {
+            objectName: "progressText"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: sheet.form.progressText
+            textFormat: Text.PlainText
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+            font.family: ZorvaFont.monoFamily
+            font.pixelSize: 11
+            color: ZorvaColor.textTertiary
+        }
+    }
+    Rectangle {
+        objectName: "errorBox"
+        Layout.fillWidth: true
+        visible: sheet.form.hasError
+        implicitHeight: errorText.implicitHeight + 16
+        radius: 6
+        color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.1)
+        Text {
+            id: errorText
+            objectName: "errorText"
+            x: 8
+            y: 8
+            width: parent.width - 16
+            text: sheet.form.cloneError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+        }
+    }
+
+    actions: CloneButton {
+        objectName: "cloneButton"
+        ready: sheet.form.canClone
+        busy: sheet.form.isCloning
+        onClicked: sheet.form.clone()
+    }
+}

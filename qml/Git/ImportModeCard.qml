@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// A card of the import sheet's mode row: the mode's icon and title; the
+// chosen card is filled.
+PlainButton {
+    id: card
+    property string symbol
+    property string title
+    property bool isSelected: false
+    focusPolicy: Qt.StrongFocus
+    padding: 12
+    Accessible.name: title
+    Accessible.role: Accessible.RadioButton
+    Accessible.checked: isSelected
+    contentItem: ColumnLayout {
+        spacing: 8
+        AppIcon {
+            systemName: card.symbol
+            size: 18
+            color: card.isSelected ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
+        }
+        Text {
+            Layout.fillWidth: true
+            text: card.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            font.weight: card.isSelected ? Font.Medium : Font.Normal
+            color: card.isSelected ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
+        }
+    }
+    background: Rectangle {
+        radius: 10
+        color: card.isSelected ? ZorvaColor.surface
+             : card.hovered ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.5) : "transparent"
+        border.width: 0.5
+        border.color: card.isSelected ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.3)
+                                      : ZorvaColor.withOpacity(ZorvaColor.subtleBorder, 0.3)
+    }
+    FocusRing { cornerRadius: 10 }
+}

@@ -1,0 +1,251 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Git
+
+// "Импорт проекта": open a local folder, clone by address (with the user's
+// GitHub repositories when signed in) or clone over SSH (with the hosts of
+// the SSH configuration). The address and the folder are shared by both
+// clone modes; a clone keeps running, with its progress, whatever mode is
+// shown. A ready folder closes the sheet.
+GitSheet {
+    id: sheet
+    objectName: "importProjectSheet"
+    required property ImportProjectSheetModel form
+    title: "Импорт проекта"
+    sheetWidth: 520
+    sheetHeight: 480
+    contentSpacing: 12
+
+    onOpened: focusMode()
+    Connections {
+        target: sheet.form
+        function onDismissRequested() { sheet.close() }
+    }
+    // The first field of the mode takes the focus (the open mode has only its button).
+    function focusMode() {
+        if (form.mode === "open") pickFolderButton.forceActiveFocus()
+        else if (form.mode === "ssh") sshField.forceActiveFocus()
+        else urlField.forceActiveFocus()
+    }
+
+    headerExtra: RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        Repeater {
+            model: sheet.form.modes
+            delegate: ImportModeCard {
+                required property var modelData
+                objectName: "mode:" + modelData.mode
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                symbol: modelData.icon
+                title: modelData.title
+                isSelected: sheet.form.mode === modelData.mode
+                onClicked: sheet.form.mode = modelData.mode
+            }
+        }
+    }
+
+    // ---- open ----
+    ColumnLayout {
+        objectName: "openContent"
+        Layout.fillWidth: true
+        visible: sheet.form.mode === "open"
+        spacing: 16
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Выберите папку с проектом на вашем компьютере"
+            font.family: ZorvaFont.family
+            font.pixelSize: 13
+            color: ZorvaColor.textSecondary
+        }
+        PlainButton {
+            id: pickFolderButton
+            objectName: "pickFolderButton"
+            Layout.fillWidth: true
+            focusPolicy: Qt.StrongFocus
+            topPadding: 10
+            bottomPadding: 10
+            Accessible.name: "Выбрать папку"
+            onClicked: sheet.form.pickFolder()
+            contentItem: Item {
+                implicitHeight: pickRow.implicitHeight
+                Row {
+                    id: pickRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "folder.badge.plus"; size: 16; color: "black" }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Выбрать папку"
+                        font.family: ZorvaFont.family
+                        font.pixelSize: 13
+                        color: "black"
+                    }
+                }
+            }
+            background: Rectangle {
+                radius: 8
+                color: "white"
+                border.width: 0.5
+                border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
+            }
+            FocusRing { cornerRadius: 8 }
+        }
+    }
+
+    // ---- clone by address ----
+    ColumnLayout {
+        objectName: "cloneContent"
+        Layout.fillWidth: true
+        visible: sheet.form.mode === "clone"
+        spacing: 12
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            FieldLabel { text: "URL репозитория" }
+            SheetField {
+                id: urlField
+                objectName: "urlField"
+                Layout.fillWidth: true
+                placeholderText: sheet.form.urlPlaceholder
+                Accessible.name: "URL репозитория"
+                text: sheet.form.repoUrl
+                onTextEdited: sheet.form.repoUrl = text
+            }
+        }
+        Row {
+            spacing: 6
+            Repeater {
+                model: sheet.form.quickHosts
+                delegate: QuickHostChip {
+                    required property var modelData
+                    objectName: "chip:" + modelData.label
+                    label: modelData.label
+                    onClicked: sheet.form.insertHost(modelData.prefix)
+                }
+            }
+        }
+        GitHubRepoGroup {
+            objectName: "repoGroup"
+            Layout.fillWidth: true
+            visible: sheet.form.isAuthenticated
+            form: sheet.form
+        }
+    }
+
+    // ---- SSH ----
+    ColumnLayout {
+        objectName: "sshContent"
+        Layout.fillWidth: true
+        visible: sheet.form.mode === "ssh"
+        spacing: 12
+        Text {
+            text: "Подключение по SSH"
+            font.family: ZorvaFont.family
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: ZorvaColor.textPrimary
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            FieldLabel { text: "SSH адрес" }
+            SheetField {
+                id: sshField
+                objectName: "sshField"
+                Layout.fillWidth: true
+                placeholderText: sheet.form.sshPlaceholder
+                Accessible.name: "SSH адрес"
+                text: sheet.form.repoUrl
+                onTextEdited: sheet.form.repoUrl = text
+            }
+        }
+        ColumnLayout {
+            objectName: "sshHosts"
+            Layout.fillWidth: true
+            visible: sheet.form.sshHosts.count > 0
+            spacing: 6
+            FieldLabel { text: "Настроенные хосты" }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: hostColumn.implicitHeight
+                radius: 6
+                color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.5)
+                clip: true
+                Column {
+                    id: hostColumn
+                    width: parent.width
+                    Repeater {
+                        model: sheet.form.sshHosts
+                        delegate: ListRowButton {
+                            required property string name
+                            required property string hostname
+                            objectName: "host:" + name
+                            width: hostColumn.width
+                            symbol: "server.rack"
+                            iconSize: 11
+                            title: name
+                            detail: hostname
+                            monospacedDetail: true
+                            onClicked: sheet.form.useSshHost(hostname)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- both clone modes ----
+    DestinationGroup {
+        Layout.fillWidth: true
+        visible: sheet.form.mode !== "open"
+        compact: true
+        form: sheet.form
+    }
+    RowLayout {
+        objectName: "progressRow"
+        Layout.fillWidth: true
+        visible: sheet.form.isCloning && sheet.form.mode !== "open"
+        spacing: 8
+        BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
+        Text {
+            Layout.fillWidth: true
+            text: sheet.form.progressLine.length > 0 ? sheet.form.progressLine : "Клонирование..."
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: ZorvaFont.family
+            font.pixelSize: 11
+            color: ZorvaColor.textTertiary
+        }
+    }
+
+    belowContent: Text {
+        objectName: "errorText"
+        Layout.fillWidth: true
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        Layout.bottomMargin: 8
+        Layout.topMargin: 8
+        visible: sheet.form.hasError
+        text: sheet.form.cloneError
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        font.family: ZorvaFont.family
+        font.pixelSize: 11
+        color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+    }
+
+    actions: CloneButton {
+        objectName: "cloneButton"
+        visible: sheet.form.showsCloneButton
+        ready: sheet.form.canClone
+        busy: sheet.form.isCloning
+        onClicked: sheet.form.clone()
+    }
+}

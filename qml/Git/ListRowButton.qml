@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// One row of the import sheet's lists (a repository, an SSH host): an icon,
+// a title with an optional second line, and an optional trailing text. The
+// whole row is the button.
+PlainButton {
+    id: row
+    property string symbol
+    property color iconColor: ZorvaColor.textTertiary
+    property real iconSize: 10
+    property string title
+    property string detail
+    property bool monospacedDetail: false
+    property string trailing
+    focusPolicy: Qt.StrongFocus
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 5
+    bottomPadding: 5
+    Accessible.name: title
+    contentItem: RowLayout {
+        spacing: 8
+        Item {
+            implicitWidth: 14
+            implicitHeight: 14
+            AppIcon { anchors.centerIn: parent; systemName: row.symbol; size: row.iconSize; color: row.iconColor }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            Text {
+                Layout.fillWidth: true
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: ZorvaFont.family
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: row.detail.length > 0
+                text: row.detail
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: row.monospacedDetail ? ZorvaFont.monoFamily : ZorvaFont.family
+                font.pixelSize: 10
+                color: ZorvaColor.textTertiary
+            }
+        }
+        Text {
+            visible: row.trailing.length > 0
+            text: row.trailing
+            textFormat: Text.PlainText
+            font.family: ZorvaFont.family
+            font.pixelSize: 10
+            color: ZorvaColor.textTertiary
+        }
+    }
+    background: Rectangle {
+        color: row.visualFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.12) : "transparent"
+        radius: 6
+    }
+    FocusRing { cornerRadius: 6; gap: 0; anchors.margins: 1 }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorva.Ui
+
+// A single-line field of the clone forms: on the surface colour, monospaced
+// unless told otherwise, outlined unless told otherwise; the outline turns
+// to the accent while the field has the keyboard focus. It has no submit
+// action: Return does nothing.
+TextField {
+    id: field
+    property real cornerRadius: 8
+    property bool outlined: true
+    property bool monospaced: true
+
+    font.family: monospaced ? ZorvaFont.monoFamily : ZorvaFont.family
+    font.pixelSize: 13
+    padding: 10
+    color: ZorvaColor.textPrimary
+    placeholderTextColor: ZorvaColor.textTertiary
+    selectionColor: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.35)
+    selectedTextColor: ZorvaColor.textPrimary
+    selectByMouse: true
+    background: Rectangle {
+        radius: field.cornerRadius
+        color: ZorvaColor.surface
+        border.width: field.activeFocus ? 1.5 : (field.outlined ? 0.5 : 0)
+        border.color: field.activeFocus ? ZorvaColor.accentAdaptive : ZorvaColor.subtleBorder
+    }
+}
