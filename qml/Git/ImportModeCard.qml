@@ -32,13 +32,22 @@ PlainButton {
             color: card.isSelected ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
         }
     }
+    // The hover fill follows the pointer at once; the chosen card's fill comes
+    // and goes over 0.15 s.
     background: Rectangle {
         radius: 10
-        color: card.isSelected ? ZorvaColor.surface
-             : card.hovered ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.5) : "transparent"
+        color: card.hovered && !card.isSelected ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.5) : "transparent"
         border.width: 0.5
         border.color: card.isSelected ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.3)
                                       : ZorvaColor.withOpacity(ZorvaColor.subtleBorder, 0.3)
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: ZorvaColor.surface
+            z: -1
+            opacity: card.isSelected ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+        }
     }
     FocusRing { cornerRadius: 10 }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The sidebar's views loaded over a sidebar fixture, for the view tests: the
-// host QML (a window with HomeView and the sidebar) given by the test, and
-// helpers to find, click, tab to and photograph what it shows.
+// The sidebar's views loaded over a sidebar fixture, for the view tests: a
+// window with HomeView and the sidebar with the sheets it presents, as the app
+// plugs them in, and helpers to find, click, tab to and photograph what it
+// shows. Include it in one file per test program (it imports the plugins).
 
 #include "SidebarTestSupport.h"
 #include "../mainwindow/QuickItems.h"
@@ -13,12 +14,47 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 
 namespace zorva::test {
 
 class SidebarViewHost {
  protected:
-  explicit SidebarViewHost(const char* hostQml) : hostQml_(hostQml) {}
+  // The window as the app builds it, with the fixture's window state and sidebar.
+  static inline const char* const hostQml = R"(
+import QtQuick
+import QtQuick.Window
+import Zorva.Main
+import Zorva.Projects
+import Zorva.Git
+Window {
+    id: window
+    property MainWindowController controller
+    property SidebarController sidebar
+    width: 1200
+    height: 800
+    visible: true
+    ProjectsViewModel { id: projects }
+    HomeView {
+        anchors.fill: parent
+        controller: window.controller
+        sidebarContent: Component {
+            SidebarView {
+                id: sidebarView
+                sidebar: window.sidebar
+                createProjectSheet: Component { CreateProjectSheet { viewModel: projects } }
+                cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.cloneSheet } }
+                importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.importSheet } }
+            }
+        }
+    }
+}
+)";
 
   SidebarFixture f;
   std::unique_ptr<QQmlApplicationEngine> engine;
@@ -31,7 +67,7 @@ class SidebarViewHost {
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(f.controller.get())},
                                   {QStringLiteral("sidebar"), QVariant::fromValue(f.sidebar.get())}});
-    engine->loadData(hostQml_);
+    engine->loadData(hostQml);
     QVERIFY(!engine->rootObjects().isEmpty());
     window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
     QVERIFY(window);
@@ -90,9 +126,6 @@ class SidebarViewHost {
       QGuiApplication::sendEvent(window, &release);
     }
   }
-
- private:
-  const char* hostQml_;
 };
 
 }  // namespace zorva::test

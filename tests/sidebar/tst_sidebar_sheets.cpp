@@ -9,47 +9,11 @@
 #include "git/GitHubAuthService.h"
 #include "platform/Appearance.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 
 using namespace zorva;
 using namespace zorva::test;
 
 namespace {
-
-const char* hostQml = R"(
-import QtQuick
-import QtQuick.Window
-import Zorva.Main
-import Zorva.Projects
-import Zorva.Git
-Window {
-    id: window
-    property MainWindowController controller
-    property SidebarController sidebar
-    width: 1200
-    height: 800
-    visible: true
-    ProjectsViewModel { id: projects }
-    HomeView {
-        anchors.fill: parent
-        controller: window.controller
-        sidebarContent: Component {
-            SidebarView {
-                id: sidebarView
-                sidebar: window.sidebar
-                createProjectSheet: Component { CreateProjectSheet { viewModel: projects } }
-                cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.cloneSheet } }
-                importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.importSheet } }
-            }
-        }
-    }
-}
-)";
 
 QByteArray someRepos() {
   return R"([{"full_name":"anna/zorva-site","clone_url":"https://github.com/anna/zorva-site.git","description":"Сайт студии","language":"TypeScript","private":false},)"
@@ -63,7 +27,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
   Q_OBJECT
 
  public:
-  SidebarSheetsTest() : SidebarViewHost(hostQml) {}
+  SidebarSheetsTest() = default;
 
  private:
   // A GitHub account for the import sheet's repository list (screenshots).

@@ -6,42 +6,15 @@
 #include "SidebarViewSupport.h"
 #include "platform/Appearance.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 
 using namespace zorva;
 using namespace zorva::test;
-
-namespace {
-
-const char* hostQml = R"(
-import QtQuick
-import QtQuick.Window
-import Zorva.Main
-Window {
-    id: window
-    property MainWindowController controller
-    property SidebarController sidebar
-    width: 1200
-    height: 800
-    visible: true
-    HomeView {
-        anchors.fill: parent
-        controller: window.controller
-        sidebarContent: Component { SidebarView { sidebar: window.sidebar } }
-    }
-}
-)";
-
-}  // namespace
 
 class SidebarViewTest : public QObject, protected SidebarViewHost {
   Q_OBJECT
 
  public:
-  SidebarViewTest() : SidebarViewHost(hostQml) {}
+  SidebarViewTest() = default;
 
  private:
   void fillChats() {
