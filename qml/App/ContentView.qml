@@ -2,6 +2,7 @@ import QtQuick
 import Zorva.Ui
 import Zorva.SignIn
 import Zorva.Main
+import Zorva.Composer
 import Zorva.Projects
 import Zorva.Media
 import Zorva.App
@@ -84,6 +85,9 @@ Item {
             }
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
+            }
+            composer: Component {
+                ComposerBar { controller: home.controller }
             }
             sidebarContent: Component {
                 SidebarView { sidebar: Sidebars.make(home.controller, home.shell, windowProjects) }
