@@ -13,6 +13,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ComposerPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)

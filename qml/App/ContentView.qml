@@ -2,6 +2,7 @@ import QtQuick
 import Zorva.Ui
 import Zorva.SignIn
 import Zorva.Main
+import Zorva.Composer
 import Zorva.Projects
 import Zorva.Git
 import Zorva.Media
@@ -85,6 +86,9 @@ Item {
             }
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
+            }
+            composer: Component {
+                ComposerBar { controller: home.controller }
             }
             sidebarContent: Component {
                 SidebarView {

@@ -82,69 +82,77 @@ void FileIntake::attachStaged(const QString& filename, const QString& path) {
   Q_EMIT fileAdded();
 }
 
+bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
+  const QString tag = source == Source::drop ? QStringLiteral("[Drop]") : QStringLiteral("[AttachmentSheet]");
+  // Local files only; folders are not attached (their contents would be a
+  // guess), links to elsewhere are not fetched.
+  QList<QPair<QString, QString>> files;  // name, path
+  QStringList refusals;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) {
+      refusals << QStringLiteral("Можно прикрепить только файлы с этого компьютера");
+      continue;
+    }
+    const QFileInfo info(url.toLocalFile());
+    if (info.isDir()) {
+      refusals << QStringLiteral("Папку «") + info.fileName() + QStringLiteral("» нельзя прикрепить: выберите файлы");
+      continue;
+    }
+    files.append({info.fileName(), info.filePath()});
+  }
+  if (files.isEmpty()) {
+    if (!refusals.isEmpty()) refuse(refusals.last());
+    return false;
+  }
+
+  struct Staged {
+    QString name;
+    std::optional<QString> path;
+  };
+  jobStarted();
+  offThread<QList<Staged>>(
+      this,
+      [files, tag] {
+        QList<Staged> out;
+        for (const auto& [name, path] : files) {
+          logLine(tag + QStringLiteral(" addFile: ") + path + QStringLiteral(", exists: ") +
+                  (QFileInfo::exists(path) ? QStringLiteral("true") : QStringLiteral("false")));
+          if (isStaged(path)) {
+            out.append({name, path});
+            continue;
+          }
+          out.append({name, staging::copyFile(path, name)});
+        }
+        return out;
+      },
+      [this, refusals, tag](QList<Staged> staged) {
+        QStringList messages = refusals;
+        for (const Staged& s : staged) {
+          if (s.path) {
+            // A file the view model refuses keeps its message even when a
+            // later file of the same batch is taken (which clears the line).
+            const qsizetype before = chat_ ? chat_->pendingFileAttachments().size() : 0;
+            attachStaged(s.name, *s.path);
+            if (chat_ && chat_->pendingFileAttachments().size() == before && chat_->fileValidationError())
+              messages << *chat_->fileValidationError();
+          } else {
+            logLine(tag + QStringLiteral(" Copy failed: ") + staging::safeFileName(s.name));
+            messages << QStringLiteral("Не удалось прикрепить файл «") + s.name + QStringLiteral("»");
+          }
+        }
+        // After the attachments, which clear the message line.
+        if (!messages.isEmpty()) refuse(messages.last());
+        jobEnded();
+      });
+  return true;
+}
+
 bool FileIntake::handleDrop(const QMimeData& data) {
   QStringList types = data.formats();
   logLine(QStringLiteral("[Drop] Provider types: [\"") + types.join(QStringLiteral("\", \"")) +
           QStringLiteral("\"]"));
 
-  if (data.hasUrls()) {
-    // Local files only; folders are not attached (their contents would be a
-    // guess), links to elsewhere are not fetched.
-    QList<QPair<QString, QString>> files;  // name, path
-    QStringList refusals;
-    for (const QUrl& url : data.urls()) {
-      if (!url.isLocalFile()) {
-        refusals << QStringLiteral("Можно прикрепить только файлы с этого компьютера");
-        continue;
-      }
-      const QFileInfo info(url.toLocalFile());
-      if (info.isDir()) {
-        refusals << QStringLiteral("Папку «") + info.fileName() + QStringLiteral("» нельзя прикрепить: выберите файлы");
-        continue;
-      }
-      files.append({info.fileName(), info.filePath()});
-    }
-    if (files.isEmpty()) {
-      if (!refusals.isEmpty()) refuse(refusals.last());
-      return false;
-    }
-
-    struct Staged {
-      QString name;
-      std::optional<QString> path;
-    };
-    jobStarted();
-    offThread<QList<Staged>>(
-        this,
-        [files] {
-          QList<Staged> out;
-          for (const auto& [name, path] : files) {
-            logLine(QStringLiteral("[Drop] addDroppedFile: ") + path + QStringLiteral(", exists: ") +
-                    (QFileInfo::exists(path) ? QStringLiteral("true") : QStringLiteral("false")));
-            if (isStaged(path)) {
-              out.append({name, path});
-              continue;
-            }
-            out.append({name, staging::copyFile(path, name)});
-          }
-          return out;
-        },
-        [this, refusals](QList<Staged> staged) {
-          QStringList messages = refusals;
-          for (const Staged& s : staged) {
-            if (s.path) {
-              attachStaged(s.name, *s.path);
-            } else {
-              logLine(QStringLiteral("[Drop] Copy failed: ") + staging::safeFileName(s.name));
-              messages << QStringLiteral("Не удалось прикрепить файл «") + s.name + QStringLiteral("»");
-            }
-          }
-          // After the attachments, which clear the message line.
-          if (!messages.isEmpty()) refuse(messages.last());
-          jobEnded();
-        });
-    return true;
-  }
+  if (data.hasUrls()) return attachFiles(data.urls(), Source::drop);
 
   const QString format = imageFormatOf(types);
   QByteArray bytes = format.isEmpty() ? QByteArray() : data.data(format);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -33,6 +34,14 @@ class FileIntake : public QObject {
   // the clipboard, and no image already waiting to be edited); the key then
   // goes no further. Otherwise the key goes on to the focused field.
   bool handlePaste(const QMimeData& data);
+
+  // Where files come from; only the log lines differ.
+  enum class Source { drop, picker };
+  // Local files (dropped, or chosen in a file dialog): each is copied into
+  // the staging folder off the UI thread and then offered to the chat view
+  // model, in the order given. Folders and links are refused with a message;
+  // false when nothing is taken.
+  bool attachFiles(const QList<QUrl>& urls, Source source);
 
   // The MIME type of the dropped image data that would be used, or empty.
   static QString imageFormatOf(const QStringList& formats);

@@ -2,6 +2,7 @@
 
 #include "app/AuthViewModel.h"
 #include "app/DeepLinkHandler.h"
+#include "composer/ComposerController.h"
 #include "mainwindow/AgentQuickPrompts.h"
 #include "mainwindow/FileIntake.h"
 #include "platform/Clock.h"
@@ -45,6 +46,18 @@ MainWindowController::MainWindowController(Dependencies deps, QObject* parent)
   chat_ = std::make_unique<ChatViewModel>(deps.chat);
   intake_ = new FileIntake(*chat_, this);
   QObject::connect(intake_, &FileIntake::fileAdded, this, [this] { Q_EMIT inputFocusRequested(); });
+  ComposerController::Dependencies composerDeps;
+  composerDeps.chat = chat_.get();
+  composerDeps.agent = agent_.workspace;
+  composerDeps.intake = intake_;
+  composerDeps.clock = clock_;
+  composerDeps.isAgentSection = [this] { return selectedSection_ == SidebarSection::Agent; };
+  composerDeps.requestFocus = [this] { Q_EMIT inputFocusRequested(); };
+  composer_ = new ComposerController(std::move(composerDeps), this);
+  QObject::connect(this, &MainWindowController::selectedSectionChanged, composer_, [this] {
+    composer_->refresh();
+    Q_EMIT composer_->textChanged();
+  });
   agentPanelWidth_ = clampAgentPanelWidth(defaults_->number(agentSidebarWidthKey).value_or(defaultAgentPanelWidth));
   lastHasBinaries_ = agent_.runtime && agent_.runtime->hasBinaries();
   installHandlers();

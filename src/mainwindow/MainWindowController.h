@@ -20,6 +20,7 @@ class QMimeData;
 namespace zorva {
 
 class Clock;
+class ComposerController;
 class DeepLinkHandler;
 class FileIntake;
 class PasteKeyMonitor;
@@ -32,8 +33,11 @@ class UserDefaults;
 // finished). The views bind to it and call its actions.
 class MainWindowController : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("composer/ComposerController.h")
   Q_PROPERTY(zorva::ChatViewModel* chat READ chat CONSTANT)
   Q_PROPERTY(zorva::AgentWorkspace* agent READ agent CONSTANT)
+  // The window's composer (text, mode, send and stop, menus, attachments).
+  Q_PROPERTY(zorva::ComposerController* composer READ composer CONSTANT)
   Q_PROPERTY(bool hasAgent READ hasAgent CONSTANT)
   // The window's projects view model once the projects screens exist; none until then.
   Q_PROPERTY(QObject* projects READ projects CONSTANT)
@@ -105,6 +109,7 @@ class MainWindowController : public QObject {
   bool hasAgent() const { return agent_.workspace != nullptr; }
   QObject* projects() const { return nullptr; }
   FileIntake& intake() { return *intake_; }
+  ComposerController* composer() const { return composer_; }
 
   SidebarSection selectedSection() const { return selectedSection_; }
   void setSelectedSection(SidebarSection section);
@@ -251,6 +256,7 @@ class MainWindowController : public QObject {
   bool monitorPasteKeys_;
   std::unique_ptr<ChatViewModel> chat_;
   FileIntake* intake_ = nullptr;
+  ComposerController* composer_ = nullptr;
   PasteKeyMonitor* pasteMonitor_ = nullptr;
   std::shared_ptr<bool> startUpCancelled_;
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -64,9 +65,22 @@ class AgentWorkspace : public QObject {
   virtual void setWorkingDirectory(const std::optional<QString>& path) = 0;
   // The send path collects the composer's files through `get` and then calls `clear`.
   virtual void setAttachmentSource(std::function<QList<AgentAttachment>()> get, std::function<void()> clear) = 0;
-  // Sends the current input in the active session; does not throw.
+  // Sends the current input in the active session; does not throw. May be
+  // called while a run of the session is still going.
   virtual QCoro::Task<void> sendMessage() = 0;
+  // Ends the run of the session shown; does not throw.
+  virtual QCoro::Task<void> stop() = 0;
+  // Whether the session shown has a run in progress.
+  virtual bool isGenerating() const = 0;
+  // The model and the reasoning depth the next run uses (ids of the tables
+  // in agent/AgentModelOptions.h), and the model ids the proxy offers.
+  virtual QString selectedModel() const = 0;
+  virtual void setSelectedModel(const QString& id) = 0;
+  virtual QString thinkingLevel() const = 0;
+  virtual void setThinkingLevel(const QString& id) = 0;
+  virtual QStringList availableModelIds() const = 0;
  Q_SIGNALS:
+  // Any of the state above changed.
   void stateChanged();
 };
 

@@ -7,14 +7,19 @@
 #include "AppTestSupport.h"
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
+#include "ChatViewModelService.h"
 #include "StandInServer.h"
 #include "app/AppShell.h"
 #include "app/ConsentGate.h"
 #include "chat/ChatService.h"
+#include "composer/ComposerController.h"
+#include "mainwindow/MainWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -25,6 +30,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ComposerPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
@@ -72,7 +78,75 @@ class AppEndToEndTest : public QObject {
   Q_OBJECT
 
   StandInServer server;
+  standin::ChatServiceStandIn* chatService = nullptr;
+  standin::ChatViewModelService* storage = nullptr;
   QString shots;
+
+  // The composer as a user meets it: a question with a PDF goes out, the
+  // answer streams in; a second question's answer is stopped halfway.
+  void askWithAPdfAndStopASecond(MainWindow& w, AppShell& shell) {
+    auto* home = w.item(QStringLiteral("homeView"));
+    QVERIFY(home);
+    auto* controller = qvariant_cast<MainWindowController*>(home->property("controller"));
+    QVERIFY(controller);
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("composerTextArea"))); }));
+    click(w, QStringLiteral("composerTextArea"));
+    type(w, QStringLiteral("Что в этом файле?"));
+
+    // The file dialog hands its choice to the composer.
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath(QStringLiteral("счёт.pdf")));
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+    pdf.close();
+    controller->composer()->importFiles({QUrl::fromLocalFile(pdf.fileName())});
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("fileAttachmentChip"))); }));
+    shell.theme()->setTheme(AppTheme::light);
+    screenshot(w, QStringLiteral("composer-question-light"));
+
+    QTest::keyClick(w.window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return storage->uploads().size() == 1; }, 10000));
+    QCOMPARE(storage->uploads().first().filename, QStringLiteral("счёт.pdf"));
+    auto lastText = [&] {
+      const auto& messages = controller->chat()->messages();
+      if (messages.isEmpty() || !messages.last().content) return QString();
+      QString text;
+      for (const auto& part : *messages.last().content)
+        if (part.kind == MessageContent::Kind::text) text += part.value;
+      return text;
+    };
+    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Здравствуйте, чем помочь?"); }, 10000));
+    QVERIFY(test::spinUntil([&] { return !controller->chat()->isGenerating(); }, 10000));
+    QVERIFY(!shown(w.item(QStringLiteral("fileAttachmentChip"))));
+    screenshot(w, QStringLiteral("composer-answered-light"));
+
+    // The second answer starts and never ends by itself.
+    chatService->setAnswerScript([this](qint64) {
+      chatService->sendFrame(QJsonObject{{QStringLiteral("event"), QStringLiteral("chunk")},
+                                         {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), QStringLiteral("Сначала ")}}}});
+    });
+    type(w, QStringLiteral("А подробнее?"));
+    QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Сначала "); }, 10000));
+    QVERIFY(shown(w.item(QStringLiteral("stopButton"))));
+    shell.theme()->setTheme(AppTheme::dark);
+    screenshot(w, QStringLiteral("composer-streaming-dark"));
+    // Return while it streams sends nothing more.
+    type(w, QStringLiteral("Ещё"));
+    QTest::keyClick(w.window, Qt::Key_Return);
+    QCOMPARE(controller->chat()->messages().size(), 4);
+    click(w, QStringLiteral("stopButton"));
+    QVERIFY(test::spinUntil([&] {
+      for (const QJsonObject& frame : chatService->receivedFrames())
+        if (frame.value(QStringLiteral("event")).toString() == QLatin1String("abort")) return true;
+      return false;
+    }));
+    QVERIFY(!controller->chat()->isGenerating());
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("sendButton"))); }));
+    QCOMPARE(controller->chat()->currentInput(), QStringLiteral("Ещё"));
+    screenshot(w, QStringLiteral("composer-stopped-dark"));
+    chatService->setAnswerScript({});
+  }
 
   void screenshot(MainWindow& w, const QString& name) {
     QTest::qWait(350);  // let fades and the first frames settle
@@ -104,7 +178,8 @@ class AppEndToEndTest : public QObject {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(server.listen());
     standin::installAuthService(server);
-    standin::installChatService(server);
+    chatService = standin::installChatService(server);
+    storage = standin::installStorageService(server);
     qputenv("ZORVA_API_BASE_URL", server.apiBaseURL().toUtf8());
     qputenv("ZORVA_WEBSITE_URL", server.origin().toString().toUtf8());
     qputenv(ChatService::socketURLEnvironment, server.webSocketURL(QString()).toString().toUtf8());
@@ -219,6 +294,8 @@ class AppEndToEndTest : public QObject {
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("mainToolbar"))); }));
     QCOMPARE(w.window->title(), QStringLiteral("Zorva AI"));
     screenshot(w, QStringLiteral("main-dark"));
+    askWithAPdfAndStopASecond(w, shell);
+    if (QTest::currentTestFailed()) return;
     shell.theme()->setTheme(AppTheme::light);
     screenshot(w, QStringLiteral("main-light"));
     // The smallest window the main screen is laid out for.

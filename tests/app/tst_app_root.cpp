@@ -32,6 +32,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ComposerPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)

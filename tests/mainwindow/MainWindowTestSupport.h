@@ -147,6 +147,30 @@ class FakeAgent : public AgentWorkspace {
     log_ << QStringLiteral("agent.sendMessage:") + input.left(20);
     co_return;
   }
+  bool generating = false;
+  QString model = QStringLiteral("auto");
+  QString thinking = QStringLiteral("medium");
+  QStringList modelIds;
+  QCoro::Task<void> stop() override {
+    log_ << QStringLiteral("agent.stop");
+    co_return;
+  }
+  bool isGenerating() const override { return generating; }
+  void setGenerating(bool on) {
+    generating = on;
+    Q_EMIT stateChanged();
+  }
+  QString selectedModel() const override { return model; }
+  void setSelectedModel(const QString& id) override {
+    model = id;
+    Q_EMIT stateChanged();
+  }
+  QString thinkingLevel() const override { return thinking; }
+  void setThinkingLevel(const QString& id) override {
+    thinking = id;
+    Q_EMIT stateChanged();
+  }
+  QStringList availableModelIds() const override { return modelIds; }
 
  private:
   CallLog& log_;

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// One input mode as a card of the attachment sheet; the chosen one is blue
+// and carries a check mark.
+PlainButton {
+    id: root
+    property string iconName
+    property string title
+    property string subtitle
+    property bool isSelected: false
+    Accessible.name: title
+    Accessible.checked: isSelected
+    topPadding: 12
+    bottomPadding: 12
+
+    contentItem: RowLayout {
+        spacing: 16
+        Item {
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 24
+            AppIcon {
+                anchors.centerIn: parent
+                systemName: root.iconName
+                size: 24
+                color: root.isSelected ? ZorvaColor.iOSBlue : ZorvaColor.textPrimary
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: root.title
+                font: ZorvaFont.body
+                color: root.isSelected ? ZorvaColor.iOSBlue : ZorvaColor.textPrimary
+                elide: Text.ElideRight
+            }
+            Text {
+                Layout.fillWidth: true
+                text: root.subtitle
+                font: ZorvaFont.caption1
+                color: ZorvaColor.textTertiary
+                elide: Text.ElideRight
+            }
+        }
+        AppIcon {
+            objectName: "modeCheckmark"
+            visible: root.isSelected
+            systemName: "checkmark"
+            size: 18
+            color: ZorvaColor.iOSBlue
+        }
+    }
+    FocusRing { cornerRadius: 8 }
+}

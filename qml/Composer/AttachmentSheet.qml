@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zorva.Ui
+import Zorva.Composer
+
+// The attachment sheet: the sources of files, the input modes as cards, and
+// why the last file was not attached. Shown while the composer's flag is
+// set; closing it (the button, Escape, a card, files handed over) clears it.
+Popup {
+    id: sheet
+    property ComposerController composer: null
+    readonly property bool shown: composer !== null && composer.showingAttachmentSheet
+
+    onShownChanged: shown ? open() : close()
+    onClosed: if (composer) composer.showingAttachmentSheet = false
+    onOpened: closeButton.forceActiveFocus()
+
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: 400
+    height: 300
+    padding: 0
+    background: Rectangle {
+        radius: 14
+        color: ZorvaColor.sheetBackground
+        border.width: 1
+        border.color: ZorvaColor.subtleBorder
+    }
+    T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        // The title bar: "Закрыть" in the cancellation place, the title centred.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 44
+            PlainButton {
+                id: closeButton
+                objectName: "sheetCloseButton"
+                anchors.left: parent.left
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                focusPolicy: Qt.StrongFocus
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 4
+                bottomPadding: 4
+                Accessible.name: "Закрыть"
+                contentItem: RowLayout {
+                    spacing: 6
+                    AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
+                    Text { text: "Закрыть"; font: ZorvaFont.subheadline; color: ZorvaColor.textPrimary }
+                }
+                FocusRing { cornerRadius: 6 }
+                onClicked: sheet.close()
+            }
+            Text {
+                anchors.centerIn: parent
+                text: "Прикрепить"
+                font: ZorvaFont.headline
+                color: ZorvaColor.textPrimary
+            }
+        }
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: body.implicitHeight + 16
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            ColumnLayout {
+                id: body
+                y: 16
+                width: scroller.width
+                spacing: 0
+
+                // Why the last file was not attached.
+                Rectangle {
+                    objectName: "sheetError"
+                    visible: sheet.composer && sheet.composer.errorText.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.bottomMargin: 12
+                    implicitHeight: bannerRow.implicitHeight + 24
+                    radius: 10
+                    color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
+                    RowLayout {
+                        id: bannerRow
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 8
+                        AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
+                        Text {
+                            Layout.fillWidth: true
+                            text: sheet.composer ? sheet.composer.errorText : ""
+                            wrapMode: Text.Wrap
+                            font: ZorvaFont.subheadline
+                            color: ZorvaColor.textPrimary
+                        }
+                        PlainButton {
+                            objectName: "sheetErrorClose"
+                            Accessible.name: "Скрыть"
+                            contentItem: AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textTertiary }
+                            FocusRing { cornerRadius: 4 }
+                            onClicked: sheet.composer.dismissError()
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    spacing: 12
+                    // This desktop has no camera capture here: shown, not offered.
+                    AttachmentSourceButton {
+                        objectName: "sourceCamera"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        iconName: "camera.fill"
+                        title: "Камера"
+                        enabled: false
+                    }
+                    AttachmentSourceButton {
+                        objectName: "sourcePhotos"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        iconName: "photo.on.rectangle"
+                        title: "Фото"
+                        onClicked: photoPicker.open()
+                    }
+                    AttachmentSourceButton {
+                        objectName: "sourceFiles"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        iconName: "folder.fill"
+                        title: "Файлы"
+                        onClicked: filePicker.open()
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 16
+                    Layout.bottomMargin: 16
+                    implicitHeight: 1
+                    color: ZorvaColor.active
+                }
+
+                Text {
+                    Layout.leftMargin: 20
+                    Layout.bottomMargin: 8
+                    text: "Режимы"
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: ZorvaColor.textTertiary
+                }
+
+                Repeater {
+                    model: sheet.composer ? sheet.composer.modeCards : []
+                    delegate: AttachmentActionItem {
+                        required property var modelData
+                        required property int index
+                        objectName: "modeCard" + index
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        iconName: modelData.icon
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        isSelected: modelData.selected
+                        onClicked: sheet.composer.chooseMode(modelData.mode)
+                    }
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 16
+                    text: "Поддерживаемые форматы: изображения, PDF, документы Office, текстовые файлы и код"
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font: ZorvaFont.caption1
+                    color: ZorvaColor.textTertiary
+                }
+            }
+        }
+    }
+
+    FilePicker {
+        id: filePicker
+        onPicked: (urls) => sheet.composer.importFiles(urls)
+    }
+    FilePicker {
+        id: photoPicker
+        title: "Выбрать фото"
+        imagesOnly: true
+        onPicked: (urls) => sheet.composer.importFiles(urls)
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// One source of the attachment sheet: a large icon over its title.
+PlainButton {
+    id: root
+    property string iconName
+    property string title
+    implicitHeight: 80
+    Accessible.name: title
+    opacity: enabled ? 1 : 0.45
+
+    background: Rectangle {
+        radius: 12
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 1 : 0.8)
+    }
+    contentItem: ColumnLayout {
+        spacing: 8
+        Item { Layout.fillHeight: true }
+        AppIcon {
+            Layout.alignment: Qt.AlignHCenter
+            systemName: root.iconName
+            size: 24
+            color: ZorvaColor.iOSBlue
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: root.title
+            font: ZorvaFont.caption1
+            color: ZorvaColor.textPrimary
+        }
+        Item { Layout.fillHeight: true }
+    }
+    FocusRing { cornerRadius: 12 }
+}

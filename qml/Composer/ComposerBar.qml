@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Composer
+
+// The composer at the bottom of the chat and agent sections: top to bottom
+// the image to edit, the pending files, the mode chip, the text field and
+// the buttons row (attach, model menu, reasoning-depth menu in the agent
+// section, the send and stop control). Everything it shows comes from the
+// window's ComposerController.
+//
+// Slots for the bar's controls, filled by whoever builds them. Each item made
+// from a slot gets, when it declares them, `composer` (ComposerController)
+// and `bar` (this item: tooltip anchors are in its coordinates); a menu slot
+// also gets `kind` ("model" or "thinking"). Until filled, plain stand-ins of
+// the design system serve.
+Item {
+    id: composerBar
+    objectName: "composerBar"
+    // The window's state; the composer is its `composer`.
+    property QtObject controller: null
+    readonly property ComposerController composer: controller ? controller.composer : null
+
+    property Component attachButton: Component { DefaultIconButton { } }
+    property Component modelMenuButton: Component { DefaultMenuButton { } }
+    property Component thinkingMenuButton: Component { DefaultMenuButton { } }
+    // Shown while the composer holds a tooltip; gets `text` and `shortcut`.
+    property Component tooltip: Component { DefaultTooltip { } }
+
+    readonly property bool dropTargeted: controller ? controller.isInputDropTargeted : false
+
+    // Opens the file dialog of the attach button (also Ctrl+U).
+    function openFilePicker() { picker.open() }
+
+    implicitHeight: box.implicitHeight + 20
+
+    Rectangle {
+        id: box
+        objectName: "composerBox"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 10
+        width: Math.min(1100, Math.max(0, composerBar.width - 160))
+        implicitHeight: column.implicitHeight
+        height: implicitHeight
+        radius: 16
+        color: composerBar.dropTargeted ? ZorvaColor.withOpacity(ZorvaColor.iOSBlue, 0.15) : ZorvaColor.inputBackground
+        border.width: composerBar.dropTargeted ? 2 : 1
+        border.color: composerBar.dropTargeted ? ZorvaColor.iOSBlue : ZorvaColor.border
+        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+        Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+
+        ColumnLayout {
+            id: column
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
+
+            AttachmentPreviews {
+                objectName: "attachmentPreviews"
+                Layout.fillWidth: true
+                composer: composerBar.composer
+            }
+
+            ModeChip {
+                objectName: "modeChip"
+                visible: composerBar.composer && composerBar.composer.inputMode !== InputMode.None
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: composerBar.composer && composerBar.composer.hasAttachments ? 0 : 8
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                composer: composerBar.composer
+            }
+
+            // Why the last file was not attached: stays until the view model
+            // lets it go (3 s) or the user closes it.
+            Rectangle {
+                id: errorLine
+                objectName: "composerError"
+                visible: composerBar.composer && composerBar.composer.errorText.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                implicitHeight: errorRow.implicitHeight + 16
+                radius: 10
+                color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
+                RowLayout {
+                    id: errorRow
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 8
+                    AppIcon { systemName: "exclamationmark.triangle.fill"; size: 14; color: ZorvaColor.warning }
+                    Text {
+                        objectName: "composerErrorText"
+                        Layout.fillWidth: true
+                        text: composerBar.composer ? composerBar.composer.errorText : ""
+                        wrapMode: Text.Wrap
+                        font: ZorvaFont.subheadline
+                        color: ZorvaColor.textPrimary
+                    }
+                    PlainButton {
+                        objectName: "composerErrorClose"
+                        Accessible.name: "Скрыть"
+                        contentItem: AppIcon { systemName: "xmark"; size: 11; color: ZorvaColor.textTertiary }
+                        onClicked: composerBar.composer.dismissError()
+                        FocusRing { cornerRadius: 4 }
+                    }
+                }
+            }
+
+            ComposerTextField {
+                id: field
+                objectName: "composerField"
+                Layout.fillWidth: true
+                Layout.leftMargin: 14
+                Layout.rightMargin: 14
+                Layout.topMargin: 12
+                Layout.bottomMargin: 8
+                composer: composerBar.composer
+                controller: composerBar.controller
+            }
+
+            RowLayout {
+                objectName: "composerButtons"
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                Layout.bottomMargin: 8
+                spacing: 4
+
+                Loader {
+                    objectName: "attachSlot"
+                    sourceComponent: composerBar.attachButton
+                    onLoaded: composerBar.hand(item, "")
+                }
+                // The sheet of input modes and attachment sources.
+                DefaultIconButton {
+                    objectName: "modesButton"
+                    systemImage: "slider.horizontal.3"
+                    tooltipText: "Режимы и вложения"
+                    shortcutText: ""
+                    composer: composerBar.composer
+                    bar: composerBar
+                    onActivated: composerBar.composer.showingAttachmentSheet = true
+                }
+                Loader {
+                    objectName: "modelMenuSlot"
+                    sourceComponent: composerBar.modelMenuButton
+                    onLoaded: composerBar.hand(item, "model")
+                }
+                Loader {
+                    objectName: "thinkingMenuSlot"
+                    active: composerBar.composer && composerBar.composer.isAgent
+                    sourceComponent: composerBar.thinkingMenuButton
+                    onLoaded: composerBar.hand(item, "thinking")
+                }
+                Item { Layout.fillWidth: true }
+                SendStopButton {
+                    objectName: "sendStop"
+                    composer: composerBar.composer
+                }
+            }
+        }
+    }
+
+    function hand(item, kind) {
+        if (!item) return
+        if ("composer" in item) item.composer = composerBar.composer
+        if ("bar" in item) item.bar = composerBar
+        if ("kind" in item) item.kind = kind
+        if ("activated" in item && kind === "") item.activated.connect(composerBar.openFilePicker)
+    }
+
+    // Ctrl+Return sends from anywhere in the window, only while the send
+    // button is shown (never a stop button).
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: composerBar.visible && composerBar.composer !== null && composerBar.composer.sendVariant === SendVariant.Send
+        onActivated: composerBar.composer.submitByShortcut()
+    }
+    // Ctrl+U: the attach button's key, by the key's place (any layout).
+    KeyboardShortcut {
+        key: "u"
+        modifiers: ["command"]
+        onActivated: composerBar.openFilePicker()
+    }
+
+    FilePicker {
+        id: picker
+        onPicked: (urls) => composerBar.composer.importFiles(urls)
+    }
+
+    AttachmentSheet {
+        id: sheet
+        objectName: "attachmentSheet"
+        composer: composerBar.composer
+    }
+
+    // The hovered control's tooltip, 20 points above its top edge.
+    Loader {
+        objectName: "tooltipOverlay"
+        active: composerBar.composer !== null && composerBar.composer.hasTooltip
+        sourceComponent: composerBar.tooltip
+        z: 1000
+        x: composerBar.composer ? composerBar.composer.tooltipAnchor.x - width / 2 : 0
+        y: composerBar.composer ? composerBar.composer.tooltipAnchor.y - 20 - height / 2 : 0
+        enabled: false
+        onLoaded: {
+            item.text = Qt.binding(() => composerBar.composer.tooltipText)
+            item.shortcut = Qt.binding(() => composerBar.composer.tooltipShortcut)
+        }
+    }
+
+    // Focus requests of the window (a new chat, a dropped file, back from the sheet).
+    Connections {
+        target: composerBar.controller
+        ignoreUnknownSignals: true
+        function onInputFocusRequested() { field.takeFocus() }
+    }
+    Component.onCompleted: if (composer) composer.appeared()
+}

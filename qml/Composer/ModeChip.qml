@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Composer
+
+// The chip of the chosen input mode; its cross sets the mode back to none.
+Rectangle {
+    id: root
+    property ComposerController composer: null
+    implicitWidth: row.implicitWidth + 28
+    implicitHeight: row.implicitHeight + 16
+    radius: height / 2
+    color: ZorvaColor.surface
+
+    RowLayout {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+        AppIcon {
+            systemName: root.composer ? root.composer.modeChipIcon : ""
+            size: 16
+            color: ZorvaColor.iOSBlue
+        }
+        Text {
+            objectName: "modeChipTitle"
+            text: root.composer ? root.composer.modeChipTitle : ""
+            font.family: ZorvaFont.family
+            font.pixelSize: 16
+            font.weight: Font.Medium
+            color: ZorvaColor.iOSBlue
+        }
+        PlainButton {
+            objectName: "modeChipRemove"
+            implicitWidth: 20
+            implicitHeight: 20
+            Accessible.name: "Убрать режим"
+            contentItem: Item {
+                AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: 12; color: ZorvaColor.iOSBlue }
+            }
+            FocusRing { cornerRadius: 10 }
+            onClicked: root.composer.clearMode()
+        }
+    }
+}

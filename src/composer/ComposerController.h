@@ -1,0 +1,169 @@
+#pragma once
+
+#include "composer/ComposerRules.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+
+#include <functional>
+
+namespace zorva {
+
+class AgentWorkspace;
+class ChatViewModel;
+class Clock;
+class FileIntake;
+
+// The composer of one main window: the text field's binding and
+// placeholder, the input mode and its chip, the send and stop control, the
+// model and reasoning-depth menus, the attachment sheet's flag, the files the
+// picker and the sheet bring, and the tooltip the bar's buttons ask for. In
+// the agent section the text, the menus and the sends go to the agent; the
+// attachments are always the chat view model's. The views bind to it; it
+// keeps its own state (mode, sheet, tooltip) while the bar is hidden.
+class ComposerController : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool isAgent READ isAgent NOTIFY changed)
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
+  Q_PROPERTY(zorva::InputModes::Mode inputMode READ inputMode WRITE setInputMode NOTIFY changed)
+  Q_PROPERTY(QString modeChipIcon READ modeChipIcon NOTIFY changed)
+  Q_PROPERTY(QString modeChipTitle READ modeChipTitle NOTIFY changed)
+  // The attachment sheet's cards: {mode, icon, title, subtitle, selected}.
+  Q_PROPERTY(QVariantList modeCards READ modeCards NOTIFY changed)
+
+  Q_PROPERTY(bool isGenerating READ isGenerating NOTIFY changed)
+  Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
+  Q_PROPERTY(zorva::SendButtonVariants::Variant sendVariant READ sendVariant NOTIFY changed)
+
+  // Menus: items are {id, name}.
+  Q_PROPERTY(QString modelLabel READ modelLabel NOTIFY changed)
+  Q_PROPERTY(QVariantList modelItems READ modelItems NOTIFY changed)
+  Q_PROPERTY(QString selectedModel READ selectedModel NOTIFY changed)
+  Q_PROPERTY(QString thinkingLabel READ thinkingLabel NOTIFY changed)
+  Q_PROPERTY(QVariantList thinkingItems READ thinkingItems CONSTANT)
+  Q_PROPERTY(QString thinkingLevel READ thinkingLevel NOTIFY changed)
+
+  // The previews: the image to edit (empty when none or not a link) and the
+  // pending files ({id, filename, isImage, iconName, localURL}).
+  Q_PROPERTY(QString editImageUrl READ editImageUrl NOTIFY changed)
+  Q_PROPERTY(QVariantList attachments READ attachments NOTIFY changed)
+  Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY changed)
+  // Why the last file was not attached (empty when nothing to say).
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+  Q_PROPERTY(bool showingAttachmentSheet READ showingAttachmentSheet WRITE setShowingAttachmentSheet NOTIFY
+                 changed)
+  // The tooltip over the bar: the hovered button's text, its shortcut as
+  // shown, and the top centre of the button in the bar's coordinates.
+  Q_PROPERTY(bool hasTooltip READ hasTooltip NOTIFY tooltipChanged)
+  Q_PROPERTY(QString tooltipText READ tooltipText NOTIFY tooltipChanged)
+  Q_PROPERTY(QString tooltipShortcut READ tooltipShortcut NOTIFY tooltipChanged)
+  Q_PROPERTY(QPointF tooltipAnchor READ tooltipAnchor NOTIFY tooltipChanged)
+
+ public:
+  struct Dependencies {
+    ChatViewModel* chat = nullptr;     // required
+    AgentWorkspace* agent = nullptr;   // absent until the agent exists
+    FileIntake* intake = nullptr;      // required: stages picked files
+    Clock* clock = nullptr;            // required: the focus delays
+    std::function<bool()> isAgentSection;
+    std::function<void()> requestFocus;  // the text field takes the keyboard
+  };
+  explicit ComposerController(Dependencies deps, QObject* parent = nullptr);
+
+  bool isAgent() const;
+  QString text() const;
+  void setText(const QString& text);
+  QString placeholder() const;
+  InputMode inputMode() const { return inputMode_; }
+  void setInputMode(InputMode mode);
+  QString modeChipIcon() const;
+  QString modeChipTitle() const;
+  QVariantList modeCards() const;
+
+  bool isGenerating() const;
+  bool canSend() const;
+  SendVariant sendVariant() const;
+
+  QString modelLabel() const;
+  QVariantList modelItems() const;
+  QString selectedModel() const;
+  QString thinkingLabel() const;
+  QVariantList thinkingItems() const;
+  QString thinkingLevel() const;
+
+  QString editImageUrl() const;
+  QVariantList attachments() const;
+  bool hasAttachments() const;
+  QString errorText() const;
+
+  bool showingAttachmentSheet() const { return showingAttachmentSheet_; }
+  void setShowingAttachmentSheet(bool on);
+
+  bool hasTooltip() const { return !tooltipText_.isEmpty(); }
+  QString tooltipText() const { return tooltipText_; }
+  QString tooltipShortcut() const { return tooltipShortcut_; }
+  QPointF tooltipAnchor() const { return tooltipAnchor_; }
+
+  // Return in the text field; true when a send was started.
+  Q_INVOKABLE bool submit();
+  // Ctrl+Return: the send button's key; true when a send was started.
+  Q_INVOKABLE bool submitByShortcut();
+  // The send button (chat or agent); it is disabled while nothing can be sent.
+  Q_INVOKABLE void send();
+  Q_INVOKABLE void stop();
+
+  Q_INVOKABLE void selectModel(const QString& id);
+  Q_INVOKABLE void selectThinkingLevel(const QString& id);
+  // A card of the attachment sheet: the mode is set and the sheet closes.
+  Q_INVOKABLE void chooseMode(zorva::InputModes::Mode mode);
+  Q_INVOKABLE void clearMode() { setInputMode(InputMode::None); }
+
+  Q_INVOKABLE void removeAttachment(const QString& id);
+  Q_INVOKABLE void removeEditImage();
+  Q_INVOKABLE void dismissError();
+  // Files chosen in the attach button's dialog or the sheet's "Файлы"; the
+  // sheet closes after it has handed them over.
+  Q_INVOKABLE void importFiles(const QList<QUrl>& urls);
+
+  // The field is on screen: it takes the keyboard half a second later.
+  Q_INVOKABLE void appeared();
+
+  // A hovered button asks for its tooltip; the last asking wins. Leaving
+  // withdraws it, unless another button has asked since.
+  Q_INVOKABLE void showTooltip(const QString& text, const QString& shortcut, const QPointF& anchor);
+  Q_INVOKABLE void hideTooltip(const QString& text);
+
+  // The section or the agent's state changed.
+  void refresh() { Q_EMIT changed(); }
+
+ Q_SIGNALS:
+  void changed();
+  void textChanged();
+  void tooltipChanged();
+
+ private:
+  void startChatSend();
+  void startAgentSend();
+  void act(composer::Submit what);
+  QList<AgentModelOption> agentOptions() const;
+
+  QPointer<ChatViewModel> chat_;
+  QPointer<AgentWorkspace> agent_;
+  QPointer<FileIntake> intake_;
+  Clock* clock_;
+  std::function<bool()> isAgentSection_;
+  std::function<void()> requestFocus_;
+  InputMode inputMode_ = InputMode::None;
+  bool showingAttachmentSheet_ = false;
+  QString tooltipText_;
+  QString tooltipShortcut_;
+  QPointF tooltipAnchor_;
+};
+
+}  // namespace zorva
