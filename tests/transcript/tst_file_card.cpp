@@ -3,16 +3,14 @@
 // status writes nothing; names and addresses from a message cannot reach
 // outside the card's folders; a PDF's first page becomes a thumbnail in the
 // same private cache.
+#include "PdfFixture.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "StandInServer.h"
 #include "support/TestSupport.h"
 #include "transcript/FileAttachment.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,16 +21,9 @@ namespace {
 
 // A one-page A4 PDF whose top half is black.
 QByteArray blackTopPdf() {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter(&writer);
-  painter.fillRect(QRect(0, 0, writer.width(), writer.height() / 2), Qt::black);
-  painter.end();
-  return bytes;
+  return test::onePagePdf([](QPainter& painter, int width, int height) {
+    painter.fillRect(QRect(0, 0, width, height / 2), Qt::black);
+  });
 }
 
 }  // namespace

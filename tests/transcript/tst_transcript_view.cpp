@@ -4,6 +4,7 @@
 // cited sources show under the answer), and every part kind drawn in light,
 // dark and at the window's smallest size (screenshots under build/screenshots).
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
+#include "PdfFixture.h"
 #include "StandInServer.h"
 #include "media/ImageViewer.h"
 #include "platform/Appearance.h"
@@ -11,8 +12,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -65,19 +64,11 @@ QByteArray picture(int width, int height) {
 
 // A page with a title band and lines, as a thumbnail shows them.
 QByteArray reportPdf() {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter(&writer);
-  const int w = writer.width();
-  painter.fillRect(QRect(0, 0, w, w / 5), QColor(0x2f, 0x55, 0xd4));
-  for (int line = 0; line < 12; ++line)
-    painter.fillRect(QRect(w / 10, w / 4 + line * w / 16, w * (line % 3 == 2 ? 5 : 8) / 10, w / 40), Qt::gray);
-  painter.end();
-  return bytes;
+  return test::onePagePdf([](QPainter& painter, int w, int) {
+    painter.fillRect(QRect(0, 0, w, w / 5), QColor(0x2f, 0x55, 0xd4));
+    for (int line = 0; line < 12; ++line)
+      painter.fillRect(QRect(w / 10, w / 4 + line * w / 16, w * (line % 3 == 2 ? 5 : 8) / 10, w / 40), Qt::gray);
+  });
 }
 
 WebSearchContent searchWithResults(int count) {
@@ -146,6 +137,8 @@ class TranscriptViewTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
+    // Videos play through FFmpeg, as in the app.
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QVERIFY(media_.listen());
     const QByteArray wide = picture(640, 400);
     media_.page("GET", QStringLiteral("/img/answer.png"), [wide](const standin::RecordedRequest&) {
@@ -417,14 +410,5 @@ class TranscriptViewTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  // Previews and pictures go to a private folder; videos play through FFmpeg
-  // as in the app.
-  zorva::test::isolateUserFolders();
-  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-  QGuiApplication app(argc, argv);
-  TranscriptViewTest tc;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
-}
+ZORVA_GUI_TEST_MAIN(TranscriptViewTest)
 #include "tst_transcript_view.moc"
