@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Zorva.Ui
+import Zorva.Media
 import Zorva.Transcript
 
 // A file that travels with a message: type icon, name, "PDF файл", a
@@ -62,10 +63,20 @@ PlainButton {
             }
             AppIcon {
                 anchors.centerIn: parent
-                visible: !file.isDownloading
+                visible: !file.isDownloading && !pageThumbnail.visible
                 systemName: file.iconName
                 size: 18
                 color: card.iconColor
+            }
+            // A PDF shows the top of its first page in place of the icon.
+            MediaImage {
+                id: pageThumbnail
+                objectName: "pdfThumbnail"
+                anchors.fill: parent
+                visible: !file.isDownloading && file.hasThumbnail
+                image: file.thumbnailImage
+                fill: true
+                radius: 8
             }
         }
         ColumnLayout {

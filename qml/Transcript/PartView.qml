@@ -2,11 +2,11 @@ import QtQuick
 import Zorva.Ui
 import Zorva.Content
 import Zorva.Artifacts
+import Zorva.Media
+import Zorva.WebSearch
 import Zorva.Transcript
 
-// One shown part of a message, by the view its model row names. Pictures and
-// videos of answers get the chat media views once they exist; until then a
-// plain placeholder stands in their place.
+// One shown part of a message, by the view its model row names.
 Item {
     id: part
     required property int index
@@ -17,12 +17,10 @@ Item {
     required property string filename
     required property string mimetype
     required property var artifact
+    required property var search
     required property real skeletonHeight
     required property QtObject controller
     property bool alignRight: false
-    // Views of other areas, by part kind (image, video, search results, search in progress).
-    property Component imageView: null
-    property Component videoView: null
 
     objectName: "part_" + view
     implicitHeight: loader.item ? loader.item.height : 0
@@ -30,6 +28,7 @@ Item {
 
     Loader {
         id: loader
+        objectName: "partLoader"
         width: part.width
         sourceComponent: {
             switch (part.view) {
@@ -43,10 +42,10 @@ Item {
             case "fileSkeleton": return fileSkeletonPart
             case "mediaSkeleton": return mediaSkeletonPart
             case "music": return musicPart
-            case "image": return part.imageView ? part.imageView : mediaPlaceholder
-            case "video": return part.videoView ? part.videoView : mediaPlaceholder
-            case "searchResults":
-            case "searchInProgress": return mediaPlaceholder
+            case "image": return imagePart
+            case "video": return videoPart
+            case "searchResults": return searchResultsPart
+            case "searchInProgress": return searchProgressPart
             default: return null
             }
         }
@@ -119,13 +118,23 @@ Item {
         MusicRow { width: loader.width; url: part.url }
     }
     Component {
-        id: mediaPlaceholder
-        MediaPlaceholder {
-            width: Math.min(loader.width, 320)
-            height: part.view === "searchInProgress" || part.view === "searchResults" ? 56 : 180
-            label: part.view === "video" ? "Видео" : part.view === "image" ? "Изображение"
-                 : part.view === "searchInProgress" ? "Поиск: " + part.text : "Результаты поиска"
-            symbol: part.view === "video" ? "video" : part.view === "image" ? "photo" : "magnifyingglass"
+        id: imagePart
+        ImageAttachmentView {
+            width: loader.width
+            url: part.url
+            viewModel: part.controller ? part.controller.chat : null
         }
+    }
+    Component {
+        id: videoPart
+        VideoAttachmentView { width: loader.width; url: part.url }
+    }
+    Component {
+        id: searchProgressPart
+        WebSearchInProgressView { width: loader.width; height: implicitHeight; query: part.text }
+    }
+    Component {
+        id: searchResultsPart
+        WebSearchResultsView { width: loader.width; height: implicitHeight; payload: part.search }
     }
 }

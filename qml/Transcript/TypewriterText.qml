@@ -1,16 +1,17 @@
 import QtQuick
 import Zorva.Ui
 import Zorva.Content
+import Zorva.WebSearch
 
 // An answer's text: three pulsing dots while a streaming answer has no text
-// yet; otherwise the rendered text, whose last 30 px fade out while it
-// still streams so new lines seem to type in.
+// yet; otherwise the rendered text and, under it, the sources it cites. The
+// last 30 px fade out while it still streams so new lines seem to type in.
 Item {
     id: root
     property string text
     property bool streaming: false
 
-    implicitHeight: dots.visible ? dots.implicitHeight : markdown.height
+    implicitHeight: dots.visible ? dots.implicitHeight : body.height
     height: implicitHeight
 
     ThinkingDotsView {
@@ -18,13 +19,24 @@ Item {
         visible: root.streaming && root.text.length === 0
     }
 
-    MarkdownView {
-        id: markdown
-        objectName: "markdown"
+    Column {
+        id: body
         visible: !dots.visible
         width: root.width
-        text: root.text
-        streaming: root.streaming
+
+        MarkdownView {
+            id: markdown
+            objectName: "markdown"
+            width: root.width
+            text: root.text
+            streaming: root.streaming
+        }
+        CitationFooterView {
+            objectName: "citationFooter"
+            width: root.width
+            sources: markdown.citations
+            visible: sources.length > 0
+        }
     }
 
     // The fade: the background drawn over the bottom band, opaque at its end.
@@ -33,8 +45,8 @@ Item {
         visible: root.streaming && !dots.visible
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: markdown.bottom
-        height: Math.min(30, markdown.height)
+        anchors.bottom: body.bottom
+        height: Math.min(30, body.height)
         gradient: Gradient {
             GradientStop { position: 0.0; color: Qt.alpha(ZorvaColor.background, 0) }
             GradientStop { position: 0.6; color: Qt.alpha(ZorvaColor.background, 0.6) }

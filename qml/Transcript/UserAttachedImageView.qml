@@ -1,24 +1,49 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Zorva.Ui
+import Zorva.Media
 import Zorva.Transcript
 
-// A picture the user sent: at most 240 × 240 inside an 8 px frame; a spinner
-// while it loads, a broken-picture mark when it cannot. The menu puts it back
-// into the composer for editing or copies it.
+// A picture the user sent, through the chat's image cache: scaled to fit
+// 240 × 240 with rounded corners inside an 8 px frame; a spinner while it
+// loads, a broken-picture mark when it cannot. A click opens the full-window
+// viewer; the menu puts it back into the composer for editing or copies it.
 PlainButton {
     id: root
     objectName: "userImage"
     property url url
     property QtObject chat: null
     readonly property url source: TranscriptFormat.userImageSource(url)
-    readonly property bool loaded: picture.status === Image.Ready
-    readonly property bool failed: picture.status === Image.Error || source.toString().length === 0
+    readonly property bool loaded: picture.hasImage
+    readonly property bool failed: picture.failed || source.toString().length === 0
+    // Width and height of the picture fitted into 240 × 240.
+    readonly property real ratio: Math.max(0.01, picture.aspectRatio)
+    readonly property real shownWidth: ratio >= 1 ? 240 : 240 * ratio
+    readonly property real shownHeight: shownWidth / ratio
+    property bool copyWhenLoaded: false
 
     padding: 8
     activeFocusOnTab: true
-    onClicked: { /* the full-window viewer belongs to the chat media views */ }
     Accessible.name: "Изображение"
+    onClicked: if (root.loaded) ImageViewer.show(root.url, picture.image, root.chat)
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onMenuPressed: menu.popup()
+
+    CachedImage {
+        id: picture
+        url: root.source
+        // Only a staged attachment gets this far as a local file.
+        allowLocalFile: true
+        onUrlChanged: load()
+        Component.onCompleted: load()
+        onHasImageChanged: if (hasImage && root.copyWhenLoaded) root.copy()
+    }
+    function copy() {
+        root.copyWhenLoaded = !root.loaded
+        if (root.loaded) TranscriptFormat.copyImage(picture.image)
+        else picture.load()
+    }
 
     background: Rectangle {
         radius: 16
@@ -28,8 +53,8 @@ PlainButton {
     }
 
     contentItem: Item {
-        implicitWidth: root.loaded ? picture.paintedWidth : 200
-        implicitHeight: root.loaded ? picture.paintedHeight : 200
+        implicitWidth: root.loaded ? root.shownWidth : 200
+        implicitHeight: root.loaded ? root.shownHeight : 200
         Rectangle {
             anchors.fill: parent
             visible: !root.loaded
@@ -44,16 +69,12 @@ PlainButton {
                 color: ZorvaColor.textSecondary
             }
         }
-        Image {
-            id: picture
-            anchors.centerIn: parent
-            width: 240
-            height: 240
-            source: root.source
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
+        MediaImage {
+            objectName: "picture"
+            anchors.fill: parent
             visible: root.loaded
-            layer.enabled: root.loaded
+            image: picture.image
+            radius: 12
         }
     }
 
@@ -69,7 +90,7 @@ PlainButton {
         }
         Basic.MenuItem {
             text: "Копировать"
-            onTriggered: if (root.loaded) picture.grabToImage(function(result) { TranscriptFormat.copyImage(result.image) })
+            onTriggered: root.copy()
         }
     }
 }

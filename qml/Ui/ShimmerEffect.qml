@@ -21,8 +21,9 @@ Item {
         id: band
         readonly property real bandWidth: 0.7 * root.width
         width: bandWidth
-        height: root.height
-        y: 0
+        // Taller than the placeholder, so the tilt never shows the band's ends.
+        height: root.height + root.width * 0.6
+        y: -root.width * 0.3
         x: (root.width - bandWidth) / 2 + (root.width + bandWidth) * root.phase - bandWidth * 0.5
         rotation: 15
         antialiasing: true

@@ -1,8 +1,10 @@
 import QtQuick
 import Zorva.Ui
+import Zorva.Media
 
 // A found image: 100 × 100 in the strip ("small"), 150 high and as wide as
-// its cell in the images tab ("large").
+// its cell in the images tab ("large"), filling its frame with rounded
+// corners. Loaded through the chat's image cache.
 PlainButton {
     id: root
     property var image: ({})
@@ -19,23 +21,29 @@ PlainButton {
         radius: 10
         clip: true
         color: "transparent"
-        Image {
-            id: picture
+        CachedImage {
+            id: loader
+            url: root.image.source || ""
+            onUrlChanged: load()
+            Component.onCompleted: load()
+        }
+        // Drawn with its own rounded clip: an item's clip is square.
+        MediaImage {
             objectName: "thumbnail"
             anchors.fill: parent
-            source: root.image.source || ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            visible: status === Image.Ready
+            image: loader.image
+            fill: true
+            radius: 10
+            visible: loader.hasImage
         }
         ImageSkeletonView {
             anchors.fill: parent
-            visible: picture.status === Image.Loading
+            visible: loader.isLoading
         }
         Rectangle {
             anchors.fill: parent
             radius: 10
-            visible: picture.status === Image.Error || picture.status === Image.Null
+            visible: !loader.hasImage && !loader.isLoading
             color: ZorvaColor.surface
             SymbolIcon {
                 anchors.centerIn: parent

@@ -8,10 +8,35 @@
 
 namespace zorva {
 
+namespace {
+
+// The host of an address exactly as it is written: QUrl gives it lower-cased.
+QString writtenHost(const QString& address, const QUrl& url) {
+  const qsizetype schemeEnd = address.indexOf(QStringLiteral("://"));
+  if (schemeEnd < 0) return url.host();
+  const qsizetype start = schemeEnd + 3;
+  qsizetype end = start;
+  while (end < address.size() && address.at(end) != QLatin1Char('/') && address.at(end) != QLatin1Char('?') &&
+         address.at(end) != QLatin1Char('#'))
+    ++end;
+  QString authority = address.mid(start, end - start);
+  const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+  if (at >= 0) authority = authority.mid(at + 1);
+  if (!authority.startsWith(QLatin1Char('['))) {
+    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) authority.truncate(colon);
+  }
+  // Only when it names the same host (an encoded or international name is
+  // shown as QUrl normalises it).
+  return authority.compare(url.host(), Qt::CaseInsensitive) == 0 ? authority : url.host();
+}
+
+}  // namespace
+
 QString citationDomain(const QString& address) {
   const QUrl url(address);
   if (!url.isValid() || url.host().isEmpty()) return address;
-  QString host = url.host();
+  QString host = writtenHost(address, url);
   host.replace(QStringLiteral("www."), QString());
   return host;
 }

@@ -4,10 +4,13 @@
 #include "api/HttpTransfer.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "chat/SupportedFileTypes.h"
+#include "platform/Background.h"
 #include "platform/FileReveal.h"
 #include "platform/Log.h"
+#include "platform/PdfPages.h"
 #include "platform/PrivateFiles.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +19,9 @@
 #include <QGuiApplication>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+
+#include <algorithm>
+
 
 namespace zorva::transcript {
 
@@ -73,6 +79,21 @@ QString previewPath(const QString& cacheRoot, const QUrl& url, const QString& na
   return QDir(cacheRoot).filePath(QString::fromLatin1(key) + QLatin1Char('/') + name);
 }
 
+bool isPdf(const QString& filename, const QString& mimetype) {
+  return mimetype == QLatin1String("application/pdf") || filename.toLower().endsWith(QLatin1String(".pdf"));
+}
+
+QString thumbnailPath(const QString& cacheRoot, const QUrl& url) {
+  const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex();
+  // Beside the per-address folders, whose names are the same hex keys.
+  return QDir(cacheRoot).filePath(QStringLiteral("thumbnails/") + QString::fromLatin1(key) + QStringLiteral(".png"));
+}
+
+QImage renderPdfThumbnail(const QString& pdfPath) {
+  // A strip-shaped page would otherwise ask for an enormous picture.
+  return renderFirstPdfPage(pdfPath, 320, 320 * 8);
+}
+
 }  // namespace filecard
 
 FileAttachment::FileAttachment(QObject* parent) : QObject(parent) {
@@ -85,6 +106,8 @@ void FileAttachment::setUrl(const QString& url) {
   if (url == url_) return;
   url_ = url;
   cachedFilePath_.clear();
+  thumbnail_.clear();
+  thumbnailImage_ = {};
   Q_EMIT fileChanged();
 }
 void FileAttachment::setFilename(const QString& name) {
@@ -253,10 +276,51 @@ QCoro::Task<std::optional<QString>> FileAttachment::saveToDownloads() {
 }
 
 void FileAttachment::appeared() {
-  if (!remoteUrl()) return;
+  if (!remoteUrl() && !localFile()) return;
   [](QPointer<FileAttachment> self) -> QCoro::Task<void> {
-    if (self) co_await self->predownload();
+    if (self && self->remoteUrl()) co_await self->predownload();
+    if (self) co_await self->makeThumbnail();
   }(this);
+}
+
+QCoro::Task<bool> FileAttachment::makeThumbnail() {
+  if (!filecard::isPdf(filename_, mimetype_)) co_return false;
+  // The local copy: the card's own preview, or the user's staged attachment.
+  QString source = cachedFilePath_;
+  if (source.isEmpty() || !QFileInfo::exists(source)) source = localFile().value_or(QString());
+  if (source.isEmpty()) co_return false;
+  const QUrl key(url_);
+  const QString target = filecard::thumbnailPath(previewRoot_, key);
+  QPointer<FileAttachment> self(this);
+  // A named local: GCC 12 may destroy a temporary inside co_await twice.
+  auto draw = [source, target]() -> QImage {
+    QImage image(target);
+    if (!image.isNull()) return image;
+    image = filecard::renderPdfThumbnail(source);
+    if (image.isNull()) return {};
+    try {
+      ensurePrivateDirectory(QFileInfo(target).absolutePath());
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      if (!image.save(&buffer, "PNG")) return {};
+      writeFileAtomically(target, png, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (const std::exception&) {
+      return {};
+    }
+    return image;
+  };
+  const QImage page = co_await runInBackground(std::move(draw));
+  // The card may have been given another file meanwhile.
+  if (!self || QUrl(self->url_) != key) co_return false;
+  if (page.isNull()) {
+    logLine(QStringLiteral("⚠️ [FileAttachment] No thumbnail for a PDF"));
+    co_return false;
+  }
+  self->thumbnail_ = QUrl::fromLocalFile(target);
+  self->thumbnailImage_ = page.copy(0, 0, page.width(), std::min(page.width(), page.height()));
+  Q_EMIT self->stateChanged();
+  co_return true;
 }
 
 void FileAttachment::open() {

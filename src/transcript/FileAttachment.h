@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,6 +36,13 @@ QString uniquePath(const QString& folder, const QString& name);
 // Where the preview of `url` is kept: a folder per address, so two files of
 // one name never share a copy.
 QString previewPath(const QString& cacheRoot, const QUrl& url, const QString& name);
+// Whether the card shows a first-page thumbnail: a PDF by type or name.
+bool isPdf(const QString& filename, const QString& mimetype);
+// Where the first-page thumbnail of `url` is kept, beside its preview.
+QString thumbnailPath(const QString& cacheRoot, const QUrl& url);
+// The first page of a PDF file, 320 px wide at most (a null image when the
+// file is no readable PDF). Blocking: never on the UI thread.
+QImage renderPdfThumbnail(const QString& pdfPath);
 }  // namespace filecard
 
 // One file card's state and actions. A file the service sent is fetched only
@@ -53,6 +61,11 @@ class FileAttachment : public QObject {
   Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY stateChanged)
   Q_PROPERTY(QString cachedFilePath READ cachedFilePath NOTIFY stateChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+  // The first page of a PDF as a local picture, once it is drawn; empty
+  // otherwise. The card shows the top square of it.
+  Q_PROPERTY(QUrl thumbnail READ thumbnail NOTIFY stateChanged)
+  Q_PROPERTY(QImage thumbnailImage READ thumbnailImage NOTIFY stateChanged)
+  Q_PROPERTY(bool hasThumbnail READ hasThumbnail NOTIFY stateChanged)
  public:
   explicit FileAttachment(QObject* parent = nullptr);
 
@@ -69,6 +82,9 @@ class FileAttachment : public QObject {
   bool isDownloading() const { return isDownloading_; }
   QString cachedFilePath() const { return cachedFilePath_; }
   QString errorText() const { return errorText_; }
+  QUrl thumbnail() const { return thumbnail_; }
+  QImage thumbnailImage() const { return thumbnailImage_; }
+  bool hasThumbnail() const { return !thumbnailImage_.isNull(); }
 
   // Folders, for tests: the private preview cache and the save folder.
   void setFolders(const QString& previewRoot, const QString& downloads);
@@ -80,7 +96,8 @@ class FileAttachment : public QObject {
   // The local file: only the user's own attachment inside the staging folder.
   std::optional<QString> localFile() const;
 
-  // The card came on screen: fetch the preview copy in the background.
+  // The card came on screen: fetch the preview copy in the background, then
+  // draw a PDF's first page from it.
   Q_INVOKABLE void appeared();
   Q_INVOKABLE void open();
   Q_INVOKABLE void save();
@@ -89,6 +106,8 @@ class FileAttachment : public QObject {
   QCoro::Task<bool> predownload();
   QCoro::Task<std::optional<QString>> saveToDownloads();
   QCoro::Task<std::optional<QString>> openFile();
+  // Draws (or finds in the cache) the thumbnail of a PDF from its local copy.
+  QCoro::Task<bool> makeThumbnail();
 
  Q_SIGNALS:
   void fileChanged();
@@ -108,6 +127,8 @@ class FileAttachment : public QObject {
   bool isDownloading_ = false;
   QString cachedFilePath_;  // a copy this card wrote
   QString errorText_;
+  QUrl thumbnail_;
+  QImage thumbnailImage_;
 };
 
 }  // namespace zorva::transcript

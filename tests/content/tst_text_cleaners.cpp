@@ -98,6 +98,14 @@ void TextCleanersTest::citations() {
   QCOMPARE(list->at(0).index, 2);
   QCOMPARE(list->at(2).index, 9);
   QCOMPARE(cleanCitations(QStringLiteral("fact [1](https://a.ru).")).first, QStringLiteral("fact ."));
+  // Hosts keep their case, as the chips show them; a capital "WWW." is not
+  // the "www." that is cut, and hosts differing in case are two domains.
+  const auto [cased, casedSources] = cleanCitations(QStringLiteral(
+      "[1](https://www.Docs.Example.COM/a) [2](https://me@WWW.News.RU:8080/b) [3](https://docs.example.com/c)"));
+  QCOMPARE(casedSources->size(), 3);
+  QCOMPARE(casedSources->at(0).domain, QStringLiteral("Docs.Example.COM"));
+  QCOMPARE(casedSources->at(1).domain, QStringLiteral("WWW.News.RU"));
+  QCOMPARE(casedSources->at(2).domain, QStringLiteral("docs.example.com"));
 }
 
 void TextCleanersTest::fileLinks_data() {

@@ -1,7 +1,9 @@
 // File cards against the stand-in: the preview lands in the private cache,
 // one address per folder; a kept preview is not fetched again; a failing
 // status writes nothing; names and addresses from a message cannot reach
-// outside the card's folders.
+// outside the card's folders; a PDF's first page becomes a thumbnail in the
+// same private cache.
+#include "PdfFixture.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "StandInServer.h"
 #include "support/TestSupport.h"
@@ -14,6 +16,17 @@
 
 using namespace zorva;
 using namespace zorva::transcript;
+
+namespace {
+
+// A one-page A4 PDF whose top half is black.
+QByteArray blackTopPdf() {
+  return test::onePagePdf([](QPainter& painter, int width, int height) {
+    painter.fillRect(QRect(0, 0, width, height / 2), Qt::black);
+  });
+}
+
+}  // namespace
 
 class FileCardTest : public QObject {
   Q_OBJECT
@@ -34,6 +47,8 @@ class FileCardTest : public QObject {
     QVERIFY(server_.listen());
     server_.page("GET", "/files/a/report.pdf", [](const auto&) { return standin::Reply::text("PDF-A", 200, "application/pdf"); });
     server_.page("GET", "/files/b/report.pdf", [](const auto&) { return standin::Reply::text("PDF-B", 200, "application/pdf"); });
+    const QByteArray pdf = blackTopPdf();
+    server_.page("GET", "/files/page.pdf", [pdf](const auto&) { return standin::Reply::text(pdf, 200, "application/pdf"); });
     server_.page("GET", "/files/gone.pdf", [](const auto&) { return standin::Reply::text("<html>нет</html>", 404, "text/html"); });
   }
 
@@ -52,6 +67,38 @@ class FileCardTest : public QObject {
     // Open and save work from the kept copy: no second request.
     QVERIFY(test::wait(a->predownload()));
     QCOMPARE(server_.requests().size(), 2);
+  }
+
+  // The thumbnail is drawn from the one fetched copy, kept under the private
+  // cache by address, and found there by the next card without drawing.
+  void pdfThumbnail() {
+    server_.clearRequests();
+    auto c = card("/files/page.pdf", "Страница.pdf");
+    QVERIFY(test::wait(c->predownload()));
+    QVERIFY(test::wait(c->makeThumbnail()));
+    const QString kept = filecard::thumbnailPath(dir_.filePath("previews"), QUrl(c->url()));
+    QVERIFY(kept.startsWith(dir_.filePath("previews") + "/"));
+    QCOMPARE(c->thumbnail(), QUrl::fromLocalFile(kept));
+    const QImage page(kept);
+    QCOMPARE(page.width(), 320);
+    QVERIFY(qAbs(page.height() - 452) <= 1);  // A4's ratio
+    QCOMPARE(QColor(page.pixel(160, 40)), QColor(Qt::black));
+    QCOMPARE(QColor(page.pixel(160, 400)), QColor(Qt::white));
+    QCOMPARE(c->thumbnailImage().size(), QSize(320, 320));  // the card shows the top square
+    QCOMPARE(server_.requests().size(), 1);
+
+    // Another address of the same name has its own thumbnail: a copy that is
+    // no PDF gives none, and the card keeps its icon.
+    auto other = card("/files/a/report.pdf", "Страница.pdf");
+    QVERIFY(test::wait(other->predownload()));
+    QVERIFY(!test::wait(other->makeThumbnail()));
+    QVERIFY(!other->hasThumbnail());
+    QVERIFY(!QFileInfo::exists(filecard::thumbnailPath(dir_.filePath("previews"), QUrl(other->url()))));
+    // Not a PDF by name or type: nothing drawn.
+    auto text = card("/files/page.pdf", "notes.txt");
+    text->setMimetype("text/plain");
+    QVERIFY(test::wait(text->predownload()));
+    QVERIFY(!test::wait(text->makeThumbnail()));
   }
 
   void failingStatusWritesNothing() {

@@ -1,9 +1,16 @@
 // The transcript as the user sees it: a long chat opens at its end, the
-// bubble's copy takes every text line, and every part kind drawn in light
-// and dark (screenshots under build/screenshots).
+// bubble's copy takes every text line, each part kind gets its own view
+// (pictures open the viewer, a search shows its progress then its results,
+// cited sources show under the answer), and every part kind drawn in light,
+// dark and at the window's smallest size (screenshots under build/screenshots).
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
+#include "PdfFixture.h"
+#include "StandInServer.h"
+#include "media/ImageViewer.h"
 #include "platform/Appearance.h"
+#include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -43,6 +50,49 @@ ChatMessage msg(qint64 id, ChatMessage::Role role, QList<MessageContent> parts) 
   return m;
 }
 
+// A picture the stand-in serves: a colour ramp, so a screenshot shows it.
+QByteArray picture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixelColor(x, y, QColor::fromHsv((x * 300 / width) % 360, 140, 90 + y * 120 / height));
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return out;
+}
+
+// A page with a title band and lines, as a thumbnail shows them.
+QByteArray reportPdf() {
+  return test::onePagePdf([](QPainter& painter, int w, int) {
+    painter.fillRect(QRect(0, 0, w, w / 5), QColor(0x2f, 0x55, 0xd4));
+    for (int line = 0; line < 12; ++line)
+      painter.fillRect(QRect(w / 10, w / 4 + line * w / 16, w * (line % 3 == 2 ? 5 : 8) / 10, w / 40), Qt::gray);
+  });
+}
+
+WebSearchContent searchWithResults(int count) {
+  WebSearchContent search;
+  search.query = QStringLiteral("погода в Москве");
+  QList<WebSearchResult> results;
+  for (int i = 1; i <= count; ++i)
+    results.append({QStringLiteral("Прогноз погоды %1").arg(i), QStringLiteral("https://Site%1.example.ru/p").arg(i),
+                    QStringLiteral("Подробный прогноз на неделю"), std::nullopt});
+  search.results = results;
+  search.answer = QList<WebSearchAnswerItem>{
+      WebSearchAnswerItem(QStringLiteral("В Москве тепло [1](https://Site1.example.ru/p)."), std::nullopt)};
+  return search;
+}
+
+// The first item under `from` made from the QML type `type`.
+QQuickItem* findType(QQuickItem* from, const QString& type) {
+  for (QQuickItem* child : from->childItems()) {
+    if (QString::fromLatin1(child->metaObject()->className()).startsWith(type + QLatin1Char('_'))) return child;
+    if (auto* found = findType(child, type)) return found;
+  }
+  return nullptr;
+}
+
 QQuickItem* findItem(QQuickItem* from, const QString& name) {
   for (QQuickItem* child : from->childItems()) {
     if (child->objectName() == name) return child;
@@ -60,12 +110,19 @@ class TranscriptViewTest : public QObject {
   std::unique_ptr<ChatViewModel> vm_;
   WindowStandIn window_;
 
+  standin::StandInServer media_;
+
+  QString mediaUrl(const QString& path) const { return media_.origin().toString() + path; }
+
+  // The transcript as the window shows it, with the full-window viewer over it.
   std::unique_ptr<QObject> load(int width, int height) {
     QQmlComponent component(&engine_);
-    component.setData(QStringLiteral("import QtQuick\nimport Zorva.Ui\nimport Zorva.Transcript\n"
+    component.setData(QStringLiteral("import QtQuick\nimport Zorva.Ui\nimport Zorva.Media\nimport Zorva.Transcript\n"
                                      "Window { id: w; width: %1; height: %2; visible: true; color: ZorvaColor.background\n"
                                      "  property QtObject controller\n"
-                                     "  TranscriptView { anchors.fill: parent; controller: w.controller } }\n")
+                                     "  TranscriptView { anchors.fill: parent; controller: w.controller }\n"
+                                     "  Loader { anchors.fill: parent; active: ImageViewer.state.isPresented\n"
+                                     "    sourceComponent: ImageViewerOverlay { } } }\n")
                           .arg(width)
                           .arg(height)
                           .toUtf8(),
@@ -80,6 +137,27 @@ class TranscriptViewTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
+    // Videos play through FFmpeg, as in the app.
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QVERIFY(media_.listen());
+    const QByteArray wide = picture(640, 400);
+    media_.page("GET", QStringLiteral("/img/answer.png"), [wide](const standin::RecordedRequest&) {
+      return standin::Reply::text(wide, 200, "image/png");
+    });
+    const QByteArray tall = picture(300, 420);
+    media_.page("GET", QStringLiteral("/img/mine.png"), [tall](const standin::RecordedRequest&) {
+      return standin::Reply::text(tall, 200, "image/png");
+    });
+    const QByteArray icon = picture(16, 16);
+    media_.page("GET", QStringLiteral("/s2/favicons"), [icon](const standin::RecordedRequest&) {
+      return standin::Reply::text(icon, 200, "image/png");
+    });
+    const QByteArray pdf = reportPdf();
+    media_.page("GET", QStringLiteral("/files/report.pdf"), [pdf](const standin::RecordedRequest&) {
+      return standin::Reply::text(pdf, 200, "application/pdf");
+    });
+    // Chips ask the favicon service: the stand-in, never the network.
+    qputenv("ZORVA_FAVICON_SERVICE_URL", media_.origin().toString().toUtf8() + "/s2/favicons");
     QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
     engine_.addImportPath(QStringLiteral("qrc:/"));
     fx_ = std::make_unique<test::ScreenFixture>();
@@ -143,54 +221,194 @@ class TranscriptViewTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("первая\nвторая"));
   }
 
+  // The view each part kind is drawn by, in an answer and a user message.
+  void partsMountTheirViews() {
+    vm_->setMessages({
+        msg(1, ChatMessage::Role::user, {MessageContent::image(mediaUrl("/img/mine.png")), MessageContent::text("Вопрос")}),
+        msg(2, ChatMessage::Role::assistant,
+            {MessageContent::thinking("Думаю"), MessageContent::text("Ответ"), MessageContent::image(mediaUrl("/img/answer.png")),
+             MessageContent::video("https://127.0.0.1:1/clip.mp4"), MessageContent::music("https://127.0.0.1:1/track.mp3"),
+             MessageContent::searchInProgress("погода в Москве"), MessageContent::makeSearch(searchWithResults(3))}),
+    });
+    auto root = load(900, 2600);
+    QVERIFY(root);
+    QQuickItem* view = list(root.get());
+    QTRY_VERIFY(findItem(view, QStringLiteral("messageRow1")));
+    const QList<std::pair<QString, QString>> table = {
+        {"userImage", "UserAttachedImageView"},     {"thinking", "ThinkingContentView"},
+        {"markdown", "TypewriterText"},             {"image", "ImageAttachmentView"},
+        {"video", "VideoAttachmentView"},           {"music", "MusicRow"},
+        {"searchInProgress", "WebSearchInProgressView"}, {"searchResults", "WebSearchResultsView"},
+    };
+    for (const auto& [part, type] : table) {
+      QQuickItem* item = findItem(view, QStringLiteral("part_") + part);
+      QVERIFY2(item, qPrintable(part));
+      QVERIFY2(findType(item, type), qPrintable(part));
+    }
+  }
+
+  // A picture of an answer and one the user sent load through the image
+  // cache; a click on either opens the full-window viewer on it.
+  void picturesOpenTheViewer() {
+    ImageViewerState& viewer = ImageViewerState::shared();
+    vm_->setMessages({
+        msg(1, ChatMessage::Role::user, {MessageContent::image(mediaUrl("/img/mine.png"))}),
+        msg(2, ChatMessage::Role::assistant, {MessageContent::image(mediaUrl("/img/answer.png"))}),
+    });
+    auto root = load(900, 1200);
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* view = list(root.get());
+    for (const QString& part : {QStringLiteral("image"), QStringLiteral("userImage")}) {
+      QTRY_VERIFY(findItem(view, QStringLiteral("part_") + part));
+      QQuickItem* item = findItem(view, QStringLiteral("part_") + part);
+      QQuickItem* picture = findItem(item, QStringLiteral("picture"));
+      QVERIFY2(picture, qPrintable(part));
+      QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(part), 5000);
+      QVERIFY(!viewer.isPresented());
+      QTest::mouseClick(window, Qt::LeftButton, {}, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
+      QTRY_VERIFY2(viewer.isPresented(), qPrintable(part));
+      QCOMPARE(viewer.url(), QUrl(mediaUrl(part == "image" ? "/img/answer.png" : "/img/mine.png")));
+      QVERIFY(viewer.hasImage());
+      QTRY_VERIFY(root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay")));
+      viewer.dismiss();
+      QTRY_VERIFY(!root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay")));
+    }
+    // The user's picture fits 240 × 240 at its own ratio (300 × 420 here).
+    QQuickItem* mine = findItem(findItem(view, QStringLiteral("part_userImage")), QStringLiteral("picture"));
+    QCOMPARE(mine->height(), 240.0);
+    QVERIFY(qAbs(mine->width() - 240.0 * 300 / 420) < 0.5);
+  }
+
+  // A running search shows its query; when the payload arrives in its place
+  // the results panel shows instead, with its source count.
+  void searchShowsProgressThenResults() {
+    vm_->setMessages({msg(1, ChatMessage::Role::user, {MessageContent::text("Погода?")}),
+                      msg(2, ChatMessage::Role::assistant, {MessageContent::searchInProgress("погода в Москве")})});
+    vm_->setIsGenerating(true);
+    auto root = load(900, 900);
+    QVERIFY(root);
+    QQuickItem* view = list(root.get());
+    QTRY_VERIFY(findItem(view, QStringLiteral("part_searchInProgress")));
+    auto* progress = findItem(view, QStringLiteral("part_searchInProgress"))
+                         ->findChild<QObject*>(QStringLiteral("partLoader"))->property("item").value<QQuickItem*>();
+    QCOMPARE(progress->property("query").toString(), QStringLiteral("погода в Москве"));
+    QVERIFY(progress->property("showsQuery").toBool());
+    QVERIFY(progress->height() > 0);
+
+    vm_->setMessages({msg(1, ChatMessage::Role::user, {MessageContent::text("Погода?")}),
+                      msg(2, ChatMessage::Role::assistant, {MessageContent::makeSearch(searchWithResults(3))})});
+    vm_->setIsGenerating(false);
+    QTRY_VERIFY(findItem(view, QStringLiteral("part_searchResults")));
+    QVERIFY(!findItem(view, QStringLiteral("part_searchInProgress")));
+    auto* results = findItem(view, QStringLiteral("part_searchResults"))
+                        ->findChild<QObject*>(QStringLiteral("partLoader"))->property("item").value<QQuickItem*>();
+    QTRY_VERIFY(results->isVisible() && results->height() > 0);
+    auto* panel = results->property("model").value<QObject*>();
+    QVERIFY(panel->property("tabLabels").toStringList().contains(QStringLiteral("Источники · 3")));
+  }
+
+  // Cited sources show as chips under the answer, while it streams and once
+  // it is done, with the hosts' case as written and no markers left in the text.
+  void citationsShowUnderTheAnswer() {
+    const QString text = QStringLiteral("Погода хорошая [1](https://Docs.Example.COM/a) и тёплая [[2]](https://www.News.RU/b).");
+    for (const bool streaming : {true, false}) {
+      vm_->setMessages({msg(1, ChatMessage::Role::user, {MessageContent::text("Погода?")}),
+                        msg(2, ChatMessage::Role::assistant, {MessageContent::text(text)})});
+      vm_->setIsGenerating(streaming);
+      auto root = load(900, 700);
+      QVERIFY(root);
+      QQuickItem* view = list(root.get());
+      QTRY_VERIFY(findItem(view, QStringLiteral("citationFooter")));
+      QQuickItem* footer = findItem(view, QStringLiteral("citationFooter"));
+      QTRY_VERIFY(footer->isVisible() && footer->height() > 0);
+      QStringList domains;
+      for (const QVariant& chip : footer->property("chips").toList()) domains.append(chip.toMap().value("domain").toString());
+      QCOMPARE(domains, (QStringList{"Docs.Example.COM", "News.RU"}));
+      // The footer lies under the text, inside the row.
+      QQuickItem* markdown = findItem(view, QStringLiteral("markdown"));
+      QVERIFY(footer->mapToItem(markdown, QPointF(0, 0)).y() >= markdown->height() - 0.5);
+      vm_->setIsGenerating(false);
+    }
+    // Without citations there is no footer.
+    vm_->setMessages({msg(2, ChatMessage::Role::assistant, {MessageContent::text("Просто ответ")})});
+    auto root = load(900, 700);
+    QQuickItem* view = list(root.get());
+    QTRY_VERIFY(findItem(view, QStringLiteral("citationFooter")));
+    QVERIFY(!findItem(view, QStringLiteral("citationFooter"))->isVisible());
+  }
+
   void everyPartKind_data() {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("light") << false << QSize(1000, 2900);
+    QTest::newRow("dark") << true << QSize(1000, 2900);
+    // The transcript's share of the smallest window (800 × 600 less the sidebar).
+    QTest::newRow("small-light") << false << QSize(600, 560);
+    QTest::newRow("small-dark") << true << QSize(600, 560);
   }
   void everyPartKind() {
     QFETCH(bool, dark);
+    QFETCH(QSize, size);
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
-    WebSearchContent search;
-    search.query = QStringLiteral("погода");
+    WebSearchContent images = searchWithResults(9);
+    QList<WebSearchImage> found;
+    for (int i = 0; i < 7; ++i) found.append({mediaUrl("/img/answer.png?n=" + QString::number(i)), std::nullopt});
+    images.images = found;
     vm_->setMessages({
         msg(1, ChatMessage::Role::user,
-            {MessageContent::image("https://127.0.0.1:1/missing.png"),
-             MessageContent::file("https://127.0.0.1:1/report.pdf", "Отчёт.pdf", "application/pdf"),
+            {MessageContent::image(mediaUrl("/img/mine.png")),
+             MessageContent::file(mediaUrl("/files/report.pdf"), "Отчёт.pdf", "application/pdf"),
              MessageContent::text("Сделай обзор, картинку и таблицу")}),
         msg(2, ChatMessage::Role::assistant,
             {MessageContent::thinking("Нужно **сначала** собрать данные, *потом* написать обзор."),
-             MessageContent::text("## Обзор\n\nВот **краткий** обзор с кодом `x = 1`.\n\n- пункт один\n- пункт два"),
+             MessageContent::searchInProgress("погода в Москве"), MessageContent::makeSearch(images),
+             MessageContent::text("## Обзор\n\nВот **краткий** обзор с кодом `x = 1` [1](https://Docs.Example.COM/a).\n\n"
+                                  "- пункт один [2](https://www.News.RU/b)\n- пункт два"),
              MessageContent::makeArtifact({"a1", "Скрипт анализа", "code", "print(1)", 2}),
              MessageContent::file("https://127.0.0.1:1/data.xlsx", "data.xlsx", "application/vnd.ms-excel"),
              MessageContent::music("https://127.0.0.1:1/track.mp3"),
-             MessageContent::image("https://127.0.0.1:1/picture.png"),
+             MessageContent::image(mediaUrl("/img/answer.png")),
              MessageContent::video("https://127.0.0.1:1/clip.mp4"),
-             MessageContent::searchInProgress("погода в Москве"), MessageContent::makeSearch(search),
              MessageContent::generating("file"), MessageContent::generating("image")}),
         msg(3, ChatMessage::Role::user, {MessageContent::text("И ещё вопрос")}),
         msg(4, ChatMessage::Role::assistant, {MessageContent::thinking("Думаю")}),
     });
     vm_->setIsGenerating(true);
-    auto root = load(1000, 2300);
+    auto root = load(size.width(), size.height());
     QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow3")));
     QVERIFY(findItem(view, QStringLiteral("thinkingDots")));  // the streaming answer has only thinking
-    QVERIFY(findItem(view, QStringLiteral("part_fileSkeleton")));
-    QVERIFY(findItem(view, QStringLiteral("part_mediaSkeleton")));
-    QVERIFY(findItem(view, QStringLiteral("part_music")));
-    QVERIFY(findItem(view, QStringLiteral("part_userImage")));
-    QTest::qWait(600);
-    const QImage shot = window->grabWindow();
     QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
-    QVERIFY(shot.save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (size.height() > 1000) {
+      QVERIFY(findItem(view, QStringLiteral("part_fileSkeleton")));
+      QVERIFY(findItem(view, QStringLiteral("part_mediaSkeleton")));
+      QVERIFY(findItem(view, QStringLiteral("part_music")));
+      QVERIFY(findItem(view, QStringLiteral("part_userImage")));
+      QTRY_VERIFY_WITH_TIMEOUT(findItem(view, QStringLiteral("pdfThumbnail")) &&
+                                   findItem(view, QStringLiteral("pdfThumbnail"))->isVisible(), 5000);
+      QTest::qWait(800);
+      QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1.png").arg(tag)));
+    } else {
+      // The small window: the end, then page by page from the top.
+      QTest::qWait(800);
+      QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1-end.png").arg(tag)));
+      QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+      for (int page = 0; page < 6; ++page) {
+        QTest::qWait(500);
+        QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1-%2.png").arg(tag).arg(page)));
+        view->setProperty("contentY", view->property("contentY").toDouble() + size.height() - 60);
+      }
+    }
     vm_->setIsGenerating(false);
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 };
 
-QTEST_MAIN(TranscriptViewTest)
+ZORVA_GUI_TEST_MAIN(TranscriptViewTest)
 #include "tst_transcript_view.moc"

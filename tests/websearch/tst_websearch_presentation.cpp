@@ -73,7 +73,7 @@ class WebSearchPresentationTest : public QObject {
     QTest::addColumn<QString>("domain");
     QTest::newRow("www removed") << "https://www.example.com/a?b=c" << "example.com";
     QTest::newRow("case kept") << "https://Docs.Example.COM/x" << "Docs.Example.COM";
-    QTest::newRow("WWW in capitals") << "https://WWW.Example.org" << "Example.org";
+    QTest::newRow("WWW in capitals stays") << "https://WWW.Example.org" << "WWW.Example.org";
     QTest::newRow("user and port") << "http://me@News.example:8080/p" << "News.example";
     QTest::newRow("not a url") << "просто текст" << "просто текст";
     QTest::newRow("no host") << "mailto:a@b.example" << "mailto:a@b.example";
