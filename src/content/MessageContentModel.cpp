@@ -18,15 +18,50 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote) {
 
 MessageContentModel::MessageContentModel(QObject* parent) : QAbstractListModel(parent) {}
 
+// While streaming, an answer's text only grows: its start and the end of
+// what came before are compared, not all of it (the end of the stream
+// checks everything).
+bool MessageContentModel::grows(const QString& text) const {
+  constexpr qsizetype window = 256;
+  const qsizetype n = text_.size();
+  if (text.size() <= n) return false;
+  const QStringView now(text), before(text_);
+  if (n <= 2 * window) return now.left(n) == before;
+  return now.left(window) == before.left(window) && now.mid(n - window, window) == before.mid(n - window);
+}
+
 void MessageContentModel::setText(const QString& text) {
   if (text == text_) return;
+  if (!streaming_ || !grows(text)) {
+    text_ = text;
+    cleanerInStep_ = false;
+    setCleanedText(cleanMessageText(text));
+    Q_EMIT textChanged();
+    return;
+  }
+  const QStringView more = QStringView(text).mid(text_.size());
+  const std::optional<QList<CitationSource>> citationsBefore = citationSources();
+  qsizetype unchangedBefore = 0;
+  if (cleanerInStep_) {
+    cleaner_.append(more);
+    unchangedBefore = cleaner_.unchangedBefore();
+  } else {
+    // The stream takes over from a text cleaned whole: the cleaner catches up once.
+    cleaner_.reset();
+    cleaner_.append(text);
+    cleanerInStep_ = true;
+    cleaned_ = {};
+  }
   text_ = text;
-  setCleanedText(cleanMessageText(text));
+  const QList<Block>& next = parser_.updateGrowing(cleaner_.text(), unchangedBefore);
+  applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
+  if (citationSources() != citationsBefore) Q_EMIT citationsChanged();
   Q_EMIT textChanged();
 }
 
 void MessageContentModel::setCleanedText(CleanedText cleaned) {
-  const bool citationsDiffer = cleaned.citations != cleaned_.citations;
+  const bool citationsDiffer = cleaned.citations != citationSources();
+  cleanerInStep_ = false;
   cleaned_ = std::move(cleaned);
   const QList<Block>& next = parser_.update(cleaned_.text, streaming_);
   // Blocks the parser kept from the last text are the rows' own already;
@@ -39,8 +74,15 @@ void MessageContentModel::setStreaming(bool streaming) {
   if (streaming == streaming_) return;
   streaming_ = streaming;
   // While streaming only the ends of the settled text were checked; now the
-  // whole of it is.
+  // whole of it is, cleaned and parsed at once.
   if (!streaming_) {
+    if (cleanerInStep_) {
+      const std::optional<QList<CitationSource>> citationsBefore = cleaner_.citations();
+      cleaned_ = cleanMessageText(text_);
+      cleanerInStep_ = false;
+      cleaner_.reset();
+      if (cleaned_.citations != citationsBefore) Q_EMIT citationsChanged();
+    }
     parser_.reset();
     applyBlocks(parser_.update(cleaned_.text), 0);
   }
@@ -82,8 +124,9 @@ void MessageContentModel::noteRefusedImage(const Block& block) const {
 
 QVariantList MessageContentModel::citations() const {
   QVariantList list;
-  if (!cleaned_.citations) return list;
-  for (const CitationSource& s : *cleaned_.citations)
+  const auto& sources = citationSources();
+  if (!sources) return list;
+  for (const CitationSource& s : *sources)
     list.append(QVariantMap{{QStringLiteral("index"), s.index},
                             {QStringLiteral("url"), s.url},
                             {QStringLiteral("domain"), s.domain}});

@@ -16,6 +16,7 @@ class ContentModelTest : public QObject {
  private Q_SLOTS:
   void rowsAndRoles();
   void streamingTouchesOnlyTheTail();
+  void lateCitationTidiesEverything();
   void endOfStreamChecksEverything();
   void imageLinks_data();
   void imageLinks();
@@ -42,12 +43,13 @@ void ContentModelTest::rowsAndRoles() {
   QCOMPARE(citations.count(), 2);
 }
 
-// For fixture answers streamed in random chunks, the rows end equal to a
-// one-shot parse; a row below the settled count is never changed, removed or
-// moved; rows appear only at the end.
+// For fixture answers streamed in random chunks, the cleaned text and the
+// rows equal a one-shot clean and parse after every chunk; a row below the
+// settled count is never changed, removed or moved; rows appear only at the
+// end.
 void ContentModelTest::streamingTouchesOnlyTheTail() {
   QRandomGenerator rng(15);
-  for (const QString& answer : test::fixtureAnswers()) {
+  for (const QString& answer : test::fixtureAnswers() + test::cleanerFixtureAnswers()) {
     MessageContentModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setStreaming(true);
@@ -64,12 +66,36 @@ void ContentModelTest::streamingTouchesOnlyTheTail() {
       at = std::min(answer.size(), at + 1 + qsizetype(rng.bounded(12)));
       model.setText(answer.left(at));
       QVERIFY(!touchedSettled);
-      QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
+      const CleanedText whole = cleanMessageText(answer.left(at));
+      QCOMPARE(model.cleanedText(), whole.text);
+      QCOMPARE(model.citationSources(), whole.citations);
+      QCOMPARE(model.blocks(), parseBlocks(whole.text));
       settled = model.sealedCount();
     }
     model.setStreaming(false);
     QCOMPARE(test::describe(model.blocks()), test::describe(parseBlocks(cleanMessageText(answer).text)));
   }
+}
+
+// A first citation late in the answer tidies the whole text, blank runs in
+// an earlier code block included: the rows follow, and the citations too.
+void ContentModelTest::lateCitationTidiesEverything() {
+  const QString answer = test::lateCitationAnswer();
+  MessageContentModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QSignalSpy citations(&model, &MessageContentModel::citationsChanged);
+  model.setStreaming(true);
+  for (qsizetype at = 0; at < answer.size();) {
+    at = std::min(answer.size(), at + 7);
+    model.setText(answer.left(at));
+    QCOMPARE(model.blocks(), parseBlocks(cleanMessageText(answer.left(at)).text));
+  }
+  QCOMPARE(test::describe(model.blocks().mid(0, 2)), QStringLiteral("p:Начало без маркеров ¦ code(-):код⏎⏎ещё"));
+  QCOMPARE(citations.count(), 1);
+  QCOMPARE(model.citations().size(), 1);
+  model.setStreaming(false);
+  QCOMPARE(model.cleanedText(), cleanMessageText(answer).text);
+  QCOMPARE(citations.count(), 1);
 }
 
 // While streaming, the settled text is checked only at its ends; an edit in
