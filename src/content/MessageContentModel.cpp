@@ -19,23 +19,22 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote) {
 MessageContentModel::MessageContentModel(QObject* parent) : QAbstractListModel(parent) {}
 
 // While streaming, an answer's text only grows: its start and the end of
-// what came before are compared, not all of it (the end of the stream
-// checks everything).
-bool MessageContentModel::grows(const QString& text) const {
+// what came before are compared, not all of it. A text changed elsewhere is
+// set again once the stream is over, and then compared whole.
+bool MessageContentModel::grows(const QString& before, const QString& now) {
   constexpr qsizetype window = 256;
-  const qsizetype n = text_.size();
-  if (text.size() <= n) return false;
-  const QStringView now(text), before(text_);
+  const qsizetype n = before.size();
+  if (now.size() <= n) return false;
   if (n <= 2 * window) return now.left(n) == before;
   return now.left(window) == before.left(window) && now.mid(n - window, window) == before.mid(n - window);
 }
 
 void MessageContentModel::setText(const QString& text) {
   if (text == text_) return;
-  if (!streaming_ || !grows(text)) {
+  if (!streaming_ || !grows(text_, text)) {
     text_ = text;
-    cleanerInStep_ = false;
-    setCleanedText(cleanMessageText(text));
+    // Not a text that grew: compared whole.
+    applyCleaned(cleanMessageText(text), false);
     Q_EMIT textChanged();
     return;
   }
@@ -52,18 +51,31 @@ void MessageContentModel::setText(const QString& text) {
     cleanerInStep_ = true;
     cleaned_ = {};
   }
-  text_ = text;
+  // Only the new piece is copied: the caller's string is not held, so the
+  // caller can grow it in place without a copy.
+  text_.append(more);
   const QList<Block>& next = parser_.updateGrowing(cleaner_.text(), unchangedBefore);
   applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
   if (citationSources() != citationsBefore) Q_EMIT citationsChanged();
   Q_EMIT textChanged();
 }
 
-void MessageContentModel::setCleanedText(CleanedText cleaned) {
+void MessageContentModel::setCleanedText(CleanedText cleaned) { applyCleaned(std::move(cleaned), true); }
+
+void MessageContentModel::applyCleaned(CleanedText cleaned, bool mayGrow) {
   const bool citationsDiffer = cleaned.citations != citationSources();
+  const bool grown = mayGrow && streaming_ && !cleanerInStep_ && grows(cleaned_.text, cleaned.text);
   cleanerInStep_ = false;
-  cleaned_ = std::move(cleaned);
-  const QList<Block>& next = parser_.update(cleaned_.text, streaming_);
+  const qsizetype before = cleaned_.text.size();
+  if (grown) {
+    // As with the raw text: only the new piece is copied.
+    cleaned_.text.append(QStringView(cleaned.text).mid(before));
+    cleaned_.citations = std::move(cleaned.citations);
+  } else {
+    cleaned_ = std::move(cleaned);
+  }
+  const QList<Block>& next =
+      grown ? parser_.updateGrowing(cleaned_.text, before) : parser_.update(cleaned_.text, mayGrow && streaming_);
   // Blocks the parser kept from the last text are the rows' own already;
   // only the rows from there on are compared.
   applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
@@ -73,8 +85,8 @@ void MessageContentModel::setCleanedText(CleanedText cleaned) {
 void MessageContentModel::setStreaming(bool streaming) {
   if (streaming == streaming_) return;
   streaming_ = streaming;
-  // While streaming only the ends of the settled text were checked; now the
-  // whole of it is, cleaned and parsed at once.
+  // While streaming the text was cleaned and parsed in pieces; now it is
+  // cleaned and parsed whole, once.
   if (!streaming_) {
     if (cleanerInStep_) {
       const std::optional<QList<CitationSource>> citationsBefore = cleaner_.citations();

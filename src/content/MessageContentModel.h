@@ -74,7 +74,8 @@ class MessageContentModel : public QAbstractListModel {
   void countChanged();
 
  private:
-  bool grows(const QString& text) const;
+  static bool grows(const QString& before, const QString& now);
+  void applyCleaned(CleanedText cleaned, bool mayGrow);
   void applyBlocks(const QList<Block>& next, qsizetype unchangedBefore);
   void noteRefusedImage(const Block& block) const;
 
