@@ -3,6 +3,7 @@
 // modes, the rows by mouse and by keyboard, the context menu and the rename
 // dialog. Screenshots in light and dark and at the small size go to
 // build/screenshots.
+#include "support/WebEngineTestSupport.h"
 #include "SidebarTestSupport.h"
 #include "platform/Appearance.h"
 #include "../mainwindow/QuickItems.h"
@@ -17,6 +18,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 using namespace zorva;
 using namespace zorva::test;
@@ -248,5 +250,5 @@ class SidebarViewTest : public QObject {
   }
 };
 
-ZORVA_GUI_TEST_MAIN(SidebarViewTest)
+ZORVA_WEBENGINE_TEST_MAIN(SidebarViewTest)
 #include "tst_sidebar_view.moc"

@@ -1,6 +1,7 @@
 // The transcript as the user sees it: a long chat opens at its end, the
 // bubble's copy takes every text line, and every part kind drawn in light
 // and dark (screenshots under build/screenshots).
+#include "support/WebEngineTestSupport.h"
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
 #include "platform/Appearance.h"
 
@@ -12,6 +13,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 using namespace zorva;
 
@@ -192,5 +196,5 @@ class TranscriptViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(TranscriptViewTest)
+ZORVA_WEBENGINE_TEST_MAIN(TranscriptViewTest)
 #include "tst_transcript_view.moc"
