@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTimer>
@@ -62,10 +63,9 @@ QHash<qint64, ProcessInfo> processTable() {
 qint64 pssKb(qint64 pid) {
   QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
   if (!rollup.open(QIODevice::ReadOnly)) return 0;
-  while (!rollup.atEnd()) {
-    const QByteArray line = rollup.readLine();
+  // /proc files tell no size: read them whole rather than up to atEnd().
+  for (const QByteArray& line : rollup.readAll().split('\n'))
     if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ').first().toLongLong();
-  }
   return 0;
 }
 
@@ -127,8 +127,13 @@ int runChild(int argc, char** argv, int formulas) {
   // Every formula has reported its height (no view is left at its first 40).
   const auto ready = [&] {
     int typeset = 0;
-    for (QObject* o : root->findChildren<QObject*>(QStringLiteral("latexView")))
-      if (o->property("reportedHeight").toReal() != 40.0) ++typeset;
+    QList<QQuickItem*> items{qobject_cast<QQuickWindow*>(root.get())->contentItem()};
+    while (!items.isEmpty()) {
+      QQuickItem* item = items.takeLast();
+      if (item->objectName() == QLatin1String("latexView") && item->property("reportedHeight").toReal() != 40.0)
+        ++typeset;
+      items.append(item->childItems());
+    }
     return typeset == formulas;
   };
   QTimer poll;
@@ -143,9 +148,11 @@ int runChild(int argc, char** argv, int formulas) {
   QTimer::singleShot(3000, &app, &QCoreApplication::quit);
   app.exec();
   const Measurement m = measure();
+  std::fflush(stdout);
   std::printf("formulas=%d ready=%d ready_ms=%lld app_pss_kb=%lld web_pss_kb=%lld web_processes=%d\n", formulas,
               allReady ? 1 : 0, static_cast<long long>(readyMs), static_cast<long long>(m.appKb),
               static_cast<long long>(m.webKb), m.webProcesses);
+  std::fflush(stdout);
   return allReady ? 0 : 2;
 }
 
