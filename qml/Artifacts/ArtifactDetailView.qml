@@ -3,6 +3,8 @@ import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtQuick.Window
 import Zorva.Ui
+import Zorva.Content
+import Zorva.WebSearch
 import Zorva.Artifacts
 
 // An artifact full size, as the window's sheet: header, divider and the text,
@@ -17,6 +19,10 @@ FocusScope {
     readonly property alias controller: controller
     // Tight heights get the compact metrics.
     readonly property bool compact: height > 0 && height < 480
+    // Which body view is shown: it changes (and the view is made anew) only
+    // when the form or the artifact's identity changes, not as the text grows.
+    readonly property string bodyKey: controller.phase === "live" ? "live:" + controller.liveIdentity
+        : controller.phase === "static" ? "static:" + controller.staticIdentity : ""
     signal dismissed()
 
     focus: true
@@ -203,23 +209,37 @@ FocusScope {
                 }
             }
 
-            // The text itself, live or complete.
-            TextEdit {
-                id: body
-                visible: controller.phase === "live" || controller.phase === "static"
-                Layout.fillWidth: true
-                Layout.leftMargin: root.compact ? 16 : 20
-                Layout.rightMargin: root.compact ? 16 : 20
-                readOnly: true
-                selectByMouse: controller.phase === "static"
-                activeFocusOnTab: controller.phase === "static"
-                wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                text: controller.phase === "live" ? controller.liveText : controller.staticText
-                font: ZorvaFont.body
-                color: ZorvaColor.textPrimary
-                selectionColor: Qt.alpha(ZorvaColor.primaryPurple, 0.35)
-                selectedTextColor: ZorvaColor.textPrimary
+            // The text itself: live while the answer streams, then the
+            // cleaned text rendered as markdown (code in a fenced block,
+            // formulas typeset), with the sources it cites under it. Each
+            // form is one view per identity: the live view stays while the
+            // text grows, and a new version of a code artifact gets a new one.
+            Repeater {
+                model: root.bodyKey.length > 0 ? [root.bodyKey] : []
+                Column {
+                    id: bodyColumn
+                    objectName: "artifactBody"
+                    readonly property bool live: controller.phase === "live"
+                    readonly property alias markdown: markdown
+                    Layout.fillWidth: true
+                    Layout.leftMargin: root.compact ? 16 : 20
+                    Layout.rightMargin: root.compact ? 16 : 20
+                    spacing: 0
+
+                    MarkdownView {
+                        id: markdown
+                        objectName: "artifactMarkdown"
+                        width: bodyColumn.width
+                        text: bodyColumn.live ? controller.liveText : controller.staticText
+                        streaming: bodyColumn.live
+                    }
+                    CitationFooterView {
+                        objectName: "artifactCitations"
+                        visible: !bodyColumn.live && markdown.citations.length > 0
+                        width: bodyColumn.width
+                        sources: markdown.citations
+                    }
+                }
             }
 
             Item { Layout.preferredHeight: 1 }

@@ -64,4 +64,17 @@ QVariantMap ContentTools::tableGeometry(const QStringList& headers, const QVaria
   return {{QStringLiteral("width"), g.width}, {QStringLiteral("cellWidth"), cellWidth}};
 }
 
+QVariantList ContentTools::inlineParts(const QVariant& block) const {
+  QVariantList parts;
+  if (!block.canConvert<Block>()) return parts;
+  const Block b = block.value<Block>();
+  if (b.kind != Block::Kind::paragraph) return parts;
+  for (const TextPart& part : parseInlineLatex(b.content)) {
+    QVariantMap map{{QStringLiteral("isLatex"), part.isLatex}, {QStringLiteral("content"), part.content}};
+    if (!part.isLatex) map.insert(QStringLiteral("block"), QVariant::fromValue(Block::paragraph(part.content)));
+    parts.append(map);
+  }
+  return parts;
+}
+
 }  // namespace zorva::ui

@@ -72,6 +72,10 @@ class ContentTools : public QObject {
   Q_INVOKABLE void copyText(const QString& text) const;
   // {width, cellWidth: [per row, header first]} of a table's grid.
   Q_INVOKABLE QVariantMap tableGeometry(const QStringList& headers, const QVariantList& rows) const;
+  // The pieces of a paragraph with inline formulas, in order: {isLatex,
+  // content, and for a text piece `block`, a paragraph of its own to fill a
+  // text item with}. Anything but a paragraph has none.
+  Q_INVOKABLE QVariantList inlineParts(const QVariant& block) const;
 };
 
 }  // namespace zorva::ui

@@ -1,10 +1,15 @@
 import QtQuick
 import Zorva.Ui
+import Zorva.WebContent
 import Zorva.Content
 
 // The text of one answer as formatted content, one item per block: give it
 // the message's raw text and whether it is still streaming. While the text
 // grows only the last rows change; earlier rows keep their items.
+// Formulas and diagrams are typeset in web views once their block is
+// settled; the block still growing at the end of a streaming answer shows as
+// its source, so no web page reloads on every chunk. An answer without
+// formulas or diagrams makes no web view (the web engine stays unstarted).
 Column {
     id: root
     property string text
@@ -42,6 +47,9 @@ Column {
             required property string imageSource
             required property url imageUrl
 
+            // Nothing after it yet while streaming: the block may still grow.
+            readonly property bool settled: !root.streaming || index < blockModel.count - 1
+
             objectName: "block" + index
             width: root.width
             height: gapBefore + (loader.item ? loader.item.height : 0)
@@ -55,10 +63,11 @@ Column {
                 sourceComponent: {
                     switch (row.kind) {
                     case "codeBlock": return codeView
-                    case "mermaidBlock": return mermaidView
-                    case "latexBlock": return formulaView
+                    case "mermaidBlock": return row.settled ? mermaidView : mermaidSourceView
+                    case "latexBlock": return row.settled ? formulaView : formulaSourceView
                     case "table": return tableView
                     case "image": return imageView
+                    case "paragraph": return row.special && row.settled ? inlineFormulaView : textView
                     default: return textView
                     }
                 }
@@ -90,6 +99,22 @@ Column {
             }
             Component {
                 id: mermaidView
+                Item {
+                    width: loader.width
+                    height: diagram.height + 16
+                    readonly property alias diagram: diagram
+                    MermaidView {
+                        id: diagram
+                        objectName: "mermaidView"
+                        y: 8
+                        width: parent.width
+                        height: implicitHeight
+                        code: row.code
+                    }
+                }
+            }
+            Component {
+                id: mermaidSourceView
                 SourceBlockView {
                     width: loader.width
                     height: implicitHeight
@@ -99,11 +124,37 @@ Column {
             }
             Component {
                 id: formulaView
+                Item {
+                    width: loader.width
+                    height: latex.height + 24
+                    readonly property alias latex: latex
+                    LaTeXView {
+                        id: latex
+                        objectName: "latexView"
+                        y: 12
+                        width: parent.width
+                        height: implicitHeight
+                        isBlock: true
+                        formula: row.formula
+                    }
+                }
+            }
+            Component {
+                id: formulaSourceView
                 SourceBlockView {
                     width: loader.width
                     height: implicitHeight
                     source: row.formula
                     verticalPadding: 12
+                }
+            }
+            Component {
+                id: inlineFormulaView
+                InlineFormulaParagraph {
+                    width: loader.width
+                    height: implicitHeight
+                    block: row.block
+                    textColor: root.textColor
                 }
             }
             Component {

@@ -12,8 +12,15 @@ Item {
     property string formula
     property bool isBlock: true
     readonly property real reportedHeight: pageState.height
+    // 0 until an inline formula's page reports its width.
+    readonly property real reportedWidth: pageState.contentWidth
+    // An inline formula's typeset width once its page told it; until then a
+    // guess from the source's length, so a line of text need not jump far.
+    readonly property real contentWidth: pageState.contentWidth > 0
+        ? pageState.contentWidth : Math.min(400, 9 * root.formula.length + 8)
 
     implicitHeight: pageState.height
+    implicitWidth: contentWidth
 
     FormulaPageState {
         id: pageState
@@ -22,8 +29,8 @@ Item {
         textColor: ZorvaColor.dark ? "#ffffff" : ZorvaColor.textPrimary.toString()
     }
 
-    WebContentPage {
-        anchors.fill: parent
-        pageState: pageState
-    }
+    // The web view is made by WebContent.createPage, outside this item's
+    // context, so it stays valid for the engine until the item is gone.
+    property Item page: null
+    Component.onCompleted: page = WebContent.createPage(root, pageState)
 }

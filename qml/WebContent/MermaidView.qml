@@ -20,17 +20,18 @@ Item {
     }
 
     Rectangle {
+        id: box
         anchors.fill: parent
         radius: 12
         color: ZorvaColor.dark ? Qt.rgba(30 / 255, 30 / 255, 30 / 255, 1) : Qt.rgba(242 / 255, 242 / 255, 242 / 255, 1)
         clip: true
+    }
 
-        WebContentPage {
-            id: page
-            anchors.fill: parent
-            pageState: pageState
-            onLoaded: scrollCheck.restart()
-        }
+    // Made outside this item's context (see LaTeXView).
+    property Item page: null
+    Component.onCompleted: {
+        page = WebContent.createPage(box, pageState)
+        if (page) page.loaded.connect(scrollCheck.restart)
     }
 
     // A second after the page loaded its body's height is checked once more,
@@ -38,7 +39,7 @@ Item {
     Timer {
         id: scrollCheck
         interval: 1000
-        onTriggered: page.runJavaScript("document.body.scrollHeight", function (result) {
+        onTriggered: if (root.page) root.page.runJavaScript("document.body.scrollHeight", function (result) {
             pageState.scrollHeightResult(result)
         })
     }

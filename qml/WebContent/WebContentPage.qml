@@ -4,10 +4,12 @@ import Zorva.WebContent
 
 // The web view under a formula or a diagram: the shared bundle-only profile,
 // a transparent background, the page's height reports passed to its state,
-// and no navigation away from the generated page.
+// and no navigation away from the generated page. Made by
+// WebContent.createPage over the item it fills.
 WebEngineView {
     id: view
     objectName: "webContentPage"
+    anchors.fill: parent
     required property QtObject pageState
     signal loaded()
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QStringList>
 #include <QtQml/qqml.h>
 
@@ -29,6 +30,13 @@ class WebContentProfile : public QObject {
   // Whether the page may go to `url` after its first load (never: the pages
   // are not documents to browse).
   Q_INVOKABLE static bool allowsNavigation(const QUrl& url, const QUrl& pageBaseUrl);
+
+  // A web view (WebContentPage) for `pageState`, filling `host` and deleted
+  // with it. It is made in the engine's root context, not in the host's: a
+  // host's context dies before the host itself is deleted (a Loader or a
+  // list letting go of it), and a web view whose context has died crashes
+  // when a navigation of its page is still under way.
+  Q_INVOKABLE QQuickItem* createPage(QQuickItem* host, QObject* pageState);
 
   // Every address a page of the profile asked for, for tests.
   static QStringList requestLog();

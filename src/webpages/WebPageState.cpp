@@ -25,6 +25,11 @@ void FormulaPageState::rebuild() { setHtml(formulaPage(formula_, isBlock_, textC
 void FormulaPageState::consoleMessage(const QString& message) {
   const auto reported = heightFromConsoleMessage(message);
   if (reported && *reported > 10) setHeight(*reported + 8);
+  const auto width = widthFromConsoleMessage(message);
+  if (width && *width > 0 && *width != contentWidth_) {
+    contentWidth_ = *width;
+    Q_EMIT contentWidthChanged();
+  }
 }
 
 MermaidPageState::MermaidPageState(QObject* parent) : GeneratedPageState(1, parent) { rebuild(); }

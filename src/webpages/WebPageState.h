@@ -53,6 +53,8 @@ class FormulaPageState : public GeneratedPageState {
   Q_PROPERTY(QString formula READ formula WRITE setFormula NOTIFY inputsChanged)
   Q_PROPERTY(bool isBlock READ isBlock WRITE setIsBlock NOTIFY inputsChanged)
   Q_PROPERTY(QString textColor READ textColor WRITE setTextColor NOTIFY inputsChanged)
+  // The typeset width an inline formula's page reported; 0 until then.
+  Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY contentWidthChanged)
 
  public:
   explicit FormulaPageState(QObject* parent = nullptr);
@@ -63,13 +65,20 @@ class FormulaPageState : public GeneratedPageState {
   void setIsBlock(bool v) { setInput(isBlock_, v); }
   QString textColor() const { return textColor_; }
   void setTextColor(const QString& v) { setInput(textColor_, v); }
+  qreal contentWidth() const { return contentWidth_; }
 
   // A console line of the page: a height report above 10 sizes the view to
-  // it plus 8; anything else is ignored.
+  // it plus 8; a width report above 0 is the typeset width; anything else is
+  // ignored.
   Q_INVOKABLE void consoleMessage(const QString& message);
+
+ Q_SIGNALS:
+  void contentWidthChanged();
 
  private:
   void rebuild() override;
+
+  qreal contentWidth_ = 0;
 
   QString formula_;
   bool isBlock_ = false;

@@ -9,6 +9,7 @@ namespace zorva::webpages {
 namespace {
 
 const QString kHeightPrefix = QStringLiteral("zorva-height:");
+const QString kWidthPrefix = QStringLiteral("zorva-width:");
 
 // Heights beyond this are no page we made; they would only blow up the layout.
 constexpr double kMaxHeight = 100000.0;
@@ -18,6 +19,9 @@ constexpr double kMaxHeight = 100000.0;
 // is what the web view hands to the app.
 const char* const kHeightShim =
     "const heightHandler = { postMessage: function (h) { console.log('zorva-height:' + Number(h)); } };\n";
+// An inline formula also tells its width: it sits in a line of text, as wide as it is typeset.
+const char* const kWidthShim =
+    "const widthHandler = { postMessage: function (w) { console.log('zorva-width:' + Number(w)); } };\n";
 
 QString hex4(ushort u) { return QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
 
@@ -81,6 +85,9 @@ QString formulaPage(const QString& formula, bool isBlock, const QString& textCol
               "min-height: 100%; padding: %2; font-family: Inter, sans-serif; }\n"
               "#formula { color: %3; font-size: %4; }\n")
               .arg(justify, padding, color, fontSize);
+  // Inline: one unbroken line at its natural width, whatever the view's width
+  // is before the first report.
+  if (!isBlock) page += QStringLiteral("#formula { white-space: nowrap; flex-shrink: 0; }\n");
   page += QStringLiteral(
               ".katex, .katex .mord, .katex .mbin, .katex .mrel, .katex .mop, .katex .minner, .katex .mopen, "
               ".katex .mclose, .katex .mpunct, .katex .sqrt > .root { color: %1 !important; }\n"
@@ -89,6 +96,7 @@ QString formulaPage(const QString& formula, bool isBlock, const QString& textCol
               .arg(color);
   page += QStringLiteral("</style></head><body>\n<div id=\"formula\"></div>\n<script>\n");
   page += QLatin1String(kHeightShim);
+  if (!isBlock) page += QLatin1String(kWidthShim);
   // Built by concatenation: the literal may hold "%1" and the like.
   page += QStringLiteral("const source = ") + source + QStringLiteral(";\n");
   page += QStringLiteral(
@@ -98,8 +106,16 @@ QString formulaPage(const QString& formula, bool isBlock, const QString& textCol
               "} catch (e) {\n"
               "  document.getElementById('formula').textContent = source;\n"
               "}\n"
-              "setTimeout(function () { heightHandler.postMessage(document.body.scrollHeight); }, 200);\n")
-              .arg(displayMode);
+              "function report() {\n%2"
+              "  heightHandler.postMessage(document.body.scrollHeight);\n"
+              "}\n"
+              "setTimeout(report, 200);\n"
+              // The bundled fonts may come later than 200 ms and change the size.
+              "document.fonts.ready.then(function () { setTimeout(report, 0); });\n")
+              .arg(displayMode,
+                   isBlock ? QString()
+                           : QStringLiteral("  widthHandler.postMessage(Math.ceil("
+                                            "document.getElementById('formula').getBoundingClientRect().width));\n"));
   page += QStringLiteral("</script></body></html>\n");
   return page;
 }
@@ -181,12 +197,24 @@ QString mermaidPage(const QString& code, bool isDark) {
   return page;
 }
 
-std::optional<double> heightFromConsoleMessage(const QString& message) {
-  if (!message.startsWith(kHeightPrefix)) return std::nullopt;
+namespace {
+
+std::optional<double> sizeAfterPrefix(const QString& message, const QString& prefix) {
+  if (!message.startsWith(prefix)) return std::nullopt;
   bool ok = false;
-  const double value = QStringView(message).mid(kHeightPrefix.size()).toDouble(&ok);
+  const double value = QStringView(message).mid(prefix.size()).toDouble(&ok);
   if (!ok || !std::isfinite(value) || value < 0 || value > kMaxHeight) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<double> heightFromConsoleMessage(const QString& message) {
+  return sizeAfterPrefix(message, kHeightPrefix);
+}
+
+std::optional<double> widthFromConsoleMessage(const QString& message) {
+  return sizeAfterPrefix(message, kWidthPrefix);
 }
 
 std::optional<double> numberFromScriptResult(const QVariant& value) {

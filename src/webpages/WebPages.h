@@ -30,6 +30,8 @@ QString mermaidPage(const QString& code, bool isDark);
 // value is checked here (a finite number in a sane range), anything else is
 // not a report.
 std::optional<double> heightFromConsoleMessage(const QString& message);
+// The same for the width an inline formula page reports.
+std::optional<double> widthFromConsoleMessage(const QString& message);
 
 // A value a page script handed back (document.body.scrollHeight), as a finite
 // number, or none.

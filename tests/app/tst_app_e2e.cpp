@@ -4,6 +4,7 @@
 // e-mail code the demo prints and reaches the main window. Screenshots of the
 // splash, offline, sign-in and consent screens, light and dark, go to
 // build/screenshots.
+#include "support/WebEngineTestSupport.h"
 #include "AppTestSupport.h"
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
@@ -37,6 +38,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 using namespace zorva;
 using standin::Reply;
@@ -335,5 +337,5 @@ class AppEndToEndTest : public QObject {
   }
 };
 
-ZORVA_GUI_TEST_MAIN(AppEndToEndTest)
+ZORVA_WEBENGINE_TEST_MAIN(AppEndToEndTest)
 #include "tst_app_e2e.moc"

@@ -3,6 +3,7 @@
 // screen leaving by itself, the consent gate (in the real main window too),
 // activations, the menu command, one running copy and notification clicks
 // over D-Bus.
+#include "support/WebEngineTestSupport.h"
 #include "AppTestSupport.h"
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
@@ -39,6 +40,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 using namespace zorva;
 using standin::StandInServer;
@@ -592,5 +594,5 @@ class AppRootTest : public QObject {
   }
 };
 
-ZORVA_GUI_TEST_MAIN(AppRootTest)
+ZORVA_WEBENGINE_TEST_MAIN(AppRootTest)
 #include "tst_app_root.moc"

@@ -2,9 +2,11 @@
 // a diagram, shown offscreen in light and dark (screenshots in
 // build/screenshots), and what they show for the states that matter.
 #include "platform/Appearance.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WebEngineTestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -19,6 +21,8 @@
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 
 using namespace zorva;
 
@@ -65,7 +69,7 @@ Window {
             Layout.fillWidth: true
             Layout.fillHeight: true
             artifactId: "d1"
-            initialArtifact: ({ id: "d1", title: "Итоги", kind: "markdown", text: "# Итоги\n\nГлавное за неделю: всё идёт по плану.", version: 3 })
+            initialArtifact: ({ id: "d1", title: "Итоги", kind: "markdown", text: "# Итоги\n\nГлавное за неделю: всё идёт по **плану** [1](https:\/\/example.org/a).\n\n```python\nprint(1)\n```", version: 3 })
             onDismissed: dismissals++
         }
     }
@@ -100,6 +104,17 @@ class ArtifactViewsTest : public QObject {
     QCOMPARE(controller->property("phase").toString(), QStringLiteral("static"));
     QCOMPARE(controller->property("kindLabel").toString(), QStringLiteral("Document"));
     QVERIFY(controller->property("showsMenu").toBool());
+    // Its body is the cleaned text rendered as markdown, the cited source under it.
+    QQuickItem* markdown = test::findItem(qobject_cast<QQuickItem*>(detail), QStringLiteral("artifactMarkdown"));
+    QVERIFY(markdown);
+    QObject* blocks = markdown->property("blocks").value<QObject*>();
+    QTRY_COMPARE(blocks->property("count").toInt(), 3);
+    const auto* model = qobject_cast<QAbstractItemModel*>(blocks);
+    QStringList kinds;
+    for (int i = 0; i < model->rowCount(); ++i) kinds << model->index(i, 0).data().toString();
+    QCOMPARE(kinds.join(u','), QStringLiteral("header,paragraph,codeBlock"));
+    QCOMPARE(markdown->property("citations").toList().size(), 1);
+    QTRY_VERIFY(test::findItem(qobject_cast<QQuickItem*>(detail), QStringLiteral("artifactCitations"))->isVisible());
 
     // A click anywhere on the card, spinner state included, taps once.
     auto* card = root->findChild<QQuickItem*>(QStringLiteral("streamingCard"));

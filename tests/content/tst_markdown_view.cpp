@@ -3,6 +3,7 @@
 // streams, the copy button by keyboard, and screenshots in light and dark.
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -10,13 +11,16 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "support/WebEngineTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/Appearance.h"
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace {
 
@@ -70,11 +74,16 @@ class MarkdownViewTest : public QObject {
     QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
     engine_.addImportPath(QStringLiteral("qrc:/"));
   }
+  void plainAnswerStartsNoWebEngine();
   void blocksAndViews();
+  void formulasAndDiagramsAreTypeset();
+  void inlineFormulasShareOneFlow();
   void streamingKeepsItems();
   void copyByKeyboard();
   void screenshots_data();
   void screenshots();
+  void formulaScreenshots_data();
+  void formulaScreenshots();
 };
 
 void MarkdownViewTest::blocksAndViews() {
@@ -108,6 +117,108 @@ void MarkdownViewTest::blocksAndViews() {
   QCOMPARE(row(root.get(), 9)->height(), 316.0);
   // Gaps: a list item after a paragraph keeps the paragraph's 12.
   QCOMPARE(row(root.get(), 2)->property("gapBefore").toReal(), 12.0);
+}
+
+// The web engine's helper processes (its zygote first) are children of this process.
+static int webEngineChildren() {
+  int count = 0;
+  const QString self = QString::number(QCoreApplication::applicationPid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString line = QString::fromLatin1(stat.readAll());
+    // "pid (comm) state ppid …": the name may hold spaces, so read after its ")".
+    const qsizetype close = line.lastIndexOf(u')');
+    const QStringList rest = line.mid(close + 2).split(u' ');
+    if (rest.size() > 1 && rest.at(1) == self && line.contains(QLatin1String("QtWebEngine"))) ++count;
+  }
+  return count;
+}
+
+// Runs first: nothing before it has made a web view in this process.
+void MarkdownViewTest::plainAnswerStartsNoWebEngine() {
+  auto root = load(720, QStringLiteral("# Ответ\n\nТекст без формул, цена $5.\n\n```js\nlet a = 1\n```\n\n| a | b |\n|--|--|\n| $x$ | 2 |"), false);
+  QVERIFY(root);
+  QTRY_COMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 4);
+  QTest::qWait(500);
+  QCOMPARE(webEngineChildren(), 0);
+  QVERIFY(!root->findChild<QObject*>(QStringLiteral("webContentPage")));
+}
+
+void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
+  auto root = load(720, QStringLiteral("Дробь:\n\n$$\\frac{a}{b}$$\n\n```mermaid\ngraph TD\nA[Старт] --> B[Финиш]\n```"), false);
+  QVERIFY(root);
+  QTRY_VERIFY(row(root.get(), 2));
+  QObject* latex = row(root.get(), 1)->property("view").value<QObject*>()->property("latex").value<QObject*>();
+  QVERIFY(latex);
+  QCOMPARE(latex->objectName(), QStringLiteral("latexView"));
+  QVERIFY(zorva::test::spinUntil([&] { return latex->property("reportedHeight").toReal() != 40.0; }, 10000));
+  QVERIFY(latex->property("reportedHeight").toReal() > 10);
+  // The row is the formula with 12 above and below.
+  QTRY_COMPARE(row(root.get(), 1)->height(), latex->property("reportedHeight").toReal() + 24);
+  QObject* diagram = row(root.get(), 2)->property("view").value<QObject*>()->property("diagram").value<QObject*>();
+  QVERIFY(diagram);
+  QCOMPARE(diagram->objectName(), QStringLiteral("mermaidView"));
+  QVERIFY(zorva::test::spinUntil([&] { return diagram->property("reportedHeight").toReal() > 50; }, 15000));
+
+  // While streaming, the formula still growing at the end shows its source;
+  // once a block follows it, it is typeset, and its page loads once.
+  QObject* v = view(root.get());
+  v->setProperty("streaming", true);
+  v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{"));
+  QTRY_COMPARE(row(root.get(), 1)->property("settled").toBool(), false);
+  QVERIFY(findItem(row(root.get(), 1), QStringLiteral("sourceText")));
+  QVERIFY(!findItem(row(root.get(), 1), QStringLiteral("latexView")));
+  v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{y}$$\n\nДальше"));
+  QTRY_VERIFY(findItem(row(root.get(), 1), QStringLiteral("latexView")));
+  QObject* typeset = findItem(row(root.get(), 1), QStringLiteral("latexView"));
+  QCOMPARE(typeset->property("formula").toString(), QStringLiteral("\\frac{x}{y}"));
+  QObject* page = typeset->findChild<QObject*>(QStringLiteral("webContentPage"));
+  QVERIFY(page);
+  v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{y}$$\n\nДальше идёт текст"));
+  v->setProperty("streaming", false);
+  QTest::qWait(100);
+  QCOMPARE(findItem(row(root.get(), 1), QStringLiteral("latexView")), typeset);  // kept, not rebuilt
+}
+
+void MarkdownViewTest::inlineFormulasShareOneFlow() {
+  auto root = load(720, QStringLiteral("Площадь круга $\\pi r^2$, где $r$ — радиус."), false);
+  QVERIFY(root);
+  QTRY_VERIFY(row(root.get(), 0));
+  QCOMPARE(row(root.get(), 0)->property("kind").toString(), QStringLiteral("paragraph"));
+  QQuickItem* paragraph = row(root.get(), 0)->property("view").value<QQuickItem*>();
+  QQuickItem* flow = findItem(paragraph, QStringLiteral("inlineFlow"));
+  QVERIFY(flow);
+  // Five pieces in order: text, formula, text, formula, text.
+  QList<QQuickItem*> pieces;
+  for (QQuickItem* child : flow->childItems())
+    if (!child->inherits("QQuickRepeater")) pieces.append(child);
+  QCOMPARE(pieces.size(), 5);
+  QStringList names;
+  for (QQuickItem* p : pieces) names << p->property("item").value<QQuickItem*>()->objectName();
+  QCOMPARE(names.join(u','), QStringLiteral("inlineText,inlineFormula,inlineText,inlineFormula,inlineText"));
+  QTRY_COMPARE(pieces.at(0)->property("item").value<QObject*>()->property("text").toString(), QStringLiteral("Площадь круга "));
+  QObject* pi = pieces.at(1)->property("item").value<QObject*>()->property("latex").value<QObject*>();
+  QCOMPARE(pi->property("formula").toString(), QStringLiteral("\\pi r^2"));
+  QCOMPARE(pieces.at(1)->height(), 24.0);
+  // Once the pages tell their widths, the pieces sit side by side on one
+  // line, 4 apart, each text as wide as its words.
+  QObject* r = pieces.at(3)->property("item").value<QObject*>()->property("latex").value<QObject*>();
+  QVERIFY(zorva::test::spinUntil([&] { return pi->property("reportedWidth").toReal() > 10 && r->property("reportedWidth").toReal() > 0; }, 10000));
+  QTRY_COMPARE(pieces.at(1)->width(), pi->property("reportedWidth").toReal());
+  const auto sideBySide = [&] {
+    for (int i = 1; i < pieces.size(); ++i)
+      if (pieces.at(i)->y() != 0 || pieces.at(i)->x() != pieces.at(i - 1)->x() + pieces.at(i - 1)->width() + 4) return false;
+    return true;
+  };
+  QTRY_VERIFY(sideBySide());
+  QVERIFY(pieces.at(0)->width() < 200);
+  QCOMPARE(paragraph->height(), flow->height() + 12);
+
+  // In a narrow column the pieces wrap to new lines like words.
+  qobject_cast<QQuickWindow*>(root.get())->setWidth(int(pieces.at(0)->width()) + 10 + 32);
+  QTRY_VERIFY(pieces.at(1)->y() > 0);
+  QCOMPARE(pieces.at(1)->x(), 0.0);
 }
 
 void MarkdownViewTest::streamingKeepsItems() {
@@ -176,5 +287,45 @@ void MarkdownViewTest::screenshots() {
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
 
-ZORVA_GUI_TEST_MAIN(MarkdownViewTest)
+void MarkdownViewTest::formulaScreenshots_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("light") << false;
+  QTest::newRow("dark") << true;
+}
+
+// An answer with a display formula, inline formulas and a diagram, once
+// every page has reported its size.
+void MarkdownViewTest::formulaScreenshots() {
+  QFETCH(bool, dark);
+  zorva::Appearance::shared().setForcedScheme(dark ? zorva::Appearance::Scheme::Dark : zorva::Appearance::Scheme::Light);
+  auto root = load(760, QStringLiteral(
+      "## Формула площади\n\nПлощадь круга равна $\\pi r^2$, где $r$ — радиус, а длина окружности $2\\pi r$.\n\n"
+      "$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$\n\nСхема рассуждения:\n\n"
+      "```mermaid\ngraph LR\nA[Радиус] --> B[Площадь]\nA --> C[Длина]\n```\n\nИтого: $S = \\pi r^2$."), false);
+  QVERIFY(root);
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QTRY_VERIFY(row(root.get(), 5));
+  QVERIFY(zorva::test::spinUntil([&] {
+    QList<QQuickItem*> formulas;
+    for (int i = 0; i < 6; ++i)
+      for (const char* name : {"latexView", "inlineFormula"})
+        if (QQuickItem* found = findItem(row(root.get(), i), QString::fromLatin1(name))) formulas.append(found);
+    QQuickItem* diagram = findItem(row(root.get(), 4), QStringLiteral("mermaidView"));
+    if (formulas.size() != 3 || !diagram || diagram->property("reportedHeight").toReal() <= 50) return false;
+    // Each page has drawn once its size came back (a display formula grows past 40, an inline one tells its width).
+    return std::all_of(formulas.begin(), formulas.end(), [](QQuickItem* f) {
+      return f->objectName() == QLatin1String("latexView")
+                 ? f->property("reportedHeight").toReal() != 40.0
+                 : f->property("latex").value<QObject*>()->property("reportedWidth").toReal() > 0;
+    });
+  }, 20000));
+  QTest::qWait(800);
+  const QImage shot = window->grabWindow();
+  QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+  QVERIFY(shot.save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/formulas-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+  zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
+}
+
+ZORVA_WEBENGINE_TEST_MAIN(MarkdownViewTest)
 #include "tst_markdown_view.moc"

@@ -2,6 +2,7 @@
 // the loopback stand-in: what shows in each section, the toolbar by mouse
 // and by keyboard, the overlays and the auto-model sheet. Screenshots in
 // light and dark and at a small size go to build/screenshots.
+#include "support/WebEngineTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "platform/Appearance.h"
 #include "QuickItems.h"
@@ -18,6 +19,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 using namespace zorva;
 using namespace zorva::test;
@@ -255,5 +257,5 @@ class HomeViewTest : public QObject {
   }
 };
 
-ZORVA_GUI_TEST_MAIN(HomeViewTest)
+ZORVA_WEBENGINE_TEST_MAIN(HomeViewTest)
 #include "tst_home_view.moc"

@@ -6,6 +6,7 @@
 // shows. Include it in one file per test program (it imports the plugins).
 
 #include "SidebarTestSupport.h"
+#include "support/WebEngineTestSupport.h"
 #include "../mainwindow/QuickItems.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace zorva::test {
 

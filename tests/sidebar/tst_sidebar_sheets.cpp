@@ -318,5 +318,5 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
   }
 };
 
-ZORVA_GUI_TEST_MAIN(SidebarSheetsTest)
+ZORVA_WEBENGINE_TEST_MAIN(SidebarSheetsTest)
 #include "tst_sidebar_sheets.moc"

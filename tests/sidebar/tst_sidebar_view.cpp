@@ -158,5 +158,5 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
   }
 };
 
-ZORVA_GUI_TEST_MAIN(SidebarViewTest)
+ZORVA_WEBENGINE_TEST_MAIN(SidebarViewTest)
 #include "tst_sidebar_view.moc"

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <QTest>
 #include <QtGlobal>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -16,3 +20,15 @@ inline void prepareWebEngine() {
 }
 
 }  // namespace zorva::test
+
+// The main of a test whose views load Zorva.Content (formulas and diagrams in
+// web views): the web engine is set up before the application object.
+#define ZORVA_WEBENGINE_TEST_MAIN(TestClass)             \
+  int main(int argc, char** argv) {                      \
+    zorva::test::isolateUserFolders();                   \
+    zorva::test::prepareWebEngine();                     \
+    QGuiApplication app(argc, argv);                     \
+    TestClass tc;                                        \
+    QTEST_SET_MAIN_SOURCE_PATH                           \
+    return QTest::qExec(&tc, argc, argv);                \
+  }

@@ -3,6 +3,7 @@
 // (pictures open the viewer, a search shows its progress then its results,
 // cited sources show under the answer), and every part kind drawn in light,
 // dark and at the window's smallest size (screenshots under build/screenshots).
+#include "support/WebEngineTestSupport.h"
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
 #include "PdfFixture.h"
 #include "StandInServer.h"
@@ -19,6 +20,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 using namespace zorva;
 
@@ -410,5 +414,5 @@ class TranscriptViewTest : public QObject {
   }
 };
 
-ZORVA_GUI_TEST_MAIN(TranscriptViewTest)
+ZORVA_WEBENGINE_TEST_MAIN(TranscriptViewTest)
 #include "tst_transcript_view.moc"

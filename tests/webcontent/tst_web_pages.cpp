@@ -81,6 +81,23 @@ class WebPagesTest : public QObject {
     QVERIFY(inlinePage.contains(QStringLiteral("color: #ffffff")));  // not a colour: white
     QVERIFY(inlinePage.contains(QStringLiteral("displayMode: false")));
     QVERIFY(inlinePage.contains(QStringLiteral("padding: 4px 0")));
+    // Only an inline formula keeps to one line and reports its width.
+    QVERIFY(inlinePage.contains(QStringLiteral("white-space: nowrap")));
+    QVERIFY(inlinePage.contains(QStringLiteral("widthHandler.postMessage")));
+    QVERIFY(!light.contains(QStringLiteral("widthHandler")));
+  }
+
+  // An inline formula's width report: a finite, sane width above 0, only
+  // from a width line; a height line does not set it, nor it the height.
+  void widthReports() {
+    FormulaPageState formula;
+    QCOMPARE(formula.contentWidth(), qreal(0));
+    for (const char* bad : {"zorva-width:0", "zorva-width:NaN", "zorva-width:-3", "zorva-width:1e9", "zorva-height:55"})
+      formula.consoleMessage(QString::fromLatin1(bad));
+    QCOMPARE(formula.contentWidth(), qreal(0));
+    formula.consoleMessage(QStringLiteral("zorva-width:57"));
+    QCOMPARE(formula.contentWidth(), qreal(57));
+    QCOMPARE(formula.height(), qreal(63));
   }
 
   void heightReports_data() {

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "support/WebEngineTestSupport.h"
 #include "platform/Appearance.h"
 #include "StandInServer.h"
 #include <QBuffer>
@@ -24,6 +25,7 @@
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace {
 
@@ -322,5 +324,5 @@ void WebSearchViewsTest::screenshots() {
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
 
-ZORVA_GUI_TEST_MAIN(WebSearchViewsTest)
+ZORVA_WEBENGINE_TEST_MAIN(WebSearchViewsTest)
 #include "tst_websearch_views.moc"
