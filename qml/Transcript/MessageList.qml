@@ -56,6 +56,12 @@ ListView {
         property: "contentY"
         duration: 250
         easing.type: Easing.OutQuad
+        // Its target was taken from estimated row heights; rows built on the
+        // way change them, so the target is settled once the glide ends.
+        onFinished: {
+            list.settleRounds = 0
+            settle.restart()
+        }
     }
 
     function position(row, mode) {
@@ -70,6 +76,9 @@ ListView {
     function scrollToRow(row, mode, animated) {
         if (row < 0 || row >= count) return
         glide.stop()
+        settle.stop()
+        pendingRow = row
+        pendingMode = mode
         if (animated) {
             const from = contentY
             position(row, mode)
@@ -82,8 +91,6 @@ ListView {
         }
         position(row, mode)
         // Built rows change the estimate: position once more after they settle.
-        pendingRow = row
-        pendingMode = mode
         settleRounds = 0
         settle.restart()
     }

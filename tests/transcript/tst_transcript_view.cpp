@@ -3,6 +3,7 @@
 // and dark (screenshots under build/screenshots).
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
 #include "platform/Appearance.h"
+#include "transcript/TranscriptScroller.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -28,7 +29,11 @@ class WindowStandIn : public QObject {
   bool showScrollToBottom = false;
   bool isInputFocused = true;
   QString openedArtifact;
-  Q_INVOKABLE void openArtifact(const QString& id, const QVariantMap&) { openedArtifact = id; }
+  int artifactOpenings = 0;
+  Q_INVOKABLE void openArtifact(const QString& id, const QVariantMap&) {
+    openedArtifact = id;
+    ++artifactOpenings;
+  }
  Q_SIGNALS:
   void changed();
   void scrollToBottomRequested();
@@ -130,6 +135,40 @@ class TranscriptViewTest : public QObject {
     QTRY_VERIFY(!window_.showScrollToBottom);
   }
 
+  // Rows built during the glide to the end make the content grow near the
+  // bottom: the list follows with a jump, which reports its geometry from
+  // inside the report that caused it. The decision taken at the end (button
+  // hidden) is the one that stays, not the one taken just before the jump.
+  void buttonStaysHiddenAfterAFollowJump() {
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 10; ++i) messages.append(msg(i + 1, i % 2 ? ChatMessage::Role::assistant : ChatMessage::Role::user,
+                                                     {MessageContent::text(QStringLiteral("строка"))}));
+    vm_->setMessages(messages);
+    transcript::TranscriptScroller scroller(fx_->clock, nullptr);
+    scroller.setChat(vm_.get());
+    const double viewHeight = 700;
+    double contentHeight = 5000;
+    QObject::connect(&scroller, &transcript::TranscriptScroller::scrollToEndRequested, &scroller,
+                     [&](int, bool animated) {
+                       if (!animated) scroller.geometryChanged(contentHeight, contentHeight - viewHeight, viewHeight);
+                     });
+    scroller.appeared();
+    fx_->clock.advance(0.5);
+    QCOMPARE(scroller.initialScrollDone(), true);
+    QCOMPARE(scroller.scrollButtonEnabled(), true);
+
+    scroller.geometryChanged(contentHeight, 0, viewHeight);  // the reader went to the top
+    QTRY_COMPARE(scroller.showScrollToBottom(), true);
+    scroller.scrollToBottomPressed();                         // the glide starts
+    QCOMPARE(scroller.showScrollToBottom(), false);
+    scroller.geometryChanged(contentHeight, 4100, viewHeight);  // the glide is near the end
+    contentHeight = 6000;                                       // a tall row was built below
+    scroller.geometryChanged(contentHeight, 4150, viewHeight);
+    QTest::qWait(50);
+    QCOMPARE(scroller.showScrollToBottom(), false);
+    QCOMPARE(scroller.lastScrollMetrics()->isNearBottom, true);
+  }
+
   void copyTakesEveryTextLine() {
     vm_->setMessages({msg(1, ChatMessage::Role::user, {MessageContent::text("первая"), MessageContent::text("вторая")})});
     auto root = load(700, 500);
@@ -143,13 +182,98 @@ class TranscriptViewTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("первая\nвторая"));
   }
 
+  // By keyboard alone: Tab reaches the file card, the bubble, the reasoning
+  // header and the artifact card, each showing its focus; Return opens the
+  // bubble's actions and runs the chosen one, unfolds the reasoning (once:
+  // not folded back by a second handler), opens the artifact once; Escape
+  // closes an open menu.
+  void keyboardAlone() {
+    vm_->setMessages({
+        msg(1, ChatMessage::Role::user,
+            {MessageContent::file("https://127.0.0.1:1/report.pdf", "Отчёт.pdf", "application/pdf"),
+             MessageContent::text("Сделай обзор")}),
+        msg(2, ChatMessage::Role::assistant,
+            {MessageContent::thinking("Сначала данные"), MessageContent::text("Обзор готов."),
+             MessageContent::makeArtifact({"a7", "Скрипт", "code", "print(1)", 1})}),
+    });
+    auto root = load(800, 600);
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QTRY_VERIFY(window->isActive());
+    QQuickItem* view = list(root.get());
+    QTRY_VERIFY(findItem(view, QStringLiteral("messageRow1")));
+
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      QVERIFY(focused);
+      QVERIFY2(focused->property("visualFocus").toBool(), qPrintable(focused->objectName()));
+      order << focused->objectName();
+    }
+    QCOMPARE(order, (QStringList{QStringLiteral("fileCard"), QStringLiteral("bubble"), QStringLiteral("thinkingHeader")}));
+
+    // Return unfolds the reasoning.
+    QQuickItem* thinking = findItem(view, QStringLiteral("thinkingContent"));
+    QVERIFY(thinking);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(thinking->property("isExpanded").toBool());
+    QTest::qWait(50);
+    QVERIFY(thinking->property("isExpanded").toBool());
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
+    QCOMPARE(window->activeFocusItem()->property("artifact").toMap().value("id").toString(), QStringLiteral("a7"));
+    window_.artifactOpenings = 0;
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(window_.artifactOpenings, 1);
+    QCOMPARE(window_.openedArtifact, QStringLiteral("a7"));
+    QTest::keyClick(window, Qt::Key_Backtab);
+
+    // Back on the bubble: Return opens its actions, Escape closes them,
+    // Return on "Копировать" copies the text.
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("bubble"));
+    QObject* menu = findItem(view, QStringLiteral("messageRow0"))->findChild<QObject*>(QStringLiteral("bubbleMenu"));
+    QVERIFY(menu);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("bubble"));  // the focus is back
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Сделай обзор"));
+    QTRY_VERIFY(!menu->property("visible").toBool());
+
+    // The file card: the menu key opens its actions, Escape closes them.
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QQuickItem* card = window->activeFocusItem();
+    QCOMPARE(card->objectName(), QStringLiteral("fileCard"));
+    QTest::keyClick(window, Qt::Key_Menu);
+    QObject* cardMenu = card->findChild<QObject*>(QStringLiteral("fileMenu"));
+    QVERIFY(cardMenu);
+    QTRY_VERIFY(cardMenu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!cardMenu->property("visible").toBool());
+    QTRY_COMPARE(window->activeFocusItem(), card);
+    QVERIFY(card->property("visualFocus").toBool());
+  }
+
   void everyPartKind_data() {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("light") << false << QSize(1000, 2300);
+    QTest::newRow("dark") << true << QSize(1000, 2300);
+    QTest::newRow("small") << false << QSize(800, 600);  // the window's minimum size
   }
   void everyPartKind() {
     QFETCH(bool, dark);
+    QFETCH(QSize, size);
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     WebSearchContent search;
     search.query = QStringLiteral("погода");
@@ -172,12 +296,18 @@ class TranscriptViewTest : public QObject {
         msg(4, ChatMessage::Role::assistant, {MessageContent::thinking("Думаю")}),
     });
     vm_->setIsGenerating(true);
-    auto root = load(1000, 2300);
+    auto root = load(size.width(), size.height());
     QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow3")));
+    if (size.height() < 1000) {  // the small window shows the end of the answer: the rest was checked above
+      QTest::qWait(600);
+      QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-small.png")));
+      vm_->setIsGenerating(false);
+      return;
+    }
     QVERIFY(findItem(view, QStringLiteral("thinkingDots")));  // the streaming answer has only thinking
     QVERIFY(findItem(view, QStringLiteral("part_fileSkeleton")));
     QVERIFY(findItem(view, QStringLiteral("part_mediaSkeleton")));
