@@ -59,6 +59,9 @@ ListView {
         // Its target was taken from estimated row heights; rows built on the
         // way change them, so the target is settled once the glide ends.
         onFinished: {
+            list.placedY = list.contentY
+            list.placedHeight = list.contentHeight
+            list.placedOriginY = list.originY
             list.settleRounds = 0
             settle.restart()
         }
@@ -89,7 +92,7 @@ ListView {
             glide.start()
             return
         }
-        position(row, mode)
+        place()
         // Built rows change the estimate: position once more after they settle.
         settleRounds = 0
         settle.restart()
@@ -106,8 +109,25 @@ ListView {
                 stop()
                 return
             }
-            list.position(list.pendingRow, list.pendingMode)
+            // Moved further than the rows' new heights explain since the last
+            // placing (a scroll bar, a key, another scroll): the target is let go.
+            const moved = Math.abs(list.contentY - list.placedY)
+            const relaid = Math.abs(list.contentHeight - list.placedHeight) + Math.abs(list.originY - list.placedOriginY)
+            if (moved > relaid + 0.5) {
+                stop()
+                return
+            }
+            list.place()
         }
+    }
+    property real placedY: 0
+    property real placedHeight: 0
+    property real placedOriginY: 0
+    function place() {
+        position(pendingRow, pendingMode)
+        placedY = contentY
+        placedHeight = contentHeight
+        placedOriginY = originY
     }
 
     function reportGeometry() {
@@ -117,5 +137,15 @@ ListView {
     onContentHeightChanged: reportGeometry()
     onContentYChanged: reportGeometry()
     onHeightChanged: reportGeometry()
-    Component.onCompleted: scroller.appeared()
+    // A chat that will jump to its end is laid out from its end at once, so
+    // the rows of its top are not built (and measured) only to be dropped
+    // when the jump comes; the jump itself still follows, as the scroller says.
+    function layOutFromTheEnd() {
+        if (!scroller.initialScrollDone && !chat.isGenerating && count > 0) position(count - 1, ListView.End)
+    }
+    onCountChanged: layOutFromTheEnd()
+    Component.onCompleted: {
+        layOutFromTheEnd()
+        scroller.appeared()
+    }
 }

@@ -129,7 +129,9 @@ class TranscriptViewTest : public QObject {
 
     // Scrolled to the top, the button shows; pressing it brings back the end.
     QMetaObject::invokeMethod(view, "positionViewAtBeginning");
-    QTRY_VERIFY(window_.showScrollToBottom);
+    auto* scroller = view->findChild<transcript::TranscriptScroller*>();
+    QVERIFY(scroller);
+    QTRY_VERIFY2(window_.showScrollToBottom, qPrintable(QStringLiteral("enabled %1 gap %2 near %3").arg(scroller->scrollButtonEnabled()).arg(gap()).arg(scroller->lastScrollMetrics()->isNearBottom)));
     Q_EMIT window_.scrollToBottomRequested();
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(gap()) < 1, 2000);
     QTRY_VERIFY(!window_.showScrollToBottom);
