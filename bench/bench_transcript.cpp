@@ -9,9 +9,9 @@
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
 // "cpu_s_per_KB" must stay close between sizes; "frame_ms_max" is the longest
-// beat from the chunk's arrival to the end of the main thread's part of the
-// frame (polish and scene sync, which block the window whatever renders the
-// scene); "frame_ms_max_rendered" adds the software rendering of the frame.
+// beat from the chunk's arrival to a drawn frame. Frames are drawn here on
+// the main thread by the software renderer and read back, so it is an upper
+// bound of what the window's thread spends on a beat.
 #include "BenchSupport.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "transcript/MessagePartsModel.h"
@@ -97,7 +97,6 @@ struct Screen {
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window;
   int frames = 0;
-  int syncs = 0;
 
   Screen() {
     ChatViewModel::Dependencies deps;
@@ -115,28 +114,17 @@ struct Screen {
     QObject* root = component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject*>(&controller)}});
     if (!root) qFatal("%s", qPrintable(component.errorString()));
     window.reset(qobject_cast<QQuickWindow*>(root));
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [this] { ++frames; });
-    QObject::connect(window.get(), &QQuickWindow::afterSynchronizing, window.get(), [this] { ++syncs; }, Qt::DirectConnection);
     nextFrame();
   }
 
   QQuickItem* list() const { return findItem(window->contentItem(), QStringLiteral("messageList")); }
 
-  // Runs the event loop until the window has drawn one more frame.
+  // Delivers what is queued, then lays out, synchronises and draws one
+  // frame on this thread (the software renderer) and reads it back.
   void nextFrame() {
-    const int before = frames;
-    window->update();
-    QElapsedTimer t;
-    t.start();
-    while (frames == before && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  // Until the scene was synchronised once more (the main thread's part of a frame).
-  void nextSync() {
-    const int before = syncs;
-    window->update();
-    QElapsedTimer t;
-    t.start();
-    while (syncs == before && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    window->grabWindow();
+    ++frames;
   }
 
   bool atEnd() const {
@@ -217,7 +205,6 @@ void BM_StreamThroughView(benchmark::State& state) {
   for (const QString& chunk : chunks) expected += chunk.size();
   QList<ChatMessage> start{message(1, ChatMessage::Role::user, QStringLiteral("Расскажи подробно")),
                            message(2, ChatMessage::Role::ai, QString())};
-  double longestSync = 0;
   double longestFrame = 0;
   qint64 chatId = 5000;
   for (auto _ : state) {
@@ -225,15 +212,13 @@ void BM_StreamThroughView(benchmark::State& state) {
     s.openChat(++chatId, start);
     s.vm->setIsGenerating(true);
     s.vm->streamHandler()->generationStarted();
-    for (int i = 0; i < 30; ++i) s.nextFrame();
+    for (int i = 0; i < 3; ++i) s.nextFrame();
     const double cpu0 = threadCpuSeconds();
     for (const QString& chunk : chunks) {
       QElapsedTimer beat;
       beat.start();
       s.vm->handleSocketEvent(SocketEvent::textChunk(chunk));
       s.clock.advance(0.08);
-      s.nextSync();
-      longestSync = std::max(longestSync, static_cast<double>(beat.nsecsElapsed()) / 1e6);
       s.nextFrame();
       longestFrame = std::max(longestFrame, static_cast<double>(beat.nsecsElapsed()) / 1e6);
     }
@@ -251,8 +236,7 @@ void BM_StreamThroughView(benchmark::State& state) {
   state.counters["cpu_s_per_KB"] = benchmark::Counter(
       static_cast<double>(kilobytes) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-  state.counters["frame_ms_max"] = longestSync;
-  state.counters["frame_ms_max_rendered"] = longestFrame;
+  state.counters["frame_ms_max"] = longestFrame;
 }
 
 }  // namespace
@@ -262,9 +246,8 @@ BENCHMARK(BM_StreamThroughView)->Arg(10)->Arg(40)->Arg(200)->UseManualTime()->Un
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
-  // Offscreen, frames as soon as asked, drawn on this thread by the software renderer.
+  // Offscreen, drawn on this thread by the software renderer.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication app(argc, argv);
   QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
