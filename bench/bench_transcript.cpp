@@ -16,6 +16,7 @@
 #include "chatviewmodel/ChatViewModel.h"
 #include "transcript/MessagePartsModel.h"
 #include "support/TestSupport.h"
+#include "TranscriptWindowStandIn.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -34,21 +35,6 @@ using namespace zorva;
 
 namespace {
 
-// What the transcript uses of the main window's controller.
-class WindowStandIn : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QObject* chat MEMBER chat CONSTANT)
-  Q_PROPERTY(bool showScrollToBottom MEMBER showScrollToBottom NOTIFY changed)
-  Q_PROPERTY(bool isInputFocused MEMBER isInputFocused NOTIFY changed)
- public:
-  QObject* chat = nullptr;
-  bool showScrollToBottom = false;
-  bool isInputFocused = true;
-  Q_INVOKABLE void openArtifact(const QString&, const QVariantMap&) {}
- Q_SIGNALS:
-  void changed();
-  void scrollToBottomRequested();
-};
 
 double threadCpuSeconds() {
   timespec ts{};
@@ -93,7 +79,7 @@ struct Screen {
   bench::ManualClock clock;
   bench::SilentBackend backend;
   std::unique_ptr<ChatViewModel> vm;
-  WindowStandIn controller;
+  test::TranscriptWindowStandIn controller;
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window;
   int frames = 0;
@@ -258,4 +244,3 @@ int main(int argc, char** argv) {
   return 0;
 }
 
-#include "bench_transcript.moc"

@@ -4,6 +4,7 @@
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
 #include "platform/Appearance.h"
 #include "transcript/TranscriptScroller.h"
+#include "TranscriptWindowStandIn.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -18,26 +19,7 @@ using namespace zorva;
 
 namespace {
 
-// What the transcript uses of the main window's controller.
-class WindowStandIn : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QObject* chat MEMBER chat CONSTANT)
-  Q_PROPERTY(bool showScrollToBottom MEMBER showScrollToBottom NOTIFY changed)
-  Q_PROPERTY(bool isInputFocused MEMBER isInputFocused NOTIFY changed)
- public:
-  QObject* chat = nullptr;
-  bool showScrollToBottom = false;
-  bool isInputFocused = true;
-  QString openedArtifact;
-  int artifactOpenings = 0;
-  Q_INVOKABLE void openArtifact(const QString& id, const QVariantMap&) {
-    openedArtifact = id;
-    ++artifactOpenings;
-  }
- Q_SIGNALS:
-  void changed();
-  void scrollToBottomRequested();
-};
+using WindowStandIn = test::TranscriptWindowStandIn;
 
 ChatMessage msg(qint64 id, ChatMessage::Role role, QList<MessageContent> parts) {
   ChatMessage m;
