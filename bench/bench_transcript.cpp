@@ -171,6 +171,9 @@ void BM_OpenChat(benchmark::State& state) {
     wall += static_cast<double>(wallTimer.nsecsElapsed()) / 1e6;
     frameCount += s.frames - frames0;
     if (!s.atEnd()) {
+      QQuickItem* l = s.list();
+      qWarning("gap: ch %f oy %f cy %f h %f count %d", l->property("contentHeight").toDouble(), l->property("originY").toDouble(),
+               l->property("contentY").toDouble(), l->height(), l->property("count").toInt());
       state.SkipWithError("the chat did not open at its end");
       break;
     }

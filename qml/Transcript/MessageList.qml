@@ -143,7 +143,9 @@ ListView {
     function layOutFromTheEnd() {
         if (!scroller.initialScrollDone && !chat.isGenerating && count > 0) position(count - 1, ListView.End)
     }
-    onCountChanged: layOutFromTheEnd()
+    // After the model's change is through (not from inside its signal), so
+    // the list positions over its new rows.
+    onCountChanged: Qt.callLater(layOutFromTheEnd)
     Component.onCompleted: {
         layOutFromTheEnd()
         scroller.appeared()
