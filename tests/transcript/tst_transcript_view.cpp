@@ -278,7 +278,8 @@ class TranscriptViewTest : public QObject {
       QQuickItem* item = findItem(view, QStringLiteral("part_") + part);
       QQuickItem* picture = findItem(item, QStringLiteral("picture"));
       QVERIFY2(picture, qPrintable(part));
-      QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(part), 5000);
+      // Read and decoded off the window's thread: slow on a loaded machine.
+      QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(part + QStringLiteral(" failed %1").arg(item->property("failed").toBool())), 15000);
       QVERIFY(!viewer.isPresented());
       QTest::mouseClick(window, Qt::LeftButton, {}, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
       QTRY_VERIFY2(viewer.isPresented(), qPrintable(part));
