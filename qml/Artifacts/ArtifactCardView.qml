@@ -19,9 +19,8 @@ PlainButton {
 
     padding: 12
     activeFocusOnTab: true
+    // Return and Enter press it as a PlainButton: a handler of their own here would run as well.
     onClicked: card.tapped()
-    Keys.onReturnPressed: card.tapped()
-    Keys.onEnterPressed: card.tapped()
 
     background: Rectangle {
         radius: 12

@@ -31,7 +31,5 @@ PlainButton {
             color: ZorvaColor.textSecondary
         }
     }
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     FocusRing { cornerRadius: 14 }
 }

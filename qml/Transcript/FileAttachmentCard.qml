@@ -34,10 +34,13 @@ PlainButton {
     activeFocusOnTab: true
     scale: pressed ? 0.95 : 1
     Behavior on scale { SpringAnimation { spring: 4; damping: 0.35 } }
-    onClicked: file.open()
-    Keys.onReturnPressed: file.open()
-    Keys.onEnterPressed: file.open()
-    Keys.onMenuPressed: menu.popup()
+    onClicked: file.open()  // also Return and Enter, as a PlainButton
+    property bool menuByKey: false
+    Keys.onMenuPressed: {
+        menuByKey = true
+        menu.popup(card, 0, card.height)
+        menu.currentIndex = 0
+    }
     Accessible.name: file.filename
 
     background: Rectangle {
@@ -109,6 +112,12 @@ PlainButton {
     }
     Basic.Menu {
         id: menu
+        objectName: "fileMenu"
+        // Opened from the keyboard, the focus comes back to the card.
+        onClosed: if (card.menuByKey) {
+            card.menuByKey = false
+            card.forceActiveFocus(Qt.TabFocusReason)
+        }
         Basic.MenuItem { text: "Открыть"; onTriggered: file.open() }
         Basic.MenuItem { text: "Сохранить"; onTriggered: file.save() }
         Basic.MenuItem {

@@ -56,6 +56,15 @@ ListView {
         property: "contentY"
         duration: 250
         easing.type: Easing.OutQuad
+        // Its target was taken from estimated row heights; rows built on the
+        // way change them, so the target is settled once the glide ends.
+        onFinished: {
+            list.placedY = list.contentY
+            list.placedHeight = list.contentHeight
+            list.placedOriginY = list.originY
+            list.settleRounds = 0
+            settle.restart()
+        }
     }
 
     function position(row, mode) {
@@ -70,6 +79,9 @@ ListView {
     function scrollToRow(row, mode, animated) {
         if (row < 0 || row >= count) return
         glide.stop()
+        settle.stop()
+        pendingRow = row
+        pendingMode = mode
         if (animated) {
             const from = contentY
             position(row, mode)
@@ -80,10 +92,8 @@ ListView {
             glide.start()
             return
         }
-        position(row, mode)
+        place()
         // Built rows change the estimate: position once more after they settle.
-        pendingRow = row
-        pendingMode = mode
         settleRounds = 0
         settle.restart()
     }
@@ -99,8 +109,25 @@ ListView {
                 stop()
                 return
             }
-            list.position(list.pendingRow, list.pendingMode)
+            // Moved further than the rows' new heights explain since the last
+            // placing (a scroll bar, a key, another scroll): the target is let go.
+            const moved = Math.abs(list.contentY - list.placedY)
+            const relaid = Math.abs(list.contentHeight - list.placedHeight) + Math.abs(list.originY - list.placedOriginY)
+            if (moved > relaid + 0.5) {
+                stop()
+                return
+            }
+            list.place()
         }
+    }
+    property real placedY: 0
+    property real placedHeight: 0
+    property real placedOriginY: 0
+    function place() {
+        position(pendingRow, pendingMode)
+        placedY = contentY
+        placedHeight = contentHeight
+        placedOriginY = originY
     }
 
     function reportGeometry() {
@@ -110,5 +137,17 @@ ListView {
     onContentHeightChanged: reportGeometry()
     onContentYChanged: reportGeometry()
     onHeightChanged: reportGeometry()
-    Component.onCompleted: scroller.appeared()
+    // A chat that will jump to its end is laid out from its end at once, so
+    // the rows of its top are not built (and measured) only to be dropped
+    // when the jump comes; the jump itself still follows, as the scroller says.
+    function layOutFromTheEnd() {
+        if (!scroller.initialScrollDone && !chat.isGenerating && count > 0) position(count - 1, ListView.End)
+    }
+    // After the model's change is through (not from inside its signal), so
+    // the list positions over its new rows.
+    onCountChanged: Qt.callLater(layOutFromTheEnd)
+    Component.onCompleted: {
+        layOutFromTheEnd()
+        scroller.appeared()
+    }
 }

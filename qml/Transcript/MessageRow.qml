@@ -39,9 +39,27 @@ Item {
             width: column.width
             height: visible ? bubble.height : 0
 
+            // By keyboard the bubble takes the focus (Tab); Return, Space or
+            // the menu key open its actions, Escape closes them.
             Rectangle {
                 id: bubble
+                objectName: "bubble"
                 anchors.right: parent.right
+                activeFocusOnTab: row.isUser
+                readonly property bool visualFocus: activeFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: row.text
+                Keys.onReturnPressed: openMenu()
+                Keys.onEnterPressed: openMenu()
+                Keys.onSpacePressed: openMenu()
+                Keys.onMenuPressed: openMenu()
+                property bool menuByKey: false
+                function openMenu() {
+                    menuByKey = true
+                    bubbleMenu.popup(bubble, 0, bubble.height)
+                    bubbleMenu.currentIndex = 0
+                }
+                FocusRing { cornerRadius: 18 }
                 width: Math.min(parent.width, bubbleText.implicitWidth + 28)
                 height: bubbleText.height + 20
                 radius: 18
@@ -68,6 +86,11 @@ Item {
                 Basic.Menu {
                     id: bubbleMenu
                     objectName: "bubbleMenu"
+                    // Opened from the keyboard, the focus comes back to the bubble.
+                    onClosed: if (bubble.menuByKey) {
+                        bubble.menuByKey = false
+                        bubble.forceActiveFocus(Qt.TabFocusReason)
+                    }
                     Basic.MenuItem {
                         objectName: "copyItem"
                         text: "Копировать"

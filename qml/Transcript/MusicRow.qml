@@ -10,8 +10,6 @@ PlainButton {
     padding: 12
     activeFocusOnTab: true
     onClicked: DesignTables.openLink(root.url)
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         radius: 12

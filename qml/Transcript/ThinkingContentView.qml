@@ -28,10 +28,9 @@ Rectangle {
         bottomPadding: 12
         activeFocusOnTab: true
         Accessible.name: "Размышления"
+        // Return, Enter and Space press it as a PlainButton; a second key
+        // handler here would toggle it twice.
         onClicked: root.isExpanded = !root.isExpanded
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-        Keys.onSpacePressed: clicked()
 
         contentItem: Row {
             spacing: 10

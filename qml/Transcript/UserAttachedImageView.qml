@@ -25,9 +25,8 @@ PlainButton {
     padding: 8
     activeFocusOnTab: true
     Accessible.name: "Изображение"
+    // Return and Enter press it as a PlainButton: a handler of their own here would run as well.
     onClicked: if (root.loaded) ImageViewer.show(root.url, picture.image, root.chat)
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     Keys.onMenuPressed: menu.popup()
 
     CachedImage {

@@ -88,7 +88,9 @@ void TranscriptScroller::geometryChanged(double contentHeight, double contentY, 
     viewportHeight_ = *d.viewportHeight;
     Q_EMIT stateChanged();
   }
-  if (d.followEnd) scrollToEnd(false, false);
+  // The button's decision is recorded before following the end: the jump
+  // reports new geometry re-entrantly, and its decision (taken at the end)
+  // must be the one that stays, not this one taken before the jump.
   if (d.showScrollToBottom) {
     // Applied on the next turn, so a scroll this very change caused can settle
     // first; a later decision before then replaces an earlier one.
@@ -104,6 +106,7 @@ void TranscriptScroller::geometryChanged(double contentHeight, double contentY, 
       });
     }
   }
+  if (d.followEnd) scrollToEnd(false, false);
 }
 
 void TranscriptScroller::scrollToBottomPressed() {

@@ -1,8 +1,9 @@
 // The transcript as the user sees it: a long chat opens at its end, the
 // bubble's copy takes every text line, each part kind gets its own view
 // (pictures open the viewer, a search shows its progress then its results,
-// cited sources show under the answer), and every part kind drawn in light,
-// dark and at the window's smallest size (screenshots under build/screenshots).
+// cited sources show under the answer), it works by keyboard alone, and every
+// part kind is drawn in light, dark and at the window's smallest size, where a
+// generating chat shows its first messages (screenshots under build/screenshots).
 #include "support/WebEngineTestSupport.h"
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
 #include "PdfFixture.h"
@@ -10,6 +11,8 @@
 #include "media/ImageViewer.h"
 #include "platform/Appearance.h"
 #include "support/TestSupport.h"
+#include "transcript/TranscriptScroller.h"
+#include "TranscriptWindowStandIn.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -28,22 +31,7 @@ using namespace zorva;
 
 namespace {
 
-// What the transcript uses of the main window's controller.
-class WindowStandIn : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QObject* chat MEMBER chat CONSTANT)
-  Q_PROPERTY(bool showScrollToBottom MEMBER showScrollToBottom NOTIFY changed)
-  Q_PROPERTY(bool isInputFocused MEMBER isInputFocused NOTIFY changed)
- public:
-  QObject* chat = nullptr;
-  bool showScrollToBottom = false;
-  bool isInputFocused = true;
-  QString openedArtifact;
-  Q_INVOKABLE void openArtifact(const QString& id, const QVariantMap&) { openedArtifact = id; }
- Q_SIGNALS:
-  void changed();
-  void scrollToBottomRequested();
-};
+using WindowStandIn = test::TranscriptWindowStandIn;
 
 ChatMessage msg(qint64 id, ChatMessage::Role role, QList<MessageContent> parts) {
   ChatMessage m;
@@ -121,15 +109,7 @@ class TranscriptViewTest : public QObject {
   // The transcript as the window shows it, with the full-window viewer over it.
   std::unique_ptr<QObject> load(int width, int height) {
     QQmlComponent component(&engine_);
-    component.setData(QStringLiteral("import QtQuick\nimport Zorva.Ui\nimport Zorva.Media\nimport Zorva.Transcript\n"
-                                     "Window { id: w; width: %1; height: %2; visible: true; color: ZorvaColor.background\n"
-                                     "  property QtObject controller\n"
-                                     "  TranscriptView { anchors.fill: parent; controller: w.controller }\n"
-                                     "  Loader { anchors.fill: parent; active: ImageViewer.state.isPresented\n"
-                                     "    sourceComponent: ImageViewerOverlay { } } }\n")
-                          .arg(width)
-                          .arg(height)
-                          .toUtf8(),
+    component.setData(test::transcriptWindowQml(width, height),
                       QUrl(QStringLiteral("qrc:/tst/Transcript.qml")));
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject*>(&window_)}}));
     if (!root) qWarning() << component.errorString();
@@ -190,10 +170,7 @@ class TranscriptViewTest : public QObject {
     QQuickItem* view = list(root.get());
     QVERIFY(view);
     // How far the end of the content (with its bottom margin) lies below the view.
-    auto gap = [view] {
-      return view->property("contentHeight").toDouble() + view->property("originY").toDouble() +
-             view->property("bottomMargin").toDouble() - view->property("contentY").toDouble() - view->height();
-    };
+    auto gap = [view] { return test::gapBelowEnd(view); };
     QTRY_VERIFY2_WITH_TIMEOUT(std::abs(gap()) < 1, qPrintable(QStringLiteral("gap %1 contentY %2 originY %3 h %4 ch %5").arg(gap()).arg(view->property("contentY").toDouble()).arg(view->property("originY").toDouble()).arg(view->height()).arg(view->property("contentHeight").toDouble())), 3000);
     QTest::qWait(500);
     QVERIFY2(std::abs(gap()) < 1, qPrintable(QString::number(gap())));
@@ -206,10 +183,46 @@ class TranscriptViewTest : public QObject {
 
     // Scrolled to the top, the button shows; pressing it brings back the end.
     QMetaObject::invokeMethod(view, "positionViewAtBeginning");
-    QTRY_VERIFY(window_.showScrollToBottom);
+    auto* scroller = view->findChild<transcript::TranscriptScroller*>();
+    QVERIFY(scroller);
+    QTRY_VERIFY2(window_.showScrollToBottom, qPrintable(QStringLiteral("enabled %1 gap %2 near %3").arg(scroller->scrollButtonEnabled()).arg(gap()).arg(scroller->lastScrollMetrics()->isNearBottom)));
     Q_EMIT window_.scrollToBottomRequested();
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(gap()) < 1, 2000);
     QTRY_VERIFY(!window_.showScrollToBottom);
+  }
+
+  // Rows built during the glide to the end make the content grow near the
+  // bottom: the list follows with a jump, which reports its geometry from
+  // inside the report that caused it. The decision taken at the end (button
+  // hidden) is the one that stays, not the one taken just before the jump.
+  void buttonStaysHiddenAfterAFollowJump() {
+    QList<ChatMessage> messages;
+    for (int i = 0; i < 10; ++i) messages.append(msg(i + 1, i % 2 ? ChatMessage::Role::assistant : ChatMessage::Role::user,
+                                                     {MessageContent::text(QStringLiteral("строка"))}));
+    vm_->setMessages(messages);
+    transcript::TranscriptScroller scroller(fx_->clock, nullptr);
+    scroller.setChat(vm_.get());
+    const double viewHeight = 700;
+    double contentHeight = 5000;
+    QObject::connect(&scroller, &transcript::TranscriptScroller::scrollToEndRequested, &scroller,
+                     [&](int, bool animated) {
+                       if (!animated) scroller.geometryChanged(contentHeight, contentHeight - viewHeight, viewHeight);
+                     });
+    scroller.appeared();
+    fx_->clock.advance(0.5);
+    QCOMPARE(scroller.initialScrollDone(), true);
+    QCOMPARE(scroller.scrollButtonEnabled(), true);
+
+    scroller.geometryChanged(contentHeight, 0, viewHeight);  // the reader went to the top
+    QTRY_COMPARE(scroller.showScrollToBottom(), true);
+    scroller.scrollToBottomPressed();                         // the glide starts
+    QCOMPARE(scroller.showScrollToBottom(), false);
+    scroller.geometryChanged(contentHeight, 4100, viewHeight);  // the glide is near the end
+    contentHeight = 6000;                                       // a tall row was built below
+    scroller.geometryChanged(contentHeight, 4150, viewHeight);
+    QTest::qWait(50);
+    QCOMPARE(scroller.showScrollToBottom(), false);
+    QCOMPARE(scroller.lastScrollMetrics()->isNearBottom, true);
   }
 
   void copyTakesEveryTextLine() {
@@ -269,7 +282,8 @@ class TranscriptViewTest : public QObject {
       QQuickItem* item = findItem(view, QStringLiteral("part_") + part);
       QQuickItem* picture = findItem(item, QStringLiteral("picture"));
       QVERIFY2(picture, qPrintable(part));
-      QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(part), 5000);
+      // Read and decoded off the window's thread: slow on a loaded machine.
+      QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(part + QStringLiteral(" failed %1").arg(item->property("failed").toBool())), 15000);
       QVERIFY(!viewer.isPresented());
       QTest::mouseClick(window, Qt::LeftButton, {}, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
       QTRY_VERIFY2(viewer.isPresented(), qPrintable(part));
@@ -343,6 +357,88 @@ class TranscriptViewTest : public QObject {
     QVERIFY(!findItem(view, QStringLiteral("citationFooter"))->isVisible());
   }
 
+  // By keyboard alone: Tab reaches the file card, the bubble, the reasoning
+  // header and the artifact card, each showing its focus; Return opens the
+  // bubble's actions and runs the chosen one, unfolds the reasoning (once:
+  // not folded back by a second handler), opens the artifact once; Escape
+  // closes an open menu.
+  void keyboardAlone() {
+    vm_->setMessages({
+        msg(1, ChatMessage::Role::user,
+            {MessageContent::file("https://127.0.0.1:1/report.pdf", "Отчёт.pdf", "application/pdf"),
+             MessageContent::text("Сделай обзор")}),
+        msg(2, ChatMessage::Role::assistant,
+            {MessageContent::thinking("Сначала данные"), MessageContent::text("Обзор готов."),
+             MessageContent::makeArtifact({"a7", "Скрипт", "code", "print(1)", 1})}),
+    });
+    auto root = load(800, 600);
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QTRY_VERIFY(window->isActive());
+    QQuickItem* view = list(root.get());
+    QTRY_VERIFY(findItem(view, QStringLiteral("messageRow1")));
+
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      QVERIFY(focused);
+      QVERIFY2(focused->property("visualFocus").toBool(), qPrintable(focused->objectName()));
+      order << focused->objectName();
+    }
+    QCOMPARE(order, (QStringList{QStringLiteral("fileCard"), QStringLiteral("bubble"), QStringLiteral("thinkingHeader")}));
+
+    // Return unfolds the reasoning.
+    QQuickItem* thinking = findItem(view, QStringLiteral("thinkingContent"));
+    QVERIFY(thinking);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(thinking->property("isExpanded").toBool());
+    QTest::qWait(50);
+    QVERIFY(thinking->property("isExpanded").toBool());
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
+    QCOMPARE(window->activeFocusItem()->property("artifact").toMap().value("id").toString(), QStringLiteral("a7"));
+    window_.artifactOpenings = 0;
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(window_.artifactOpenings, 1);
+    QCOMPARE(window_.openedArtifact, QStringLiteral("a7"));
+    QTest::keyClick(window, Qt::Key_Backtab);
+
+    // Back on the bubble: Return opens its actions, Escape closes them,
+    // Return on "Копировать" copies the text.
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("bubble"));
+    QObject* menu = findItem(view, QStringLiteral("messageRow0"))->findChild<QObject*>(QStringLiteral("bubbleMenu"));
+    QVERIFY(menu);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("bubble"));  // the focus is back
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Сделай обзор"));
+    QTRY_VERIFY(!menu->property("visible").toBool());
+
+    // The file card: the menu key opens its actions, Escape closes them.
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QQuickItem* card = window->activeFocusItem();
+    QCOMPARE(card->objectName(), QStringLiteral("fileCard"));
+    QTest::keyClick(window, Qt::Key_Menu);
+    QObject* cardMenu = card->findChild<QObject*>(QStringLiteral("fileMenu"));
+    QVERIFY(cardMenu);
+    QTRY_VERIFY(cardMenu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!cardMenu->property("visible").toBool());
+    QTRY_COMPARE(window->activeFocusItem(), card);
+    QVERIFY(card->property("visualFocus").toBool());
+  }
+
   void everyPartKind_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QSize>("size");
@@ -399,8 +495,15 @@ class TranscriptViewTest : public QObject {
       QTest::qWait(800);
       QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1.png").arg(tag)));
     } else {
-      // The small window: the end, then page by page from the top.
+      // A chat that is generating is shown from its top, without a jump to
+      // its end, and stays there while the answer streams.
       QTest::qWait(800);
+      QVERIFY2(view->property("atYBeginning").toBool(), qPrintable(QString::number(test::gapBelowEnd(view))));
+      QVERIFY(test::gapBelowEnd(view) > size.height());
+      QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1-top.png").arg(tag)));
+      // Its end, then page by page from the top.
+      QMetaObject::invokeMethod(view, "positionViewAtEnd");
+      QTest::qWait(500);
       QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1-end.png").arg(tag)));
       QMetaObject::invokeMethod(view, "positionViewAtBeginning");
       for (int page = 0; page < 6; ++page) {

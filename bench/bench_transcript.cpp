@@ -1,0 +1,247 @@
+// The transcript as a whole, in an offscreen window: view model, message
+// list, rows and the text renderer.
+//
+// BM_OpenChat: opening a chat of N messages, up to the first frame that shows
+// it at its end. Measured as main-thread CPU time (the list's deliberate
+// short wait before its jump to the end costs no CPU); "rows_built" counts
+// the message rows created, which must not grow with N.
+//
+// BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
+// chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
+// "cpu_s_per_KB" must stay close between sizes; "frame_ms_max" is the longest
+// beat from the chunk's arrival to a drawn frame. Frames are drawn here on
+// the main thread by the software renderer and read back, so it is an upper
+// bound of what the window's thread spends on a beat.
+#include "BenchSupport.h"
+#include "chatviewmodel/ChatViewModel.h"
+#include "transcript/MessagePartsModel.h"
+#include "support/TestSupport.h"
+#include "support/WebEngineTestSupport.h"
+#include "TranscriptWindowStandIn.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
+
+using namespace zorva;
+
+namespace {
+
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems())
+    if (auto* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+ChatMessage message(qint64 id, ChatMessage::Role role, const QString& text) {
+  ChatMessage m;
+  m.id = id;
+  m.chatId = 7;
+  m.role = role;
+  m.content = QList<MessageContent>{MessageContent::text(text)};
+  return m;
+}
+
+// Questions and answers of very different lengths, answers with markdown.
+QList<ChatMessage> conversation(int count) {
+  QList<ChatMessage> out;
+  for (int i = 0; i < count; ++i) {
+    if (i % 2 == 0) {
+      out << message(i + 1, ChatMessage::Role::user, QStringLiteral("Вопрос номер %1?").arg(i));
+    } else {
+      QString body = QStringLiteral("## Ответ %1\n\n").arg(i);
+      body += QStringLiteral("Обычная строка ответа с **жирным** и `кодом`. ").repeated(1 + (i * 7) % 25);
+      if (i % 3 == 0) body += QStringLiteral("\n\n- пункт\n- ещё пункт\n\n```\nx = 1\n```\n");
+      out << message(i + 1, ChatMessage::Role::assistant, body);
+    }
+  }
+  return out;
+}
+
+// One window with the transcript over a view model of its own.
+struct Screen {
+  bench::ManualClock clock;
+  bench::SilentBackend backend;
+  std::unique_ptr<ChatViewModel> vm;
+  test::TranscriptWindowStandIn controller;
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  int frames = 0;
+
+  Screen() {
+    ChatViewModel::Dependencies deps;
+    deps.backend = &backend;
+    deps.clock = &clock;
+    vm = std::make_unique<ChatViewModel>(deps);
+    controller.chat = vm.get();
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(test::transcriptWindowQml(900, 700), QUrl(QStringLiteral("qrc:/bench/Transcript.qml")));
+    QObject* root = component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject*>(&controller)}});
+    if (!root) qFatal("%s", qPrintable(component.errorString()));
+    window.reset(qobject_cast<QQuickWindow*>(root));
+    nextFrame();
+  }
+
+  QQuickItem* list() const { return findItem(window->contentItem(), QStringLiteral("messageList")); }
+
+  // Delivers what is queued, then lays out, synchronises and draws one
+  // frame on this thread (the software renderer) and reads it back.
+  void nextFrame() {
+    QCoreApplication::processEvents();
+    window->grabWindow();
+    ++frames;
+  }
+
+  bool atEnd() const {
+    QQuickItem* l = list();
+    if (!l || !l->property("count").toInt()) return false;
+    return std::abs(test::gapBelowEnd(l)) < 1 && findItem(l, QStringLiteral("messageRow%1").arg(l->property("count").toInt() - 1));
+  }
+
+  void closeChat() {
+    vm->setActiveChat(std::nullopt);
+    vm->setMessages({});
+    nextFrame();
+  }
+  void openChat(qint64 id, const QList<ChatMessage>& messages) {
+    Chat chat;
+    chat.id = id;
+    chat.name = QStringLiteral("Беседа");
+    vm->setActiveChat(chat);
+    vm->setMessages(messages);
+  }
+};
+
+std::unique_ptr<Screen> theScreen;
+Screen& screen() {
+  if (!theScreen) theScreen = std::make_unique<Screen>();
+  return *theScreen;
+}
+
+// A message row's parts model is made when its row is first built.
+QList<transcript::MessagePartsModel*> partsModels(ChatViewModel& vm) {
+  return vm.messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly);
+}
+
+void BM_OpenChat(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const QList<ChatMessage> messages = conversation(count);
+  Screen& s = screen();
+  double wall = 0;
+  double built = 0;
+  double frameCount = 0;
+  qint64 chatId = 1000;
+  for (auto _ : state) {
+    s.closeChat();
+    const QList<transcript::MessagePartsModel*> modelsBefore = partsModels(*s.vm);
+    QElapsedTimer wallTimer;
+    wallTimer.start();
+    const double cpu0 = threadCpuSeconds();
+    const int frames0 = s.frames;
+    s.openChat(++chatId, messages);
+    // The jump to the end waits on the system clock: let the loop run.
+    QElapsedTimer t;
+    t.start();
+    while (!s.atEnd() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    s.nextFrame();
+    state.SetIterationTime(threadCpuSeconds() - cpu0);
+    wall += static_cast<double>(wallTimer.nsecsElapsed()) / 1e6;
+    frameCount += s.frames - frames0;
+    if (!s.atEnd()) {
+      QQuickItem* l = s.list();
+      qWarning("gap: ch %f oy %f cy %f h %f count %d", l->property("contentHeight").toDouble(), l->property("originY").toDouble(),
+               l->property("contentY").toDouble(), l->height(), l->property("count").toInt());
+      state.SkipWithError("the chat did not open at its end");
+      break;
+    }
+    for (auto* model : partsModels(*s.vm))
+      if (!modelsBefore.contains(model)) ++built;
+  }
+  state.counters["messages"] = count;
+  state.counters["rows_built"] = benchmark::Counter(built, benchmark::Counter::kAvgIterations);
+  state.counters["wall_ms"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
+  state.counters["frames"] = benchmark::Counter(frameCount, benchmark::Counter::kAvgIterations);
+}
+
+void BM_StreamThroughView(benchmark::State& state) {
+  const int kilobytes = static_cast<int>(state.range(0));
+  const QStringList chunks = bench::chunksOf(kilobytes);
+  Screen& s = screen();
+  qsizetype expected = 0;
+  for (const QString& chunk : chunks) expected += chunk.size();
+  QList<ChatMessage> start{message(1, ChatMessage::Role::user, QStringLiteral("Расскажи подробно")),
+                           message(2, ChatMessage::Role::ai, QString())};
+  double longestFrame = 0;
+  qint64 chatId = 5000;
+  for (auto _ : state) {
+    s.closeChat();
+    s.openChat(++chatId, start);
+    s.vm->setIsGenerating(true);
+    s.vm->streamHandler()->generationStarted();
+    for (int i = 0; i < 3; ++i) s.nextFrame();
+    const double cpu0 = threadCpuSeconds();
+    for (const QString& chunk : chunks) {
+      QElapsedTimer beat;
+      beat.start();
+      s.vm->handleSocketEvent(SocketEvent::textChunk(chunk));
+      s.clock.advance(0.08);
+      s.nextFrame();
+      longestFrame = std::max(longestFrame, static_cast<double>(beat.nsecsElapsed()) / 1e6);
+    }
+    state.SetIterationTime(threadCpuSeconds() - cpu0);
+    if (s.vm->messages().last().content->last().value.size() != expected) {
+      state.SkipWithError("the answer did not arrive whole");
+      break;
+    }
+    s.vm->setIsGenerating(false);
+    s.vm->streamHandler()->generationStopped();
+    s.clock.advance(0.08);
+  }
+  state.counters["KB"] = kilobytes;
+  state.counters["chunks"] = static_cast<double>(chunks.size());
+  state.counters["cpu_s_per_KB"] = benchmark::Counter(
+      static_cast<double>(kilobytes) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  state.counters["frame_ms_max"] = longestFrame;
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_StreamThroughView)->Arg(10)->Arg(40)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  zorva::test::isolateUserFolders();
+  // Offscreen, drawn on this thread by the software renderer.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  zorva::test::prepareWebEngine();
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  theScreen.reset();  // before the application goes
+  benchmark::Shutdown();
+  return 0;
+}
+
