@@ -41,7 +41,5 @@ PlainButton {
             color: ZorvaColor.textPrimary
         }
     }
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     FocusRing { cornerRadius: 14 }
 }

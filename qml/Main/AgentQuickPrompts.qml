@@ -41,8 +41,6 @@ ColumnLayout {
                 }
             }
             onClicked: root.controller.dismissQuickPrompts()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             FocusRing { cornerRadius: 11 }
         }
     }

@@ -50,8 +50,6 @@ Item {
                     Behavior on color { ColorAnimation { duration: 200 } }
                 }
                 onClicked: modelData.agent ? root.agentPressed() : root.chatPressed()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 FocusRing { cornerRadius: 11 }
             }
         }

@@ -21,8 +21,6 @@ PlainButton {
     leftPadding: 10
     rightPadding: 10
     Accessible.name: title
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
     Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
 
     background: Rectangle {

@@ -14,8 +14,6 @@ PlainButton {
     leftPadding: 10
     rightPadding: 10
     Accessible.name: title
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     background: Rectangle {
         radius: 6

@@ -47,7 +47,6 @@ Item {
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: "Доступна новая версия Zorva AI"
-            Keys.onReturnPressed: clicked()
             onClicked: root.sidebar.checkForUpdates()
             background: Rectangle { radius: height / 2; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
             contentItem: Text {
@@ -191,8 +190,6 @@ Item {
             topPadding: 10
             bottomPadding: 10
             Accessible.name: "Настройки"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             onClicked: root.sidebar.openSettings()
             contentItem: Row {
                 spacing: 8

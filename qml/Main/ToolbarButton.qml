@@ -26,8 +26,6 @@ PlainButton {
     ToolTip.visible: hovered && help.length > 0
     ToolTip.delay: 600
     ToolTip.text: help
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     MacHoverBackground { cornerRadius: 6 }
     FocusRing { cornerRadius: 6 }

@@ -62,8 +62,6 @@ Popup {
                 MacHoverBackground { cornerRadius: 6 }
                 FocusRing { cornerRadius: 6 }
                 onClicked: sheet.close()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
             Item { Layout.fillWidth: true }
         }
@@ -196,8 +194,6 @@ Popup {
                             }
                         }
                         onClicked: sheet.addModels()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         FocusRing { cornerRadius: addButton.height / 2 }
                     }
                 }

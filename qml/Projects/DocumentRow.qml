@@ -29,8 +29,6 @@ RowLayout {
         objectName: "documentName"
         Layout.fillWidth: true
         focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         contentItem: Text {
             text: row.name
             textFormat: Text.PlainText
@@ -64,8 +62,6 @@ RowLayout {
         implicitWidth: 20
         implicitHeight: 20
         focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         Accessible.name: "Удалить файл"
         contentItem: Item {
             SymbolIcon {

@@ -107,8 +107,6 @@ Popup {
                 focusPolicy: Qt.StrongFocus
                 topPadding: 6
                 bottomPadding: 6
-                Keys.onReturnPressed: alert.runAction()
-                Keys.onEnterPressed: alert.runAction()
                 contentItem: Text {
                     horizontalAlignment: Text.AlignHCenter
                     text: alert.actionText

@@ -15,8 +15,6 @@ PlainButton {
     rightPadding: 12
     topPadding: 8
     bottomPadding: 8
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
 
     background: Rectangle {

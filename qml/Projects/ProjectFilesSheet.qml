@@ -163,8 +163,6 @@ Popup {
                             objectName: "sheetDeleteButton"
                             focusPolicy: Qt.StrongFocus
                             padding: 4
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             contentItem: SymbolIcon {
                                 systemName: "trash"
                                 pixelSize: 15
@@ -191,8 +189,6 @@ Popup {
                 rightPadding: 16
                 topPadding: 8
                 bottomPadding: 8
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 contentItem: Row {
                     spacing: 6
                     SymbolIcon {

@@ -16,8 +16,6 @@ PlainButton {
     rightPadding: 14
     topPadding: 12
     bottomPadding: 12
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         radius: 8

@@ -20,8 +20,6 @@ PlainButton {
     rightPadding: 12
     topPadding: 10
     bottomPadding: 10
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
 
     background: Rectangle {

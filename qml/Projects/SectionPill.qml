@@ -16,8 +16,6 @@ PlainButton {
     rightPadding: 10
     topPadding: 5
     bottomPadding: 5
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: Row {
         spacing: control.spacing

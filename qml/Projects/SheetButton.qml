@@ -12,8 +12,6 @@ PlainButton {
     rightPadding: primary ? 14 : 12
     topPadding: 6
     bottomPadding: 6
-    Keys.onReturnPressed: if (enabled) clicked()
-    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Text {
         text: control.text
