@@ -4,6 +4,7 @@ import Zorva.SignIn
 import Zorva.Main
 import Zorva.Projects
 import Zorva.Media
+import Zorva.ComposerControls
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -84,6 +85,9 @@ Item {
             }
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
+            }
+            modelSelectorSheet: Component {
+                ModelSelectorSheet { viewModel: home.controller.chat }
             }
             sidebarContent: Component {
                 SidebarView { sidebar: Sidebars.make(home.controller, home.shell, windowProjects) }

@@ -1,0 +1,105 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.ComposerControls
+
+// A composer menu button: the current choice's name and a chevron; a click,
+// Return or Space, or the key combination (`shortcutKey` with
+// `shortcutModifiers`, also while the text field has focus and on any keyboard
+// layout) opens the menu above it, left-aligned, 2 px over its top edge.
+// Choosing an entry emits itemSelected(id) once; the host sets the new label
+// and selection. While any menu of the application is open the button
+// publishes no tooltip, and closing a menu clears its hover state.
+PlainButton {
+    id: control
+    property string label
+    property string tooltip
+    property string shortcutKey: ""
+    property string shortcutDisplay: ""
+    // Names of the modifiers held with the key: "command" (Ctrl), "shift", "option" (Alt), "control".
+    property var shortcutModifiers: []
+    property var items: []
+    property string selected
+    property TooltipHub tooltipHub: null
+    signal itemSelected(string id)
+
+    property bool isHovered: false
+    property bool isMenuOpen: false
+    readonly property alias menu: popup
+
+    onHoveredChanged: isHovered = hovered
+    onClicked: showMenu()
+
+    function showMenu() {
+        if (!control.visible || !control.Window.window) return
+        popup.items = control.items
+        popup.selected = control.selected
+        control.isMenuOpen = true
+        popup.x = 0
+        popup.y = -popup.implicitHeight - 2
+        popup.open()
+        popup.currentIndex = popup.indexOfSelected()
+    }
+
+    implicitWidth: face.implicitWidth + 16
+    implicitHeight: face.implicitHeight + 12
+    Accessible.name: tooltip + ": " + label
+    Accessible.role: Accessible.ButtonMenu
+
+    contentItem: Item {
+        Row {
+            id: face
+            anchors.centerIn: parent
+            spacing: 6
+            Text {
+                objectName: "menuButtonLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.label
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                color: ZorvaColor.textSecondary
+            }
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: "chevron.down"
+                size: 11
+                color: ZorvaColor.textTertiary
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 6
+        color: control.isHovered ? ZorvaColor.hoverFill : "transparent"
+    }
+    FocusRing { cornerRadius: 6 }
+
+    InputBarMenu {
+        id: popup
+        objectName: "inputBarMenu"
+        onChosen: (id) => control.itemSelected(id)
+        onClosed: control.isMenuOpen = MenuTracking.anyOpen
+    }
+
+    Connections {
+        target: MenuTracking
+        function onMenuBegan() { control.isMenuOpen = true }
+        function onMenuEnded() {
+            control.isMenuOpen = MenuTracking.anyOpen
+            control.isHovered = false
+        }
+    }
+
+    KeyboardShortcut {
+        enabled: control.shortcutKey !== "" && control.enabled
+        key: control.shortcutKey
+        modifiers: control.shortcutModifiers
+        onActivated: control.showMenu()
+    }
+
+    TooltipProbe {
+        hub: control.tooltipHub
+        control: control
+        active: control.isHovered && !control.isMenuOpen
+        text: control.tooltip
+        shortcut: control.shortcutDisplay
+    }
+}
