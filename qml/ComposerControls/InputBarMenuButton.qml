@@ -25,17 +25,21 @@ PlainButton {
     property bool isHovered: false
     property bool isMenuOpen: false
     readonly property alias menu: popup
+    // Where the keyboard was before the menu opened (the text field, or this
+    // button reached by Tab); it goes back there when the menu closes.
+    property Item focusBeforeMenu: null
+    property bool focusBeforeWasVisual: false
 
     onHoveredChanged: isHovered = hovered
     onClicked: showMenu()
 
     function showMenu() {
         if (!control.visible || !control.Window.window) return
+        control.focusBeforeMenu = control.Window.activeFocusItem
+        control.focusBeforeWasVisual = control.visualFocus
         popup.items = control.items
         popup.selected = control.selected
         control.isMenuOpen = true
-        popup.x = 0
-        popup.y = -popup.implicitHeight - 2
         popup.open()
         popup.currentIndex = popup.indexOfSelected()
     }
@@ -75,8 +79,18 @@ PlainButton {
     InputBarMenu {
         id: popup
         objectName: "inputBarMenu"
+        // Above the button, whatever the number of entries: left edges aligned, 2 px gap.
+        x: 0
+        y: -height - 2
         onChosen: (id) => control.itemSelected(id)
-        onClosed: control.isMenuOpen = MenuTracking.anyOpen
+        onClosed: {
+            control.isMenuOpen = MenuTracking.anyOpen
+            const back = control.focusBeforeMenu
+            control.focusBeforeMenu = null
+            if (back && back.visible && back.enabled)
+                back.forceActiveFocus(control.focusBeforeWasVisual && back === control ? Qt.TabFocusReason
+                                                                                          : Qt.OtherFocusReason)
+        }
     }
 
     Connections {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/AgentModelOptions.h"
+#include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/ModelCatalogue.h"
 #include "composercontrols/AgentModelChoice.h"
 
@@ -11,8 +12,6 @@
 #include <QVariantList>
 
 namespace zorva {
-
-class ChatViewModel;
 
 namespace composer {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/ModelCatalogue.h"
 
 #include <QList>
@@ -9,8 +10,6 @@
 #include <QVariantList>
 
 namespace zorva {
-
-class ChatViewModel;
 
 namespace modelpicker {
 

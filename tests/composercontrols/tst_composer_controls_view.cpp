@@ -52,7 +52,7 @@ Window {
         radius: 16
         color: ZorvaColor.inputBackground
         border.color: ZorvaColor.border
-        TextArea {
+        TextField {
             id: field
             objectName: "field"
             x: 14; y: 12; width: parent.width - 28
@@ -202,8 +202,9 @@ class ComposerControlsViewTest : public QObject {
     } else {
       QQuickItem* entry = nullptr;
       QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 3));
-      QTest::mouseClick(window_.get(), Qt::LeftButton, {},
-                        entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+      QTest::qWait(50);
+      const QPoint at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
+      QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at);
     }
     QTRY_VERIFY(!menu->property("visible").toBool());
     QCOMPARE(picks.count(), 1);
@@ -212,6 +213,7 @@ class ComposerControlsViewTest : public QObject {
     QCOMPARE(vm_->selectedModel(), wanted);
     QCOMPARE(findItem(button, QStringLiteral("menuButtonLabel"))->property("text").toString(),
              vm_->allModelsForSelector().at(3).name);
+    QTRY_VERIFY(item("field")->hasActiveFocus());  // back to typing
   }
 
   // The agent's two menus: Ctrl+Shift+M and Ctrl+Shift+T on a Russian
@@ -268,7 +270,7 @@ class ComposerControlsViewTest : public QObject {
     auto* bubble = item("inputBarTooltip");
     QObject* hub = window_->property("hub").value<QObject*>();
 
-    QTest::mouseMove(window_.get(), centre(attach));
+    hover(attach);
     QTRY_VERIFY(bubble->isVisible());
     QCOMPARE(hub->property("text").toString(), QStringLiteral("Прикрепить файл"));
     QCOMPARE(hub->property("shortcut").toString(), QStringLiteral("Ctrl+U"));
@@ -280,7 +282,7 @@ class ComposerControlsViewTest : public QObject {
     QVERIFY(qAbs(bubble->x() + bubble->width() / 2 - anchor.x()) <= 0.5);
     screenshot(QStringLiteral("composer-tooltip-light"));
 
-    QTest::mouseMove(window_.get(), centre(menuButton));
+    hover(menuButton);
     QTRY_COMPARE(hub->property("text").toString(), QStringLiteral("Выберите модель"));
     QCOMPARE(hub->property("anchor").toPointF(), topCentre(menuButton, bar));
     screenshot(QStringLiteral("composer-menu-button-light"));
@@ -297,7 +299,7 @@ class ComposerControlsViewTest : public QObject {
     QVERIFY(!bubble->isVisible());
 
     // Leaving every control removes the bubble.
-    QTest::mouseMove(window_.get(), centre(attach));
+    hover(attach);
     QTRY_VERIFY(bubble->isVisible());
     QTest::mouseMove(window_.get(), QPoint(5, 5));
     QTRY_VERIFY(!bubble->isVisible());
@@ -311,7 +313,7 @@ class ComposerControlsViewTest : public QObject {
     QTRY_VERIFY(item("field")->hasActiveFocus());
     auto* attach = item("attachButton");
     auto* menuButton = item("chatModelMenuButton");
-    QTest::keyClick(window_.get(), Qt::Key_Tab, Qt::ControlModifier);  // a TextArea takes plain Tab as text
+    QTest::keyClick(window_.get(), Qt::Key_Tab);
     QTRY_VERIFY(attach->hasActiveFocus());
     QVERIFY(attach->property("visualFocus").toBool());
     QTest::keyClick(window_.get(), Qt::Key_Return);
@@ -325,13 +327,13 @@ class ComposerControlsViewTest : public QObject {
     QTest::keyClick(window_.get(), Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("visible").toBool());
     QCOMPARE(vm_->selectedModel(), QStringLiteral("aiplus"));
-    QTRY_VERIFY(menuButton->hasActiveFocus());
+    QTRY_VERIFY2(menuButton->hasActiveFocus(), qPrintable(QDebug::toString(window_->activeFocusItem())));
   }
 
   void controlsScreenshots() {
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     load(kBarScene);
-    QTest::mouseMove(window_.get(), centre(item("attachButton")));
+    hover(item("attachButton"));
     QTRY_VERIFY(item("inputBarTooltip")->isVisible());
     screenshot(QStringLiteral("composer-tooltip-dark"));
     pressRussianCtrlShiftM(window_.get());
@@ -426,6 +428,11 @@ class ComposerControlsViewTest : public QObject {
     return found;
   }
   QObject* findChild(const QString& name) { return window_->findChild<QObject*>(name); }
+  // Qt drops a move to where the pointer already is: leave to a corner first.
+  void hover(QQuickItem* i) {
+    QTest::mouseMove(window_.get(), QPoint(2, 2));
+    QTest::mouseMove(window_.get(), centre(i));
+  }
   static QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
   static void countRows(QQuickItem* from, int& rows, int& badges, int& headers) {
     if (from->objectName().startsWith(QLatin1String("modelRow_"))) ++rows;
