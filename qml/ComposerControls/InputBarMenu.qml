@@ -23,11 +23,4 @@ ZorvaMenu {
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
     }
-
-    // The keyboard starts on the current choice.
-    function indexOfSelected() {
-        for (let i = 0; i < items.length; ++i)
-            if (items[i].id === selected) return i
-        return 0
-    }
 }

@@ -41,7 +41,6 @@ PlainButton {
         popup.selected = control.selected
         control.isMenuOpen = true
         popup.open()
-        popup.currentIndex = popup.indexOfSelected()
     }
 
     implicitWidth: face.implicitWidth + 16

@@ -196,8 +196,8 @@ class ComposerControlsViewTest : public QObject {
     QTRY_VERIFY(menu->property("opened").toBool());
     const QString wanted = vm_->allModelsForSelector().at(3).id;
     if (byKeyboard) {
-      // The keyboard starts on the current choice (the first entry).
-      for (int i = 0; i < 3; ++i) QTest::keyClick(window_.get(), Qt::Key_Down);
+      // The keyboard starts before the first entry.
+      for (int i = 0; i < 4; ++i) QTest::keyClick(window_.get(), Qt::Key_Down);
       QTest::keyClick(window_.get(), Qt::Key_Return);
     } else {
       QQuickItem* entry = nullptr;
@@ -240,7 +240,7 @@ class ComposerControlsViewTest : public QObject {
     // "Е" is on the key of "t".
     pressNative(window_.get(), 0x415, QStringLiteral("Е"), kKeyT, Qt::ControlModifier | Qt::ShiftModifier, 0x6e5);
     QTRY_VERIFY(depthMenu->property("opened").toBool());
-    QTest::keyClick(window_.get(), Qt::Key_Down);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(window_.get(), Qt::Key_Down);
     QTest::keyClick(window_.get(), Qt::Key_Return);
     QTRY_VERIFY(!depthMenu->property("visible").toBool());
     QCOMPARE(agent_->level, QStringLiteral("high"));
@@ -391,6 +391,7 @@ class ComposerControlsViewTest : public QObject {
     QTest::newRow("model-selector-light") << false << QSize(900, 640);
     QTest::newRow("model-selector-dark") << true << QSize(900, 640);
     QTest::newRow("model-selector-small-light") << false << QSize(800, 600);
+    QTest::newRow("model-selector-end-dark") << true << QSize(800, 600);
   }
   void sheetScreenshots() {
     QFETCH(bool, dark);
@@ -403,6 +404,13 @@ class ComposerControlsViewTest : public QObject {
     QObject* sheet = findChild(QStringLiteral("sheet"));
     QTRY_VERIFY(sheet->property("opened").toBool());
     QTest::qWait(300);
+    if (QByteArray(QTest::currentDataTag()).contains("end")) {
+      // Scrolled to the last group (the Grok mark).
+      QObject* list = window_->findChild<QObject*>(QStringLiteral("modelSelectorList"));
+      QVERIFY(list);
+      list->setProperty("contentY",
+                        list->property("contentHeight").toDouble() - list->property("height").toDouble());
+    }
     screenshot(QString::fromLatin1(QTest::currentDataTag()));
   }
 
