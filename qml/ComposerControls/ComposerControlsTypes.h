@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composercontrols/AgentModelChoice.h"
+#include "composercontrols/ChatModelSource.h"
 #include "composercontrols/ComposerMenus.h"
 #include "composercontrols/ModelSelector.h"
 #include "composercontrols/TooltipHub.h"
@@ -14,6 +15,12 @@ struct TooltipHubForeign {
   Q_GADGET
   QML_FOREIGN(zorva::TooltipHub)
   QML_NAMED_ELEMENT(TooltipHub)
+};
+
+struct ChatModelSourceForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::ChatModelSource)
+  QML_ANONYMOUS
 };
 
 struct ChatModelMenuForeign {

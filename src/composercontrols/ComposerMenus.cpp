@@ -64,37 +64,23 @@ QString thinkingLevelName(const QString& id) {
 
 }  // namespace composer
 
-ChatModelMenu::ChatModelMenu(QObject* parent) : QObject(parent) {}
-
-QObject* ChatModelMenu::viewModelObject() const { return viewModel_.data(); }
-
-void ChatModelMenu::setViewModelObject(QObject* object) { setViewModel(qobject_cast<ChatViewModel*>(object)); }
-
-void ChatModelMenu::setViewModel(ChatViewModel* viewModel) {
-  if (viewModel_ == viewModel) return;
-  if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
-  viewModel_ = viewModel;
-  if (viewModel_) {
-    connect(viewModel_, &ChatViewModel::selectedModelChanged, this, &ChatModelMenu::changed);
-    connect(viewModel_, &ChatViewModel::modelsChanged, this, &ChatModelMenu::changed);
-  }
-  Q_EMIT viewModelChanged();
-  Q_EMIT changed();
+ChatModelMenu::ChatModelMenu(QObject* parent) : ChatModelSource(parent) {
+  connect(this, &ChatModelSource::modelChoiceChanged, this, &ChatModelMenu::changed);
 }
 
 QString ChatModelMenu::label() const {
-  return composer::chatModelName(viewModel_ ? viewModel_->allModelsForSelector() : QList<ModelInfo>{}, selected());
+  return composer::chatModelName(viewModel() ? viewModel()->allModelsForSelector() : QList<ModelInfo>{}, selected());
 }
 
 QVariantList ChatModelMenu::items() const {
-  if (!viewModel_) return {};
-  return composer::toVariantList(composer::chatModelItems(viewModel_->allModelsForSelector()));
+  if (!viewModel()) return {};
+  return composer::toVariantList(composer::chatModelItems(viewModel()->allModelsForSelector()));
 }
 
-QString ChatModelMenu::selected() const { return viewModel_ ? viewModel_->selectedModel() : QString(); }
+QString ChatModelMenu::selected() const { return viewModel() ? viewModel()->selectedModel() : QString(); }
 
 void ChatModelMenu::select(const QString& id) {
-  if (viewModel_) viewModel_->setSelectedModel(id);
+  if (ChatViewModel* vm = viewModel()) vm->setSelectedModel(id);
 }
 
 AgentModelMenus::AgentModelMenus(QObject* parent) : QObject(parent) {}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agent/AgentModelOptions.h"
-#include "chatviewmodel/ChatViewModel.h"
+#include "composercontrols/ChatModelSource.h"
 #include "chatviewmodel/ModelCatalogue.h"
 #include "composercontrols/AgentModelChoice.h"
 
@@ -46,20 +46,14 @@ QString thinkingLevelName(const QString& id);
 }  // namespace composer
 
 // What the chat section's model menu shows and does, for one chat view model.
-class ChatModelMenu : public QObject {
+class ChatModelMenu : public ChatModelSource {
   Q_OBJECT
-  // Any object but a ChatViewModel counts as none.
-  Q_PROPERTY(QObject* viewModel READ viewModelObject WRITE setViewModelObject NOTIFY viewModelChanged)
   Q_PROPERTY(QString label READ label NOTIFY changed)
   Q_PROPERTY(QVariantList items READ items NOTIFY changed)
   Q_PROPERTY(QString selected READ selected NOTIFY changed)
  public:
   explicit ChatModelMenu(QObject* parent = nullptr);
 
-  ChatViewModel* viewModel() const { return viewModel_; }
-  void setViewModel(ChatViewModel* viewModel);
-  QObject* viewModelObject() const;
-  void setViewModelObject(QObject* object);
   QString label() const;
   QVariantList items() const;
   QString selected() const;
@@ -67,11 +61,7 @@ class ChatModelMenu : public QObject {
   Q_INVOKABLE void select(const QString& id);
 
  Q_SIGNALS:
-  void viewModelChanged();
   void changed();
-
- private:
-  QPointer<ChatViewModel> viewModel_;
 };
 
 // What the agent section's model and reasoning-depth menus show and do.

@@ -34,29 +34,15 @@ ModelIcon modelIcon(const QString& id, const QString& iconName) {
 
 }  // namespace modelpicker
 
-ModelSelectorController::ModelSelectorController(QObject* parent) : QObject(parent) {}
-
-QObject* ModelSelectorController::viewModelObject() const { return viewModel_.data(); }
-
-void ModelSelectorController::setViewModelObject(QObject* object) { setViewModel(qobject_cast<ChatViewModel*>(object)); }
-
-void ModelSelectorController::setViewModel(ChatViewModel* viewModel) {
-  if (viewModel_ == viewModel) return;
-  if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
-  viewModel_ = viewModel;
-  if (viewModel_) {
-    connect(viewModel_, &ChatViewModel::selectedModelChanged, this, &ModelSelectorController::groupsChanged);
-    connect(viewModel_, &ChatViewModel::modelsChanged, this, &ModelSelectorController::groupsChanged);
-  }
-  Q_EMIT viewModelChanged();
-  Q_EMIT groupsChanged();
+ModelSelectorController::ModelSelectorController(QObject* parent) : ChatModelSource(parent) {
+  connect(this, &ChatModelSource::modelChoiceChanged, this, &ModelSelectorController::groupsChanged);
 }
 
 QVariantList ModelSelectorController::groups() const {
-  if (!viewModel_) return {};
-  const QString selected = viewModel_->selectedModel();
+  if (!viewModel()) return {};
+  const QString selected = viewModel()->selectedModel();
   QVariantList list;
-  for (const modelpicker::ModelGroup& group : modelpicker::groupModels(viewModel_->allModelsForSelector())) {
+  for (const modelpicker::ModelGroup& group : modelpicker::groupModels(viewModel()->allModelsForSelector())) {
     QVariantList rows;
     for (const ModelInfo& model : group.models) {
       const modelpicker::ModelIcon icon = modelpicker::modelIcon(model.id, model.iconName);
@@ -76,14 +62,15 @@ QVariantList ModelSelectorController::groups() const {
 }
 
 void ModelSelectorController::choose(const QString& id) {
-  if (!viewModel_) return;
-  if (viewModel_->hasActiveChat() && id != viewModel_->selectedModel()) viewModel_->createChat();
-  viewModel_->setSelectedModel(id);
+  ChatViewModel* vm = viewModel();
+  if (!vm) return;
+  if (vm->hasActiveChat() && id != vm->selectedModel()) vm->createChat();
+  vm->setSelectedModel(id);
   dismiss();
 }
 
 void ModelSelectorController::dismiss() {
-  if (viewModel_) viewModel_->setShowingModelSelector(false);
+  if (ChatViewModel* vm = viewModel()) vm->setShowingModelSelector(false);
 }
 
 }  // namespace zorva

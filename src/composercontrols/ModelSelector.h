@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chatviewmodel/ChatViewModel.h"
+#include "composercontrols/ChatModelSource.h"
 #include "chatviewmodel/ModelCatalogue.h"
 
 #include <QList>
@@ -43,19 +43,13 @@ ModelIcon modelIcon(const QString& id, const QString& iconName);
 // The model selector sheet over one chat view model: the grouped rows with
 // their selection mark, and the choice. Recomputed whenever the selection or
 // the catalogue changes, so an open sheet follows both.
-class ModelSelectorController : public QObject {
+class ModelSelectorController : public ChatModelSource {
   Q_OBJECT
-  // Any object but a ChatViewModel counts as none.
-  Q_PROPERTY(QObject* viewModel READ viewModelObject WRITE setViewModelObject NOTIFY viewModelChanged)
   // [{ title, showsHeader, models: [{ id, name, iconName, iconDrawing, iconSymbol, iconTinted, isSelected }] }]
   Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
  public:
   explicit ModelSelectorController(QObject* parent = nullptr);
 
-  ChatViewModel* viewModel() const { return viewModel_; }
-  void setViewModel(ChatViewModel* viewModel);
-  QObject* viewModelObject() const;
-  void setViewModelObject(QObject* object);
   QVariantList groups() const;
 
   // Picks the model: a new chat first when a conversation is open and the
@@ -65,11 +59,7 @@ class ModelSelectorController : public QObject {
   Q_INVOKABLE void dismiss();
 
  Q_SIGNALS:
-  void viewModelChanged();
   void groupsChanged();
-
- private:
-  QPointer<ChatViewModel> viewModel_;
 };
 
 }  // namespace zorva

@@ -87,7 +87,13 @@ Window {
     width: 900; height: 640; visible: true
     color: ZorvaColor.background
     property QtObject chatViewModel: null
-    ModelSelectorSheet { objectName: "sheet"; viewModel: chatViewModel }
+    property QtObject agentChoice: null
+    // As the main window mounts it.
+    Loader {
+        objectName: "sheetLoader"
+        active: chatViewModel.showingModelSelector
+        sourceComponent: Component { ModelSelectorSheet { objectName: "sheet"; viewModel: chatViewModel } }
+    }
 }
 )QML";
 
@@ -373,6 +379,7 @@ class ComposerControlsViewTest : public QObject {
     QCOMPARE(vm_->selectedModel(), next);
     QVERIFY(!vm_->hasActiveChat());
     QVERIFY(!vm_->showingModelSelector());
+    QTRY_VERIFY(!findChild(QStringLiteral("sheet")));  // the window's place lets it go
   }
 
   void sheetEscapeCloses() {
@@ -383,6 +390,10 @@ class ComposerControlsViewTest : public QObject {
     QTest::keyClick(window_.get(), Qt::Key_Escape);
     QTRY_VERIFY(!vm_->showingModelSelector());
     QCOMPARE(vm_->selectedModel(), QStringLiteral("aiplus"));
+    QTRY_VERIFY(!findChild(QStringLiteral("sheet")));
+    // Shown again when the flag rises again.
+    vm_->setShowingModelSelector(true);
+    QTRY_VERIFY(findChild(QStringLiteral("sheet")) && findChild(QStringLiteral("sheet"))->property("opened").toBool());
   }
 
   void sheetScreenshots_data() {
