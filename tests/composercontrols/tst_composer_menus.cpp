@@ -116,6 +116,7 @@ class ComposerMenusTest : public QObject {
   // a choice reaches the view model, and the label follows.
   void menusFollowTheirViewModels() {
     auto vm = screen_.makeViewModel();
+    vm->setSelectedModel(QStringLiteral("aiplus"));
     ChatModelMenu chatMenu;
     QSignalSpy changed(&chatMenu, &ChatModelMenu::changed);
     chatMenu.setViewModelObject(vm.get());
