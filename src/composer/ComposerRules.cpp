@@ -93,12 +93,12 @@ QString agentModelName(const QString& id, const QList<AgentModelOption>& availab
 
 QList<MenuItem> thinkingLevelItems() {
   QList<MenuItem> out;
-  for (const AgentThinkingLevel& l : agentmodels::thinkingLevels()) out.append({l.id, l.name});
+  for (const ThinkingLevel& l : agentmodels::thinkingLevels()) out.append({l.id, l.name});
   return out;
 }
 
 QString thinkingLevelName(const QString& id) {
-  for (const AgentThinkingLevel& l : agentmodels::thinkingLevels())
+  for (const ThinkingLevel& l : agentmodels::thinkingLevels())
     if (l.id == id) return l.name;
   return QStringLiteral("Думать");
 }
