@@ -109,6 +109,9 @@ PlainButton {
     }
     Basic.Menu {
         id: menu
+        // Tooltips hide while any menu of the application is open.
+        onOpened: MenuTracking.menuOpened(menu)
+        onClosed: MenuTracking.menuClosed(menu)
         Basic.MenuItem { text: "Открыть"; onTriggered: file.open() }
         Basic.MenuItem { text: "Сохранить"; onTriggered: file.save() }
         Basic.MenuItem {

@@ -67,6 +67,9 @@ Item {
                 }
                 Basic.Menu {
                     id: bubbleMenu
+                    // Tooltips hide while any menu of the application is open.
+                    onOpened: MenuTracking.menuOpened(bubbleMenu)
+                    onClosed: MenuTracking.menuClosed(bubbleMenu)
                     objectName: "bubbleMenu"
                     Basic.MenuItem {
                         objectName: "copyItem"

@@ -2,7 +2,6 @@
 
 // The composer's agent seam filled as the agent's view model will fill it:
 // the chosen model and depth, and the available rows out of the agent table.
-#include "agent/AgentModelOptions.h"
 #include "composercontrols/AgentModelChoice.h"
 
 #include <QStringList>
@@ -25,9 +24,7 @@ class AgentChoiceStandIn : public AgentModelChoice {
     level = id;
     Q_EMIT modelChoiceChanged();
   }
-  QList<AgentModelOption> availableModelOptions() const override {
-    return agentmodels::availableOptions(availableIds);
-  }
+  QStringList availableModelIds() const override { return availableIds; }
 
   QString model = QStringLiteral("auto");
   QString level = QStringLiteral("medium");

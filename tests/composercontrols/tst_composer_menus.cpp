@@ -62,6 +62,8 @@ class ComposerMenusTest : public QObject {
     QTest::newRow("1.96 just under the step") << 1.96 << "2";
     QTest::newRow("2.5 is not whole") << 2.5 << "2.5";
     QTest::newRow("0.04 near zero") << 0.04 << "0";
+    QTest::newRow("1.04 within the step") << 1.04 << "1";
+    QTest::newRow("1.1 just past it") << 1.1 << "1.1";
   }
   void multiplierText() {
     QFETCH(double, multiplier);
@@ -92,6 +94,19 @@ class ComposerMenusTest : public QObject {
     QCOMPARE(composer::agentModelName("auto", {renamed}), QStringLiteral("Авто (аккаунт)"));
     QCOMPARE(composer::agentModelName("claude-opus-4-6", some), QStringLiteral("Claude Opus 4.7"));
     QCOMPARE(composer::agentModelName("my-own-model", some), QStringLiteral("my-own-model"));
+
+    // An offer in any order, with an unknown id: table order, unknown left out.
+    const auto offered = agentmodels::availableOptions(
+        {"deepseek-v4-flash", "claude-opus-4-6", "auto", "claude-sonnet-4-6", "deepseek-v4-pro", "unknown"});
+    QCOMPARE(composer::agentModelItems(offered), (QList<MenuItem>{
+                                                     {"auto", "Авто   ×1"},
+                                                     {"claude-sonnet-4-6", "Claude Sonnet 4.6   ×11.4"},
+                                                     {"claude-opus-4-6", "Claude Opus 4.7   ×19"},
+                                                     {"deepseek-v4-flash", "DeepSeek V4   ×0.6"},
+                                                     {"deepseek-v4-pro", "DeepSeek V4 Pro   ×7.8"},
+                                                 }));
+    // Not offered now, but known.
+    QCOMPARE(composer::agentModelName("gpt-5.4-codex", offered), QStringLiteral("GPT Codex"));
   }
 
   void chatAndDepthLabels() {
@@ -106,7 +121,9 @@ class ComposerMenusTest : public QObject {
     QStringList depthIds;
     for (const MenuItem& item : depths) depthIds << item.id;
     QCOMPARE(depthIds, (QStringList{"off", "minimal", "low", "medium", "high", "xhigh"}));
+    QCOMPARE(depths.first(), (MenuItem{"off", "Без размышлений"}));
     QCOMPARE(composer::thinkingLevelName("high"), QStringLiteral("Глубокое"));
+    QCOMPARE(composer::thinkingLevelName("xhigh"), QStringLiteral("Максимальное"));
     QCOMPARE(composer::thinkingLevelName("off"), QStringLiteral("Без размышлений"));
     QCOMPARE(composer::thinkingLevelName("ultra"), QStringLiteral("Думать"));
     QCOMPARE(composer::thinkingLevelName(""), QStringLiteral("Думать"));
