@@ -320,7 +320,7 @@ class ComposerBarTest : public QObject {
     controller->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return agentMenu->isVisible() && depthMenu->isVisible() && !chatMenu->isVisible(); }));
     QCOMPARE(agentMenu->property("label").toString(), QStringLiteral("Авто"));
-    focusField();
+    field()->forceActiveFocus();
     key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(spinUntil([&] { return opened(agentMenu); }));
     QVERIFY(!opened(chatMenu));
@@ -333,7 +333,7 @@ class ComposerBarTest : public QObject {
     if (!window) QFAIL("the window did not open");
     f.agent->modelIds = {QStringLiteral("auto"), QStringLiteral("claude-sonnet-4-6")};
     controller->setSelectedSection(SidebarSection::Agent);
-    QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingDepthMenuButton")) != nullptr; }));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
     QCOMPARE(field()->property("placeholderText").toString(), QStringLiteral("Опишите задачу для агента..."));
     f.agent->setCurrentInput(QStringLiteral("Добавь тесты"));
     f.agent->setGenerating(true);
@@ -346,7 +346,7 @@ class ComposerBarTest : public QObject {
     click(item(QStringLiteral("agentStopButton")));
     QCOMPARE(f.log, (QStringList{QStringLiteral("agent.sendMessage:Добавь тесты"), QStringLiteral("agent.stop")}));
     controller->setSelectedSection(SidebarSection::Chats);
-    QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingDepthMenuButton")) == nullptr; }));
+    QVERIFY(spinUntil([&] { return !item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     screenshot(QStringLiteral("composer-chat-small-dark"));
   }
