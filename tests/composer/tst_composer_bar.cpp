@@ -300,7 +300,7 @@ class ComposerBarTest : public QObject {
     QVERIFY(tip);
     QVERIFY(spinUntil([&] { return tip->isVisible(); }));
     QCOMPARE(tip->property("text").toString(), QStringLiteral("Прикрепить файл"));
-    screenshot(QStringLiteral("composer-tooltip-light"));
+    screenshot(QStringLiteral("composer-bar-tooltip-light"));
     focusField();
     key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(spinUntil([&] { return opened(chatMenu); }));
