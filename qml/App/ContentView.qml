@@ -6,6 +6,7 @@ import Zorva.Composer
 import Zorva.Projects
 import Zorva.Git
 import Zorva.Media
+import Zorva.ComposerControls
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -89,6 +90,9 @@ Item {
             }
             composer: Component {
                 ComposerBar { controller: home.controller }
+            }
+            modelSelectorSheet: Component {
+                ModelSelectorSheet { viewModel: home.controller.chat }
             }
             sidebarContent: Component {
                 SidebarView {

@@ -90,6 +90,9 @@ FocusScope {
 
     Basic.Menu {
         id: artifactMenu
+        // Tooltips hide while any menu of the application is open.
+        onOpened: MenuTracking.menuOpened(artifactMenu)
+        onClosed: MenuTracking.menuClosed(artifactMenu)
         Basic.MenuItem { text: "Копировать содержимое"; onTriggered: controller.copyContent() }
         Basic.MenuItem { text: "Отправить текст по почте"; onTriggered: controller.shareTextByMail() }
         Basic.MenuSeparator {}

@@ -2,34 +2,28 @@ import QtQuick
 import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.Composer
+import Zorva.ComposerControls
 
 // The composer at the bottom of the chat and agent sections: top to bottom
 // the image to edit, the pending files, the mode chip, the text field and
 // the buttons row (attach, model menu, reasoning-depth menu in the agent
 // section, the send and stop control). Everything it shows comes from the
-// window's ComposerController.
-//
-// Slots for the bar's controls, filled by whoever builds them. Each item made
-// from a slot gets, when it declares them, `composer` (ComposerController)
-// and `bar` (this item: tooltip anchors are in its coordinates); a menu slot
-// also gets `kind` ("model" or "thinking"). Until filled, plain stand-ins of
-// the design system serve.
+// window's ComposerController; the buttons and menus are the composer
+// controls, which publish their tooltips to the bar's one hub (hidden while
+// any menu is open). The chat section shows the chat model menu, the agent
+// section (when the window has an agent workspace) the agent's model and
+// reasoning-depth menus: never both, since both model menus use Ctrl+Shift+M.
 Item {
     id: composerBar
     objectName: "composerBar"
     // The window's state; the composer is its `composer`.
     property QtObject controller: null
     readonly property ComposerController composer: controller ? controller.composer : null
-
-    property Component attachButton: Component { DefaultIconButton { } }
-    property Component modelMenuButton: Component { DefaultMenuButton { } }
-    property Component thinkingMenuButton: Component { DefaultMenuButton { } }
-    // Shown while the composer holds a tooltip; gets `text` and `shortcut`.
-    property Component tooltip: Component { DefaultTooltip { } }
+    readonly property bool isAgent: composer !== null && composer.isAgent
 
     readonly property bool dropTargeted: controller ? controller.isInputDropTargeted : false
 
-    // Opens the file dialog of the attach button (also Ctrl+U).
+    // Opens the file dialog of the attach button (also its Ctrl+U).
     function openFilePicker() { picker.open() }
 
     implicitHeight: box.implicitHeight + 20
@@ -129,31 +123,35 @@ Item {
                 Layout.bottomMargin: 8
                 spacing: 4
 
-                Loader {
-                    objectName: "attachSlot"
-                    sourceComponent: composerBar.attachButton
-                    onLoaded: composerBar.hand(item, "")
+                AttachButton {
+                    tooltipHub: tips
+                    onClicked: composerBar.openFilePicker()
                 }
                 // The sheet of input modes and attachment sources.
-                DefaultIconButton {
+                InputBarIconButton {
                     objectName: "modesButton"
                     systemImage: "slider.horizontal.3"
-                    tooltipText: "Режимы и вложения"
-                    shortcutText: ""
-                    composer: composerBar.composer
-                    bar: composerBar
-                    onActivated: composerBar.composer.showingAttachmentSheet = true
+                    tooltip: "Режимы и вложения"
+                    tooltipHub: tips
+                    onClicked: composerBar.composer.showingAttachmentSheet = true
                 }
-                Loader {
-                    objectName: "modelMenuSlot"
-                    sourceComponent: composerBar.modelMenuButton
-                    onLoaded: composerBar.hand(item, "model")
+                ChatModelMenuButton {
+                    visible: !composerBar.isAgent
+                    enabled: visible
+                    viewModel: composerBar.controller ? composerBar.controller.chat : null
+                    tooltipHub: tips
                 }
-                Loader {
-                    objectName: "thinkingMenuSlot"
-                    active: composerBar.composer && composerBar.composer.isAgent
-                    sourceComponent: composerBar.thinkingMenuButton
-                    onLoaded: composerBar.hand(item, "thinking")
+                AgentModelMenuButton {
+                    visible: composerBar.isAgent
+                    enabled: visible
+                    agent: composerBar.isAgent ? composerBar.controller.agent : null
+                    tooltipHub: tips
+                }
+                ThinkingDepthMenuButton {
+                    visible: composerBar.isAgent
+                    enabled: visible
+                    agent: composerBar.isAgent ? composerBar.controller.agent : null
+                    tooltipHub: tips
                 }
                 Item { Layout.fillWidth: true }
                 SendStopButton {
@@ -164,26 +162,12 @@ Item {
         }
     }
 
-    function hand(item, kind) {
-        if (!item) return
-        if ("composer" in item) item.composer = composerBar.composer
-        if ("bar" in item) item.bar = composerBar
-        if ("kind" in item) item.kind = kind
-        if ("activated" in item && kind === "") item.activated.connect(composerBar.openFilePicker)
-    }
-
     // Ctrl+Return sends from anywhere in the window, only while the send
     // button is shown (never a stop button).
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
         enabled: composerBar.visible && composerBar.composer !== null && composerBar.composer.sendVariant === SendVariant.Send
         onActivated: composerBar.composer.submitByShortcut()
-    }
-    // Ctrl+U: the attach button's key, by the key's place (any layout).
-    KeyboardShortcut {
-        key: "u"
-        modifiers: ["command"]
-        onActivated: composerBar.openFilePicker()
     }
 
     FilePicker {
@@ -198,18 +182,11 @@ Item {
     }
 
     // The hovered control's tooltip, 20 points above its top edge.
-    Loader {
+    TooltipHub { id: tips; space: composerBar }
+    InputBarTooltipOverlay {
         objectName: "tooltipOverlay"
-        active: composerBar.composer !== null && composerBar.composer.hasTooltip
-        sourceComponent: composerBar.tooltip
-        z: 1000
-        x: composerBar.composer ? composerBar.composer.tooltipAnchor.x - width / 2 : 0
-        y: composerBar.composer ? composerBar.composer.tooltipAnchor.y - 20 - height / 2 : 0
-        enabled: false
-        onLoaded: {
-            item.text = Qt.binding(() => composerBar.composer.tooltipText)
-            item.shortcut = Qt.binding(() => composerBar.composer.tooltipShortcut)
-        }
+        anchors.fill: parent
+        hub: tips
     }
 
     // Focus requests of the window (a new chat, a dropped file, back from the sheet).

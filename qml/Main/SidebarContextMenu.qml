@@ -7,6 +7,9 @@ import Zorva.Ui
 // handed to the sidebar with the row's key.
 Menu {
     id: menu
+    // Tooltips hide while any menu of the application is open.
+    onOpened: MenuTracking.menuOpened(menu)
+    onClosed: MenuTracking.menuClosed(menu)
     property QtObject sidebar: null
     property string key
 

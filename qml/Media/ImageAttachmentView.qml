@@ -87,6 +87,9 @@ Item {
 
     Menu {
         id: menu
+        // Tooltips hide while any menu of the application is open.
+        onOpened: MenuTracking.menuOpened(menu)
+        onClosed: MenuTracking.menuClosed(menu)
         objectName: "contextMenu"
         MenuItem { text: "Копировать"; icon.name: "doc.on.doc"; enabled: image.hasImage; onTriggered: actions.copyImage(image.image) }
         MenuItem { text: "Сохранить в Загрузки"; enabled: image.hasImage; onTriggered: actions.saveImageToDownloads(image.image, root.url) }

@@ -54,6 +54,9 @@ Item {
 
     Menu {
         id: menu
+        // Tooltips hide while any menu of the application is open.
+        onOpened: MenuTracking.menuOpened(menu)
+        onClosed: MenuTracking.menuClosed(menu)
         MenuItem { text: "Сохранить в Загрузки"; onTriggered: actions.saveVideoToDownloads(root.url, root.isLocalFile) }
         MenuItem { text: "Сохранить как..."; onTriggered: dialog.open() }
         MenuItem { text: "Копировать ссылку"; onTriggered: actions.copyLink(root.url) }

@@ -6,6 +6,9 @@ import Zorva.Ui
 // (destructive), in the app's font and colours.
 Menu {
     id: menu
+    // Tooltips hide while any menu of the application is open.
+    onOpened: MenuTracking.menuOpened(menu)
+    onClosed: MenuTracking.menuClosed(menu)
     signal renameChosen()
     signal deleteChosen()
     padding: 4

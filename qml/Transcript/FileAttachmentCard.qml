@@ -113,10 +113,15 @@ PlainButton {
     Basic.Menu {
         id: menu
         objectName: "fileMenu"
+        // Tooltips hide while any menu of the application is open.
+        onOpened: MenuTracking.menuOpened(menu)
         // Opened from the keyboard, the focus comes back to the card.
-        onClosed: if (card.menuByKey) {
-            card.menuByKey = false
-            card.forceActiveFocus(Qt.TabFocusReason)
+        onClosed: {
+            MenuTracking.menuClosed(menu)
+            if (card.menuByKey) {
+                card.menuByKey = false
+                card.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
         Basic.MenuItem { text: "Открыть"; onTriggered: file.open() }
         Basic.MenuItem { text: "Сохранить"; onTriggered: file.save() }

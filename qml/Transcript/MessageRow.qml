@@ -85,6 +85,9 @@ Item {
                 }
                 Basic.Menu {
                     id: bubbleMenu
+                    // Tooltips hide while any menu of the application is open.
+                    onOpened: MenuTracking.menuOpened(bubbleMenu)
+                    onClosed: MenuTracking.menuClosed(bubbleMenu)
                     objectName: "bubbleMenu"
                     // Opened from the keyboard, the focus comes back to the bubble.
                     onClosed: if (bubble.menuByKey) {

@@ -83,6 +83,9 @@ PlainButton {
     }
     Basic.Menu {
         id: menu
+        // Tooltips hide while any menu of the application is open.
+        onOpened: MenuTracking.menuOpened(menu)
+        onClosed: MenuTracking.menuClosed(menu)
         Basic.MenuItem {
             text: "Редактировать"
             onTriggered: if (root.chat) root.chat.setEditImage(root.url.toString(), "")

@@ -86,6 +86,18 @@ QString DesignTables::iconSourceForName(const QString& rawValue, const QColor& c
   return {};
 }
 
+QString DesignTables::iconSourceForDrawing(const QString& svg, const QColor& color) const {
+  const design::IconDrawing drawing{svg, design::IconStyle::outline};
+  return design::hasBundledSvg(drawing) ? sourceFor(drawing, color) : QString();
+}
+
+MenuTracking::MenuTracking(QObject* parent) : QObject(parent) {
+  auto& tracker = zorva::MenuTracker::shared();
+  connect(&tracker, &zorva::MenuTracker::anyOpenChanged, this, &MenuTracking::anyOpenChanged);
+  connect(&tracker, &zorva::MenuTracker::menuBegan, this, &MenuTracking::menuBegan);
+  connect(&tracker, &zorva::MenuTracker::menuEnded, this, &MenuTracking::menuEnded);
+}
+
 bool DesignTables::isMemberSymbol(const QString& systemName) const {
   return design::iconNameFromSFSymbol(systemName).has_value();
 }

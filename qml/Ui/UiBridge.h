@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "designsystem/KeyboardShortcutFilter.h"
+#include "designsystem/MenuTracker.h"
 #include "platform/Appearance.h"
 
 class QQmlEngine;
@@ -38,6 +39,9 @@ class DesignTables : public QObject {
   Q_INVOKABLE QString iconSourceForSymbol(const QString& systemName, const QColor& color) const;
   // The same for a member of the icon set by raw value ("ArrowUp") or a named image ("FileCode").
   Q_INVOKABLE QString iconSourceForName(const QString& rawValue, const QColor& color) const;
+  // The same for a bundled drawing by its SVG name ("model-grok"): drawn in
+  // `color` where it uses currentColor, its own colours elsewhere; empty when not bundled.
+  Q_INVOKABLE QString iconSourceForDrawing(const QString& svg, const QColor& color) const;
   // True when the symbol name maps to a member of the icon set (drawn in a fixed frame).
   Q_INVOKABLE bool isMemberSymbol(const QString& systemName) const;
 
@@ -127,6 +131,24 @@ class ChangeObserver : public QObject, public QQmlParserStatus {
  private:
   QVariant value_;
   bool complete_ = false;
+};
+
+// The application's open pop-up menus (one tracker for every engine): each
+// menu reports opening and closing, and tooltips stay hidden while any is open.
+class MenuTracking : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool anyOpen READ anyOpen NOTIFY anyOpenChanged)
+ public:
+  explicit MenuTracking(QObject* parent = nullptr);
+  bool anyOpen() const { return zorva::MenuTracker::shared().anyOpen(); }
+  Q_INVOKABLE void menuOpened(QObject* menu) { zorva::MenuTracker::shared().menuOpened(menu); }
+  Q_INVOKABLE void menuClosed(QObject* menu) { zorva::MenuTracker::shared().menuClosed(menu); }
+ Q_SIGNALS:
+  void anyOpenChanged();
+  void menuBegan();
+  void menuEnded();
 };
 
 // An invisible item that catches one key combination for the whole window

@@ -12,6 +12,10 @@ Menu {
 
     delegate: ZorvaMenuItem {}
 
+    // Tooltips of the composer stay hidden while any menu is open.
+    onOpened: MenuTracking.menuOpened(menu)
+    onClosed: MenuTracking.menuClosed(menu)
+
     background: Rectangle {
         implicitWidth: 220
         radius: 8

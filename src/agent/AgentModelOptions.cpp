@@ -1,9 +1,11 @@
 #include "agent/AgentModelOptions.h"
 
+#include <QStringList>
+
 namespace zorva::agentmodels {
 
 const QList<AgentModelOption>& modelOptions() {
-  static const QList<AgentModelOption> table{
+  static const QList<AgentModelOption> options = {
       {QStringLiteral("auto"), QStringLiteral("Авто"), 1.0},
       {QStringLiteral("grok-4-1-fast-non-reasoning-latest"), QStringLiteral("Grok 4.1 Fast"), 1.0},
       {QStringLiteral("grok-4.20"), QStringLiteral("Grok 4.2"), 11.0},
@@ -16,18 +18,18 @@ const QList<AgentModelOption>& modelOptions() {
       {QStringLiteral("gemini-3.1-pro-preview-customtools"), QStringLiteral("Gemini Pro 3.1"), 23.8},
       {QStringLiteral("gpt-5.4-codex"), QStringLiteral("GPT Codex"), 11.4},
   };
-  return table;
+  return options;
 }
 
 QList<AgentModelOption> availableOptions(const QStringList& availableIds) {
-  QList<AgentModelOption> out;
-  for (const AgentModelOption& o : modelOptions())
-    if (availableIds.contains(o.id)) out << o;
-  return out;
+  QList<AgentModelOption> result;
+  for (const AgentModelOption& option : modelOptions())
+    if (availableIds.contains(option.id)) result << option;
+  return result;
 }
 
-const QList<AgentThinkingLevel>& thinkingLevels() {
-  static const QList<AgentThinkingLevel> table{
+const QList<ThinkingLevel>& thinkingLevels() {
+  static const QList<ThinkingLevel> levels = {
       {QStringLiteral("off"), QStringLiteral("Без размышлений"), QStringLiteral("bolt")},
       {QStringLiteral("minimal"), QStringLiteral("Минимальное"), QStringLiteral("bolt.fill")},
       {QStringLiteral("low"), QStringLiteral("Быстрое"), QStringLiteral("hare")},
@@ -35,7 +37,7 @@ const QList<AgentThinkingLevel>& thinkingLevels() {
       {QStringLiteral("high"), QStringLiteral("Глубокое"), QStringLiteral("brain.head.profile")},
       {QStringLiteral("xhigh"), QStringLiteral("Максимальное"), QStringLiteral("flame")},
   };
-  return table;
+  return levels;
 }
 
 }  // namespace zorva::agentmodels

@@ -2,20 +2,24 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace zorva {
 
-// A model the agent runtime can be asked to use, with its price relative to
-// the cheapest ones.
+// One model the agent may run with: the id the runtime and the model proxy
+// receive, its display name and the relative cost of a request with it.
 struct AgentModelOption {
   QString id;
   QString name;
   double multiplier = 1.0;
+  bool isPremium = false;
+  bool operator==(const AgentModelOption& other) const {
+    // Compared as numbers, so 0.0 and -0.0 are equal.
+    return id == other.id && name == other.name && multiplier == other.multiplier && isPremium == other.isPremium;
+  }
 };
 
-// A depth of the agent's reasoning, as the runtime's `--thinking` takes it.
-struct AgentThinkingLevel {
+// One depth of the agent's reasoning: the id the runtime receives, its title and symbol.
+struct ThinkingLevel {
   QString id;
   QString name;
   QString icon;
@@ -23,12 +27,12 @@ struct AgentThinkingLevel {
 
 namespace agentmodels {
 
-// Every model the client knows, in the order the menus list them.
+// Every model the agent knows, in menu order.
 const QList<AgentModelOption>& modelOptions();
-// The known models whose id the proxy offers, in the table's order.
+// The rows of modelOptions() whose id is in `availableIds`, in table order.
 QList<AgentModelOption> availableOptions(const QStringList& availableIds);
-// Deepest last.
-const QList<AgentThinkingLevel>& thinkingLevels();
+// The reasoning depths, shallowest first.
+const QList<ThinkingLevel>& thinkingLevels();
 
 }  // namespace agentmodels
 

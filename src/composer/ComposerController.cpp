@@ -10,17 +10,6 @@
 
 namespace zorva {
 
-namespace {
-
-QVariantList toVariant(const QList<composer::MenuItem>& items) {
-  QVariantList out;
-  for (const composer::MenuItem& i : items)
-    out.append(QVariantMap{{QStringLiteral("id"), i.id}, {QStringLiteral("name"), i.name}});
-  return out;
-}
-
-}  // namespace
-
 ComposerController::ComposerController(Dependencies deps, QObject* parent)
     : QObject(parent),
       chat_(deps.chat),
@@ -96,33 +85,6 @@ bool ComposerController::canSend() const { return composer::canSend(isAgent(), t
 
 SendVariant ComposerController::sendVariant() const { return composer::sendVariant(isAgent(), isGenerating()); }
 
-QList<AgentModelOption> ComposerController::agentOptions() const {
-  return agent_ ? agentmodels::availableOptions(agent_->availableModelIds()) : QList<AgentModelOption>{};
-}
-
-QString ComposerController::modelLabel() const {
-  if (isAgent()) return composer::agentModelName(agent_->selectedModel(), agentOptions());
-  return composer::chatModelName(chat_ ? chat_->allModelsForSelector() : QList<ModelInfo>{}, selectedModel());
-}
-
-QVariantList ComposerController::modelItems() const {
-  if (isAgent()) return toVariant(composer::agentModelItems(agentOptions()));
-  return toVariant(composer::chatModelItems(chat_ ? chat_->allModelsForSelector() : QList<ModelInfo>{}));
-}
-
-QString ComposerController::selectedModel() const {
-  if (isAgent()) return agent_->selectedModel();
-  return chat_ ? chat_->selectedModel() : QString();
-}
-
-QString ComposerController::thinkingLabel() const {
-  return composer::thinkingLevelName(agent_ ? agent_->thinkingLevel() : QString());
-}
-
-QVariantList ComposerController::thinkingItems() const { return toVariant(composer::thinkingLevelItems()); }
-
-QString ComposerController::thinkingLevel() const { return agent_ ? agent_->thinkingLevel() : QString(); }
-
 QString ComposerController::editImageUrl() const {
   if (!chat_ || !chat_->pendingEditImageUrl()) return {};
   const QUrl url(*chat_->pendingEditImageUrl(), QUrl::StrictMode);
@@ -196,17 +158,6 @@ void ComposerController::startAgentSend() {
   [[maybe_unused]] auto task = agent_->sendMessage();
 }
 
-void ComposerController::selectModel(const QString& id) {
-  if (isAgent())
-    agent_->setSelectedModel(id);
-  else if (chat_)
-    chat_->setSelectedModel(id);
-}
-
-void ComposerController::selectThinkingLevel(const QString& id) {
-  if (agent_) agent_->setThinkingLevel(id);
-}
-
 void ComposerController::chooseMode(InputMode mode) {
   setInputMode(mode);
   setShowingAttachmentSheet(false);
@@ -234,22 +185,6 @@ void ComposerController::appeared() {
   clock_->schedule(std::chrono::milliseconds(500), this, [self] {
     if (self && self->requestFocus_) self->requestFocus_();
   });
-}
-
-void ComposerController::showTooltip(const QString& text, const QString& shortcut, const QPointF& anchor) {
-  if (text == tooltipText_ && shortcut == tooltipShortcut_ && anchor == tooltipAnchor_) return;
-  tooltipText_ = text;
-  tooltipShortcut_ = shortcut;
-  tooltipAnchor_ = anchor;
-  Q_EMIT tooltipChanged();
-}
-
-void ComposerController::hideTooltip(const QString& text) {
-  if (tooltipText_.isEmpty() || text != tooltipText_) return;
-  tooltipText_.clear();
-  tooltipShortcut_.clear();
-  tooltipAnchor_ = {};
-  Q_EMIT tooltipChanged();
 }
 
 }  // namespace zorva

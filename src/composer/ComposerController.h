@@ -3,7 +3,6 @@
 #include "composer/ComposerRules.h"
 
 #include <QObject>
-#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -20,11 +19,11 @@ class FileIntake;
 
 // The composer of one main window: the text field's binding and
 // placeholder, the input mode and its chip, the send and stop control, the
-// model and reasoning-depth menus, the attachment sheet's flag, the files the
-// picker and the sheet bring, and the tooltip the bar's buttons ask for. In
-// the agent section the text, the menus and the sends go to the agent; the
-// attachments are always the chat view model's. The views bind to it; it
-// keeps its own state (mode, sheet, tooltip) while the bar is hidden.
+// attachment sheet's flag and the files the picker and the sheet bring. In
+// the agent section the text and the sends go to the agent; the attachments
+// are always the chat view model's. The views bind to it; it keeps its own
+// state (mode, sheet) while the bar is hidden. The model menus and the
+// tooltip are the composer controls' own (ChatModelMenu, AgentModelMenus, TooltipHub).
 class ComposerController : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isAgent READ isAgent NOTIFY changed)
@@ -40,14 +39,6 @@ class ComposerController : public QObject {
   Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
   Q_PROPERTY(zorva::SendButtonVariants::Variant sendVariant READ sendVariant NOTIFY changed)
 
-  // Menus: items are {id, name}.
-  Q_PROPERTY(QString modelLabel READ modelLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList modelItems READ modelItems NOTIFY changed)
-  Q_PROPERTY(QString selectedModel READ selectedModel NOTIFY changed)
-  Q_PROPERTY(QString thinkingLabel READ thinkingLabel NOTIFY changed)
-  Q_PROPERTY(QVariantList thinkingItems READ thinkingItems CONSTANT)
-  Q_PROPERTY(QString thinkingLevel READ thinkingLevel NOTIFY changed)
-
   // The previews: the image to edit (empty when none or not a link) and the
   // pending files ({id, filename, isImage, iconName, localURL}).
   Q_PROPERTY(QString editImageUrl READ editImageUrl NOTIFY changed)
@@ -58,12 +49,6 @@ class ComposerController : public QObject {
 
   Q_PROPERTY(bool showingAttachmentSheet READ showingAttachmentSheet WRITE setShowingAttachmentSheet NOTIFY
                  changed)
-  // The tooltip over the bar: the hovered button's text, its shortcut as
-  // shown, and the top centre of the button in the bar's coordinates.
-  Q_PROPERTY(bool hasTooltip READ hasTooltip NOTIFY tooltipChanged)
-  Q_PROPERTY(QString tooltipText READ tooltipText NOTIFY tooltipChanged)
-  Q_PROPERTY(QString tooltipShortcut READ tooltipShortcut NOTIFY tooltipChanged)
-  Q_PROPERTY(QPointF tooltipAnchor READ tooltipAnchor NOTIFY tooltipChanged)
 
  public:
   struct Dependencies {
@@ -90,13 +75,6 @@ class ComposerController : public QObject {
   bool canSend() const;
   SendVariant sendVariant() const;
 
-  QString modelLabel() const;
-  QVariantList modelItems() const;
-  QString selectedModel() const;
-  QString thinkingLabel() const;
-  QVariantList thinkingItems() const;
-  QString thinkingLevel() const;
-
   QString editImageUrl() const;
   QVariantList attachments() const;
   bool hasAttachments() const;
@@ -104,11 +82,6 @@ class ComposerController : public QObject {
 
   bool showingAttachmentSheet() const { return showingAttachmentSheet_; }
   void setShowingAttachmentSheet(bool on);
-
-  bool hasTooltip() const { return !tooltipText_.isEmpty(); }
-  QString tooltipText() const { return tooltipText_; }
-  QString tooltipShortcut() const { return tooltipShortcut_; }
-  QPointF tooltipAnchor() const { return tooltipAnchor_; }
 
   // Return in the text field; true when a send was started.
   Q_INVOKABLE bool submit();
@@ -118,8 +91,6 @@ class ComposerController : public QObject {
   Q_INVOKABLE void send();
   Q_INVOKABLE void stop();
 
-  Q_INVOKABLE void selectModel(const QString& id);
-  Q_INVOKABLE void selectThinkingLevel(const QString& id);
   // A card of the attachment sheet: the mode is set and the sheet closes.
   Q_INVOKABLE void chooseMode(zorva::InputModes::Mode mode);
   Q_INVOKABLE void clearMode() { setInputMode(InputMode::None); }
@@ -134,24 +105,17 @@ class ComposerController : public QObject {
   // The field is on screen: it takes the keyboard half a second later.
   Q_INVOKABLE void appeared();
 
-  // A hovered button asks for its tooltip; the last asking wins. Leaving
-  // withdraws it, unless another button has asked since.
-  Q_INVOKABLE void showTooltip(const QString& text, const QString& shortcut, const QPointF& anchor);
-  Q_INVOKABLE void hideTooltip(const QString& text);
-
   // The section or the agent's state changed.
   void refresh() { Q_EMIT changed(); }
 
  Q_SIGNALS:
   void changed();
   void textChanged();
-  void tooltipChanged();
 
  private:
   void startChatSend();
   void startAgentSend();
   void act(composer::Submit what);
-  QList<AgentModelOption> agentOptions() const;
 
   QPointer<ChatViewModel> chat_;
   QPointer<AgentWorkspace> agent_;
@@ -161,9 +125,6 @@ class ComposerController : public QObject {
   std::function<void()> requestFocus_;
   InputMode inputMode_ = InputMode::None;
   bool showingAttachmentSheet_ = false;
-  QString tooltipText_;
-  QString tooltipShortcut_;
-  QPointF tooltipAnchor_;
 };
 
 }  // namespace zorva

@@ -1,7 +1,5 @@
 #include "composer/ComposerRules.h"
 
-#include <cmath>
-
 namespace zorva::composer {
 
 const QList<ModeInfo>& modes() {
@@ -56,51 +54,6 @@ Submit submitOnReturn(bool agent, const QString& text, bool hasAttachments, bool
 Submit submitOnShortcut(bool agent, const QString& text, bool hasAttachments, bool generating) {
   if (sendVariant(agent, generating) != SendVariant::Send) return Submit::Nothing;
   return submitOnReturn(agent, text, hasAttachments, generating);
-}
-
-QString multiplierText(double multiplier) {
-  const double rounded = std::round(multiplier);  // half away from zero
-  if (std::abs(multiplier - rounded) < 0.05) return QStringLiteral("×%1").arg(static_cast<qint64>(rounded));
-  return QStringLiteral("×") + QString::asprintf("%.1f", multiplier);
-}
-
-QString chatModelName(const QList<ModelInfo>& models, const QString& selectedId) {
-  for (const ModelInfo& m : models)
-    if (m.id == selectedId) return m.name;
-  return QStringLiteral("Модель");
-}
-
-QList<MenuItem> chatModelItems(const QList<ModelInfo>& models) {
-  QList<MenuItem> out;
-  for (const ModelInfo& m : models) out.append({m.id, m.name});
-  return out;
-}
-
-QList<MenuItem> agentModelItems(const QList<AgentModelOption>& available) {
-  QList<MenuItem> out;
-  for (const AgentModelOption& o : available)
-    out.append({o.id, o.name + QStringLiteral("   ") + multiplierText(o.multiplier)});
-  return out;
-}
-
-QString agentModelName(const QString& id, const QList<AgentModelOption>& available) {
-  for (const AgentModelOption& o : available)
-    if (o.id == id) return o.name;
-  for (const AgentModelOption& o : agentmodels::modelOptions())
-    if (o.id == id) return o.name;
-  return id;
-}
-
-QList<MenuItem> thinkingLevelItems() {
-  QList<MenuItem> out;
-  for (const AgentThinkingLevel& l : agentmodels::thinkingLevels()) out.append({l.id, l.name});
-  return out;
-}
-
-QString thinkingLevelName(const QString& id) {
-  for (const AgentThinkingLevel& l : agentmodels::thinkingLevels())
-    if (l.id == id) return l.name;
-  return QStringLiteral("Думать");
 }
 
 }  // namespace zorva::composer

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "agent/AgentModelOptions.h"
-#include "chatviewmodel/ModelCatalogue.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -64,26 +61,6 @@ Submit submitOnReturn(bool agent, const QString& text, bool hasAttachments, bool
 // Ctrl+Return is the send button's key: it acts only while that button is
 // shown and enabled.
 Submit submitOnShortcut(bool agent, const QString& text, bool hasAttachments, bool generating);
-
-// A menu entry: the id is what the selection stores, the name its text.
-struct MenuItem {
-  QString id;
-  QString name;
-  bool operator==(const MenuItem&) const = default;
-};
-
-// "×1", "×19", "×11.4", "×0.6": whole numbers without a fraction.
-QString multiplierText(double multiplier);
-// The chat model menu's label: the selected model's name, else "Модель".
-QString chatModelName(const QList<ModelInfo>& models, const QString& selectedId);
-QList<MenuItem> chatModelItems(const QList<ModelInfo>& models);
-// The agent model menu: each offered model's name with its multiplier.
-QList<MenuItem> agentModelItems(const QList<AgentModelOption>& available);
-// The offered model's name, else the known model's, else the id itself.
-QString agentModelName(const QString& id, const QList<AgentModelOption>& available);
-QList<MenuItem> thinkingLevelItems();
-// The level's name, else "Думать".
-QString thinkingLevelName(const QString& id);
 
 }  // namespace composer
 

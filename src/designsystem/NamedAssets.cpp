@@ -19,9 +19,10 @@ const AssetRow kAssets[] = {
     {"XCrossed", "x", true},
     {"DotsHorizontal", "ellipsis", true},
     {"Sparkles", "sparkles", true},
-    {"OpenaiLogoBold", "provider-openai", true},
-    {"claudeIcon", "provider-claude", false},
-    {"geminiIcon", "provider-gemini", false},
+    // The providers' marks: the model picker's drawings of them.
+    {"OpenaiLogoBold", "model-openai", true},
+    {"claudeIcon", "model-claude", false},
+    {"geminiIcon", "model-gemini", false},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/AgentSessionRecords.h"  // AgentAttachment: a composer file handed to the agent
+#include "composercontrols/AgentModelChoice.h"
 #include "mainwindow/SidebarSection.h"
 
 #include <QList>
@@ -46,14 +47,15 @@ class AuthWindowSession : public WindowSession {
 
 // What the main window uses of its agent workspace (one per window). The
 // agent's own view model implements it once it exists; until then a window
-// has none and its agent section shows nothing.
-class AgentWorkspace : public QObject {
+// has none and its agent section shows nothing. Its model and reasoning-depth
+// choice is what the composer's agent menus use (AgentModelChoice).
+class AgentWorkspace : public AgentModelChoice {
   Q_OBJECT
   Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY stateChanged)
   Q_PROPERTY(bool showSidebar READ showSidebar WRITE setShowSidebar NOTIFY stateChanged)
   Q_PROPERTY(zorva::AgentSidebarTabs::Tab sidebarTab READ sidebarTab WRITE setSidebarTab NOTIFY stateChanged)
  public:
-  using QObject::QObject;
+  using AgentModelChoice::AgentModelChoice;
   virtual QString currentInput() const = 0;
   virtual void setCurrentInput(const QString& text) = 0;
   // The active session's messages as shown: whether there are none.
@@ -72,15 +74,8 @@ class AgentWorkspace : public QObject {
   virtual QCoro::Task<void> stop() = 0;
   // Whether the session shown has a run in progress.
   virtual bool isGenerating() const = 0;
-  // The model and the reasoning depth the next run uses (ids of the tables
-  // in agent/AgentModelOptions.h), and the model ids the proxy offers.
-  virtual QString selectedModel() const = 0;
-  virtual void setSelectedModel(const QString& id) = 0;
-  virtual QString thinkingLevel() const = 0;
-  virtual void setThinkingLevel(const QString& id) = 0;
-  virtual QStringList availableModelIds() const = 0;
  Q_SIGNALS:
-  // Any of the state above changed.
+  // Any of the state above changed (the model choice has its own signal).
   void stateChanged();
 };
 

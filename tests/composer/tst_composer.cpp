@@ -1,9 +1,11 @@
 // The window's composer over the real chat view model against the loopback
 // stand-in: sends and stops in both sections (a streaming answer takes no
 // second request), which files the picker attaches and what the user reads
-// about the others, the focus after the sheet, and the tooltip requests.
+// about the others, the focus after the sheet, and the agent menus over the
+// window's agent workspace.
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "composer/ComposerController.h"
+#include "composercontrols/ComposerMenus.h"
 #include "mainwindow/FileIntake.h"
 
 #include <QDir>
@@ -137,21 +139,22 @@ class ComposerTest : public QObject {
     QVERIFY(!composer().canSend());
     QVERIFY(!composer().submit());
 
-    // Menus follow the agent.
+    // The agent menus work over the window's agent workspace.
     f.agent->modelIds = {QStringLiteral("auto"), QStringLiteral("claude-sonnet-4-6")};
-    composer().selectModel(QStringLiteral("claude-sonnet-4-6"));
+    AgentModelMenus agentMenus;
+    agentMenus.setAgentObject(window->agent());
+    QVERIFY(agentMenus.agent());
+    agentMenus.selectModel(QStringLiteral("claude-sonnet-4-6"));
     QCOMPARE(f.agent->model, QStringLiteral("claude-sonnet-4-6"));
-    QCOMPARE(composer().modelLabel(), QStringLiteral("Claude Sonnet 4.6"));
-    QCOMPARE(composer().modelItems().size(), 2);
-    composer().selectThinkingLevel(QStringLiteral("high"));
-    QCOMPARE(composer().thinkingLabel(), QStringLiteral("Глубокое"));
+    QCOMPARE(agentMenus.modelLabel(), QStringLiteral("Claude Sonnet 4.6"));
+    QCOMPARE(agentMenus.modelItems().size(), 2);
+    agentMenus.selectThinkingLevel(QStringLiteral("high"));
+    QCOMPARE(agentMenus.thinkingLabel(), QStringLiteral("Глубокое"));
 
-    // Back in the chats: the chat's text, model and placeholder.
+    // Back in the chats: the chat's text and placeholder.
     window->setSelectedSection(SidebarSection::Chats);
     QVERIFY(!composer().isAgent());
     QCOMPARE(composer().placeholder(), QStringLiteral("Опишите изменения..."));
-    composer().selectModel(QStringLiteral("gpt-4"));
-    QCOMPARE(chat().selectedModel(), QStringLiteral("gpt-4"));
   }
 
   // Which picked files are attached, and the text the composer shows for the
@@ -297,18 +300,6 @@ class ComposerTest : public QObject {
     QCOMPARE(focus.size(), before);
     f.screen.clock.advance(0.02);
     QCOMPARE(focus.size(), before + 1);
-  }
-
-  // One hovered button's tooltip at a time; leaving withdraws only its own.
-  void tooltips() {
-    composer().showTooltip(QStringLiteral("Прикрепить файл"), QStringLiteral("Ctrl+U"), QPointF(20, 40));
-    QVERIFY(composer().hasTooltip());
-    QCOMPARE(composer().tooltipAnchor(), QPointF(20, 40));
-    composer().showTooltip(QStringLiteral("Выберите модель"), QStringLiteral("Ctrl+Shift+M"), QPointF(90, 40));
-    composer().hideTooltip(QStringLiteral("Прикрепить файл"));  // left late: the newer stays
-    QCOMPARE(composer().tooltipText(), QStringLiteral("Выберите модель"));
-    composer().hideTooltip(QStringLiteral("Выберите модель"));
-    QVERIFY(!composer().hasTooltip());
   }
 };
 

@@ -21,6 +21,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
@@ -278,12 +279,61 @@ class ComposerBarTest : public QObject {
     QVERIFY(spinUntil([&] { return !composer().showingAttachmentSheet(); }));
   }
 
+  // The controls mounted in the bar: one model menu per section (both use
+  // Ctrl+Shift+M), Ctrl+U reaches the attach button once, and the bar's one
+  // tooltip shows for the hovered button but never while a menu is open.
+  void controlsBySection() {
+    open();
+    if (!window) QFAIL("the window did not open");
+    f.agent->modelIds = {QStringLiteral("auto"), QStringLiteral("claude-sonnet-4-6")};
+    QQuickItem* chatMenu = item(QStringLiteral("chatModelMenuButton"));
+    QQuickItem* agentMenu = item(QStringLiteral("agentModelMenuButton"));
+    QQuickItem* depthMenu = item(QStringLiteral("thinkingDepthMenuButton"));
+    QVERIFY(chatMenu && agentMenu && depthMenu);
+    auto opened = [](QQuickItem* button) { return button->property("menu").value<QObject*>()->property("opened").toBool(); };
+    QVERIFY(chatMenu->isVisible() && !agentMenu->isVisible() && !depthMenu->isVisible());
+
+    // Hovering the attach button shows its tooltip; an open menu hides it.
+    QQuickItem* attachButton = item(QStringLiteral("attachButton"));
+    QTest::mouseMove(window, attachButton->mapToScene(QPointF(attachButton->width() / 2, attachButton->height() / 2)).toPoint());
+    QQuickItem* tip = item(QStringLiteral("inputBarTooltip"));
+    QVERIFY(tip);
+    QVERIFY(spinUntil([&] { return tip->isVisible(); }));
+    QCOMPARE(tip->property("text").toString(), QStringLiteral("Прикрепить файл"));
+    screenshot(QStringLiteral("composer-bar-tooltip-light"));
+    focusField();
+    key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(spinUntil([&] { return opened(chatMenu); }));
+    QVERIFY(!opened(agentMenu));
+    QVERIFY(spinUntil([&] { return !tip->isVisible(); }));
+    screenshot(QStringLiteral("composer-chat-menu-light"));
+    key(Qt::Key_Escape);
+    QVERIFY(spinUntil([&] { return !opened(chatMenu); }));
+
+    // Ctrl+U: one press, one click of the attach button.
+    QSignalSpy attachClicks(attachButton, SIGNAL(clicked()));
+    key(Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(attachClicks.size(), 1);
+    key(Qt::Key_Escape);  // the file dialog
+
+    // The agent section: its two menus, the chat's hidden; Ctrl+Shift+M opens the agent's.
+    controller->setSelectedSection(SidebarSection::Agent);
+    QVERIFY(spinUntil([&] { return agentMenu->isVisible() && depthMenu->isVisible() && !chatMenu->isVisible(); }));
+    QCOMPARE(agentMenu->property("label").toString(), QStringLiteral("Авто"));
+    field()->forceActiveFocus();
+    key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(spinUntil([&] { return opened(agentMenu); }));
+    QVERIFY(!opened(chatMenu));
+    key(Qt::Key_Escape);
+    QVERIFY(spinUntil([&] { return !opened(agentMenu); }));
+  }
+
   void agentBarAndSmallWindow() {
     open();
     if (!window) QFAIL("the window did not open");
     f.agent->modelIds = {QStringLiteral("auto"), QStringLiteral("claude-sonnet-4-6")};
     controller->setSelectedSection(SidebarSection::Agent);
-    QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingMenuButton")) != nullptr; }));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
     QCOMPARE(field()->property("placeholderText").toString(), QStringLiteral("Опишите задачу для агента..."));
     f.agent->setCurrentInput(QStringLiteral("Добавь тесты"));
     f.agent->setGenerating(true);
@@ -296,7 +346,7 @@ class ComposerBarTest : public QObject {
     click(item(QStringLiteral("agentStopButton")));
     QCOMPARE(f.log, (QStringList{QStringLiteral("agent.sendMessage:Добавь тесты"), QStringLiteral("agent.stop")}));
     controller->setSelectedSection(SidebarSection::Chats);
-    QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingMenuButton")) == nullptr; }));
+    QVERIFY(spinUntil([&] { return !item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     screenshot(QStringLiteral("composer-chat-small-dark"));
   }

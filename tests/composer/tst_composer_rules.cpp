@@ -1,5 +1,5 @@
 // The composer's rules as tables: placeholders, what Return and Ctrl+Return
-// do, the send button's variant and state, and the menus' labels and items.
+// do, the send button's variant and state.
 #include "composer/ComposerRules.h"
 
 #include <QTest>
@@ -89,63 +89,6 @@ class ComposerRulesTest : public QObject {
     QCOMPARE(sendVariant(agent, generating), variant);
     // The variant's send (or the chat stop, always enabled).
     QCOMPARE(sendVariant(agent, generating) == SendVariant::ChatStop || canSend(agent, text, attachments), enabled);
-  }
-
-  void multipliers_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("1") << 1.0 << "×1";
-    QTest::newRow("19") << 19.0 << "×19";
-    QTest::newRow("7.96 is nearly 8") << 7.96 << "×8";
-    QTest::newRow("11.4") << 11.4 << "×11.4";
-    QTest::newRow("21.6") << 21.6 << "×21.6";
-    QTest::newRow("0.6") << 0.6 << "×0.6";
-    QTest::newRow("2.5 is no whole number") << 2.5 << "×2.5";
-    QTest::newRow("1.04") << 1.04 << "×1";
-    QTest::newRow("1.1") << 1.1 << "×1.1";
-  }
-  void multipliers() {
-    QFETCH(double, value);
-    QFETCH(QString, expected);
-    QCOMPARE(multiplierText(value), expected);
-  }
-
-  void chatModelLabels() {
-    const QList<ModelInfo> list = models::forSelector();
-    QVERIFY(!list.isEmpty());
-    QCOMPARE(chatModelName(list, list.last().id), list.last().name);
-    QCOMPARE(chatModelName(list, QStringLiteral("no-such-model")), QStringLiteral("Модель"));
-    QCOMPARE(chatModelName({}, list.first().id), QStringLiteral("Модель"));
-    const QList<MenuItem> items = chatModelItems(list);
-    QCOMPARE(items.size(), list.size());
-    QCOMPARE(items.first(), (MenuItem{list.first().id, list.first().name}));
-  }
-
-  void agentMenus() {
-    // Offered ids in any order: the items follow the table's order.
-    const auto offered = agentmodels::availableOptions(
-        {QStringLiteral("deepseek-v4-flash"), QStringLiteral("claude-opus-4-6"), QStringLiteral("auto"),
-         QStringLiteral("claude-sonnet-4-6"), QStringLiteral("deepseek-v4-pro"), QStringLiteral("unknown")});
-    const QList<MenuItem> expected{
-        {QStringLiteral("auto"), QStringLiteral("Авто   ×1")},
-        {QStringLiteral("claude-sonnet-4-6"), QStringLiteral("Claude Sonnet 4.6   ×11.4")},
-        {QStringLiteral("claude-opus-4-6"), QStringLiteral("Claude Opus 4.7   ×19")},
-        {QStringLiteral("deepseek-v4-flash"), QStringLiteral("DeepSeek V4   ×0.6")},
-        {QStringLiteral("deepseek-v4-pro"), QStringLiteral("DeepSeek V4 Pro   ×7.8")},
-    };
-    QCOMPARE(agentModelItems(offered), expected);
-    QVERIFY(agentModelItems({}).isEmpty());
-
-    QCOMPARE(agentModelName(QStringLiteral("claude-opus-4-6"), offered), QStringLiteral("Claude Opus 4.7"));
-    // Not offered now, but known.
-    QCOMPARE(agentModelName(QStringLiteral("gpt-5.4-codex"), offered), QStringLiteral("GPT Codex"));
-    QCOMPARE(agentModelName(QStringLiteral("mystery-1"), offered), QStringLiteral("mystery-1"));
-
-    QCOMPARE(thinkingLevelItems().size(), 6);
-    QCOMPARE(thinkingLevelItems().first(), (MenuItem{QStringLiteral("off"), QStringLiteral("Без размышлений")}));
-    QCOMPARE(thinkingLevelName(QStringLiteral("xhigh")), QStringLiteral("Максимальное"));
-    QCOMPARE(thinkingLevelName(QStringLiteral("turbo")), QStringLiteral("Думать"));
-    QCOMPARE(thinkingLevelName(QString()), QStringLiteral("Думать"));
   }
 };
 

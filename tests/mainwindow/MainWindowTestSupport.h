@@ -163,12 +163,12 @@ class FakeAgent : public AgentWorkspace {
   QString selectedModel() const override { return model; }
   void setSelectedModel(const QString& id) override {
     model = id;
-    Q_EMIT stateChanged();
+    Q_EMIT modelChoiceChanged();
   }
   QString thinkingLevel() const override { return thinking; }
   void setThinkingLevel(const QString& id) override {
     thinking = id;
-    Q_EMIT stateChanged();
+    Q_EMIT modelChoiceChanged();
   }
   QStringList availableModelIds() const override { return modelIds; }
 

@@ -1,0 +1,65 @@
+import QtQuick
+import Zorva.Ui
+
+// The composer's tooltip bubble: the text in white and, when given, the
+// shortcut as a badge, on a dark grey rounded box that looks the same in
+// both appearances. It keeps its natural size: the text never wraps.
+Item {
+    id: bubble
+    property string text
+    property string shortcut: ""
+
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: row.implicitHeight + 12
+    width: implicitWidth
+    height: implicitHeight
+
+    Rectangle {
+        id: shadow
+        anchors.fill: box
+        anchors.topMargin: 2
+        anchors.bottomMargin: -2
+        radius: 7
+        color: Qt.rgba(0, 0, 0, 0.3)
+        opacity: 0.6
+    }
+    Rectangle {
+        id: box
+        anchors.fill: parent
+        radius: 6
+        color: Qt.rgba(0.22, 0.22, 0.22, 1)
+        border.width: 0.5
+        border.color: ZorvaColor.subtleBorder
+    }
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+        Text {
+            objectName: "tooltipText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: bubble.text
+            font.family: ZorvaFont.family
+            font.pixelSize: 12
+            color: "white"
+        }
+        Rectangle {
+            objectName: "tooltipBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bubble.shortcut !== ""
+            width: badgeText.implicitWidth + 10
+            height: badgeText.implicitHeight + 2
+            radius: 3
+            color: ZorvaColor.hoverFill
+            Text {
+                id: badgeText
+                anchors.centerIn: parent
+                text: bubble.shortcut
+                font.family: ZorvaFont.family
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.85)
+            }
+        }
+    }
+}

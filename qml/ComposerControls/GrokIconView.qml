@@ -1,0 +1,20 @@
+import QtQuick
+import Zorva.Ui
+
+// The Grok mark filled in `color`, drawn in a square as large as fits, centred.
+Item {
+    id: root
+    property color color: ZorvaColor.textPrimary
+    implicitWidth: 24
+    implicitHeight: 24
+
+    Image {
+        anchors.centerIn: parent
+        width: Math.min(root.width, root.height)
+        height: width
+        sourceSize: Qt.size(Math.max(1, Math.ceil(width * 2)), Math.max(1, Math.ceil(height * 2)))
+        source: DesignTables.iconSourceForDrawing("model-grok", root.color)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+    }
+}

@@ -1,0 +1,21 @@
+import QtQuick
+import Zorva.Ui
+
+// One entry of a composer menu: the check mark of the current choice in a
+// column at the left, then the title.
+ZorvaMenuItem {
+    id: entry
+    property string itemId
+    property bool isCurrent: false
+    leftPadding: 32
+
+    AppIcon {
+        objectName: "checkMark"
+        x: 13
+        anchors.verticalCenter: parent.verticalCenter
+        visible: entry.isCurrent
+        systemName: "checkmark"
+        size: 13
+        color: ZorvaColor.textPrimary
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.ComposerControls
+
+// One model in the selector: its icon, its name and, when it is the selected
+// one, a blue check badge on a faint surface. The whole row is the button.
+PlainButton {
+    id: row
+    property var model: ({})
+    property bool isSelected: false
+
+    focusPolicy: Qt.TabFocus
+    leftInset: 8
+    rightInset: 8
+    leftPadding: 8 + 12
+    rightPadding: 8 + 12
+    topPadding: 12
+    bottomPadding: 12
+    Accessible.name: model.name + (isSelected ? ", выбрана" : "")
+    Accessible.role: Accessible.Button
+
+    contentItem: RowLayout {
+        spacing: 16
+        Item {
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 24
+            ModelIcon {
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                drawing: row.model.iconDrawing || ""
+                symbol: row.model.iconSymbol || ""
+                tinted: row.model.iconTinted === true
+            }
+        }
+        Text {
+            objectName: "modelName"
+            Layout.fillWidth: true
+            text: row.model.name || ""
+            font: ZorvaFont.body
+            color: ZorvaColor.textPrimary
+            elide: Text.ElideRight
+        }
+        Rectangle {
+            objectName: "checkBadge"
+            visible: row.isSelected
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+            radius: 10
+            color: ZorvaColor.systemBlue
+            AppIcon {
+                anchors.centerIn: parent
+                systemName: "checkmark"
+                size: 12
+                color: "white"
+            }
+        }
+    }
+    background: Rectangle {
+        id: face
+        radius: 10
+        color: row.isSelected ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.5) : "transparent"
+        FocusRing { control: row; anchors.fill: face; cornerRadius: 10 }
+    }
+}
