@@ -87,12 +87,14 @@ Item {
                     id: bubbleMenu
                     // Tooltips hide while any menu of the application is open.
                     onOpened: MenuTracking.menuOpened(bubbleMenu)
-                    onClosed: MenuTracking.menuClosed(bubbleMenu)
                     objectName: "bubbleMenu"
                     // Opened from the keyboard, the focus comes back to the bubble.
-                    onClosed: if (bubble.menuByKey) {
-                        bubble.menuByKey = false
-                        bubble.forceActiveFocus(Qt.TabFocusReason)
+                    onClosed: {
+                        MenuTracking.menuClosed(bubbleMenu)
+                        if (bubble.menuByKey) {
+                            bubble.menuByKey = false
+                            bubble.forceActiveFocus(Qt.TabFocusReason)
+                        }
                     }
                     Basic.MenuItem {
                         objectName: "copyItem"
