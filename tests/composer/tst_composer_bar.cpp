@@ -67,20 +67,10 @@ class ComposerBarTest : public QObject {
   void open() {
     controller = f.makeWindow(true);
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-    engine->loadData(hostQml);
-    QVERIFY(!engine->rootObjects().isEmpty());
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    window = showHostWindow(*engine, controller.get(), hostQml);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->requestActivate();
-    QVERIFY(spinUntil([&] { return window->isActive(); }));
   }
-  QQuickItem* item(const QString& name) {
-    QQuickItem* found = findItem(window->contentItem(), name);
-    if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
-    return found;
-  }
+  QQuickItem* item(const QString& name) { return findInWindow(window, name); }
   QQuickItem* field() { return item(QStringLiteral("composerTextArea")); }
   void focusField() {
     // The bar asks for the keyboard half a second after it shows.

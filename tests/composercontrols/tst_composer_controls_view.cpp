@@ -8,7 +8,7 @@
 #include "support/TestSupport.h"
 
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
-#include "../mainwindow/QuickItems.h"
+#include "support/QuickTestSupport.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "support/WebEngineTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "platform/Appearance.h"
-#include "QuickItems.h"
+#include "support/QuickTestSupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -61,20 +61,10 @@ class HomeViewTest : public QObject {
     controller = f.makeWindow(withAgent);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-    engine->loadData(hostQml);
-    QVERIFY(!engine->rootObjects().isEmpty());
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    window = showHostWindow(*engine, controller.get(), hostQml);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->requestActivate();
-    QVERIFY(spinUntil([&] { return window->isActive(); }));
   }
-  QQuickItem* item(const QString& name) {
-    QQuickItem* found = findItem(window->contentItem(), name);
-    if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
-    return found;
-  }
+  QQuickItem* item(const QString& name) { return findInWindow(window, name); }
   void click(const QString& name) {
     QQuickItem* it = item(name);
     QVERIFY2(it, qPrintable(name));
@@ -168,15 +158,7 @@ class HomeViewTest : public QObject {
   void keyboardAlone() {
     open(false);
     // Tab walks the toolbar in reading order, each control showing its focus.
-    QStringList order;
-    for (int i = 0; i < 3; ++i) {
-      QTest::keyClick(window, Qt::Key_Tab);
-      QQuickItem* focused = window->activeFocusItem();
-      QVERIFY(focused);
-      QVERIFY2(focused->property("visualFocus").toBool(), qPrintable(focused->objectName()));
-      order << focused->objectName();
-    }
-    QCOMPARE(order, (QStringList{QStringLiteral("chatModeButton"), QStringLiteral("agentModeButton"),
+    QCOMPARE(tabWalk(window, 3), (QStringList{QStringLiteral("chatModeButton"), QStringLiteral("agentModeButton"),
                                   QStringLiteral("newChatButton")}));
     controller->chat()->setCurrentInput(QStringLiteral("черновик"));
     QTest::keyClick(window, Qt::Key_Return);

@@ -7,7 +7,7 @@
 
 #include "SidebarTestSupport.h"
 #include "support/WebEngineTestSupport.h"
-#include "../mainwindow/QuickItems.h"
+#include "support/QuickTestSupport.h"
 
 #include <QDir>
 #include <QGuiApplication>

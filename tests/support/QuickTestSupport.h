@@ -2,8 +2,10 @@
 
 // Finding and driving items of a QML screen in tests.
 
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTest>
 
 namespace zorva::test {
@@ -26,6 +28,42 @@ inline void click(QQuickItem* item) {
   QVERIFY(item);
   const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
   QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+// Presses Tab `count` times and names where the focus went each time: the
+// focused item's object name, with " (no ring)" when it shows no keyboard
+// focus, or "(nothing)".
+inline QStringList tabWalk(QQuickWindow* window, int count) {
+  QStringList order;
+  for (int i = 0; i < count; ++i) {
+    QTest::keyClick(window, Qt::Key_Tab);
+    QQuickItem* focused = window->activeFocusItem();
+    if (!focused) {
+      order << QStringLiteral("(nothing)");
+      continue;
+    }
+    order << focused->objectName() + (focused->property("visualFocus").toBool() ? QString() : QStringLiteral(" (no ring)"));
+  }
+  return order;
+}
+
+// Loads a host window from `qml` with `controller` as its "controller"
+// property, waits until it shows and has the keyboard; null when it did not load.
+inline QQuickWindow* showHostWindow(QQmlApplicationEngine& engine, QObject* controller, const char* qml) {
+  engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+  engine.loadData(qml);
+  if (engine.rootObjects().isEmpty()) return nullptr;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+  window->requestActivate();
+  return QTest::qWaitFor([&] { return window->isActive(); }) ? window : nullptr;
+}
+
+// An item of the window by name, also among the overlays above its content.
+inline QQuickItem* findInWindow(QQuickWindow* window, const QString& name) {
+  QQuickItem* found = findItem(window->contentItem(), name);
+  if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
+  return found;
 }
 
 }  // namespace zorva::test

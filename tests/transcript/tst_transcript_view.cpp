@@ -4,6 +4,7 @@
 // cited sources show under the answer), it works by keyboard alone, and every
 // part kind is drawn in light, dark and at the window's smallest size, where a
 // generating chat shows its first messages (screenshots under build/screenshots).
+#include "support/QuickTestSupport.h"
 #include "support/WebEngineTestSupport.h"
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
 #include "PdfFixture.h"
@@ -380,15 +381,7 @@ class TranscriptViewTest : public QObject {
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow1")));
 
-    QStringList order;
-    for (int i = 0; i < 3; ++i) {
-      QTest::keyClick(window, Qt::Key_Tab);
-      QQuickItem* focused = window->activeFocusItem();
-      QVERIFY(focused);
-      QVERIFY2(focused->property("visualFocus").toBool(), qPrintable(focused->objectName()));
-      order << focused->objectName();
-    }
-    QCOMPARE(order, (QStringList{QStringLiteral("fileCard"), QStringLiteral("bubble"), QStringLiteral("thinkingHeader")}));
+    QCOMPARE(tabWalk(window, 3), (QStringList{QStringLiteral("fileCard"), QStringLiteral("bubble"), QStringLiteral("thinkingHeader")}));
 
     // Return unfolds the reasoning.
     QQuickItem* thinking = findItem(view, QStringLiteral("thinkingContent"));
