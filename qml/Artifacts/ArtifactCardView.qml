@@ -39,6 +39,7 @@ PlainButton {
             radius: 8
             color: Qt.alpha(ZorvaColor.primaryPurple, 0.15)
             ZorvaIcon {
+                objectName: "kindIcon"
                 anchors.centerIn: parent
                 name: ArtifactFormat.iconAsset(card.kind)
                 size: 22

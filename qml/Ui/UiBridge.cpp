@@ -6,6 +6,7 @@
 
 #include "designsystem/IconNames.h"
 #include "designsystem/IconRenderer.h"
+#include "designsystem/NamedAssets.h"
 #include "designsystem/Palette.h"
 #include "designsystem/TextGraphemes.h"
 #include "platform/LinkOpener.h"
@@ -79,8 +80,10 @@ QString DesignTables::iconSourceForSymbol(const QString& systemName, const QColo
 }
 
 QString DesignTables::iconSourceForName(const QString& rawValue, const QColor& color) const {
-  auto member = design::iconNameFromRawValue(rawValue);
-  return member ? sourceFor(design::drawingFor(*member), color) : QString();
+  if (auto member = design::iconNameFromRawValue(rawValue)) return sourceFor(design::drawingFor(*member), color);
+  // Images the views name directly; those with colours of their own are not tinted.
+  if (auto asset = design::namedAsset(rawValue)) return sourceFor(asset->drawing, asset->tinted ? color : QColor(Qt::black));
+  return {};
 }
 
 bool DesignTables::isMemberSymbol(const QString& systemName) const {

@@ -36,7 +36,7 @@ class DesignTables : public QObject {
   // "image://zorvaicon/…" for the symbol's drawing tinted with `color`; empty
   // when the icon set has no drawing for the name.
   Q_INVOKABLE QString iconSourceForSymbol(const QString& systemName, const QColor& color) const;
-  // The same for a member of the icon set by raw value ("ArrowUp").
+  // The same for a member of the icon set by raw value ("ArrowUp") or a named image ("FileCode").
   Q_INVOKABLE QString iconSourceForName(const QString& rawValue, const QColor& color) const;
   // True when the symbol name maps to a member of the icon set (drawn in a fixed frame).
   Q_INVOKABLE bool isMemberSymbol(const QString& systemName) const;

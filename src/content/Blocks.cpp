@@ -432,7 +432,7 @@ QList<Block> parseBlocks(QStringView text) {
 
 bool StreamingBlockParser::keeps(const QString& text, bool growing) const {
   const qsizetype settled = resume_.offset;
-  if (text.size() < settled) return false;
+  if (text.size() < settled || !textKept_) return false;
   const QStringView now(text), before(text_);
   constexpr qsizetype window = 256;
   if (!growing || settled <= 2 * window) return now.left(settled) == before.left(settled);
@@ -443,10 +443,22 @@ bool StreamingBlockParser::keeps(const QString& text, bool growing) const {
 const QList<Block>& StreamingBlockParser::update(const QString& text, bool growing) {
   if (!keeps(text, growing)) reset();
   text_ = text;
+  textKept_ = true;
+  return parseOn(text_);
+}
+
+const QList<Block>& StreamingBlockParser::updateGrowing(QStringView text, qsizetype unchangedBefore) {
+  if (resume_.offset > std::min(unchangedBefore, text.size())) reset();
+  text_.clear();
+  textKept_ = false;
+  return parseOn(text);
+}
+
+const QList<Block>& StreamingBlockParser::parseOn(QStringView text) {
   kept_ = resume_.blockCount;
   blocks_.resize(resume_.blockCount);
   ResumePoint last = resume_;
-  parseBlocksFrom(text_, resume_, blocks_, &last);
+  parseBlocksFrom(text, resume_, blocks_, &last);
   // Only a point whose blocks are all in place can be resumed from; the
   // parse may have been cut short by a formula that swallowed the rest.
   if (last.blockCount <= blocks_.size()) resume_ = last;
@@ -455,6 +467,7 @@ const QList<Block>& StreamingBlockParser::update(const QString& text, bool growi
 
 void StreamingBlockParser::reset() {
   text_.clear();
+  textKept_ = true;
   blocks_.clear();
   resume_ = {};
   kept_ = 0;

@@ -79,6 +79,10 @@ class StreamingBlockParser {
   // the settled part is checked at its two ends only, not compared whole;
   // an update without it checks everything.
   const QList<Block>& update(const QString& text, bool growing = false);
+  // The same for a caller that knows how much of the text is as it was in
+  // the last update: nothing is compared, and the text is not kept (so a
+  // caller may go on growing its string in place without a copy).
+  const QList<Block>& updateGrowing(QStringView text, qsizetype unchangedBefore);
   const QList<Block>& blocks() const { return blocks_; }
   // Blocks that later text can no longer change.
   qsizetype sealedCount() const { return resume_.blockCount; }
@@ -98,8 +102,10 @@ class StreamingBlockParser {
 
  private:
   bool keeps(const QString& text, bool growing) const;
+  const QList<Block>& parseOn(QStringView text);
 
   QString text_;
+  bool textKept_ = true;  // text_ is the last text
   QList<Block> blocks_;
   ResumePoint resume_;
   qsizetype kept_ = 0;

@@ -18,17 +18,64 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote) {
 
 MessageContentModel::MessageContentModel(QObject* parent) : QAbstractListModel(parent) {}
 
+// While streaming, an answer's text only grows: its start and the end of
+// what came before are compared, not all of it. A text changed elsewhere is
+// set again once the stream is over, and then compared whole.
+bool MessageContentModel::grows(const QString& before, const QString& now) {
+  constexpr qsizetype window = 256;
+  const qsizetype n = before.size();
+  if (now.size() <= n) return false;
+  if (n <= 2 * window) return now.left(n) == before;
+  return now.left(window) == before.left(window) && now.mid(n - window, window) == before.mid(n - window);
+}
+
 void MessageContentModel::setText(const QString& text) {
   if (text == text_) return;
-  text_ = text;
-  setCleanedText(cleanMessageText(text));
+  if (!streaming_ || !grows(text_, text)) {
+    text_ = text;
+    // Not a text that grew: compared whole.
+    applyCleaned(cleanMessageText(text), false);
+    Q_EMIT textChanged();
+    return;
+  }
+  const QStringView more = QStringView(text).mid(text_.size());
+  const std::optional<QList<CitationSource>> citationsBefore = citationSources();
+  qsizetype unchangedBefore = 0;
+  if (cleanerInStep_) {
+    cleaner_.append(more);
+    unchangedBefore = cleaner_.unchangedBefore();
+  } else {
+    // The stream takes over from a text cleaned whole: the cleaner catches up once.
+    cleaner_.reset();
+    cleaner_.append(text);
+    cleanerInStep_ = true;
+    cleaned_ = {};
+  }
+  // Only the new piece is copied: the caller's string is not held, so the
+  // caller can grow it in place without a copy.
+  text_.append(more);
+  const QList<Block>& next = parser_.updateGrowing(cleaner_.text(), unchangedBefore);
+  applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
+  if (citationSources() != citationsBefore) Q_EMIT citationsChanged();
   Q_EMIT textChanged();
 }
 
-void MessageContentModel::setCleanedText(CleanedText cleaned) {
-  const bool citationsDiffer = cleaned.citations != cleaned_.citations;
-  cleaned_ = std::move(cleaned);
-  const QList<Block>& next = parser_.update(cleaned_.text, streaming_);
+void MessageContentModel::setCleanedText(CleanedText cleaned) { applyCleaned(std::move(cleaned), true); }
+
+void MessageContentModel::applyCleaned(CleanedText cleaned, bool mayGrow) {
+  const bool citationsDiffer = cleaned.citations != citationSources();
+  const bool grown = mayGrow && streaming_ && !cleanerInStep_ && grows(cleaned_.text, cleaned.text);
+  cleanerInStep_ = false;
+  const qsizetype before = cleaned_.text.size();
+  if (grown) {
+    // As with the raw text: only the new piece is copied.
+    cleaned_.text.append(QStringView(cleaned.text).mid(before));
+    cleaned_.citations = std::move(cleaned.citations);
+  } else {
+    cleaned_ = std::move(cleaned);
+  }
+  const QList<Block>& next =
+      grown ? parser_.updateGrowing(cleaned_.text, before) : parser_.update(cleaned_.text, mayGrow && streaming_);
   // Blocks the parser kept from the last text are the rows' own already;
   // only the rows from there on are compared.
   applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
@@ -38,9 +85,16 @@ void MessageContentModel::setCleanedText(CleanedText cleaned) {
 void MessageContentModel::setStreaming(bool streaming) {
   if (streaming == streaming_) return;
   streaming_ = streaming;
-  // While streaming only the ends of the settled text were checked; now the
-  // whole of it is.
+  // While streaming the text was cleaned and parsed in pieces; now it is
+  // cleaned and parsed whole, once.
   if (!streaming_) {
+    if (cleanerInStep_) {
+      const std::optional<QList<CitationSource>> citationsBefore = cleaner_.citations();
+      cleaned_ = cleanMessageText(text_);
+      cleanerInStep_ = false;
+      cleaner_.reset();
+      if (cleaned_.citations != citationsBefore) Q_EMIT citationsChanged();
+    }
     parser_.reset();
     applyBlocks(parser_.update(cleaned_.text), 0);
   }
@@ -82,8 +136,9 @@ void MessageContentModel::noteRefusedImage(const Block& block) const {
 
 QVariantList MessageContentModel::citations() const {
   QVariantList list;
-  if (!cleaned_.citations) return list;
-  for (const CitationSource& s : *cleaned_.citations)
+  const auto& sources = citationSources();
+  if (!sources) return list;
+  for (const CitationSource& s : *sources)
     list.append(QVariantMap{{QStringLiteral("index"), s.index},
                             {QStringLiteral("url"), s.url},
                             {QStringLiteral("domain"), s.domain}});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/Blocks.h"
+#include "content/StreamingCleaner.h"
 #include "content/TextCleaners.h"
 
 #include <QAbstractListModel>
@@ -16,9 +17,10 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
 
 // One message's text as a list of typed blocks for the views, one row per
 // block. The raw text is cleaned first (emoji, video elements, citation
-// markers, file links, status lines). While the text grows only the tail is
-// parsed again; a row keeps its place (and its item) while its block stays
-// the same, and blocks that are settled never change.
+// markers, file links, status lines). While the text of a streaming answer
+// grows, only what the new text can change is cleaned and parsed again; a
+// row keeps its place (and its item) while its block stays the same, and
+// blocks that are settled never change.
 class MessageContentModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -52,8 +54,10 @@ class MessageContentModel : public QAbstractListModel {
   int count() const { return int(blocks_.size()); }
 
   const QList<Block>& blocks() const { return blocks_; }
-  const QString& cleanedText() const { return cleaned_.text; }
-  const std::optional<QList<CitationSource>>& citationSources() const { return cleaned_.citations; }
+  const QString& cleanedText() const { return cleanerInStep_ ? cleaner_.text() : cleaned_.text; }
+  const std::optional<QList<CitationSource>>& citationSources() const {
+    return cleanerInStep_ ? cleaner_.citations() : cleaned_.citations;
+  }
   qsizetype sealedCount() const { return parser_.sealedCount(); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -70,12 +74,18 @@ class MessageContentModel : public QAbstractListModel {
   void countChanged();
 
  private:
+  static bool grows(const QString& before, const QString& now);
+  void applyCleaned(CleanedText cleaned, bool mayGrow);
   void applyBlocks(const QList<Block>& next, qsizetype unchangedBefore);
   void noteRefusedImage(const Block& block) const;
 
   QString text_;
   bool streaming_ = false;
+  // The cleaned text: of the streaming cleaner while it follows the text,
+  // else of cleaning the whole text at once.
   CleanedText cleaned_;
+  StreamingTextCleaner cleaner_;
+  bool cleanerInStep_ = false;
   StreamingBlockParser parser_;
   QList<Block> blocks_;
 };

@@ -1,6 +1,7 @@
 #include "content/TextCleaners.h"
 
 #include "chat/WebSearchRecords.h"
+#include "content/CleanerScans.h"
 #include "content/Emoji.h"
 #include "platform/AppInfo.h"
 
@@ -37,67 +38,101 @@ class NextChar {
 
 bool isDigit(QChar c) { return c.isDigit(); }
 
-// Runs of three or more "\n" become "\n\n".
-QString collapseBlankRuns(QStringView text) {
+QString tidy(QStringView text) {
   QString out;
   out.reserve(text.size());
-  qsizetype i = 0;
-  while (i < text.size()) {
-    if (text[i] != u'\n') {
-      out += text[i++];
-      continue;
-    }
-    qsizetype j = i;
-    while (j < text.size() && text[j] == u'\n') ++j;
-    out += (j - i >= 3) ? QStringLiteral("\n\n") : text.mid(i, j - i).toString();
-    i = j;
-  }
-  return out;
+  scan::appendCollapsed(out, text);
+  return out.trimmed();
 }
 
-QString tidy(QStringView text) { return collapseBlankRuns(text).trimmed(); }
+enum class Decision { yes, no, undecided };
 
-bool startsWithScheme(QStringView text, qsizetype at, qsizetype* schemeEnd) {
+// Whether an address starts at `at` with "http://" or "https://"; undecided
+// when the text ends inside what may still become one.
+Decision schemeAt(QStringView text, qsizetype at, qsizetype* schemeEnd, bool growing) {
   const QStringView rest = text.mid(at);
   if (rest.startsWith(u"http://")) {
     *schemeEnd = at + 7;
-    return true;
+    return Decision::yes;
   }
   if (rest.startsWith(u"https://")) {
     *schemeEnd = at + 8;
-    return true;
+    return Decision::yes;
   }
-  return false;
+  if (growing && (QStringView(u"https://").startsWith(rest) || QStringView(u"http://").startsWith(rest)))
+    return Decision::undecided;
+  return Decision::no;
 }
 
 }  // namespace
 
-QList<CitationMarker> findCitationMarkers(QStringView text) {
+// --- shared scans ----------------------------------------------------------
+
+namespace scan {
+
+void appendCollapsed(QString& out, QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const qsizetype nl = text.indexOf(u'\n', i);
+    if (nl < 0) {
+      out += text.mid(i);
+      break;
+    }
+    out += text.mid(i, nl - i);
+    qsizetype j = nl;
+    while (j < text.size() && text[j] == u'\n') ++j;
+    out += (j - nl >= 3) ? QStringView(u"\n\n") : text.mid(nl, j - nl);
+    i = j;
+  }
+}
+
+QList<CitationMarker> scanCitationMarkers(QStringView text, qsizetype* undecided) {
+  const bool growing = undecided != nullptr;
+  if (growing) *undecided = -1;
   QList<CitationMarker> markers;
   NextChar close(text, u')');
   const qsizetype n = text.size();
   qsizetype from = 0;
+  // A candidate whose outcome waits for more text: everything from it on does too.
+  const auto wait = [&](qsizetype s) {
+    if (!growing) return false;
+    *undecided = s;
+    return true;
+  };
   for (;;) {
     const qsizetype s = text.indexOf(u'[', from);
     if (s < 0) break;
     from = s + 1;
-    qsizetype d = (s + 1 < n && text[s + 1] == u'[') ? s + 2 : s + 1;
+    if (s + 1 >= n && wait(s)) break;
+    const qsizetype d = (s + 1 < n && text[s + 1] == u'[') ? s + 2 : s + 1;
     qsizetype e = d;
     while (e < n && e - d < 2 && isDigit(text[e])) ++e;
+    if (e >= n && wait(s)) break;
     if (e == d || e >= n || text[e] != u']') continue;
     qsizetype p = e + 1;
+    if (p >= n && wait(s)) break;
     if (p < n && text[p] == u']') ++p;
+    if (p >= n && wait(s)) break;
     if (p >= n || text[p] != u'(') continue;
     qsizetype urlBody = 0;
-    if (!startsWithScheme(text, p + 1, &urlBody)) continue;
+    const Decision scheme = schemeAt(text, p + 1, &urlBody, growing);
+    if (scheme == Decision::undecided && wait(s)) break;
+    if (scheme != Decision::yes) continue;
     const qsizetype r = close.at(urlBody);
-    if (r < 0) break;  // no closing parenthesis anywhere further on
+    if (r < 0) {
+      wait(s);
+      break;  // no closing parenthesis anywhere further on
+    }
     if (r == urlBody) continue;
     markers.append({s, r + 1, text.mid(d, e - d), text.mid(p + 1, r - p - 1)});
     from = r + 1;
   }
   return markers;
 }
+
+}  // namespace scan
+
+QList<CitationMarker> findCitationMarkers(QStringView text) { return scan::scanCitationMarkers(text, nullptr); }
 
 // --- emoji --------------------------------------------------------------
 
@@ -126,6 +161,41 @@ EmojiCache& emojiCache() {
 
 }  // namespace
 
+qsizetype scan::stripEmojisInto(QStringView text, EmojiState& state, QString& out, bool more) {
+  // Where a pictograph stood between two spaces, one of them goes with it;
+  // every other run of spaces (code indentation) stays as written.
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = text[i];
+    if (c.unicode() < 0x213A && !(state.dropped && c == u' ')) {
+      state.dropped = false;
+      state.endsWithSpace = c == u' ';
+      out += c;
+      ++i;
+      continue;
+    }
+    if (more && c.isHighSurrogate() && i + 1 == n) return i;
+    const bool pair = c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
+    const char32_t scalar = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+    const qsizetype width = pair ? 2 : 1;
+    if (!keepScalar(scalar)) {
+      state.dropped = true;
+      i += width;
+      continue;
+    }
+    state.dropped = false;
+    if (c == u' ' && state.endsWithSpace) {
+      ++i;
+      continue;
+    }
+    state.endsWithSpace = c == u' ';
+    out += c;
+    if (pair) out += text[i + 1];
+    i += width;
+  }
+  return n;
+}
+
 QString stripEmojis(const QString& text) {
   EmojiCache& cache = emojiCache();
   {
@@ -133,38 +203,10 @@ QString stripEmojis(const QString& text) {
     const auto hit = cache.entries.constFind(qHash(text));
     if (hit != cache.entries.cend()) return *hit;
   }
-  // Where a pictograph stood between two spaces, one of them goes with it;
-  // every other run of spaces (code indentation) stays as written.
   QString result;
   result.reserve(text.size());
-  const qsizetype n = text.size();
-  bool dropped = false;
-  for (qsizetype i = 0; i < n;) {
-    const QChar c = text[i];
-    if (c.unicode() < 0x213A && !(dropped && c == u' ')) {
-      dropped = false;
-      result += c;
-      ++i;
-      continue;
-    }
-    const bool pair = c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
-    const char32_t scalar = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
-    const qsizetype width = pair ? 2 : 1;
-    if (!keepScalar(scalar)) {
-      dropped = true;
-      i += width;
-      continue;
-    }
-    if (dropped && c == u' ' && result.endsWith(u' ')) {
-      dropped = false;
-      ++i;
-      continue;
-    }
-    dropped = false;
-    result += c;
-    if (pair) result += text[i + 1];
-    i += width;
-  }
+  scan::EmojiState state;
+  scan::stripEmojisInto(text, state, result, false);
   QMutexLocker lock(&cache.mutex);
   if (cache.entries.size() >= emojiCacheLimit) cache.entries.clear();
   cache.entries.insert(qHash(text), result);
@@ -183,53 +225,57 @@ void clearEmojiCache() {
 
 // --- video elements ------------------------------------------------------
 
+std::optional<scan::VideoMatch> scan::matchVideoElement(QStringView text, qsizetype at) {
+  const auto ci = Qt::CaseInsensitive;
+  const qsizetype gt = text.indexOf(u'>', at + 6);
+  if (gt < 0) return std::nullopt;
+  // The first <source … src="…" …> after the opening tag, then the first </video>.
+  for (qsizetype c = text.indexOf(u"<source", gt + 1, ci); c >= 0; c = text.indexOf(u"<source", c + 1, ci)) {
+    qsizetype k = c + 7;
+    const qsizetype ws = k;
+    while (k < text.size() && text[k].isSpace()) ++k;
+    if (k == ws || !text.mid(k).startsWith(u"src=\"", ci)) continue;
+    const qsizetype valueStart = k + 5;
+    const qsizetype quote = text.indexOf(u'"', valueStart);
+    if (quote < 0) return std::nullopt;
+    if (quote == valueStart) continue;
+    const qsizetype tagEnd = text.indexOf(u'>', quote + 1);
+    if (tagEnd < 0) return std::nullopt;
+    const qsizetype close = text.indexOf(u"</video>", tagEnd + 1, ci);
+    if (close < 0) return std::nullopt;
+    return VideoMatch{close + 8, text.mid(valueStart, quote - valueStart)};
+  }
+  return std::nullopt;
+}
+
+void scan::appendVideoLink(QString& out, QStringView source) {
+  out += QStringLiteral("\n\n[Видео](");
+  out += source;
+  out += QStringLiteral(")\n\n");
+}
+
+qsizetype scan::videoTagHold(QStringView text) {
+  static constexpr QStringView tag = u"<video";
+  for (qsizetype k = std::max<qsizetype>(0, text.size() - (tag.size() - 1)); k < text.size(); ++k)
+    if (tag.startsWith(text.mid(k), Qt::CaseInsensitive)) return k;
+  return text.size();
+}
+
 QString cleanVideoTags(const QString& input) {
   const QStringView text(input);
-  const auto ci = Qt::CaseInsensitive;
   QString out;
-  qsizetype copied = 0, from = 0;
-  bool changed = false;
+  qsizetype copied = 0;
   for (;;) {
-    const qsizetype p = text.indexOf(u"<video", from, ci);
+    // With no match at the leftmost element nothing further on matches either.
+    const qsizetype p = text.indexOf(u"<video", copied, Qt::CaseInsensitive);
     if (p < 0) break;
-    const qsizetype gt = text.indexOf(u'>', p + 6);
-    if (gt < 0) break;
-    // The first <source … src="…" …> after the opening tag, then the first </video>.
-    qsizetype srcStart = -1, srcEnd = -1, sourceEnd = -1;
-    bool hopeless = false;
-    for (qsizetype c = text.indexOf(u"<source", gt + 1, ci); c >= 0; c = text.indexOf(u"<source", c + 1, ci)) {
-      qsizetype k = c + 7;
-      const qsizetype ws = k;
-      while (k < text.size() && text[k].isSpace()) ++k;
-      if (k == ws || !text.mid(k).startsWith(u"src=\"", ci)) continue;
-      const qsizetype valueStart = k + 5;
-      const qsizetype quote = text.indexOf(u'"', valueStart);
-      if (quote < 0) {
-        hopeless = true;
-        break;
-      }
-      if (quote == valueStart) continue;
-      const qsizetype tagEnd = text.indexOf(u'>', quote + 1);
-      if (tagEnd < 0) {
-        hopeless = true;
-        break;
-      }
-      srcStart = valueStart;
-      srcEnd = quote;
-      sourceEnd = tagEnd + 1;
-      break;
-    }
-    if (hopeless || sourceEnd < 0) break;
-    const qsizetype close = text.indexOf(u"</video>", sourceEnd, ci);
-    if (close < 0) break;
+    const auto match = scan::matchVideoElement(text, p);
+    if (!match) break;
     out += text.mid(copied, p - copied);
-    out += QStringLiteral("\n\n[Видео](");
-    out += text.mid(srcStart, srcEnd - srcStart);
-    out += QStringLiteral(")\n\n");
-    copied = from = close + 8;
-    changed = true;
+    scan::appendVideoLink(out, match->source);
+    copied = match->end;
   }
-  if (!changed) return input;
+  if (copied == 0) return input;
   out += text.mid(copied);
   return out;
 }
@@ -240,26 +286,30 @@ std::pair<QString, std::optional<QList<CitationSource>>> cleanCitations(const QS
   const QStringView text(input);
   const QList<CitationMarker> markers = findCitationMarkers(text);
   if (markers.isEmpty()) return {input, std::nullopt};
-  QHash<QString, CitationSource> byDomain;
-  QList<CitationSource> sources;
+  scan::CitationCollector sources;
   QString out;
   qsizetype copied = 0;
   for (const CitationMarker& m : markers) {
     out += text.mid(copied, m.start - copied);
     copied = m.end;
-    bool ok = false;
-    const qint64 index = m.digits.toLongLong(&ok, 10);
-    if (!ok) continue;
-    const QString url = m.url.toString();
-    const QString domain = citationDomain(url);
-    if (byDomain.contains(domain)) continue;
-    byDomain.insert(domain, {index, url, domain});
-    sources.append({index, url, domain});
+    sources.add(m);
   }
   out += text.mid(copied);
-  std::stable_sort(sources.begin(), sources.end(),
-                   [](const CitationSource& a, const CitationSource& b) { return a.index < b.index; });
-  return {tidy(out), sources};
+  return {tidy(out), sources.sources()};
+}
+
+void scan::CitationCollector::add(const CitationMarker& marker) {
+  bool ok = false;
+  const qint64 index = marker.digits.toLongLong(&ok, 10);
+  if (!ok) return;
+  const QString url = marker.url.toString();
+  QString domain = citationDomain(url);
+  if (domains_.contains(domain)) return;
+  domains_.insert(domain);
+  // Ascending by number; of equal numbers the first cited comes first.
+  const auto at = std::upper_bound(sources_.begin(), sources_.end(), index,
+                                   [](qint64 i, const CitationSource& s) { return i < s.index; });
+  sources_.insert(at, {index, url, std::move(domain)});
 }
 
 // --- links to the service's own files --------------------------------------
@@ -277,53 +327,103 @@ const QStringList& serviceHostWords() {
   return words;
 }
 
-QString cleanFileDownloadLinks(const QString& text) { return cleanFileDownloadLinks(text, serviceHostWords()); }
+namespace {
 
-QString cleanFileDownloadLinks(const QString& input, const QStringList& hostWords) {
+const QString& fileLinkLabel() {
   static const QString label = QStringLiteral("Файл готов к скачиванию");
-  const QStringView text(input);
+  return label;
+}
+
+// Where a link at `b` starts once the label that may stand right before it
+// (blanks and line breaks between) is taken along; not before `from`.
+qsizetype withLabel(QStringView text, qsizetype b, qsizetype from) {
+  const QString& label = fileLinkLabel();
+  qsizetype k = b;
+  while (k > from && text[k - 1].isSpace()) --k;
+  if (k > from && text[k - 1] == u':') --k;
+  if (k - from >= label.size() && text.mid(k - label.size(), label.size()) == label) return k - label.size();
+  return b;
+}
+
+}  // namespace
+
+QList<scan::FileLink> scan::scanFileLinks(QStringView text, const QStringList& hostWords, qsizetype* undecided) {
+  const bool growing = undecided != nullptr;
+  if (growing) *undecided = -1;
+  QList<FileLink> links;
   const qsizetype n = text.size();
   NextChar bracket(text, u']');
   NextChar close(text, u')');
-  QString out;
   qsizetype copied = 0, from = 0;
-  bool changed = false;
+  const auto wait = [&](qsizetype b) {
+    if (!growing) return false;
+    *undecided = withLabel(text, b, copied);
+    return true;
+  };
   for (;;) {
     const qsizetype b = text.indexOf(u'[', from);
     if (b < 0) break;
     from = b + 1;
     const qsizetype c = bracket.at(b + 1);
-    if (c < 0) break;
+    if (c < 0) {
+      wait(b);
+      break;
+    }
+    if (c + 1 >= n && wait(b)) break;
     if (c == b + 1 || c + 1 >= n || text[c + 1] != u'(') continue;
     qsizetype urlBody = 0;
-    if (!startsWithScheme(text, c + 2, &urlBody)) continue;
+    const Decision scheme = schemeAt(text, c + 2, &urlBody, growing);
+    if (scheme == Decision::undecided && wait(b)) break;
+    if (scheme != Decision::yes) continue;
     const qsizetype r = close.at(urlBody);
-    if (r < 0) break;
+    if (r < 0) {
+      wait(b);
+      break;
+    }
     const QStringView rest = text.mid(urlBody, r - urlBody);
     if (!std::any_of(hostWords.begin(), hostWords.end(), [&](const QString& w) { return rest.contains(w); }))
       continue;
-    // The label may stand right before the link, blanks and one line break between.
-    qsizetype start = b;
-    qsizetype k = b;
-    while (k > copied && text[k - 1].isSpace()) --k;
-    if (k > copied && text[k - 1] == u':') --k;
-    if (k - copied >= label.size() && text.mid(k - label.size(), label.size()) == label) start = k - label.size();
-    out += text.mid(copied, start - copied);
+    links.append({withLabel(text, b, copied), r + 1});
     copied = from = r + 1;
-    changed = true;
   }
-  if (!changed) return input;
-  out += text.mid(copied);
-  return tidy(out);
+  return links;
+}
+
+qsizetype scan::fileLinkLabelHold(QStringView text, qsizetype from) {
+  const QString& label = fileLinkLabel();
+  // A whole label, maybe with its colon and blanks, that a link may follow.
+  qsizetype k = text.size();
+  while (k > from && text[k - 1].isSpace()) --k;
+  if (k > from && text[k - 1] == u':') --k;
+  if (k - from >= label.size() && text.mid(k - label.size(), label.size()) == label) return k - label.size();
+  // A label still being written.
+  const qsizetype n = text.size();
+  for (qsizetype len = std::min(label.size() - 1, n - from); len > 0; --len)
+    if (text.mid(n - len) == QStringView(label).left(len)) return n - len;
+  return n;
+}
+
+QString cleanFileDownloadLinks(const QString& text) { return cleanFileDownloadLinks(text, serviceHostWords()); }
+
+QString cleanFileDownloadLinks(const QString& input, const QStringList& hostWords) {
+  const QList<scan::FileLink> links = scan::scanFileLinks(input, hostWords, nullptr);
+  if (links.isEmpty()) return input;
+  return tidy(withoutRanges(input, links));
 }
 
 // --- status lines ----------------------------------------------------------
 
-QString cleanGenerationStatus(const QString& text) {
+bool scan::isStatusLine(QStringView line) {
   static const QStringList prefixes{
       QStringLiteral("Генерирую видео"),  QStringLiteral("Генерирую изображение"), QStringLiteral("Generating video"),
       QStringLiteral("Generating image"), QStringLiteral("Создаю видео"),          QStringLiteral("Создаю изображение"),
       QStringLiteral("⏳ Генерирую"),     QStringLiteral("⏳ Создаю")};
+  const QStringView t = line.trimmed();
+  return t.endsWith(u"...") &&
+         std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return t.startsWith(p); });
+}
+
+QString cleanGenerationStatus(const QString& text) {
   const QStringView view(text);
   QString out;
   bool changed = false, first = true;
@@ -332,10 +432,7 @@ QString cleanGenerationStatus(const QString& text) {
     qsizetype end = view.indexOf(u'\n', pos);
     if (end < 0) end = view.size();
     const QStringView line = view.mid(pos, end - pos);
-    const QStringView t = line.trimmed();
-    const bool status = t.endsWith(u"...") && std::any_of(prefixes.begin(), prefixes.end(),
-                                                          [&](const QString& p) { return t.startsWith(p); });
-    if (status) {
+    if (scan::isStatusLine(line)) {
       changed = true;
     } else {
       if (!first) out += u'\n';
@@ -348,8 +445,10 @@ QString cleanGenerationStatus(const QString& text) {
   return changed ? out : text;
 }
 
-CleanedText cleanMessageText(const QString& raw) {
-  QString text = cleanVideoTags(stripEmojis(raw));
+CleanedText cleanMessageText(const QString& raw) { return scan::cleanEmojiFreeText(stripEmojis(raw)); }
+
+CleanedText scan::cleanEmojiFreeText(const QString& emojiFree) {
+  QString text = cleanVideoTags(emojiFree);
   auto [withoutCitations, citations] = cleanCitations(text);
   text = cleanGenerationStatus(cleanFileDownloadLinks(withoutCitations));
   return {std::move(text), std::move(citations)};

@@ -105,6 +105,11 @@ class ArtifactViewsTest : public QObject {
     auto* card = root->findChild<QQuickItem*>(QStringLiteral("streamingCard"));
     QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() - 20, card->height() / 2)).toPoint());
     QCOMPARE(root->property("taps").toInt(), 1);
+    // Each card's kind has its glyph (code, and a document for a diagram).
+    for (const char* name : {"streamingCard", "doneCard"}) {
+      auto* icon = root->findChild<QQuickItem*>(QLatin1String(name))->findChild<QQuickItem*>(QStringLiteral("kindIcon"));
+      QVERIFY2(icon && icon->property("hasDrawing").toBool(), name);
+    }
 
     // The formula and diagram pages report their heights, then paint.
     QObject* formula = root->findChild<QObject*>(QStringLiteral("formula"));

@@ -54,4 +54,30 @@ inline QStringList fixtureAnswers() {
   };
 }
 
+// Answers full of what the cleaners remove, including pieces whose match can
+// span a chunk boundary: citation markers, file links with their label,
+// video elements (one never closed), status lines, emoji sequences, and runs
+// of line breaks and blanks that tidying removes.
+inline QStringList cleanerFixtureAnswers() {
+  return {
+      QStringLiteral("Факт [1](https://www.a.ru/x) и ещё [[2]](https://a.ru/y).\n\n\n\nДругой [3](https://b.com/z)(скобка) "
+                     "текст [12](https://c.org/path_(1)) конец 🙂  пробелы [7](https://d.net/q)\n\n\n  "),
+      QStringLiteral("Файл готов к скачиванию:\n[отчёт.pdf](https://static.zorva.net/f/1.pdf)\n\nДругая ссылка "
+                     "[сайт](https://example.com) и Файл готов к скачиванию [ещё](https://zorva.net/f/2.zip)\n"
+                     "⏳ Генерирую видео...\nГотово\n  Generating image...  \nСоздаю изображение…\n\n\n\nФайл гото"),
+      QStringLiteral("Видео:<VIDEO controls>\n<source src=\"\">\n<source  src=\"https://v.ru/clip.mp4\" type=\"video/mp4\">\n"
+                     "</video>\n\n\n\nи текст 👨‍👩‍👧 семья 1️⃣ 🇷🇺 флаг ✅ готово <video><source src=\"a.mp4\"></video>."),
+      QStringLiteral("Скобки [ без конца и [1] (https://no.ru) и [[7]](http://h.ru/a) а также [x](http) и [99](https://) "
+                     "Создаю изображение...\n  ⏳ Создаю картинку...  \n```\nкод\n\n\n\nещё\n```\nконец"),
+      QStringLiteral("Про тег <video> в тексте, который не закроется, и ссылка [4](https://e.ru/4)\n\n\n\nпосле"),
+  };
+}
+
+// A first citation late in the answer: the whole text, blank runs in code
+// included, is tidied from then on.
+inline QString lateCitationAnswer() {
+  return QStringLiteral("   \n\nНачало без маркеров\n\n\n\n```\nкод\n\n\n\nещё\n```\nи потом маркер [1](https://x.ru)\n"
+                        "и ссылка на файл [f](https://zorva.net/f)\n\n\n\nконец");
+}
+
 }  // namespace zorva::test

@@ -16,6 +16,7 @@ class ContentModelTest : public QObject {
  private Q_SLOTS:
   void rowsAndRoles();
   void streamingTouchesOnlyTheTail();
+  void lateCitationTidiesEverything();
   void endOfStreamChecksEverything();
   void imageLinks_data();
   void imageLinks();
@@ -42,12 +43,13 @@ void ContentModelTest::rowsAndRoles() {
   QCOMPARE(citations.count(), 2);
 }
 
-// For fixture answers streamed in random chunks, the rows end equal to a
-// one-shot parse; a row below the settled count is never changed, removed or
-// moved; rows appear only at the end.
+// For fixture answers streamed in random chunks, the cleaned text and the
+// rows equal a one-shot clean and parse after every chunk; a row below the
+// settled count is never changed, removed or moved; rows appear only at the
+// end.
 void ContentModelTest::streamingTouchesOnlyTheTail() {
   QRandomGenerator rng(15);
-  for (const QString& answer : test::fixtureAnswers()) {
+  for (const QString& answer : test::fixtureAnswers() + test::cleanerFixtureAnswers()) {
     MessageContentModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setStreaming(true);
@@ -64,7 +66,10 @@ void ContentModelTest::streamingTouchesOnlyTheTail() {
       at = std::min(answer.size(), at + 1 + qsizetype(rng.bounded(12)));
       model.setText(answer.left(at));
       QVERIFY(!touchedSettled);
-      QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
+      const CleanedText whole = cleanMessageText(answer.left(at));
+      QCOMPARE(model.cleanedText(), whole.text);
+      QCOMPARE(model.citationSources(), whole.citations);
+      QCOMPARE(model.blocks(), parseBlocks(whole.text));
       settled = model.sealedCount();
     }
     model.setStreaming(false);
@@ -72,8 +77,30 @@ void ContentModelTest::streamingTouchesOnlyTheTail() {
   }
 }
 
-// While streaming, the settled text is checked only at its ends; an edit in
-// its middle is put right when the stream ends.
+// A first citation late in the answer tidies the whole text, blank runs in
+// an earlier code block included: the rows follow, and the citations too.
+void ContentModelTest::lateCitationTidiesEverything() {
+  const QString answer = test::lateCitationAnswer();
+  MessageContentModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QSignalSpy citations(&model, &MessageContentModel::citationsChanged);
+  model.setStreaming(true);
+  for (qsizetype at = 0; at < answer.size();) {
+    at = std::min(answer.size(), at + 7);
+    model.setText(answer.left(at));
+    QCOMPARE(model.blocks(), parseBlocks(cleanMessageText(answer.left(at)).text));
+  }
+  QCOMPARE(test::describe(model.blocks().mid(0, 2)), QStringLiteral("p:Начало без маркеров ¦ code(-):код⏎⏎ещё"));
+  QCOMPARE(citations.count(), 1);
+  QCOMPARE(model.citations().size(), 1);
+  model.setStreaming(false);
+  QCOMPARE(model.cleanedText(), cleanMessageText(answer).text);
+  QCOMPARE(citations.count(), 1);
+}
+
+// While streaming, the text is checked only at its ends (a stream only
+// grows); an edit in its middle is put right when the whole text is set
+// again after the stream.
 void ContentModelTest::endOfStreamChecksEverything() {
   QString text;
   for (int i = 0; i < 40; ++i) text += QStringLiteral("Абзац номер %1.\n\n").arg(i, 2, 10, QLatin1Char('0'));
@@ -83,15 +110,19 @@ void ContentModelTest::endOfStreamChecksEverything() {
   QCOMPARE(model.sealedCount(), 40);
   QString edited = text;
   edited.replace(QStringLiteral("номер 20"), QStringLiteral("НОМЕР 20"));
+  // A streaming text only grows: with its ends in place it is taken as grown.
   model.setText(edited + QStringLiteral("хвост"));
-  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QCOMPARE(model.text(), text + QStringLiteral("хвост"));
+  QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац номер 20."));
   model.setStreaming(false);
   QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
+  // A text that is not streaming is compared whole at once: the edit shows,
+  // in its one row.
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.setText(edited + QStringLiteral("хвост"));
   QCOMPARE(changed.count(), 1);
   QCOMPARE(changed.first().first().toModelIndex().row(), 20);
-  // A text that is not streaming is compared whole at once.
-  model.setText(text + QStringLiteral("хвост"));
-  QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац номер 20."));
+  QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац НОМЕР 20."));
 }
 
 void ContentModelTest::imageLinks_data() {

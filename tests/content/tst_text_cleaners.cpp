@@ -1,11 +1,14 @@
 // The five cleaners of an answer's raw text, their fixed order, the linear
 // marker scan, and the web-search records that share the citation rule.
 #include "chat/WebSearchRecords.h"
+#include "content/StreamingCleaner.h"
 #include "content/TextCleaners.h"
+#include "ContentTestSupport.h"
 #include "json/Json.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 
 using namespace zorva;
 using namespace zorva::content;
@@ -24,6 +27,8 @@ class TextCleanersTest : public QObject {
   void pipeline_data();
   void pipeline();
   void scansStayLinear();
+  void streamingEqualsOneShot();
+  void streamingStaysLinear();
   void searchRecords();
 };
 
@@ -159,6 +164,57 @@ void TextCleanersTest::scansStayLinear() {
   const auto quickest = [&](int repeat) { return std::min({timeOf(repeat), timeOf(repeat), timeOf(repeat)}); };
   timeOf(1000);
   const double small = quickest(8000), large = quickest(32000);
+  QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
+}
+
+// Answers fed in random chunks (splitting surrogate pairs, markers, links,
+// labels and video elements anywhere): after every chunk the streaming clean
+// equals cleaning the text so far at once, and what it called unchanged is.
+void TextCleanersTest::streamingEqualsOneShot() {
+  QRandomGenerator rng(102);
+  const QStringList answers =
+      test::cleanerFixtureAnswers() + test::fixtureAnswers() + QStringList{test::lateCitationAnswer()};
+  for (const QString& answer : answers) {
+    for (int round = 0; round < 24; ++round) {
+      StreamingTextCleaner cleaner;
+      QString before;
+      for (qsizetype at = 0; at < answer.size();) {
+        const qsizetype next = std::min(answer.size(), at + 1 + qsizetype(rng.bounded(round % 3 ? 24 : 3)));
+        cleaner.append(QStringView(answer).mid(at, next - at));
+        at = next;
+        const CleanedText whole = cleanMessageText(answer.left(at));
+        QCOMPARE(cleaner.text(), whole.text);
+        QCOMPARE(cleaner.citations(), whole.citations);
+        QCOMPARE(cleaner.raw(), answer.left(at));
+        const qsizetype same = cleaner.unchangedBefore();
+        QCOMPARE(QStringView(cleaner.text()).left(same), QStringView(before).left(same));
+        QVERIFY(cleaner.settledSize() <= cleaner.text().size());
+        before = cleaner.text();
+      }
+      // The first settled citation and the first settled file link each
+      // start the clean over once, and nothing else does.
+      QVERIFY2(cleaner.restarts() <= 2, qPrintable(QString::number(cleaner.restarts())));
+    }
+  }
+}
+
+// Streaming an answer costs time in proportion to its length: four times the
+// text in the same chunks costs about four times as much, not sixteen.
+void TextCleanersTest::streamingStaysLinear() {
+  QString unit;
+  for (const QString& a : test::cleanerFixtureAnswers()) unit += a + QStringLiteral("\n\n");
+  const auto timeOf = [&](int repeat) {
+    const QString text = unit.repeated(repeat);
+    QElapsedTimer t;
+    t.start();
+    StreamingTextCleaner cleaner;
+    for (qsizetype at = 0; at < text.size(); at += 24) cleaner.append(QStringView(text).mid(at, 24));
+    const double elapsed = double(t.nsecsElapsed());
+    return cleaner.text().isEmpty() ? 0.0 : elapsed;
+  };
+  const auto quickest = [&](int repeat) { return std::min({timeOf(repeat), timeOf(repeat), timeOf(repeat)}); };
+  timeOf(10);
+  const double small = quickest(40), large = quickest(160);
   QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
 }
 

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QWindow>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSet>
@@ -13,6 +14,7 @@
 #include "designsystem/DropShadow.h"
 #include "designsystem/IconNames.h"
 #include "designsystem/IconRenderer.h"
+#include "designsystem/NamedAssets.h"
 #include "designsystem/ImageData.h"
 #include "designsystem/Palette.h"
 #include "designsystem/PlatformServices.h"
@@ -55,6 +57,7 @@ class DesignTablesTest : public QObject {
   void symbolMapping();
   void everyDrawingIsBundledAndRenders();
   void iconTint();
+  void namedAssetsResolve();
   void initials_data();
   void initials();
   void truncation_data();
@@ -305,6 +308,38 @@ void DesignTablesTest::iconTint() {
   QCOMPARE(ring.pixelColor(24, 14).alpha(), 0);
   QCOMPARE(knock.pixelColor(24, 24).alpha(), 0);  // the centre of the cross is cut out
   QCOMPARE(ring.pixelColor(24, 24).alpha(), 255);
+}
+
+// Every image the views name directly resolves to a bundled drawing that
+// renders: template images in the tint only, the providers' own marks in
+// colours of their own; an unknown name has nothing (the view draws nothing).
+void DesignTablesTest::namedAssetsResolve() {
+  const QStringList names = namedAssetNames();
+  QCOMPARE(names, (QStringList{"FileCode", "Globe", "DocFileIcon", "FileDocument", "ChevronRight", "XCrossed",
+                               "DotsHorizontal", "Sparkles", "OpenaiLogoBold", "claudeIcon", "geminiIcon"}));
+  const QColor tint(0x20, 0x60, 0xE0);
+  for (const QString& name : names) {
+    const auto asset = namedAsset(name);
+    QVERIFY2(asset && hasBundledSvg(asset->drawing), qPrintable(name));
+    const QImage img = renderIcon(asset->drawing, QSize(64, 64), tint);
+    int painted = 0, inTint = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        if (c.alpha() < 255) continue;
+        ++painted;
+        inTint += qAbs(c.red() - tint.red()) <= 1 && qAbs(c.green() - tint.green()) <= 1 && qAbs(c.blue() - tint.blue()) <= 1;
+      }
+    QVERIFY2(painted > 20, qPrintable(name));
+    QCOMPARE(inTint == painted, asset->tinted);
+  }
+  // The artifact kinds' images are different drawings.
+  QSet<QString> kinds;
+  for (const char* n : {"FileCode", "Globe", "DocFileIcon", "FileDocument"}) kinds.insert(namedAsset(n)->drawing.svg);
+  QCOMPARE(kinds.size(), 4);
+  QVERIFY(!namedAsset("fileCode"));
+  QVERIFY(!namedAsset(""));
+  QVERIFY(QFile::exists(QStringLiteral(":/zorva/icons/LICENSE")));
 }
 
 void DesignTablesTest::initials_data() {

@@ -232,6 +232,8 @@ void UiComponentsTest::appIconSizes() {
     AppIcon { objectName: "raw"; systemName: "Book" }
     ZorvaIcon { objectName: "direct"; name: "AddMember" }
     ZorvaIcon { objectName: "wrongCase"; name: "addMember" }
+    ZorvaIcon { objectName: "asset"; name: "FileCode" }
+    ZorvaIcon { objectName: "ownColours"; name: "geminiIcon" }
   )"));
   QVERIFY(root);
   QCOMPARE(item(root, "member")->width(), 20.0);
@@ -243,6 +245,8 @@ void UiComponentsTest::appIconSizes() {
   QCOMPARE(item(root, "direct")->width(), 24.0);
   QVERIFY(item(root, "direct")->property("hasDrawing").toBool());
   QVERIFY(!item(root, "wrongCase")->property("hasDrawing").toBool());
+  QVERIFY(item(root, "asset")->property("hasDrawing").toBool());
+  QVERIFY(item(root, "ownColours")->property("hasDrawing").toBool());
 }
 
 void UiComponentsTest::inputBoxFollowsFocus() {

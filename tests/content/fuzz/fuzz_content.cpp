@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes through the cleaners, the block parser (whole and in
-// chunks) and the inline stylers. Fails on a crash, on a streamed parse that
-// differs from the whole one, and on output much larger than the input.
+// chunks), the streaming cleaner with the parser behind it, and the inline
+// stylers. Fails on a crash, on a streamed clean or parse that differs from
+// the whole one, and on output much larger than the input.
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
+#include "content/StreamingCleaner.h"
 #include "content/SyntaxHighlighter.h"
 #include "content/TextCleaners.h"
 
@@ -53,5 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parser.update(cleaned.text.left(a));
   parser.update(cleaned.text.left(b));
   check(parser.update(cleaned.text) == blocks);
+
+  // The raw text streamed in chunks whose sizes the input chooses, cleaned
+  // as it grows and parsed behind the cleaner as the block model does: equal
+  // to the whole clean at sampled steps and at the end.
+  StreamingTextCleaner cleaner;
+  StreamingBlockParser behind;
+  const qsizetype step = 1 + (size ? qsizetype(data[size - 1]) % 97 : 0);
+  const qsizetype chunks = raw.size() / step + 1;
+  qsizetype index = 0;
+  for (qsizetype at = 0; at < raw.size(); ++index) {
+    const qsizetype next = std::min(raw.size(), at + step + index % 5);
+    cleaner.append(QStringView(raw).mid(at, next - at));
+    at = next;
+    behind.updateGrowing(cleaner.text(), cleaner.unchangedBefore());
+    if (index % (chunks / 12 + 1) == 0) {
+      const CleanedText sofar = cleanMessageText(raw.left(at));
+      check(cleaner.text() == sofar.text && cleaner.citations() == sofar.citations);
+      check(behind.blocks() == parseBlocks(sofar.text));
+    }
+  }
+  check(cleaner.text() == cleaned.text && cleaner.citations() == cleaned.citations);
+  check(behind.blocks() == blocks);
   return 0;
 }

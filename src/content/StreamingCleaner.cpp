@@ -1,0 +1,238 @@
+#include "content/StreamingCleaner.h"
+
+#include "chat/WebSearchRecords.h"
+
+namespace zorva::content {
+
+namespace {
+
+QString joined(const QString& a, QStringView b) {
+  QString out;
+  out.reserve(a.size() + b.size());
+  out += a;
+  out += b;
+  return out;
+}
+
+// The lines of `text` that are not status lines, joined again; `first` tells
+// whether a kept line went out before and is updated.
+void appendKeptLines(QStringView text, bool& first, QString& out, bool textEnds) {
+  qsizetype pos = 0;
+  for (;;) {
+    const qsizetype nl = text.indexOf(u'\n', pos);
+    if (nl < 0 && !textEnds) break;
+    const qsizetype end = nl < 0 ? text.size() : nl;
+    const QStringView line = text.mid(pos, end - pos);
+    if (!scan::isStatusLine(line)) {
+      if (!first) out += u'\n';
+      out += line;
+      first = false;
+    }
+    if (nl < 0) break;
+    pos = nl + 1;
+  }
+}
+
+}  // namespace
+
+StreamingTextCleaner::StreamingTextCleaner() = default;
+
+void StreamingTextCleaner::reset() { *this = StreamingTextCleaner(); }
+
+void StreamingTextCleaner::append(QStringView more) {
+  const bool wasWhole = fallback_.has_value();
+  const qsizetype before = settled_;
+  raw_ += more;
+  bool restarted = false;
+  if (!settle(more)) {
+    startOver();
+    restarted = true;
+  }
+  finish();
+  if (restarted || wasWhole || fallback_) {
+    unchangedBefore_ = 0;
+  } else {
+    // The held-back rest usually only grew (the line break before the line
+    // being written, say): what it shares with the new text is unchanged too.
+    const QStringView now = QStringView(out_).mid(before);
+    qsizetype same = 0;
+    while (same < tail_.size() && same < now.size() && tail_[same] == now[same]) ++same;
+    unchangedBefore_ = before + same;
+  }
+  tail_ = out_.mid(settled_);
+}
+
+void StreamingTextCleaner::startOver() {
+  ++restarts_;
+  for (;;) {
+    // A removal settled while the cleaner did not tidy: the whole text is
+    // tidied, from its start.
+    tidyCitations_ = tidyCitations_ || stages_.anyCitation;
+    tidyLinks_ = tidyLinks_ || stages_.anyLink;
+    stages_ = {};
+    sources_ = {};
+    out_.clear();
+    settled_ = 0;
+    if (settle(raw_)) return;
+  }
+}
+
+bool StreamingTextCleaner::settle(QStringView more) {
+  Stages& s = stages_;
+  const auto ci = Qt::CaseInsensitive;
+
+  QString e;
+  if (s.emojiPending.isEmpty()) {
+    s.emojiPending = more.mid(scan::stripEmojisInto(more, s.emoji, e, true)).toString();
+  } else {
+    const QString in = joined(s.emojiPending, more);
+    s.emojiPending = in.mid(scan::stripEmojisInto(in, s.emoji, e, true));
+  }
+
+  // Video elements: everything before an element that has not closed yet.
+  s.videoPending += e;
+  QString v;
+  qsizetype done = 0;
+  for (;;) {
+    const qsizetype p = s.videoPending.indexOf(u"<video", done, ci);
+    if (p < 0) {
+      const qsizetype hold = done + scan::videoTagHold(QStringView(s.videoPending).mid(done));
+      v += QStringView(s.videoPending).mid(done, hold - done);
+      done = hold;
+      break;
+    }
+    v += QStringView(s.videoPending).mid(done, p - done);
+    done = p;
+    const auto match = scan::matchVideoElement(s.videoPending, p);
+    if (!match) break;
+    scan::appendVideoLink(v, match->source);
+    done = match->end;
+  }
+  s.videoPending.remove(0, done);
+
+  // Citation markers, up to one still being written.
+  s.citationPending += v;
+  qsizetype undecided = -1;
+  const QList<CitationMarker> markers = scan::scanCitationMarkers(s.citationPending, &undecided);
+  const qsizetype citationEnd = undecided < 0 ? s.citationPending.size() : undecided;
+  QString c;
+  if (!markers.isEmpty()) {
+    s.anyCitation = true;
+    if (!tidyCitations_) return false;
+    for (const CitationMarker& m : markers) sources_.add(m);
+    tidyFeed(s.citationTidy, withoutRanges(QStringView(s.citationPending).left(citationEnd), markers), c);
+  } else if (tidyCitations_) {
+    tidyFeed(s.citationTidy, QStringView(s.citationPending).left(citationEnd), c);
+  } else {
+    c = QStringView(s.citationPending).left(citationEnd).toString();
+  }
+  s.citationPending.remove(0, citationEnd);
+
+  // Links to the service's files, up to one still being written or a label
+  // that a link may still follow.
+  s.linkPending += c;
+  const QList<scan::FileLink> links = scan::scanFileLinks(s.linkPending, serviceHostWords(), &undecided);
+  const qsizetype linkEnd =
+      undecided >= 0 ? undecided : scan::fileLinkLabelHold(s.linkPending, links.isEmpty() ? 0 : links.last().end);
+  QString f;
+  if (!links.isEmpty()) {
+    s.anyLink = true;
+    if (!tidyLinks_) return false;
+    tidyFeed(s.linkTidy, withoutRanges(QStringView(s.linkPending).left(linkEnd), links), f);
+  } else if (tidyLinks_) {
+    tidyFeed(s.linkTidy, QStringView(s.linkPending).left(linkEnd), f);
+  } else {
+    f = QStringView(s.linkPending).left(linkEnd).toString();
+  }
+  s.linkPending.remove(0, linkEnd);
+
+  // Status lines: every line that has ended.
+  const qsizetype searchFrom = s.linePending.size();
+  s.linePending += f;
+  const qsizetype lastBreak = s.linePending.lastIndexOf(u'\n');
+  out_.truncate(settled_);
+  if (lastBreak >= searchFrom) {
+    appendKeptLines(QStringView(s.linePending).left(lastBreak + 1), s.firstLine, out_, false);
+    s.linePending.remove(0, lastBreak + 1);
+  }
+  settled_ = out_.size();
+  return true;
+}
+
+void StreamingTextCleaner::finish() {
+  // The held-back rest, cleaned as if the text ended here, on copies of the
+  // settled state.
+  Stages s = stages_;
+  QString e;
+  scan::stripEmojisInto(s.emojiPending, s.emoji, e, false);
+  const QString v = cleanVideoTags(s.videoPending + e);
+
+  const QString citationIn = s.citationPending + v;
+  const QList<CitationMarker> markers = scan::scanCitationMarkers(citationIn, nullptr);
+  scan::CitationCollector sources = sources_;
+  for (const CitationMarker& m : markers) sources.add(m);
+  const QString withoutMarkers = markers.isEmpty() ? citationIn : withoutRanges(citationIn, markers);
+  const QString c = tidyCitations_ ? tidyFinish(s.citationTidy, withoutMarkers) : withoutMarkers;
+
+  const QString linkIn = s.linkPending + c;
+  const QList<scan::FileLink> links = scan::scanFileLinks(linkIn, serviceHostWords(), nullptr);
+  const QString withoutLinks = links.isEmpty() ? linkIn : withoutRanges(linkIn, links);
+  const QString f = tidyLinks_ ? tidyFinish(s.linkTidy, withoutLinks) : withoutLinks;
+
+  out_.truncate(settled_);
+  appendKeptLines(s.linePending + f, s.firstLine, out_, true);
+
+  const bool anyCitation = s.anyCitation || !markers.isEmpty();
+  if ((!markers.isEmpty() && !tidyCitations_) || (!links.isEmpty() && !tidyLinks_)) {
+    // A removal in the held-back rest only, which tidies text already
+    // settled: this once the whole text is cleaned the plain way.
+    QString stripped;
+    scan::EmojiState state;
+    scan::stripEmojisInto(raw_, state, stripped, false);
+    CleanedText whole = scan::cleanEmojiFreeText(stripped);
+    fallback_ = std::move(whole.text);
+    citations_ = std::move(whole.citations);
+    return;
+  }
+  fallback_.reset();
+  if (!anyCitation)
+    citations_.reset();
+  else if (!citations_ || *citations_ != sources.sources())
+    citations_ = sources.sources();
+}
+
+void StreamingTextCleaner::tidyFeed(Tidy& tidy, QStringView in, QString& out) {
+  if (!tidy.started) {
+    qsizetype i = 0;
+    while (i < in.size() && in[i].isSpace()) ++i;
+    in = in.mid(i);
+    if (in.isEmpty()) return;
+    tidy.started = true;
+  }
+  qsizetype j = in.size();
+  while (j > 0 && in[j - 1].isSpace()) --j;
+  if (j == 0) {
+    tidy.held += in;
+    return;
+  }
+  if (tidy.held.isEmpty()) {
+    scan::appendCollapsed(out, in.left(j));
+  } else {
+    // A run of line breaks may have begun in the blanks held back.
+    scan::appendCollapsed(out, joined(tidy.held, in.left(j)));
+  }
+  tidy.held = in.mid(j).toString();
+}
+
+QString StreamingTextCleaner::tidyFinish(const Tidy& tidy, QStringView in) {
+  const QString all = joined(tidy.held, in);
+  QStringView rest(all);
+  if (!tidy.started)
+    while (!rest.isEmpty() && rest.front().isSpace()) rest = rest.mid(1);
+  while (!rest.isEmpty() && rest.back().isSpace()) rest.chop(1);
+  QString out;
+  scan::appendCollapsed(out, rest);
+  return out;
+}
+
+}  // namespace zorva::content

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "content/CleanerScans.h"
+#include "content/TextCleaners.h"
+
+namespace zorva::content {
+
+// Cleans a text that grows at its end, as an answer does while it streams,
+// in time proportional to what was added rather than to the whole text.
+// After every append, text() and citations() equal cleanMessageText() of
+// everything appended so far.
+//
+// Each cleaner keeps what it has settled and holds back only what the next
+// piece of text may still change: a lone high surrogate, a "<video" element
+// that has not closed, a citation marker or file link still being written
+// (with the label in front of it), the line being written, and trailing
+// blanks that a final trim would drop. Two cleaners tidy the whole text
+// (blank runs and both ends) once they have removed anything; the first
+// settled removal of each starts the clean over once, now tidying from the
+// start.
+class StreamingTextCleaner {
+ public:
+  StreamingTextCleaner();
+
+  void append(QStringView more);
+  void reset();
+
+  const QString& raw() const { return raw_; }
+  const QString& text() const { return fallback_ ? *fallback_ : out_; }
+  const std::optional<QList<CitationSource>>& citations() const { return citations_; }
+  // How much of text() the last append left as it was before.
+  qsizetype unchangedBefore() const { return unchangedBefore_; }
+  // How much of text() later appends can no longer change.
+  qsizetype settledSize() const { return fallback_ ? 0 : settled_; }
+  // How often the clean started over from the beginning (for tests).
+  int restarts() const { return restarts_; }
+
+ private:
+  struct Tidy {
+    bool started = false;  // text other than blanks went out
+    QString held;          // blanks at the end, out only once text follows
+  };
+  // The state that settled text leaves behind; copied to clean the rest.
+  struct Stages {
+    scan::EmojiState emoji;
+    QString emojiPending;
+    QString videoPending;
+    QString citationPending;
+    Tidy citationTidy;
+    bool anyCitation = false;
+    QString linkPending;
+    Tidy linkTidy;
+    bool anyLink = false;
+    bool firstLine = true;
+    QString linePending;
+  };
+
+  // Runs newly appended raw text through the cleaners, settling what it can;
+  // false when a cleaner must tidy from the start.
+  bool settle(QStringView more);
+  void finish();
+  void startOver();
+
+  static void tidyFeed(Tidy& tidy, QStringView in, QString& out);
+  static QString tidyFinish(const Tidy& tidy, QStringView in);
+
+  QString raw_;
+  bool tidyCitations_ = false;
+  bool tidyLinks_ = false;
+  Stages stages_;
+  scan::CitationCollector sources_;
+  QString out_;
+  qsizetype settled_ = 0;
+  QString tail_;  // out_ after settled_, as the last append left it
+  std::optional<QString> fallback_;
+  std::optional<QList<CitationSource>> citations_;
+  qsizetype unchangedBefore_ = 0;
+  int restarts_ = 0;
+};
+
+}  // namespace zorva::content
