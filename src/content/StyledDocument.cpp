@@ -93,9 +93,13 @@ void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, 
   paragraph.setLineHeight(fragment.lineSpacing, QTextBlockFormat::LineDistanceHeight);
   paragraph.setLeftMargin(fragment.headIndent);
   paragraph.setTextIndent(fragment.firstLineHeadIndent - fragment.headIndent);
+  // One edit: the document (and the text item showing it) lays out once
+  // when it is filled, not again after every run.
+  cursor.beginEditBlock();
   cursor.setBlockFormat(paragraph);
   for (const InlineRun& run : fragment.runs)
     cursor.insertText(run.text, runFormat(run.style, fragment.fontSize, fragment.fontWeight, colors.text, colors));
+  cursor.endEditBlock();
 }
 
 void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
@@ -103,6 +107,7 @@ void fillCode(QTextDocument& document, const QString& code, const QString& langu
   QTextCursor cursor(&document);
   QTextBlockFormat paragraph;
   paragraph.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
+  cursor.beginEditBlock();
   cursor.setBlockFormat(paragraph);
   const QFont base = makeFont(monoFontFamily(), 14, 400);
   cursor.insertText(code, charFormat(base, colors.label));
@@ -115,6 +120,7 @@ void fillCode(QTextDocument& document, const QString& code, const QString& langu
     if (span.token == SyntaxHighlighter::Token::keyword) f.setFont(bold, QTextCharFormat::FontPropertiesAll);
     cursor.mergeCharFormat(f);
   }
+  cursor.endEditBlock();
 }
 
 namespace {
@@ -139,8 +145,10 @@ QTextCharFormat cellFormat(RunStyle style, bool isHeader, const ContentColors& c
 void fillTableCell(QTextDocument& document, const QString& text, bool isHeader, const ContentColors& colors) {
   resetDocument(document);
   QTextCursor cursor(&document);
+  cursor.beginEditBlock();
   for (const InlineRun& run : parseInlineMarkdown(cleanTableCellLatex(text)))
     cursor.insertText(run.text, cellFormat(run.style, isHeader, colors));
+  cursor.endEditBlock();
 }
 
 double tableCellTextWidth(const QString& text, bool isHeader) {

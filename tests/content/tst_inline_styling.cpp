@@ -60,6 +60,7 @@ class InlineStylingTest : public QObject {
   void highlighterRuleSets();
   void tableCells();
   void tableGeometry();
+  void fillIsOneChange();
 };
 
 void InlineStylingTest::readBack_data() {
@@ -253,6 +254,28 @@ void InlineStylingTest::tableGeometry() {
   QCOMPARE(g.cellWidth, (QList<double>{236, 236, 472}));
   QCOMPARE(content::tableGeometry({}).width, 0.0);
   QVERIFY(tableCellTextWidth(QStringLiteral("**wide header text**"), true) > tableCellTextWidth(QStringLiteral("x"), false));
+}
+
+// A text item lays its document out again on every change it is told of: a
+// fill with many runs or tokens reaches it as a few changes, not one per run.
+void InlineStylingTest::fillIsOneChange() {
+  QTextDocument doc;
+  doc.documentLayout();  // as under a text item: changes are told only to a laid-out document
+  int changes = 0;
+  QObject::connect(&doc, &QTextDocument::contentsChange, &doc, [&](int, int, int) { ++changes; });
+  // Clearing the document and setting its margin are changes of their own.
+  constexpr int fewChanges = 4;
+  const QString runs = QStringLiteral("plain **bold** *it* `code` ").repeated(40);
+  fillTextBlock(doc, Block::paragraph(runs), true, colors);
+  QVERIFY2(changes <= fewChanges, qPrintable(QString::number(changes)));
+  changes = 0;
+  fillCode(doc, QStringLiteral("if (x) { return 1; }\n").repeated(40), QStringLiteral("cpp"), colors);
+  QVERIFY2(changes <= fewChanges, qPrintable(QString::number(changes)));
+  changes = 0;
+  fillTableCell(doc, runs, false, colors);
+  QVERIFY2(changes <= fewChanges, qPrintable(QString::number(changes)));
+  fillTextBlock(doc, Block::paragraph(runs), true, colors);
+  QVERIFY(doc.toPlainText().startsWith(QStringLiteral("plain bold it code plain")));
 }
 
 ZORVA_GUI_TEST_MAIN(InlineStylingTest)
