@@ -381,7 +381,7 @@ class TranscriptViewTest : public QObject {
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow1")));
 
-    QCOMPARE(tabWalk(window, 3), (QStringList{QStringLiteral("fileCard"), QStringLiteral("bubble"), QStringLiteral("thinkingHeader")}));
+    QCOMPARE(test::tabWalk(window, 3), (QStringList{QStringLiteral("fileCard"), QStringLiteral("bubble"), QStringLiteral("thinkingHeader")}));
 
     // Return unfolds the reasoning.
     QQuickItem* thinking = findItem(view, QStringLiteral("thinkingContent"));
