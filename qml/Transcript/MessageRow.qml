@@ -48,7 +48,7 @@ Item {
                 activeFocusOnTab: row.isUser
                 readonly property bool visualFocus: activeFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: row.text
+                Accessible.name: row.isUser ? row.text : ""
                 Keys.onReturnPressed: openMenu()
                 Keys.onEnterPressed: openMenu()
                 Keys.onSpacePressed: openMenu()
@@ -72,7 +72,9 @@ Item {
                     x: 14
                     y: 10
                     width: parent.width - 28
-                    text: row.text
+                    // An answer has no bubble: its streamed text must not be
+                    // laid out again here on every beat.
+                    text: row.isUser ? row.text : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: ZorvaColor.textPrimary
