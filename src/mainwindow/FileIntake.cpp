@@ -115,8 +115,9 @@ bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
       [files, tag] {
         QList<Staged> out;
         for (const auto& [name, path] : files) {
-          logLine(tag + QStringLiteral(" addFile: ") + path + QStringLiteral(", exists: ") +
-                  (QFileInfo::exists(path) ? QStringLiteral("true") : QStringLiteral("false")));
+          if (tag == QLatin1String("[Drop]"))
+            logLine(QStringLiteral("[Drop] addDroppedFile: ") + path + QStringLiteral(", exists: ") +
+                    (QFileInfo::exists(path) ? QStringLiteral("true") : QStringLiteral("false")));
           if (isStaged(path)) {
             out.append({name, path});
             continue;
@@ -133,10 +134,17 @@ bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
             // later file of the same batch is taken (which clears the line).
             const qsizetype before = chat_ ? chat_->pendingFileAttachments().size() : 0;
             attachStaged(s.name, *s.path);
+            if (tag == QLatin1String("[AttachmentSheet]"))
+              logLine(QStringLiteral("📄 [AttachmentSheet] Added file: ") + s.name + QStringLiteral(", size: ") +
+                      QString::number(QFileInfo(*s.path).size()));
             if (chat_ && chat_->pendingFileAttachments().size() == before && chat_->fileValidationError())
               messages << *chat_->fileValidationError();
           } else {
-            logLine(tag + QStringLiteral(" Copy failed: ") + staging::safeFileName(s.name));
+            if (tag == QLatin1String("[AttachmentSheet]"))
+              logLine(QStringLiteral("❌ [AttachmentSheet] Error processing file: the copy of ") + staging::safeFileName(s.name) +
+                      QStringLiteral(" failed"));
+            else
+              logLine(QStringLiteral("[Drop] Copy failed: ") + staging::safeFileName(s.name));
             messages << QStringLiteral("Не удалось прикрепить файл «") + s.name + QStringLiteral("»");
           }
         }
