@@ -75,11 +75,12 @@ void FileIntake::refuse(const QString& message) {
   if (chat_) chat_->showFileValidationError(message);
 }
 
-void FileIntake::attachStaged(const QString& filename, const QString& path) {
-  if (!chat_) return;
+qint64 FileIntake::attachStaged(const QString& filename, const QString& path) {
+  if (!chat_) return 0;
   const qint64 size = QFileInfo(path).size();
   chat_->addFileAttachment(filename, size, SupportedFileTypes::preferredMIMEType(filename), QUrl::fromLocalFile(path));
   Q_EMIT fileAdded();
+  return size;
 }
 
 bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
@@ -133,10 +134,10 @@ bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
             // A file the view model refuses keeps its message even when a
             // later file of the same batch is taken (which clears the line).
             const qsizetype before = chat_ ? chat_->pendingFileAttachments().size() : 0;
-            attachStaged(s.name, *s.path);
+            const qint64 size = attachStaged(s.name, *s.path);
             if (tag == QLatin1String("[AttachmentSheet]"))
               logLine(QStringLiteral("📄 [AttachmentSheet] Added file: ") + s.name + QStringLiteral(", size: ") +
-                      QString::number(QFileInfo(*s.path).size()));
+                      QString::number(size));
             if (chat_ && chat_->pendingFileAttachments().size() == before && chat_->fileValidationError())
               messages << *chat_->fileValidationError();
           } else {

@@ -53,7 +53,8 @@ class FileIntake : public QObject {
   void idle();
 
  private:
-  void attachStaged(const QString& filename, const QString& path);
+  // Returns the size handed to the view model.
+  qint64 attachStaged(const QString& filename, const QString& path);
   void refuse(const QString& message);
   void jobStarted();
   void jobEnded();
