@@ -19,6 +19,7 @@ PlainButton {
         spacing: 5
         FaviconView {
             anchors.verticalCenter: parent.verticalCenter
+            cornerRadius: 2
             source: root.chip.favicon || ""
             size: 14
             globeColor: ZorvaColor.textSecondary

@@ -1,26 +1,32 @@
 import QtQuick
 import Zorva.Ui
+import Zorva.Media
 
 // A site's icon, with the globe while it loads, after a failure and when
-// there is no address to load.
+// there is no address to load. Drawn through the image cache so that it can
+// take the small rounded corners an item's own clip cannot give.
 Item {
     id: root
     property url source
     property real size: 14
+    property real cornerRadius: 0
     property color globeColor: ZorvaColor.textTertiary
-    readonly property bool loaded: image.status === Image.Ready
+    readonly property bool loaded: loader.hasImage
 
     implicitWidth: size
     implicitHeight: size
 
-    Image {
-        id: image
+    CachedImage {
+        id: loader
+        url: root.source
+        onUrlChanged: load()
+        Component.onCompleted: load()
+    }
+    MediaImage {
         objectName: "favicon"
         anchors.fill: parent
-        source: root.source
-        sourceSize: Qt.size(32, 32)
-        fillMode: Image.PreserveAspectFit
-        asynchronous: true
+        image: loader.image
+        radius: root.cornerRadius
         visible: root.loaded
     }
     SymbolIcon {

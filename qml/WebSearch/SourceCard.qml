@@ -23,6 +23,7 @@ PlainButton {
             width: parent.width
             FaviconView {
                 anchors.verticalCenter: parent.verticalCenter
+                cornerRadius: 3
                 source: root.result.favicon || ""
                 size: 14
                 globeColor: ZorvaColor.textTertiary

@@ -19,6 +19,7 @@ PlainButton {
         spacing: 4
         FaviconView {
             anchors.verticalCenter: parent.verticalCenter
+            cornerRadius: 2
             source: root.badge.favicon || ""
             size: 12
             globeColor: ZorvaColor.textSecondary

@@ -282,7 +282,17 @@ void WebSearchViewsTest::chipFaviconReachesService() {
                                                                    {"domain", "x.example&sz=999"}}});
   QQuickItem* favicon = findItem(view(root.get()), QStringLiteral("favicon"));
   QVERIFY(favicon);
-  QTRY_COMPARE(favicon->property("status").toInt(), 1);  // Image.Ready
+  QTRY_VERIFY(favicon->isVisible());
+  // The icon is drawn with its 2-point corners cut, not square.
+  QQuickWindow* window = favicon->window();
+  QTRY_VERIFY([&] {
+    const QImage shot = window->grabWindow();
+    const qreal dpr = shot.devicePixelRatio();
+    const QPointF corner = favicon->mapToScene(QPointF(0, 0));
+    const QPointF centre = favicon->mapToScene(QPointF(favicon->width() / 2, favicon->height() / 2));
+    const QColor icon(QStringLiteral("#3366cc"));
+    return shot.pixelColor((centre * dpr).toPoint()) == icon && shot.pixelColor((corner * dpr).toPoint()) != icon;
+  }());
   QStringList queries;  // earlier tests' chips may still be asking
   for (const auto& r : server_.requestsTo(QStringLiteral("/s2/favicons"))) queries.append(r.rawQuery);
   QCOMPARE(queries.count(QStringLiteral("sz=32&domain=Docs.Example.org")), 1);
