@@ -5,7 +5,6 @@
 #include "chatviewmodel/Citations.h"
 #include "platform/Log.h"
 
-#include <QElapsedTimer>
 
 #include <functional>
 #include <limits>
@@ -231,8 +230,7 @@ class StreamBufferTest : public QObject {
     auto perKB = [](const std::function<void(int)>& work, int kb, int repeats) {
       qint64 best = std::numeric_limits<qint64>::max();
       for (int trial = 0; trial < 3; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
+        ThreadCpuTimer timer;
         for (int r = 0; r < repeats; ++r) work(kb);
         best = std::min(best, timer.nsecsElapsed() / repeats);
       }

@@ -7,7 +7,6 @@
 #include "json/Json.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 using namespace zorva;
@@ -160,8 +159,7 @@ void TextCleanersTest::scansStayLinear() {
   const auto timeOf = [](int repeat) {
     const QString text = QStringLiteral("[1](https://a.ru ").repeated(repeat) + QStringLiteral("[x](https://zorva ").repeated(repeat) +
                          QStringLiteral("<video><source src=\"a\">").repeated(repeat) + QStringLiteral("**a *b `c ").repeated(repeat);
-    QElapsedTimer t;
-    t.start();
+    test::ThreadCpuTimer t;
     for (int i = 0; i < 3; ++i) {
       clearEmojiCache();
       cleanMessageText(text + QString::number(i));
@@ -213,8 +211,7 @@ void TextCleanersTest::streamingStaysLinear() {
   for (const QString& a : test::cleanerFixtureAnswers()) unit += a + QStringLiteral("\n\n");
   const auto timeOf = [&](int repeat) {
     const QString text = unit.repeated(repeat);
-    QElapsedTimer t;
-    t.start();
+    test::ThreadCpuTimer t;
     StreamingTextCleaner cleaner;
     for (qsizetype at = 0; at < text.size(); at += 24) cleaner.append(QStringView(text).mid(at, 24));
     const double elapsed = double(t.nsecsElapsed());

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QEventLoop>
 
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -16,6 +17,24 @@
 #include <qcoro/qcorotask.h>
 
 namespace zorva::test {
+
+// CPU time of the calling thread. Tests that compare the cost of two inputs
+// time with it, not the wall clock: on a loaded machine a wall-clock reading
+// takes in whatever else ran meanwhile, and one such burst flips the ratio.
+class ThreadCpuTimer {
+ public:
+  ThreadCpuTimer() { start(); }
+  void start() { start_ = now(); }
+  qint64 nsecsElapsed() const { return now() - start_; }
+
+ private:
+  static qint64 now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  }
+  qint64 start_ = 0;
+};
 
 // Points the settings, caches and data folders at a fresh temporary folder,
 // so no test reads or writes the user's own files. Call before the app object exists.
