@@ -28,12 +28,14 @@ void StyledTextFill::fill() {
   if (!document_ || !document_->textDocument()) return;
   QTextDocument& doc = *document_->textDocument();
   const ContentColors colors = ContentColors::forAppearance(textColor_, dark_);
+  // Anything but a text block's own fill leaves the document unknown to it.
+  if (kind_ != QLatin1String("text") || !block_.canConvert<Block>()) textFiller_ = {};
   if (kind_ == QLatin1String("code"))
     fillCode(doc, text_, language_, colors);
   else if (kind_ == QLatin1String("cell"))
     fillTableCell(doc, text_, header_, colors);
   else if (block_.canConvert<Block>())
-    fillTextBlock(doc, block_.value<Block>(), streaming_, colors);
+    textFiller_.fill(doc, block_.value<Block>(), streaming_, colors);
   else
     doc.clear();
   ++fills_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/MessageContentModel.h"
+#include "content/StyledDocument.h"
 
 #include <QColor>
 #include <QObject>
@@ -20,7 +21,8 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
 };
 
 // Fills a TextEdit's document from C++ (no HTML round trip): one text block,
-// one piece of highlighted code or one table cell, again whenever an input changes.
+// one piece of highlighted code or one table cell, again whenever an input
+// changes (a text block only from where it changed).
 class StyledTextFill : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -57,6 +59,8 @@ class StyledTextFill : public QObject {
   bool dark_ = false;
   bool pending_ = false;
   int fills_ = 0;
+  // A text block that grows is written into its document from where it changed.
+  zorva::content::TextBlockFiller textFiller_;
 };
 
 // Small helpers the content views call.

@@ -12,8 +12,10 @@ import Zorva.Content
 // formulas or diagrams makes no web view (the web engine stays unstarted).
 Column {
     id: root
-    property string text
-    property bool streaming: false
+    // Straight into the block model: a growing answer's text is not copied
+    // into the script engine on every chunk.
+    property alias text: blockModel.text
+    property alias streaming: blockModel.streaming
     property color textColor: ZorvaColor.textPrimary
     readonly property alias blocks: blockModel
     readonly property alias citations: blockModel.citations
@@ -22,8 +24,6 @@ Column {
 
     MessageContentModel {
         id: blockModel
-        text: root.text
-        streaming: root.streaming
     }
 
     Repeater {

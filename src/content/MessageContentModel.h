@@ -24,6 +24,9 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
 class MessageContentModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  // Whether any raw text has arrived: views ask this rather than read the
+  // whole text back into the script engine on every chunk.
+  Q_PROPERTY(bool hasText READ hasText NOTIFY textChanged)
   Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
   Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -47,6 +50,7 @@ class MessageContentModel : public QAbstractListModel {
   explicit MessageContentModel(QObject* parent = nullptr);
 
   const QString& text() const { return text_; }
+  bool hasText() const { return !text_.isEmpty(); }
   void setText(const QString& text);
   bool streaming() const { return streaming_; }
   void setStreaming(bool streaming);
