@@ -15,6 +15,9 @@ Column {
     // Straight into the block model: a growing answer's text is not copied
     // into the script engine on every chunk.
     property alias text: blockModel.text
+    // Or the "text" role of a row of a model, read in C++ as the row changes.
+    property alias textModel: blockModel.textModel
+    property alias textRow: blockModel.textRow
     property alias streaming: blockModel.streaming
     property color textColor: ZorvaColor.textPrimary
     readonly property alias blocks: blockModel

@@ -11,6 +11,9 @@ Item {
     // Straight into the renderer's block model: a growing answer's text is
     // not copied into the script engine on every chunk.
     property alias text: markdown.text
+    // Or the "text" role of a row of a model (the message's parts), read in C++.
+    property alias textModel: markdown.textModel
+    property alias textRow: markdown.textRow
     property bool streaming: false
 
     implicitHeight: dots.visible ? dots.implicitHeight : body.height
