@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -26,6 +27,11 @@ void StyledTextFill::schedule() {
 void StyledTextFill::fill() {
   pending_ = false;
   if (!document_ || !document_->textDocument()) return;
+  // What is filled here holds no links, so its text item needs no hover
+  // events; without them the window's hover pass on every frame skips the
+  // text items of a long answer instead of visiting each one.
+  auto* item = qobject_cast<QQuickItem*>(document_->parent());
+  if (item && item->acceptHoverEvents()) item->setAcceptHoverEvents(false);
   QTextDocument& doc = *document_->textDocument();
   const ContentColors colors = ContentColors::forAppearance(textColor_, dark_);
   // Anything but a text block's own fill leaves the document unknown to it.
