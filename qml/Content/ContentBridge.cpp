@@ -5,7 +5,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -46,6 +48,59 @@ void StyledTextFill::fill() {
     doc.clear();
   ++fills_;
   Q_EMIT filled();
+}
+
+void ViewportBand::setTarget(QQuickItem* target) {
+  if (target == target_) return;
+  if (target_) disconnect(target_, nullptr, this, nullptr);
+  target_ = target;
+  if (target_) {
+    // Its place in the view moves as it grows and as it is laid out; the
+    // view around it is known once it is in a window.
+    connect(target_, &QQuickItem::heightChanged, this, &ViewportBand::update);
+    connect(target_, &QQuickItem::yChanged, this, &ViewportBand::update);
+    connect(target_, &QQuickItem::windowChanged, this, [this] {
+      findView();
+      update();
+    });
+  }
+  findView();
+  update();
+  Q_EMIT targetChanged();
+}
+
+void ViewportBand::findView() {
+  for (const auto& c : std::as_const(viewConnections_)) disconnect(c);
+  viewConnections_.clear();
+  view_ = nullptr;
+  for (QQuickItem* item = target_ ? target_->parentItem() : nullptr; item; item = item->parentItem()) {
+    if (item->inherits("QQuickFlickable")) {
+      view_ = item;
+      break;
+    }
+  }
+  if (!view_) return;
+  const QMetaObject* meta = view_->metaObject();
+  const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("update()"));
+  for (const char* name : {"contentY", "originY", "contentHeight", "height"}) {
+    const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+    if (property.hasNotifySignal()) viewConnections_.append(connect(view_, property.notifySignal(), this, slot));
+  }
+}
+
+void ViewportBand::update() {
+  double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+  if (!view_ && target_ && target_->window()) findView();
+  if (target_ && view_) {
+    // The view's top edge in the target's coordinates.
+    const double shownTop = view_->mapToItem(target_, QPointF(0, 0)).y();
+    top = std::floor((shownTop - step) / step) * step;
+    bottom = std::ceil((shownTop + view_->height() + step) / step) * step;
+  }
+  if (top == top_ && bottom == bottom_) return;
+  top_ = top;
+  bottom_ = bottom;
+  Q_EMIT bandChanged();
 }
 
 double ContentTools::chatFontSize() const { return content::chatFontSize(); }

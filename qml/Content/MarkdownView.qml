@@ -29,6 +29,11 @@ Column {
         id: blockModel
     }
 
+    ViewportBand {
+        id: band
+        target: root
+    }
+
     Repeater {
         id: rows
         objectName: "blockRows"
@@ -63,6 +68,9 @@ Column {
                 id: loader
                 y: row.gapBefore
                 width: parent.width
+                // Far outside the scrolling view: hidden, so a frame neither
+                // walks nor draws it (the row keeps its height).
+                visible: row.y + row.height >= band.top && row.y <= band.bottom
                 sourceComponent: {
                     switch (row.kind) {
                     case "codeBlock": return codeView
