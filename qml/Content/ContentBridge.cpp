@@ -8,7 +8,9 @@
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace zorva::ui {
@@ -46,6 +48,10 @@ void StyledTextFill::fill() {
     textFiller_.fill(doc, block_.value<Block>(), streaming_, colors);
   else
     doc.clear();
+  // The text item draws each paragraph from its laid-out glyphs: kept, they
+  // are not shaped a second time for drawing after every layout.
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
   ++fills_;
   Q_EMIT filled();
 }
