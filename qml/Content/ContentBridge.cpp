@@ -79,13 +79,19 @@ void ViewportBand::findView() {
   for (const auto& c : std::as_const(viewConnections_)) disconnect(c);
   viewConnections_.clear();
   view_ = nullptr;
+  QList<QQuickItem*> between;
   for (QQuickItem* item = target_ ? target_->parentItem() : nullptr; item; item = item->parentItem()) {
     if (item->inherits("QQuickFlickable")) {
       view_ = item;
       break;
     }
+    between.append(item);
   }
   if (!view_) return;
+  // A list places its rows itself: the target moves in the view when any
+  // item between them moves.
+  for (QQuickItem* item : std::as_const(between))
+    viewConnections_.append(connect(item, &QQuickItem::yChanged, this, &ViewportBand::update));
   const QMetaObject* meta = view_->metaObject();
   const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("update()"));
   for (const char* name : {"contentY", "originY", "contentHeight", "height"}) {
