@@ -81,4 +81,43 @@ inline QStringList chunksOf(int kilobytes) {
   return chunks;
 }
 
+// An answer shaped as models write them: paragraphs of a few hundred
+// characters with bold and code spans, bulleted and numbered lists, a header
+// now and then and a fenced code block every few sections, all separated by
+// blank lines; cut into chunks of 24 characters.
+inline QStringList paragraphChunksOf(int kilobytes) {
+  static const QStringList sentences{
+      QStringLiteral("Потоковый ответ приходит частями, и каждая часть добавляется в конец текста. "),
+      QStringLiteral("The renderer keeps **settled blocks** as they are and styles only the growing one. "),
+      QStringLiteral("Вызов `update()` разбирает заново лишь незаконченный хвост, а не весь ответ. "),
+      QStringLiteral("A paragraph usually holds a few sentences with *some emphasis* and a `code span`. "),
+      QStringLiteral("Список ниже показывает шаги, а блок кода — пример, который можно скопировать. "),
+      QStringLiteral("Tables and formulas are rarer, but **bold text** shows up in almost every answer. ")};
+  QString text;
+  qsizetype bytes = 0;
+  const auto add = [&](const QString& piece) {
+    text += piece;
+    bytes += piece.toUtf8().size();
+  };
+  for (int section = 0; bytes < kilobytes * 1024; ++section) {
+    if (section % 7 == 3) add(QStringLiteral("## Раздел %1\n\n").arg(section));
+    for (int s = 0; s < 3 + section % 3; ++s) add(sentences.at((section * 5 + s) % sentences.size()));
+    add(QStringLiteral("\n\n"));
+    if (section % 4 == 1) {
+      for (int item = 0; item < 3; ++item)
+        add(QStringLiteral("- пункт %1 с **важной** частью и `значением`\n").arg(item + 1));
+      add(QStringLiteral("\n"));
+    }
+    if (section % 5 == 2) {
+      for (int item = 0; item < 3; ++item) add(QStringLiteral("%1. Numbered step with a `flag`\n").arg(item + 1));
+      add(QStringLiteral("\n"));
+    }
+    if (section % 6 == 4)
+      add(QStringLiteral("```python\nfor i in range(10):\n    print(i * %1)\n```\n\n").arg(section));
+  }
+  QStringList chunks;
+  for (qsizetype at = 0; at < text.size(); at += 24) chunks << text.mid(at, 24);
+  return chunks;
+}
+
 }  // namespace zorva::bench

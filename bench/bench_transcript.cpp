@@ -8,7 +8,11 @@
 //
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
-// "cpu_s_per_KB" must stay close between sizes; "frame_ms_max" is the longest
+// Two shapes of answer: one paragraph that grows from start to end (the
+// worst case: its one text block is laid out whole on every beat) and
+// paragraphs, lists and code separated by blank lines (as answers are).
+// "cpu_s_per_KB" must stay close between sizes ("per_KB_vs_10KB", within
+// the shape, in the same run); "frame_ms_max" is the longest
 // beat from the chunk's arrival to a drawn frame. Frames are drawn here on
 // the main thread by the software renderer and read back, so it is an upper
 // bound of what the window's thread spends on a beat.
@@ -31,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <map>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
@@ -184,15 +189,22 @@ void BM_OpenChat(benchmark::State& state) {
   state.counters["frames"] = benchmark::Counter(frameCount, benchmark::Counter::kAvgIterations);
 }
 
+// CPU per KB of the 10 KB answer of each shape, for the ratios of the larger ones.
+std::map<int, double> streamCpuPerKbAt10;
+
 void BM_StreamThroughView(benchmark::State& state) {
   const int kilobytes = static_cast<int>(state.range(0));
-  const QStringList chunks = bench::chunksOf(kilobytes);
+  // 0: the worst case, one paragraph that grows for the whole answer;
+  // 1: paragraphs, lists, headers and code blocks separated by blank lines.
+  const int shape = static_cast<int>(state.range(1));
+  const QStringList chunks = shape == 0 ? bench::chunksOf(kilobytes) : bench::paragraphChunksOf(kilobytes);
   Screen& s = screen();
   qsizetype expected = 0;
   for (const QString& chunk : chunks) expected += chunk.size();
   QList<ChatMessage> start{message(1, ChatMessage::Role::user, QStringLiteral("Расскажи подробно")),
                            message(2, ChatMessage::Role::ai, QString())};
   double longestFrame = 0;
+  double cpu = 0;
   qint64 chatId = 5000;
   for (auto _ : state) {
     s.closeChat();
@@ -210,6 +222,7 @@ void BM_StreamThroughView(benchmark::State& state) {
       longestFrame = std::max(longestFrame, static_cast<double>(beat.nsecsElapsed()) / 1e6);
     }
     state.SetIterationTime(threadCpuSeconds() - cpu0);
+    cpu += threadCpuSeconds() - cpu0;
     if (s.vm->messages().last().content->last().value.size() != expected) {
       state.SkipWithError("the answer did not arrive whole");
       break;
@@ -224,12 +237,20 @@ void BM_StreamThroughView(benchmark::State& state) {
       static_cast<double>(kilobytes) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
   state.counters["frame_ms_max"] = longestFrame;
+  const double perKb = cpu / static_cast<double>(kilobytes) / static_cast<double>(state.iterations());
+  if (kilobytes == 10) streamCpuPerKbAt10[shape] = perKb;
+  if (streamCpuPerKbAt10.count(shape)) state.counters["per_KB_vs_10KB"] = perKb / streamCpuPerKbAt10[shape];
 }
 
 }  // namespace
 
 BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_StreamThroughView)->Arg(10)->Arg(40)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamThroughView)
+    ->ArgNames({"KB", "shape"})
+    ->ArgsProduct({{10, 40, 200}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();

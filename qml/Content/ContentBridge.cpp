@@ -5,7 +5,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMetaMethod>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace zorva::ui {
@@ -26,18 +31,88 @@ void StyledTextFill::schedule() {
 void StyledTextFill::fill() {
   pending_ = false;
   if (!document_ || !document_->textDocument()) return;
+  // What is filled here holds no links, so its text item needs no hover
+  // events; without them the window's hover pass on every frame skips the
+  // text items of a long answer instead of visiting each one.
+  auto* item = qobject_cast<QQuickItem*>(document_->parent());
+  if (item && item->acceptHoverEvents()) item->setAcceptHoverEvents(false);
   QTextDocument& doc = *document_->textDocument();
   const ContentColors colors = ContentColors::forAppearance(textColor_, dark_);
+  // Anything but a text block's own fill leaves the document unknown to it.
+  if (kind_ != QLatin1String("text") || !block_.canConvert<Block>()) textFiller_ = {};
   if (kind_ == QLatin1String("code"))
     fillCode(doc, text_, language_, colors);
   else if (kind_ == QLatin1String("cell"))
     fillTableCell(doc, text_, header_, colors);
   else if (block_.canConvert<Block>())
-    fillTextBlock(doc, block_.value<Block>(), streaming_, colors);
+    textFiller_.fill(doc, block_.value<Block>(), streaming_, colors);
   else
     doc.clear();
+  // The text item draws each paragraph from its laid-out glyphs: kept, they
+  // are not shaped a second time for drawing after every layout.
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
   ++fills_;
   Q_EMIT filled();
+}
+
+void ViewportBand::setTarget(QQuickItem* target) {
+  if (target == target_) return;
+  if (target_) disconnect(target_, nullptr, this, nullptr);
+  target_ = target;
+  if (target_) {
+    // Its place in the view moves as it grows and as it is laid out; the
+    // view around it is known once it is in a window.
+    connect(target_, &QQuickItem::heightChanged, this, &ViewportBand::update);
+    connect(target_, &QQuickItem::yChanged, this, &ViewportBand::update);
+    connect(target_, &QQuickItem::windowChanged, this, [this] {
+      findView();
+      update();
+    });
+  }
+  findView();
+  update();
+  Q_EMIT targetChanged();
+}
+
+void ViewportBand::findView() {
+  for (const auto& c : std::as_const(viewConnections_)) disconnect(c);
+  viewConnections_.clear();
+  view_ = nullptr;
+  QList<QQuickItem*> between;
+  for (QQuickItem* item = target_ ? target_->parentItem() : nullptr; item; item = item->parentItem()) {
+    if (item->inherits("QQuickFlickable")) {
+      view_ = item;
+      break;
+    }
+    between.append(item);
+  }
+  if (!view_) return;
+  // A list places its rows itself: the target moves in the view when any
+  // item between them moves.
+  for (QQuickItem* item : std::as_const(between))
+    viewConnections_.append(connect(item, &QQuickItem::yChanged, this, &ViewportBand::update));
+  const QMetaObject* meta = view_->metaObject();
+  const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("update()"));
+  for (const char* name : {"contentY", "originY", "contentHeight", "height"}) {
+    const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+    if (property.hasNotifySignal()) viewConnections_.append(connect(view_, property.notifySignal(), this, slot));
+  }
+}
+
+void ViewportBand::update() {
+  double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+  if (!view_ && target_ && target_->window()) findView();
+  if (target_ && view_) {
+    // The view's top edge in the target's coordinates.
+    const double shownTop = view_->mapToItem(target_, QPointF(0, 0)).y();
+    top = std::floor((shownTop - step) / step) * step;
+    bottom = std::ceil((shownTop + view_->height() + step) / step) * step;
+  }
+  if (top == top_ && bottom == bottom_) return;
+  top_ = top;
+  bottom_ = bottom;
+  Q_EMIT bandChanged();
 }
 
 double ContentTools::chatFontSize() const { return content::chatFontSize(); }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "content/MessageContentModel.h"
+#include "content/StyledDocument.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QVariant>
+
+#include <limits>
 #include <QtQml/qqmlregistration.h>
 
 namespace zorva::ui {
@@ -20,7 +24,8 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
 };
 
 // Fills a TextEdit's document from C++ (no HTML round trip): one text block,
-// one piece of highlighted code or one table cell, again whenever an input changes.
+// one piece of highlighted code or one table cell, again whenever an input
+// changes (a text block only from where it changed).
 class StyledTextFill : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -57,6 +62,46 @@ class StyledTextFill : public QObject {
   bool dark_ = false;
   bool pending_ = false;
   int fills_ = 0;
+  // A text block that grows is written into its document from where it changed.
+  zorva::content::TextBlockFiller textFiller_;
+};
+
+// The stretch of an item that the scrolling view around it shows, with a
+// margin, in the item's own coordinates and in whole steps, so that it
+// changes seldom while the view follows a growing answer. A long answer's
+// blocks outside it are hidden: each frame then walks and draws only the
+// blocks near the viewport. Without a scrolling view around the item, the
+// band is endless.
+class ViewportBand : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
+  Q_PROPERTY(double top READ top NOTIFY bandChanged)
+  Q_PROPERTY(double bottom READ bottom NOTIFY bandChanged)
+ public:
+  static constexpr double step = 1000;
+
+  using QObject::QObject;
+  QQuickItem* target() const { return target_; }
+  void setTarget(QQuickItem* target);
+  double top() const { return top_; }
+  double bottom() const { return bottom_; }
+
+ Q_SIGNALS:
+  void targetChanged();
+  void bandChanged();
+
+ private Q_SLOTS:
+  void update();
+
+ private:
+  void findView();
+
+  QPointer<QQuickItem> target_;
+  QPointer<QQuickItem> view_;
+  QList<QMetaObject::Connection> viewConnections_;
+  double top_ = -std::numeric_limits<double>::infinity();
+  double bottom_ = std::numeric_limits<double>::infinity();
 };
 
 // Small helpers the content views call.

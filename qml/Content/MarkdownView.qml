@@ -12,8 +12,13 @@ import Zorva.Content
 // formulas or diagrams makes no web view (the web engine stays unstarted).
 Column {
     id: root
-    property string text
-    property bool streaming: false
+    // Straight into the block model: a growing answer's text is not copied
+    // into the script engine on every chunk.
+    property alias text: blockModel.text
+    // Or the "text" role of a row of a model, read in C++ as the row changes.
+    property alias textModel: blockModel.textModel
+    property alias textRow: blockModel.textRow
+    property alias streaming: blockModel.streaming
     property color textColor: ZorvaColor.textPrimary
     readonly property alias blocks: blockModel
     readonly property alias citations: blockModel.citations
@@ -22,8 +27,11 @@ Column {
 
     MessageContentModel {
         id: blockModel
-        text: root.text
-        streaming: root.streaming
+    }
+
+    ViewportBand {
+        id: band
+        target: root
     }
 
     Repeater {
@@ -60,6 +68,9 @@ Column {
                 id: loader
                 y: row.gapBefore
                 width: parent.width
+                // Far outside the scrolling view: hidden, so a frame neither
+                // walks nor draws it (the row keeps its height).
+                visible: row.y + row.height >= band.top && row.y <= band.bottom
                 sourceComponent: {
                     switch (row.kind) {
                     case "codeBlock": return codeView

@@ -10,7 +10,10 @@ Item {
     required property int index
     required property var messageId
     required property bool isUser
-    required property string text
+    required property var model
+    // Only a user's text is shown here: an answer's text, which grows while
+    // it streams, is not read into the script engine.
+    readonly property string text: isUser ? model.text : ""
     required property QtObject parts
     required property bool isStreaming
     required property QtObject controller
@@ -28,6 +31,7 @@ Item {
             model: row.parts
             delegate: PartView {
                 width: column.width
+                partsModel: row.parts
                 controller: row.controller
                 alignRight: row.isUser
             }

@@ -12,7 +12,10 @@ Item {
     required property int index
     required property string view
     required property bool streaming
-    required property string text
+    // Read only where a view shows it: a streamed answer's text is not copied
+    // into the script engine on every chunk (its text view reads the parts
+    // model's row in C++).
+    required property var model
     required property var url
     required property string filename
     required property string mimetype
@@ -20,6 +23,8 @@ Item {
     required property var search
     required property real skeletonHeight
     required property QtObject controller
+    // The model this part is a row of.
+    property var partsModel: null
     property bool alignRight: false
 
     objectName: "part_" + view
@@ -55,13 +60,14 @@ Item {
         id: textPart
         TypewriterText {
             width: loader.width
-            text: part.text
+            textModel: part.partsModel
+            textRow: part.index
             streaming: part.streaming || part.view === "typingIndicator"
         }
     }
     Component {
         id: thinkingPart
-        ThinkingContentView { width: loader.width; text: part.text }
+        ThinkingContentView { width: loader.width; text: part.model.text }
     }
     Component {
         id: artifactPart
@@ -131,7 +137,7 @@ Item {
     }
     Component {
         id: searchProgressPart
-        WebSearchInProgressView { width: loader.width; height: implicitHeight; query: part.text }
+        WebSearchInProgressView { width: loader.width; height: implicitHeight; query: part.model.text }
     }
     Component {
         id: searchResultsPart

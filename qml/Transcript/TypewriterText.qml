@@ -8,7 +8,12 @@ import Zorva.WebSearch
 // last 30 px fade out while it still streams so new lines seem to type in.
 Item {
     id: root
-    property string text
+    // Straight into the renderer's block model: a growing answer's text is
+    // not copied into the script engine on every chunk.
+    property alias text: markdown.text
+    // Or the "text" role of a row of a model (the message's parts), read in C++.
+    property alias textModel: markdown.textModel
+    property alias textRow: markdown.textRow
     property bool streaming: false
 
     implicitHeight: dots.visible ? dots.implicitHeight : body.height
@@ -16,7 +21,7 @@ Item {
 
     ThinkingDotsView {
         id: dots
-        visible: root.streaming && root.text.length === 0
+        visible: root.streaming && !markdown.blocks.hasText
     }
 
     Column {
@@ -28,7 +33,6 @@ Item {
             id: markdown
             objectName: "markdown"
             width: root.width
-            text: root.text
             streaming: root.streaming
         }
         CitationFooterView {

@@ -135,14 +135,19 @@ class Parser {
     inCode_ = start.inFence;
     codeLanguage_ = start.fenceLanguage;
     codeStart_ = start.codeStart;
+    if (!start.paragraph.isEmpty()) paragraph_.append(start.paragraph);
+    lastResume_ = lastResume;
     qsizetype pos = start.offset;
     for (;;) {
       qsizetype end = text_.indexOf(u'\n', pos);
       if (end < 0) end = text_.size();
       // A line that an earlier rule peeked at may still be cut short: the
       // parse can go on from it only once it is complete.
-      if (lastResume && paragraph_.isEmpty() && (pos > peeked_ || end < text_.size()))
-        *lastResume = {pos, out_.size(), inCode_, codeLanguage_, codeStart_};
+      if (lastResume && (pos > peeked_ || end < text_.size())) {
+        *lastResume = {pos, out_.size(), inCode_, codeLanguage_, codeStart_, {}};
+        // The open paragraph's lines are joined for the point once, when it ends.
+        resumeLines_ = paragraph_.isEmpty() ? -1 : paragraph_.size();
+      }
       const qsizetype next = processLine(pos, end);
       if (next < 0) return;  // a formula swallowed the rest
       if (next > text_.size()) break;
@@ -286,9 +291,12 @@ class Parser {
     if (paragraph_.isEmpty()) return;
     QString joined;
     for (qsizetype i = 0; i < paragraph_.size(); ++i) {
+      if (i == resumeLines_ && lastResume_) lastResume_->paragraph = joined;
       if (i) joined += u' ';
       joined += paragraph_.at(i);
     }
+    if (resumeLines_ == paragraph_.size() && lastResume_) lastResume_->paragraph = joined;
+    resumeLines_ = -1;
     paragraph_.clear();
     joined = trimBlanks(joined).toString();
     if (joined.isEmpty()) return;
@@ -311,6 +319,9 @@ class Parser {
   std::optional<QString> codeLanguage_;
   qsizetype codeStart_ = 0;
   qsizetype peeked_ = -1;
+  StreamingBlockParser::ResumePoint* lastResume_ = nullptr;
+  // How many lines of the open paragraph lie before the last resume point.
+  qsizetype resumeLines_ = -1;
 };
 
 }  // namespace

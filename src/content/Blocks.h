@@ -88,16 +88,21 @@ class StreamingBlockParser {
   qsizetype sealedCount() const { return resume_.blockCount; }
   // How many blocks the last update took over unchanged from the one before.
   qsizetype keptCount() const { return kept_; }
+  // Where the next update starts reading the text.
+  qsizetype resumeOffset() const { return resume_.offset; }
   void reset();
 
-  // Where a parse can go on from with a fresh paragraph: a line start with
-  // nothing pending, or inside an open fence.
+  // Where a parse can go on from: a line start, inside an open fence or not,
+  // with the lines of a paragraph still open before it (joined as the
+  // paragraph joins them), so a long paragraph is not read again line by
+  // line on every update.
   struct ResumePoint {
     qsizetype offset = 0;
     qsizetype blockCount = 0;
     bool inFence = false;
     std::optional<QString> fenceLanguage;
     qsizetype codeStart = 0;
+    QString paragraph;
   };
 
  private:

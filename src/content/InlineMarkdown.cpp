@@ -6,6 +6,9 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstring>
+
 #include <optional>
 #include <vector>
 
@@ -13,66 +16,168 @@ namespace zorva::content {
 
 namespace {
 
-// Index of the next occurrence of a marker at or after each position, so
-// the span scan never searches the same stretch twice.
-std::vector<qsizetype> nextIndex(QStringView text, auto&& isHere) {
-  std::vector<qsizetype> next(text.size() + 2, -1);
-  for (qsizetype i = text.size() - 1; i >= 0; --i) next[i] = isHere(i) ? i : next[i + 1];
-  return next;
-}
+using ScanPoint = GrowingInlineStyle::ScanPoint;
 
-}  // namespace
+// Index of the next occurrence of a marker at or after each position from
+// `base` on, so the span scan never searches the same stretch twice.
+class NextIndex {
+ public:
+  NextIndex(QStringView text, qsizetype base, auto&& isHere) : base_(base), next_(size_t(text.size() - base + 2), -1) {
+    for (qsizetype i = text.size() - 1; i >= base; --i) next_[size_t(i - base)] = isHere(i) ? i : next_[size_t(i - base + 1)];
+  }
+  qsizetype operator[](qsizetype i) const { return next_[size_t(i - base_)]; }
 
-QList<InlineRun> parseInlineMarkdown(QStringView text) {
+ private:
+  qsizetype base_;
+  std::vector<qsizetype> next_;
+};
+
+// The span scan from a point, its runs appended to `runs`. With `points`,
+// the points it can go on from are appended too: after every span that no
+// later text can change, and at the first decision that later text could
+// still change (a marker whose close may yet come, a close that a following
+// star would undo); after that one, none.
+void scanInline(QStringView text, const ScanPoint& from, QList<InlineRun>& runs, QList<ScanPoint>* points) {
   const qsizetype n = text.size();
+  const qsizetype base = from.at;
   const auto star = [&](qsizetype i) { return text[i] == u'*'; };
-  const auto nextDouble = nextIndex(text, [&](qsizetype i) { return star(i) && i + 1 < n && star(i + 1); });
-  const auto nextStar = nextIndex(text, star);
-  const auto nextTick = nextIndex(text, [&](qsizetype i) { return text[i] == u'`'; });
-  const auto nextNewline = nextIndex(text, [&](qsizetype i) { return text[i] == u'\n'; });
+  const NextIndex nextDouble(text, base, [&](qsizetype i) { return star(i) && i + 1 < n && star(i + 1); });
+  const NextIndex nextStar(text, base, star);
+  const NextIndex nextTick(text, base, [&](qsizetype i) { return text[i] == u'`'; });
+  const NextIndex nextNewline(text, base, [&](qsizetype i) { return text[i] == u'\n'; });
 
-  QList<InlineRun> runs;
-  qsizetype plainFrom = 0;
-  auto take = [&](qsizetype start, qsizetype end, qsizetype innerStart, qsizetype innerEnd, RunStyle style) {
+  qsizetype plainFrom = from.plainFrom;
+  qsizetype reach = from.reach;
+  bool standing = points != nullptr;  // no decision so far waits on later text
+  const auto take = [&](qsizetype start, qsizetype end, qsizetype innerStart, qsizetype innerEnd, RunStyle style) {
     if (start > plainFrom) runs.append({text.mid(plainFrom, start - plainFrom).toString(), RunStyle::plain});
     runs.append({text.mid(innerStart, innerEnd - innerStart).toString(), style});
     plainFrom = end;
   };
-  qsizetype i = 0;
+  // The decision at `at` was made on the text up to `upTo`.
+  const auto decided = [&](qsizetype upTo) { reach = std::max(reach, upTo); };
+  const auto waits = [&](qsizetype at) {
+    if (!standing) return;
+    points->append({runs.size(), at, plainFrom, reach});
+    standing = false;
+  };
+  const auto afterSpan = [&] {
+    if (standing) points->append({runs.size(), plainFrom, plainFrom, reach});
+  };
+
+  qsizetype i = from.at;
   while (i < n) {
     const QChar c = text[i];
     if (c == u'*') {
-      // Bold: the nearest "**" at least one character on, on the same line.
-      if (i + 1 < n && text[i + 1] == u'*' && i + 3 < n) {
-        const qsizetype close = nextDouble[i + 3];
-        const qsizetype nl = nextNewline[i + 2];
-        if (close >= 0 && (nl < 0 || nl >= close)) {
-          take(i, close + 2, i + 2, close, RunStyle::bold);
-          i = close + 2;
-          continue;
+      if (i + 1 < n && text[i + 1] == u'*') {
+        // Bold: the nearest "**" at least one character on, on the same line.
+        if (i + 3 < n) {
+          const qsizetype close = nextDouble[i + 3];
+          const qsizetype nl = nextNewline[i + 2];
+          if (close >= 0 && (nl < 0 || nl >= close)) {
+            decided(close + 2);
+            take(i, close + 2, i + 2, close, RunStyle::bold);
+            i = close + 2;
+            afterSpan();
+            continue;
+          }
+          // A line break before any close: no later text can close it.
+          if (nl >= 0)
+            decided(nl + 1);
+          else
+            waits(i);
+        } else {
+          waits(i);
         }
+        // A star before a star starts no italic.
+        ++i;
+        continue;
       }
       // Italic: a single star not after a star, text without stars, a star not before a star.
-      if ((i == 0 || text[i - 1] != u'*') && i + 1 < n && text[i + 1] != u'*') {
-        const qsizetype close = nextStar[i + 1];
-        if (close >= 0 && (close + 1 >= n || text[close + 1] != u'*')) {
+      if (i > 0 && text[i - 1] == u'*') {
+        ++i;
+        continue;
+      }
+      const qsizetype close = i + 1 < n ? nextStar[i + 1] : -1;
+      if (close < 0) {
+        waits(i);
+      } else if (close + 1 >= n) {
+        // A star coming next would undo it.
+        waits(i);
+        take(i, close + 1, i + 1, close, RunStyle::italic);
+        i = close + 1;
+        continue;
+      } else {
+        decided(close + 2);
+        if (text[close + 1] != u'*') {
           take(i, close + 1, i + 1, close, RunStyle::italic);
           i = close + 1;
+          afterSpan();
           continue;
         }
       }
-    } else if (c == u'`' && i + 1 < n && text[i + 1] != u'`') {
-      const qsizetype close = nextTick[i + 1];
-      if (close >= 0) {
-        take(i, close + 1, i + 1, close, RunStyle::code);
-        i = close + 1;
-        continue;
+    } else if (c == u'`') {
+      if (i + 1 >= n) {
+        waits(i);
+      } else if (text[i + 1] != u'`') {
+        const qsizetype close = nextTick[i + 1];
+        if (close >= 0) {
+          decided(close + 1);
+          take(i, close + 1, i + 1, close, RunStyle::code);
+          i = close + 1;
+          afterSpan();
+          continue;
+        }
+        waits(i);
+      } else {
+        decided(i + 2);
       }
     }
     ++i;
   }
   if (plainFrom < n) runs.append({text.mid(plainFrom).toString(), RunStyle::plain});
+}
+
+}  // namespace
+
+QList<InlineRun> parseInlineMarkdown(QStringView text) {
+  QList<InlineRun> runs;
+  scanInline(text, {}, runs, nullptr);
   return runs;
+}
+
+qsizetype commonPrefixLength(QStringView a, QStringView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  if (a.data() == b.data()) return n;
+  // Whole stretches compared at once first: the texts are long and mostly the same.
+  constexpr qsizetype stretch = 512;
+  qsizetype at = 0;
+  while (at + stretch <= n && std::memcmp(a.data() + at, b.data() + at, stretch * sizeof(QChar)) == 0) at += stretch;
+  while (at < n && a[at] == b[at]) ++at;
+  return at;
+}
+
+const QList<InlineRun>& GrowingInlineStyle::update(const QString& content, bool streaming) {
+  const QString text = streaming ? stripUnclosedMarkers(content) : content;
+  const qsizetype same = commonPrefixLength(text, styled_);
+  // The last point whose decisions the new text does not touch.
+  const auto after = std::partition_point(points_.begin(), points_.end(), [same](const ScanPoint& p) {
+    return std::max(p.at, p.reach) <= same;
+  });
+  const ScanPoint from = *(after - 1);
+  points_.erase(after, points_.end());
+  runs_.resize(from.runCount);
+  kept_ = from.runCount;
+  scanInline(text, from, runs_, &points_);
+  styled_ = text;
+  return runs_;
+}
+
+void GrowingInlineStyle::reset() {
+  styled_.clear();
+  runs_.clear();
+  points_ = {ScanPoint{}};
+  kept_ = 0;
 }
 
 QString stripUnclosedMarkers(const QString& input) {
@@ -84,8 +189,7 @@ QString stripUnclosedMarkers(const QString& input) {
   // Single stars: count those that are not part of a "**" pair (pairs taken
   // left to right) and drop the last such star when the count is odd.
   qsizetype singles = 0, lastSingle = -1;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'*') continue;
+  for (qsizetype i = text.indexOf(u'*'); i >= 0; i = text.indexOf(u'*', i + 1)) {
     if (i + 1 < text.size() && text[i + 1] == u'*') {
       ++i;
       continue;
@@ -164,7 +268,8 @@ FontSizeCache& fontSizeCache() {
   return cache;
 }
 
-QList<InlineRun> styledContent(const QString& content, bool streaming) {
+QList<InlineRun> styledContent(const QString& content, bool streaming, GrowingInlineStyle* style = nullptr) {
+  if (style) return style->update(content, streaming);
   return parseInlineMarkdown(streaming ? stripUnclosedMarkers(content) : content);
 }
 
@@ -185,7 +290,7 @@ void resetChatFontSizeForTests() {
   fontSizeCache().size.reset();
 }
 
-TextFragment buildFragment(const Block& block, bool streaming) {
+TextFragment buildFragment(const Block& block, bool streaming, GrowingInlineStyle* style) {
   TextFragment f;
   f.fontSize = chatFontSize();
   switch (block.kind) {
@@ -196,7 +301,7 @@ TextFragment buildFragment(const Block& block, bool streaming) {
       f.lineSpacing = 4;
       f.spacingBefore = h.spacingBefore;
       f.spacingAfter = h.spacingAfter;
-      f.runs = styledContent(block.content, streaming);
+      f.runs = styledContent(block.content, streaming, style);
       break;
     }
     case Block::Kind::listItem: {
@@ -204,7 +309,7 @@ TextFragment buildFragment(const Block& block, bool streaming) {
       const bool emoji = startsWithPresentationEmoji(block.content);
       f.headIndent = emoji ? 6 : 28;
       f.firstLineHeadIndent = 6;
-      f.runs = styledContent(block.content, streaming);
+      f.runs = styledContent(block.content, streaming, style);
       // The first line already starts at the indent: the prefix keeps only its bullet.
       f.runs.prepend({emoji ? QStringLiteral("  ") : QStringLiteral("  •  "), RunStyle::marker});
       break;
@@ -213,7 +318,7 @@ TextFragment buildFragment(const Block& block, bool streaming) {
       f.spacingAfter = 8;
       f.headIndent = 32;
       f.firstLineHeadIndent = 4;
-      f.runs = styledContent(block.content, streaming);
+      f.runs = styledContent(block.content, streaming, style);
       f.runs.prepend({QStringLiteral(" %1. ").arg(block.number), RunStyle::numberMarker});
       break;
     case Block::Kind::paragraph:
@@ -226,7 +331,7 @@ TextFragment buildFragment(const Block& block, bool streaming) {
             f.runs.append(styledContent(part.content, streaming));
         }
       } else {
-        f.runs = styledContent(block.content, streaming);
+        f.runs = styledContent(block.content, streaming, style);
       }
       break;
     default:

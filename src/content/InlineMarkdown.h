@@ -21,6 +21,39 @@ struct InlineRun {
 // spans do not nest. Everything else stays literal text.
 QList<InlineRun> parseInlineMarkdown(QStringView text);
 
+// The runs of a text block's content as it grows at its end, equal after
+// every update to parseInlineMarkdown() of it (after stripUnclosedMarkers()
+// while streaming). The scan goes on from the last span that no later text
+// can change; only a marker still waiting for its close (an unclosed "`",
+// "*" or "**") holds it back to where that marker stands.
+class GrowingInlineStyle {
+ public:
+  const QList<InlineRun>& update(const QString& content, bool streaming);
+  const QList<InlineRun>& runs() const { return runs_; }
+  // How many runs at the start the last update took over from the one before.
+  qsizetype keptRuns() const { return kept_; }
+  void reset();
+
+  // Where the scan can go on from: after `runCount` runs, at `at` with plain
+  // text pending from `plainFrom`; valid for any text that agrees with the
+  // scanned one before `reach` (and before `at`).
+  struct ScanPoint {
+    qsizetype runCount = 0;
+    qsizetype at = 0;
+    qsizetype plainFrom = 0;
+    qsizetype reach = 0;
+  };
+
+ private:
+  QString styled_;
+  QList<InlineRun> runs_;
+  QList<ScanPoint> points_{ScanPoint{}};
+  qsizetype kept_ = 0;
+};
+
+// How many characters two texts share at their start.
+qsizetype commonPrefixLength(QStringView a, QStringView b);
+
 // Drops the one dangling "**", "`" or "*" that text still being streamed in
 // can end with (used only while an answer streams).
 QString stripUnclosedMarkers(const QString& text);
@@ -53,7 +86,8 @@ struct TextFragment {
 };
 
 // Headers, list items and paragraphs; `streaming` drops dangling markers.
-TextFragment buildFragment(const Block& block, bool streaming);
+// With `style`, the content is styled through it (for a block that grows).
+TextFragment buildFragment(const Block& block, bool streaming, GrowingInlineStyle* style = nullptr);
 
 struct HeaderStyle {
   double fontSize;

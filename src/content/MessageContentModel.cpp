@@ -60,6 +60,35 @@ void MessageContentModel::setText(const QString& text) {
   Q_EMIT textChanged();
 }
 
+void MessageContentModel::setTextModel(QAbstractItemModel* model) {
+  if (model == textModel_) return;
+  if (textModel_) disconnect(textModel_, nullptr, this, nullptr);
+  textModel_ = model;
+  textRole_ = model ? model->roleNames().key("text", -1) : -1;
+  if (model) {
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+              if (textRow_ >= from.row() && textRow_ <= to.row() && (roles.isEmpty() || roles.contains(textRole_)))
+                readSourceText();
+            });
+    connect(model, &QAbstractItemModel::modelReset, this, &MessageContentModel::readSourceText);
+  }
+  readSourceText();
+  Q_EMIT textSourceChanged();
+}
+
+void MessageContentModel::setTextRow(int row) {
+  if (row == textRow_) return;
+  textRow_ = row;
+  readSourceText();
+  Q_EMIT textSourceChanged();
+}
+
+void MessageContentModel::readSourceText() {
+  if (!textModel_ || textRole_ < 0 || textRow_ < 0 || textRow_ >= textModel_->rowCount()) return;
+  setText(textModel_->data(textModel_->index(textRow_, 0), textRole_).toString());
+}
+
 void MessageContentModel::setCleanedText(CleanedText cleaned) { applyCleaned(std::move(cleaned), true); }
 
 void MessageContentModel::applyCleaned(CleanedText cleaned, bool mayGrow) {

@@ -5,6 +5,7 @@
 #include "content/TextCleaners.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QUrl>
 #include <QVariantList>
 
@@ -24,6 +25,15 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
 class MessageContentModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  // Whether any raw text has arrived: views ask this rather than read the
+  // whole text back into the script engine on every chunk.
+  Q_PROPERTY(bool hasText READ hasText NOTIFY textChanged)
+  // Or the text is the "text" role of a row of another model, read here
+  // whenever that row changes: a growing answer then never passes through
+  // the script engine at all (each copy there counts its whole size towards
+  // the engine's next collection, which walks every item of the window).
+  Q_PROPERTY(QAbstractItemModel* textModel READ textModel WRITE setTextModel NOTIFY textSourceChanged)
+  Q_PROPERTY(int textRow READ textRow WRITE setTextRow NOTIFY textSourceChanged)
   Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
   Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -47,6 +57,11 @@ class MessageContentModel : public QAbstractListModel {
   explicit MessageContentModel(QObject* parent = nullptr);
 
   const QString& text() const { return text_; }
+  bool hasText() const { return !text_.isEmpty(); }
+  QAbstractItemModel* textModel() const { return textModel_; }
+  void setTextModel(QAbstractItemModel* model);
+  int textRow() const { return textRow_; }
+  void setTextRow(int row);
   void setText(const QString& text);
   bool streaming() const { return streaming_; }
   void setStreaming(bool streaming);
@@ -69,6 +84,7 @@ class MessageContentModel : public QAbstractListModel {
 
  Q_SIGNALS:
   void textChanged();
+  void textSourceChanged();
   void streamingChanged();
   void citationsChanged();
   void countChanged();
@@ -78,8 +94,12 @@ class MessageContentModel : public QAbstractListModel {
   void applyCleaned(CleanedText cleaned, bool mayGrow);
   void applyBlocks(const QList<Block>& next, qsizetype unchangedBefore);
   void noteRefusedImage(const Block& block) const;
+  void readSourceText();
 
   QString text_;
+  QPointer<QAbstractItemModel> textModel_;
+  int textRow_ = -1;
+  int textRole_ = -1;
   bool streaming_ = false;
   // The cleaned text: of the streaming cleaner while it follows the text,
   // else of cleaning the whole text at once.

@@ -85,9 +85,12 @@ QTextCharFormat runFormat(RunStyle style, double size, int weight, const QColor&
 
 }  // namespace
 
-void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors) {
+namespace {
+
+// The document holds the runs and nothing else, with the fragment's paragraph metrics.
+void fillFragment(QTextDocument& document, const TextFragment& fragment, const QList<InlineRun>& runs,
+                  const ContentColors& colors) {
   resetDocument(document);
-  const TextFragment fragment = buildFragment(block, streaming);
   QTextCursor cursor(&document);
   QTextBlockFormat paragraph;
   paragraph.setLineHeight(fragment.lineSpacing, QTextBlockFormat::LineDistanceHeight);
@@ -97,9 +100,64 @@ void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, 
   // when it is filled, not again after every run.
   cursor.beginEditBlock();
   cursor.setBlockFormat(paragraph);
-  for (const InlineRun& run : fragment.runs)
+  for (const InlineRun& run : runs)
     cursor.insertText(run.text, runFormat(run.style, fragment.fontSize, fragment.fontWeight, colors.text, colors));
   cursor.endEditBlock();
+}
+
+bool sameRun(const InlineRun& a, const InlineRun& b) {
+  // Runs kept from the last styling share their text.
+  return a.style == b.style && (a.text.constData() == b.text.constData() ? a.text.size() == b.text.size() : a.text == b.text);
+}
+
+}  // namespace
+
+void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors) {
+  const TextFragment fragment = buildFragment(block, streaming);
+  fillFragment(document, fragment, fragment.runs, colors);
+}
+
+void TextBlockFiller::fill(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors) {
+  TextFragment fragment = buildFragment(block, streaming, &style_);
+  QList<InlineRun> runs = std::move(fragment.runs);
+  fragment.runs = {};
+  const bool inPlace = document_ == &document && document.characterCount() == characterCount_ && fragment == shape_ &&
+                       colors == colors_;
+  if (!inPlace) {
+    fillFragment(document, fragment, runs, colors);
+    editStart_ = 0;
+    editWritten_ = document.characterCount() - 1;
+  } else {
+    // The first run that differs, and how much of its text is still the same.
+    qsizetype k = 0, at = 0;
+    const qsizetype common = std::min(runs.size(), runs_.size());
+    while (k < common && sameRun(runs.at(k), runs_.at(k))) at += runs.at(k++).text.size();
+    qsizetype sameInRun = 0;
+    if (k < common && runs.at(k).style == runs_.at(k).style) sameInRun = commonPrefixLength(runs.at(k).text, runs_.at(k).text);
+    at += sameInRun;
+    editStart_ = at;
+    editWritten_ = 0;
+    if (k < runs.size() || k < runs_.size()) {
+      QTextCursor cursor(&document);
+      cursor.beginEditBlock();
+      cursor.setPosition(int(at));
+      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      if (cursor.hasSelection()) cursor.removeSelectedText();
+      for (qsizetype j = k; j < runs.size(); ++j) {
+        const InlineRun& run = runs.at(j);
+        const QString piece = j == k ? run.text.mid(sameInRun) : run.text;
+        if (piece.isEmpty()) continue;
+        cursor.insertText(piece, runFormat(run.style, fragment.fontSize, fragment.fontWeight, colors.text, colors));
+        editWritten_ += piece.size();
+      }
+      cursor.endEditBlock();
+    }
+  }
+  document_ = &document;
+  characterCount_ = document.characterCount();
+  shape_ = std::move(fragment);
+  colors_ = colors;
+  runs_ = std::move(runs);
 }
 
 void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {

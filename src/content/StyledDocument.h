@@ -1,12 +1,14 @@
 #pragma once
 
 #include "content/Blocks.h"
+#include "content/InlineMarkdown.h"
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
-class QTextDocument;
+#include <QTextDocument>
 
 namespace zorva::content {
 
@@ -20,6 +22,7 @@ struct ContentColors {
 
   // The palette's colours for the appearance, with `text` as given.
   static ContentColors forAppearance(const QColor& text, bool dark);
+  bool operator==(const ContentColors&) const = default;
 };
 
 // The bundled families (installed with the app, so text measures the same
@@ -30,6 +33,30 @@ QString monoFontFamily();
 // Fills a document (one text item) with one text block: header, list item
 // or paragraph, styled from its inline markdown.
 void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors);
+// Fills one text item's document with its block, again after every change
+// of the block, with the same result as fillTextBlock. While the block grows
+// (the last block of a streaming answer) the document is edited only from
+// the first character that changed, so it lays out again only from there,
+// and the content is styled on from the last span that stands.
+class TextBlockFiller {
+ public:
+  void fill(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors);
+  // Where the last fill started to change the document (0 when it filled it
+  // whole), and how many characters it wrote.
+  qsizetype lastEditStart() const { return editStart_; }
+  qsizetype lastEditWritten() const { return editWritten_; }
+
+ private:
+  QPointer<QTextDocument> document_;
+  int characterCount_ = 0;
+  TextFragment shape_;  // the paragraph metrics of what the document holds
+  ContentColors colors_;
+  GrowingInlineStyle style_;
+  QList<InlineRun> runs_;  // what the document holds
+  qsizetype editStart_ = 0;
+  qsizetype editWritten_ = 0;
+};
+
 // Fills a document with highlighted code: 14-pixel monospaced text in the
 // label colour, tokens coloured (keywords bold).
 void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors);

@@ -51,6 +51,10 @@ inline QStringList fixtureAnswers() {
       QStringLiteral("Начало\n```\nне закрыт\n# не заголовок\n| не | таблица |\n"),
       QStringLiteral("$$x^2$$ (1)\n### Раздел\n12. Шаг\n1.5 кг муки\n| a |\nнет разделителя\n\n\n\nконец"),
       QStringLiteral("line\r\nwith CR\r\n\r\n- a\r\n* b\r\n• c\r\n#### Four\r\n####### Seven\r\n$$\r\nnot closed"),
+      // Paragraphs of many lines, ended by every kind of line that can end one.
+      QStringLiteral("Абзац строка один с **жирным\nи** переносом\nстрока *два*\n| a | b |\nстрока ![](https://e.com/c.png)\n"
+                     "| x |\n|---|\n| 1 |\nпосле таблицы\nещё строка\n# Заголовок\nтекст\n$$a$$ хвост\nпродолжение\n"
+                     "- пункт\nстрока после пункта\n```\nкод\n```\nконец\n![alt](https://e.com/d.png)\n   и ещё   \n"),
   };
 }
 

@@ -124,6 +124,19 @@ void BlockParserTest::streamingKeepsSettledBlocks() {
   text += QStringLiteral("int b;\n");
   parser.update(text);
   QCOMPARE(describe(parser.blocks().mid(50)), QStringLiteral("code(cpp):int a;⏎int b;"));
+  // A paragraph that grows line by line is read on from its last line, not from its start.
+  StreamingBlockParser lines;
+  QString paragraph;
+  for (int i = 0; i < 100; ++i) paragraph += QStringLiteral("строка %1 абзаца\n").arg(i);
+  const qsizetype lastLine = paragraph.size();
+  paragraph += QStringLiteral("последняя");
+  lines.update(paragraph);
+  QCOMPARE(lines.resumeOffset(), lastLine);
+  QCOMPARE(lines.sealedCount(), 0);
+  paragraph += QStringLiteral(" строка\n\nНовый");
+  QCOMPARE(describe(lines.updateGrowing(paragraph, lastLine + 9)).count(QStringLiteral(" ¦ ")), 1);
+  QCOMPARE(lines.sealedCount(), 1);
+  QCOMPARE(lines.blocks(), parseBlocks(paragraph));
   // A table row that is still arriving is not settled into the table before it.
   StreamingBlockParser table;
   table.update(QStringLiteral("| a |\n|---|\n| 1 |\n"));

@@ -7,6 +7,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 
 using namespace zorva;
 using namespace zorva::content;
@@ -18,6 +20,7 @@ class ContentModelTest : public QObject {
   void streamingTouchesOnlyTheTail();
   void lateCitationTidiesEverything();
   void endOfStreamChecksEverything();
+  void textFromAnotherModel();
   void imageLinks_data();
   void imageLinks();
 };
@@ -123,6 +126,37 @@ void ContentModelTest::endOfStreamChecksEverything() {
   QCOMPARE(changed.count(), 1);
   QCOMPARE(changed.first().first().toModelIndex().row(), 20);
   QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац НОМЕР 20."));
+}
+
+// The text can come from the "text" role of a row of another model: it
+// follows that row (and only it) as it changes, grows and moves.
+void ContentModelTest::textFromAnotherModel() {
+  QStandardItemModel parts;
+  parts.setItemRoleNames({{Qt::UserRole + 1, "text"}, {Qt::UserRole + 2, "view"}});
+  for (const QString& t : {QStringLiteral("раздумья"), QStringLiteral("Ответ")}) {
+    auto* item = new QStandardItem;
+    item->setData(t, Qt::UserRole + 1);
+    parts.appendRow(item);
+  }
+  MessageContentModel model;
+  model.setStreaming(true);
+  model.setTextModel(&parts);
+  model.setTextRow(1);
+  QCOMPARE(model.text(), QStringLiteral("Ответ"));
+  QSignalSpy texts(&model, &MessageContentModel::textChanged);
+  parts.item(1)->setData(QStringLiteral("Ответ **растёт**\n\nи ещё"), Qt::UserRole + 1);
+  QCOMPARE(texts.count(), 1);
+  QCOMPARE(test::describe(model.blocks()), QStringLiteral("p:Ответ **растёт** ¦ p:и ещё"));
+  // Another row or another role leaves it alone.
+  parts.item(0)->setData(QStringLiteral("другое"), Qt::UserRole + 1);
+  parts.item(1)->setData(QStringLiteral("markdown"), Qt::UserRole + 2);
+  QCOMPARE(texts.count(), 1);
+  // A row inserted before it moves it: the view gives it its new row.
+  parts.insertRow(0, new QStandardItem);
+  model.setTextRow(2);
+  QCOMPARE(model.text(), QStringLiteral("Ответ **растёт**\n\nи ещё"));
+  model.setStreaming(false);
+  QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
 }
 
 void ContentModelTest::imageLinks_data() {

@@ -1,5 +1,6 @@
 // Inline styling read back per character from the filled documents, the
-// dangling markers of streamed text, inline formulas, the chat font size,
+// dangling markers of streamed text, styling and filling a block as it
+// grows, inline formulas, the chat font size,
 // the syntax highlighter's token ranges and the table's cell widths.
 #include "content/InlineMarkdown.h"
 #include "content/StyledDocument.h"
@@ -7,7 +8,9 @@
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QDebug>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -42,6 +45,37 @@ QString styleMap(const QTextDocument& doc) {
   return map;
 }
 
+QString describeRuns(const QList<InlineRun>& runs) {
+  static const char* const names[] = {"p", "b", "i", "c", "m", "n", "f"};
+  QStringList out;
+  for (const InlineRun& run : runs) out << QString::fromLatin1(names[int(run.style)]) + u':' + run.text;
+  return out.join(u'|');
+}
+
+// Every paragraph's format, then the text of each stretch of one character
+// format with all of that format's properties.
+QString formatDump(const QTextDocument& doc) {
+  QString dump;
+  QDebug out(&dump);
+  out.nospace();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    out << "¶" << block.blockFormat().properties();
+    QString text;
+    QTextCharFormat format;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (!text.isEmpty() && f.charFormat() != format) {
+        out << "[" << text << "]" << format.properties();
+        text.clear();
+      }
+      text += f.text();
+      format = f.charFormat();
+    }
+    if (!text.isEmpty()) out << "[" << text << "]" << format.properties();
+  }
+  return dump;
+}
+
 }  // namespace
 
 class InlineStylingTest : public QObject {
@@ -61,6 +95,8 @@ class InlineStylingTest : public QObject {
   void tableCells();
   void tableGeometry();
   void fillIsOneChange();
+  void growingStyleEqualsWhole();
+  void streamedFillEqualsWholeFill();
 };
 
 void InlineStylingTest::readBack_data() {
@@ -276,6 +312,89 @@ void InlineStylingTest::fillIsOneChange() {
   QVERIFY2(changes <= fewChanges, qPrintable(QString::number(changes)));
   fillTextBlock(doc, Block::paragraph(runs), true, colors);
   QVERIFY(doc.toPlainText().startsWith(QStringLiteral("plain bold it code plain")));
+}
+
+// Contents streamed in random chunks: after every chunk the growing styler's
+// runs equal a whole parse of the text so far (dangling markers dropped),
+// and once the answer is finished, a whole parse of every character; a long
+// content is styled on from its last span, not from its start.
+void InlineStylingTest::growingStyleEqualsWhole() {
+  const QStringList contents{
+      QStringLiteral("plain **bold** *it* `code` ").repeated(6),
+      QStringLiteral("2 * 3 = 6, **a *b* c**, ***x***, `a` `b, **open and *lone"),
+      QStringLiteral("``double`` tick, *star **inside* and ** spaced **, *it*** after, end*"),
+      QStringLiteral("line one **bold\nnext** line *it\nstill* `code\nspans` lines ****"),
+  };
+  QRandomGenerator rng(15);
+  for (const QString& content : contents) {
+    for (int round = 0; round < 30; ++round) {
+      GrowingInlineStyle style;
+      qsizetype at = 0;
+      while (at < content.size()) {
+        at = std::min(content.size(), at + 1 + qsizetype(rng.bounded(round % 2 ? 3 : 12)));
+        const QString sofar = content.left(at);
+        QCOMPARE(describeRuns(style.update(sofar, true)), describeRuns(parseInlineMarkdown(stripUnclosedMarkers(sofar))));
+      }
+      QCOMPARE(describeRuns(style.update(content, false)), describeRuns(parseInlineMarkdown(content)));
+    }
+  }
+  GrowingInlineStyle style;
+  QString text = QStringLiteral("plain **bold** *it* `code` ").repeated(200);
+  style.update(text, true);
+  const qsizetype before = style.runs().size();
+  text += QStringLiteral("more **bo");
+  style.update(text, true);
+  QVERIFY2(style.keptRuns() >= before - 2, qPrintable(QStringLiteral("%1 of %2").arg(style.keptRuns()).arg(before)));
+}
+
+// A text item's document filled again on every chunk of its growing block
+// reads back as one filled whole (text, block and character formats), and
+// each fill rewrites it only from where the text changed.
+void InlineStylingTest::streamedFillEqualsWholeFill() {
+  const QString clean = QStringLiteral("Слово **жирное** и *курсив*, `код` и текст. ").repeated(12);
+  const QList<Block> blocks{
+      Block::paragraph(clean),
+      Block::paragraph(QStringLiteral("2 * 3 и **a *b* c** с `незакрытым кодом, ***x*** и *lone")),
+      Block::header(2, QStringLiteral("Заголовок с **жирным** и `кодом`")),
+      Block::listItem(QStringLiteral("пункт с *курсивом* и **жирным** текстом")),
+      Block::numberedListItem(3, QStringLiteral("шаг с `флагом` и *курсивом*")),
+  };
+  QRandomGenerator rng(16);
+  for (const Block& whole : blocks) {
+    for (int round = 0; round < 6; ++round) {
+      QTextDocument doc;
+      doc.documentLayout();
+      TextBlockFiller filler;
+      qsizetype at = 0, written = 0;
+      while (at < whole.content.size()) {
+        at = std::min(whole.content.size(), at + 1 + qsizetype(rng.bounded(round % 2 ? 4 : 24)));
+        Block part = whole;
+        part.content = whole.content.left(at);
+        const qsizetype before = doc.characterCount() - 1;
+        filler.fill(doc, part, true, colors);
+        written += filler.lastEditWritten();
+        QTextDocument reference;
+        fillTextBlock(reference, part, true, colors);
+        QCOMPARE(formatDump(doc), formatDump(reference));
+        // Only the last span still arriving may change behind the end.
+        if (whole.content == clean && before > 0) QVERIFY(filler.lastEditStart() >= before - 20);
+      }
+      if (whole.content == clean) QVERIFY2(written < 2 * clean.size(), qPrintable(QString::number(written)));
+      filler.fill(doc, whole, false, colors);
+      QTextDocument reference;
+      fillTextBlock(reference, whole, false, colors);
+      QCOMPARE(formatDump(doc), formatDump(reference));
+    }
+  }
+  // Another block in the same document is filled whole.
+  QTextDocument doc;
+  TextBlockFiller filler;
+  filler.fill(doc, Block::paragraph(QStringLiteral("один **два**")), true, colors);
+  filler.fill(doc, Block::header(1, QStringLiteral("один **два** три")), true, colors);
+  QCOMPARE(filler.lastEditStart(), 0);
+  QTextDocument reference;
+  fillTextBlock(reference, Block::header(1, QStringLiteral("один **два** три")), true, colors);
+  QCOMPARE(formatDump(doc), formatDump(reference));
 }
 
 ZORVA_GUI_TEST_MAIN(InlineStylingTest)

@@ -79,6 +79,7 @@ class MarkdownViewTest : public QObject {
   void formulasAndDiagramsAreTypeset();
   void inlineFormulasShareOneFlow();
   void streamingKeepsItems();
+  void farBlocksAreHidden();
   void copyByKeyboard();
   void screenshots_data();
   void screenshots();
@@ -245,6 +246,28 @@ void MarkdownViewTest::streamingKeepsItems() {
   QTRY_COMPARE(secondEdit->property("text").toString(), QStringLiteral("2  3"));
   v->setProperty("streaming", false);
   QTRY_COMPARE(secondEdit->property("text").toString(), QStringLiteral("2 * 3"));
+}
+
+// A long answer draws only the blocks near what its scrolling view shows:
+// those far outside are hidden (their rows keep their heights) and show as
+// soon as the view scrolls near them.
+void MarkdownViewTest::farBlocksAreHidden() {
+  QString text;
+  for (int i = 0; i < 300; ++i) text += QStringLiteral("Абзац номер %1 с **жирным** текстом.\n\n").arg(i);
+  auto root = load(600, text, false);
+  QVERIFY(root);
+  QTRY_VERIFY(row(root.get(), 299));
+  const auto shown = [&](int i) { return row(root.get(), i)->property("view").value<QQuickItem*>()->parentItem()->isVisible(); };
+  QTRY_VERIFY(view(root.get())->height() > 3 * 1400 + 2000);
+  QVERIFY(shown(0));
+  QVERIFY(shown(20));
+  QVERIFY(!shown(299));
+  const double heightBefore = view(root.get())->height();
+  QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
+  flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() - flickable->height());
+  QTRY_VERIFY(shown(299));
+  QVERIFY(!shown(0));
+  QCOMPARE(view(root.get())->height(), heightBefore);
 }
 
 void MarkdownViewTest::copyByKeyboard() {

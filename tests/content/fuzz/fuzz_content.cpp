@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes through the cleaners, the block parser (whole and in
 // chunks), the streaming cleaner with the parser behind it, and the inline
-// stylers. Fails on a crash, on a streamed clean or parse that differs from
-// the whole one, and on output much larger than the input.
+// stylers (whole and as the text grows). Fails on a crash, on a streamed
+// clean, parse or styling that differs from the whole one, and on output much
+// larger than the input.
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
 #include "content/StreamingCleaner.h"
@@ -77,5 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(cleaner.text() == cleaned.text && cleaner.citations() == cleaned.citations);
   check(behind.blocks() == blocks);
+
+  // The raw text styled as it grows, in chunks of the same sizes: equal to a
+  // whole styling at sampled steps, and once finished.
+  GrowingInlineStyle style;
+  index = 0;
+  for (qsizetype at = 0; at < raw.size(); ++index) {
+    at = std::min(raw.size(), at + step + index % 5);
+    const QString sofar = raw.left(at);
+    const QList<InlineRun>& runs = style.update(sofar, true);
+    if (index % (chunks / 12 + 1) == 0) check(runs == parseInlineMarkdown(stripUnclosedMarkers(sofar)));
+  }
+  check(style.update(raw, true) == parseInlineMarkdown(stripUnclosedMarkers(raw)));
+  check(style.update(raw, false) == parseInlineMarkdown(raw));
   return 0;
 }
