@@ -23,7 +23,12 @@ void StyledTextFill::schedule() {
   QMetaObject::invokeMethod(this, &StyledTextFill::fill, Qt::QueuedConnection);
 }
 
+void StyledTextFill::componentComplete() {
+  if (pending_) fill();
+}
+
 void StyledTextFill::fill() {
+  if (!pending_) return;
   pending_ = false;
   if (!document_ || !document_->textDocument()) return;
   QTextDocument& doc = *document_->textDocument();

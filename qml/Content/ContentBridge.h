@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickTextDocument>
+#include <QQmlParserStatus>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,8 +22,9 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
 
 // Fills a TextEdit's document from C++ (no HTML round trip): one text block,
 // one piece of highlighted code or one table cell, again whenever an input changes.
-class StyledTextFill : public QObject {
+class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QQuickTextDocument* document MEMBER document_ NOTIFY changed)
   Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "code" or "cell"
@@ -37,6 +39,8 @@ class StyledTextFill : public QObject {
  public:
   explicit StyledTextFill(QObject* parent = nullptr);
   int fills() const { return fills_; }
+  void classBegin() override {}
+  void componentComplete() override;
 
  Q_SIGNALS:
   void changed();

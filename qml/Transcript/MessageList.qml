@@ -134,18 +134,46 @@ ListView {
         scroller.geometryChanged(contentHeight + topMargin + bottomMargin,
                                  contentY - originY + topMargin, height)
     }
-    onContentHeightChanged: reportGeometry()
+    onContentHeightChanged: {
+        holdTheEnd()
+        reportGeometry()
+    }
+    onOriginYChanged: holdTheEnd()
     onContentYChanged: reportGeometry()
-    onHeightChanged: reportGeometry()
+    onHeightChanged: {
+        holdTheEnd()
+        reportGeometry()
+    }
     // A chat that will jump to its end is laid out from its end at once, so
     // the rows of its top are not built (and measured) only to be dropped
     // when the jump comes; the jump itself still follows, as the scroller says.
+    // Until then the end is held while the new rows fill in and change their
+    // heights, so the first frames already show the end, not a place above it.
+    property bool holdingTheEnd: false
+    property bool holding: false
     function layOutFromTheEnd() {
-        if (!scroller.initialScrollDone && !chat.isGenerating && count > 0) position(count - 1, ListView.End)
+        holdingTheEnd = !scroller.initialScrollDone && !chat.isGenerating && count > 0
+        holdTheEnd()
+    }
+    function holdTheEnd() {
+        if (!holdingTheEnd || holding) return
+        if (scroller.initialScrollDone || chat.isGenerating || moving || count === 0) {
+            holdingTheEnd = false
+            return
+        }
+        holding = true
+        position(count - 1, ListView.End)
+        holding = false
     }
     // After the model's change is through (not from inside its signal), so
-    // the list positions over its new rows.
-    onCountChanged: Qt.callLater(layOutFromTheEnd)
+    // the list positions over its new rows; a timer of the list's own, so a
+    // list that goes with its chat is not called after it has gone.
+    onCountChanged: layOutLater.restart()
+    Timer {
+        id: layOutLater
+        interval: 0
+        onTriggered: list.layOutFromTheEnd()
+    }
     Component.onCompleted: {
         layOutFromTheEnd()
         scroller.appeared()
