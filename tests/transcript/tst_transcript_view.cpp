@@ -154,8 +154,8 @@ class TranscriptViewTest : public QObject {
     fx_.reset();
   }
 
-  // Rows of very different heights: the list still ends at the last one.
-  void opensAtTheEnd() {
+  // Sixty rows of very different heights.
+  static QList<ChatMessage> longChat() {
     QList<ChatMessage> messages;
     for (int i = 0; i < 60; ++i) {
       const bool user = i % 2 == 0;
@@ -164,7 +164,12 @@ class TranscriptViewTest : public QObject {
       messages.append(msg(i + 1, user ? ChatMessage::Role::user : ChatMessage::Role::assistant,
                           {MessageContent::text(body)}));
     }
-    vm_->setMessages(messages);
+    return messages;
+  }
+
+  // Rows of very different heights: the list still ends at the last one.
+  void opensAtTheEnd() {
+    vm_->setMessages(longChat());
     auto root = load(900, 700);
     QVERIFY(root);
     QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
@@ -190,6 +195,36 @@ class TranscriptViewTest : public QObject {
     Q_EMIT window_.scrollToBottomRequested();
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(gap()) < 1, 2000);
     QTRY_VERIFY(!window_.showScrollToBottom);
+  }
+
+  // Messages that arrive in an open chat are shown at their end from the very
+  // first frame, rows on screen with their text, not from a place above it
+  // until the jump to the end.
+  void firstFrameShowsTheEnd() {
+    Chat chat;
+    chat.id = 41;
+    chat.name = QStringLiteral("Беседа");
+    vm_->setMessages({});
+    vm_->setActiveChat(chat);
+    auto root = load(900, 700);
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* view = list(root.get());
+    QVERIFY(view);
+
+    vm_->setMessages(longChat());
+    QCoreApplication::processEvents();
+    window->grabWindow();
+    QVERIFY2(std::abs(test::gapBelowEnd(view)) < 1, qPrintable(QString::number(test::gapBelowEnd(view))));
+    QQuickItem* last = findItem(view, QStringLiteral("messageRow59"));
+    QVERIFY(last);
+    const double bottom = last->mapToItem(view, QPointF(0, last->height())).y();
+    QCOMPARE(bottom, view->height() - view->property("bottomMargin").toDouble());
+    auto* text = qobject_cast<QQuickItem*>(findItem(last, QStringLiteral("block1"))->property("view").value<QObject*>());
+    QVERIFY(text);
+    QVERIFY(text->property("edit").value<QObject*>()->property("text").toString().startsWith(QStringLiteral("Длинная строка")));
+    vm_->setActiveChat(std::nullopt);
   }
 
   // Rows built during the glide to the end make the content grow near the
