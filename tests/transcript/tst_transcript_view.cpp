@@ -227,6 +227,30 @@ class TranscriptViewTest : public QObject {
     vm_->setActiveChat(std::nullopt);
   }
 
+  // The open chat refreshed from the service with its last answer grown: the
+  // rows stay where they are (none is built again) and the end is followed.
+  void refreshKeepsTheRowsAndTheEnd() {
+    QList<ChatMessage> messages = longChat();
+    vm_->setMessages(messages);
+    auto root = load(900, 700);
+    QVERIFY(root);
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
+    QQuickItem* view = list(root.get());
+    QVERIFY(view);
+    QTRY_VERIFY(std::abs(test::gapBelowEnd(view)) < 1);
+    QTest::qWait(500);
+    QQuickItem* last = findItem(view, QStringLiteral("messageRow59"));
+    QQuickItem* before = findItem(view, QStringLiteral("messageRow58"));
+    QVERIFY(last && before);
+
+    (*messages[59].content)[0].value += QStringLiteral("\n\nДописанный абзац.");
+    vm_->setMessages(messages);
+    QTRY_VERIFY2(std::abs(test::gapBelowEnd(view)) < 1, qPrintable(QString::number(test::gapBelowEnd(view))));
+    QCOMPARE(findItem(view, QStringLiteral("messageRow59")), last);
+    QCOMPARE(findItem(view, QStringLiteral("messageRow58")), before);
+    QTRY_VERIFY(findItem(last, QStringLiteral("block2")));
+  }
+
   // Rows built during the glide to the end make the content grow near the
   // bottom: the list follows with a jump, which reports its geometry from
   // inside the report that caused it. The decision taken at the end (button
