@@ -151,8 +151,7 @@ struct Screen {
     Chat chat;
     chat.id = id;
     chat.name = QStringLiteral("Беседа");
-    vm->setActiveChat(chat);
-    vm->setMessages(messages);
+    vm->showChat(chat, messages);
   }
 };
 

@@ -17,7 +17,9 @@ ListView {
 
     function scrollToBottomPressed() { scroller.scrollToBottomPressed() }
 
-    model: chat.messages
+    // False once another chat is about to replace this list.
+    property bool showing: true
+    model: showing ? chat.messages : null
     spacing: 16
     topMargin: 16 + 16
     bottomMargin: 16 + 40

@@ -12,6 +12,7 @@
 #include "media/ImageViewer.h"
 #include "platform/Appearance.h"
 #include "support/TestSupport.h"
+#include "transcript/MessagePartsModel.h"
 #include "transcript/TranscriptScroller.h"
 #include "TranscriptWindowStandIn.h"
 
@@ -224,6 +225,35 @@ class TranscriptViewTest : public QObject {
     auto* text = qobject_cast<QQuickItem*>(findItem(last, QStringLiteral("block1"))->property("view").value<QObject*>());
     QVERIFY(text);
     QVERIFY(text->property("edit").value<QObject*>()->property("text").toString().startsWith(QStringLiteral("Длинная строка")));
+    vm_->setActiveChat(std::nullopt);
+  }
+
+  // Another chat replaces the shown one: the list shown so far lets its rows
+  // go before the new messages come (it builds none of theirs), and the new
+  // list opens at its end.
+  void anotherChatIsBuiltOnce() {
+    Chat first;
+    first.id = 51;
+    vm_->showChat(first, longChat());
+    auto root = load(900, 700);
+    QVERIFY(root);
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
+    QPointer<QQuickItem> shown = list(root.get());
+    QVERIFY(shown);
+    QTRY_VERIFY(std::abs(test::gapBelowEnd(shown)) < 1);
+
+    Chat second;
+    second.id = 52;
+    QList<ChatMessage> messages = longChat();
+    for (ChatMessage& m : messages) m.id += 100;
+    int rowsOfTheOldList = -1;
+    QObject::connect(vm_->messagesModel(), &QAbstractItemModel::modelReset, shown, [&] { rowsOfTheOldList = shown->property("count").toInt(); });
+    vm_->showChat(second, messages);
+    QCOMPARE(rowsOfTheOldList, 0);
+    QTRY_VERIFY(list(root.get()) && list(root.get()) != shown && std::abs(test::gapBelowEnd(list(root.get()))) < 1);
+    QTest::qWait(300);
+    QVERIFY(std::abs(test::gapBelowEnd(list(root.get()))) < 1);
+    QVERIFY(findItem(list(root.get()), QStringLiteral("messageRow59")));
     vm_->setActiveChat(std::nullopt);
   }
 
