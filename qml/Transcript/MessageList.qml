@@ -23,7 +23,7 @@ ListView {
     spacing: 16
     topMargin: 16 + 16
     bottomMargin: 16 + 40
-    cacheBuffer: 2000
+    cacheBuffer: awaitingTheEnd ? 0 : 2000
     reuseItems: false
     boundsBehavior: Flickable.StopAtBounds
     opacity: scroller.chatContentOpacity
@@ -153,8 +153,15 @@ ListView {
     // heights, so the first frames already show the end, not a place above it.
     property bool holdingTheEnd: false
     property bool holding: false
+    // Until then no row is built from the top (the fill area, buffer included,
+    // ends above the list), as those rows would only be dropped again.
+    property bool awaitingTheEnd: true
+    displayMarginEnd: awaitingTheEnd ? -height - 1 : 0
     function layOutFromTheEnd() {
         holdingTheEnd = !scroller.initialScrollDone && !chat.isGenerating && count > 0
+        // Placed at the end first, then the fill area opens there.
+        holdTheEnd()
+        if (count > 0 || scroller.initialScrollDone || chat.isGenerating) awaitingTheEnd = false
         holdTheEnd()
     }
     function holdTheEnd() {

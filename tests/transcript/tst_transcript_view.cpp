@@ -200,7 +200,7 @@ class TranscriptViewTest : public QObject {
 
   // Messages that arrive in an open chat are shown at their end from the very
   // first frame, rows on screen with their text, not from a place above it
-  // until the jump to the end.
+  // until the jump to the end; rows of the top are not built on the way.
   void firstFrameShowsTheEnd() {
     Chat chat;
     chat.id = 41;
@@ -225,6 +225,9 @@ class TranscriptViewTest : public QObject {
     auto* text = qobject_cast<QQuickItem*>(findItem(last, QStringLiteral("block1"))->property("view").value<QObject*>());
     QVERIFY(text);
     QVERIFY(text->property("edit").value<QObject*>()->property("text").toString().startsWith(QStringLiteral("Длинная строка")));
+    // Only the rows at the end were built, none of the top's.
+    for (auto* parts : vm_->messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly))
+      QVERIFY2(parts->message().id > 40, qPrintable(QString::number(parts->message().id)));
     vm_->setActiveChat(std::nullopt);
   }
 
