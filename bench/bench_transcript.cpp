@@ -2,9 +2,11 @@
 // list, rows and the text renderer.
 //
 // BM_OpenChat: opening a chat of N messages, up to the first frame that shows
-// it at its end. Measured as main-thread CPU time (the list's deliberate
-// short wait before its jump to the end costs no CPU); "rows_built" counts
-// the message rows created, which must not grow with N.
+// it at its end: the last row at the bottom and the rows on screen with their
+// text. Measured as main-thread CPU time (the list's deliberate short wait
+// before its jump to the end costs no CPU); "rows_built" counts the message
+// rows created and "frames" the frames drawn until then, neither of which
+// may grow with N.
 //
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
@@ -56,6 +58,15 @@ QQuickItem* findItem(QQuickItem* from, const QString& name) {
   for (QQuickItem* child : from->childItems())
     if (auto* found = findItem(child, name)) return found;
   return nullptr;
+}
+
+// Whether every text block under `item` has been given its text.
+bool textFilled(QQuickItem* item) {
+  for (QObject* child : item->children())
+    if (child->inherits("zorva::ui::StyledTextFill") && child->property("fills").toInt() == 0) return false;
+  for (QQuickItem* child : item->childItems())
+    if (!textFilled(child)) return false;
+  return true;
 }
 
 ChatMessage message(qint64 id, ChatMessage::Role role, const QString& text) {
@@ -121,7 +132,19 @@ struct Screen {
   bool atEnd() const {
     QQuickItem* l = list();
     if (!l || !l->property("count").toInt()) return false;
-    return std::abs(test::gapBelowEnd(l)) < 1 && findItem(l, QStringLiteral("messageRow%1").arg(l->property("count").toInt() - 1));
+    // What the frame shows: the last row's bottom edge above the bottom margin.
+    QQuickItem* last = findItem(l, QStringLiteral("messageRow%1").arg(l->property("count").toInt() - 1));
+    if (!last || !last->isVisible()) return false;
+    const double bottom = last->mapToItem(l, QPointF(0, last->height())).y();
+    if (std::abs(test::gapBelowEnd(l)) >= 1 || std::abs(bottom + l->property("bottomMargin").toDouble() - l->height()) >= 1)
+      return false;
+    // ... and the rows on screen with their text.
+    for (int row = l->property("count").toInt() - 1; row >= 0; --row) {
+      QQuickItem* r = findItem(l, QStringLiteral("messageRow%1").arg(row));
+      if (!r || r->mapToItem(l, QPointF(0, r->height())).y() < 0) break;
+      if (!textFilled(r)) return false;
+    }
+    return true;
   }
 
   void closeChat() {
@@ -133,8 +156,7 @@ struct Screen {
     Chat chat;
     chat.id = id;
     chat.name = QStringLiteral("Беседа");
-    vm->setActiveChat(chat);
-    vm->setMessages(messages);
+    vm->showChat(chat, messages);
   }
 };
 
@@ -165,11 +187,15 @@ void BM_OpenChat(benchmark::State& state) {
     const double cpu0 = threadCpuSeconds();
     const int frames0 = s.frames;
     s.openChat(++chatId, messages);
-    // The jump to the end waits on the system clock: let the loop run.
+    // Frames until one shows the end; between them the loop runs, as the
+    // list's settling and its jump to the end wait on the system clock.
     QElapsedTimer t;
     t.start();
-    while (!s.atEnd() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    s.nextFrame();
+    for (;;) {
+      s.nextFrame();
+      if (s.atEnd() || t.elapsed() > 5000) break;
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     state.SetIterationTime(threadCpuSeconds() - cpu0);
     wall += static_cast<double>(wallTimer.nsecsElapsed()) / 1e6;
     frameCount += s.frames - frames0;

@@ -28,7 +28,12 @@ void StyledTextFill::schedule() {
   QMetaObject::invokeMethod(this, &StyledTextFill::fill, Qt::QueuedConnection);
 }
 
+void StyledTextFill::componentComplete() {
+  if (pending_) fill();
+}
+
 void StyledTextFill::fill() {
+  if (!pending_) return;
   pending_ = false;
   if (!document_ || !document_->textDocument()) return;
   // What is filled here holds no links, so its text item needs no hover

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickTextDocument>
+#include <QQmlParserStatus>
 #include <QVariant>
 
 #include <limits>
@@ -26,8 +27,9 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
 // Fills a TextEdit's document from C++ (no HTML round trip): one text block,
 // one piece of highlighted code or one table cell, again whenever an input
 // changes (a text block only from where it changed).
-class StyledTextFill : public QObject {
+class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QQuickTextDocument* document MEMBER document_ NOTIFY changed)
   Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "code" or "cell"
@@ -42,6 +44,8 @@ class StyledTextFill : public QObject {
  public:
   explicit StyledTextFill(QObject* parent = nullptr);
   int fills() const { return fills_; }
+  void classBegin() override {}
+  void componentComplete() override;
 
  Q_SIGNALS:
   void changed();

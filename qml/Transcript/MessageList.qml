@@ -17,11 +17,13 @@ ListView {
 
     function scrollToBottomPressed() { scroller.scrollToBottomPressed() }
 
-    model: chat.messages
+    // False once another chat is about to replace this list.
+    property bool showing: true
+    model: showing ? chat.messages : null
     spacing: 16
     topMargin: 16 + 16
     bottomMargin: 16 + 40
-    cacheBuffer: 2000
+    cacheBuffer: awaitingTheEnd ? 0 : 2000
     reuseItems: false
     boundsBehavior: Flickable.StopAtBounds
     opacity: scroller.chatContentOpacity
@@ -134,18 +136,53 @@ ListView {
         scroller.geometryChanged(contentHeight + topMargin + bottomMargin,
                                  contentY - originY + topMargin, height)
     }
-    onContentHeightChanged: reportGeometry()
+    onContentHeightChanged: {
+        holdTheEnd()
+        reportGeometry()
+    }
+    onOriginYChanged: holdTheEnd()
     onContentYChanged: reportGeometry()
-    onHeightChanged: reportGeometry()
+    onHeightChanged: {
+        holdTheEnd()
+        reportGeometry()
+    }
     // A chat that will jump to its end is laid out from its end at once, so
     // the rows of its top are not built (and measured) only to be dropped
     // when the jump comes; the jump itself still follows, as the scroller says.
+    // Until then the end is held while the new rows fill in and change their
+    // heights, so the first frames already show the end, not a place above it.
+    property bool holdingTheEnd: false
+    property bool holding: false
+    // Until then no row is built from the top (the fill area, buffer included,
+    // ends above the list), as those rows would only be dropped again.
+    property bool awaitingTheEnd: true
+    displayMarginEnd: awaitingTheEnd ? -height - 1 : 0
     function layOutFromTheEnd() {
-        if (!scroller.initialScrollDone && !chat.isGenerating && count > 0) position(count - 1, ListView.End)
+        holdingTheEnd = !scroller.initialScrollDone && !chat.isGenerating && count > 0
+        // Placed at the end first, then the fill area opens there.
+        holdTheEnd()
+        if (count > 0 || scroller.initialScrollDone || chat.isGenerating) awaitingTheEnd = false
+        holdTheEnd()
+    }
+    function holdTheEnd() {
+        if (!holdingTheEnd || holding) return
+        if (scroller.initialScrollDone || chat.isGenerating || moving || count === 0) {
+            holdingTheEnd = false
+            return
+        }
+        holding = true
+        position(count - 1, ListView.End)
+        holding = false
     }
     // After the model's change is through (not from inside its signal), so
-    // the list positions over its new rows.
-    onCountChanged: Qt.callLater(layOutFromTheEnd)
+    // the list positions over its new rows; a timer of the list's own, so a
+    // list that goes with its chat is not called after it has gone.
+    onCountChanged: layOutLater.restart()
+    Timer {
+        id: layOutLater
+        interval: 0
+        onTriggered: list.layOutFromTheEnd()
+    }
     Component.onCompleted: {
         layOutFromTheEnd()
         scroller.appeared()

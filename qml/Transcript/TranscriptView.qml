@@ -13,6 +13,18 @@ Item {
     readonly property var chatKey: chat.hasActiveChat ? chat.activeChat.id : -1
     readonly property bool welcome: chat.messages.count === 0 && !chat.hasActiveChat
     readonly property Item list: lists.count > 0 && lists.itemAt(0) ? lists.itemAt(0) : null
+    // From the notice that another chat comes until it is active: the list
+    // shown so far lets its rows go at once (it is replaced anyway), so it
+    // builds none of the new chat's rows, and no list is made in between.
+    property bool switching: false
+    onChatKeyChanged: switching = false
+    Connections {
+        target: root.chat
+        function onChatWillChange() {
+            if (root.list) root.list.showing = false
+            root.switching = true
+        }
+    }
 
     WelcomeView {
         anchors.fill: parent
@@ -21,7 +33,7 @@ Item {
 
     Repeater {
         id: lists
-        model: root.welcome ? [] : [root.chatKey]
+        model: root.welcome || root.switching ? [] : [root.chatKey]
         delegate: MessageList {
             required property var modelData
             width: root.width

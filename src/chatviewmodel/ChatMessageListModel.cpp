@@ -108,8 +108,37 @@ int ChatMessageListModel::lastIndexWhere(const std::function<bool(const ChatMess
   return -1;
 }
 
+bool ChatMessageListModel::continues(const QList<ChatMessage>& messages) const {
+  if (messages_.isEmpty() || messages.size() < messages_.size()) return false;
+  for (qsizetype i = 0; i < messages_.size(); ++i)
+    if (messages.at(i).id != messages_.at(i).id) return false;
+  return true;
+}
+
 void ChatMessageListModel::setMessages(const QList<ChatMessage>& messages) {
   if (messages == messages_) return;
+  // The shown messages again, some of them edited or more at the end (the
+  // open chat refreshed from the service): only those rows are announced,
+  // so the view keeps its rows and its place instead of starting over.
+  if (continues(messages)) {
+    const int known = count();
+    for (int row = 0; row < known; ++row) {
+      if (messages.at(row) == messages_.at(row)) continue;
+      messages_[row] = messages.at(row);
+      syncParts(row);
+      Q_EMIT dataChanged(index(row), index(row));
+    }
+    if (messages.size() > known) {
+      beginInsertRows({}, known, static_cast<int>(messages.size()) - 1);
+      messages_.append(messages.mid(known));
+      parts_.resize(messages_.size(), nullptr);
+      endInsertRows();
+      syncStreamingFrom(known - 1);
+      Q_EMIT countChanged();
+    }
+    Q_EMIT messagesChanged();
+    return;
+  }
   const bool countChanges = messages.size() != messages_.size();
   beginResetModel();
   messages_ = messages;

@@ -52,7 +52,9 @@ class ChatMessageListModel : public QAbstractListModel {
   int lastIndexWhere(const std::function<bool(const ChatMessage&)>& pred) const;
 
   // ---- writing ----
-  // Replaces the whole list (one reset); does nothing when equal.
+  // Replaces the whole list (one reset); does nothing when equal. A list
+  // that starts with the same messages (by id, in order) only announces the
+  // rows that changed and inserts those added at the end.
   void setMessages(const QList<ChatMessage>& messages);
   void append(const ChatMessage& message);
   void append(const QList<ChatMessage>& messages);  // one insert of all rows
@@ -91,6 +93,7 @@ class ChatMessageListModel : public QAbstractListModel {
 
  private:
   bool rowStreaming(int row) const { return generating_ && row == count() - 1; }
+  bool continues(const QList<ChatMessage>& messages) const;
   void syncParts(int row);
   void syncStreamingFrom(int firstRow);
   void dropParts(int first, int last);

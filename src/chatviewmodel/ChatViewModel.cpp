@@ -269,6 +269,12 @@ QVariantMap ChatViewModel::selectedModelInfoVariant() const {
   } while (0)
 
 void ChatViewModel::setActiveChat(const std::optional<Chat>& chat) { ZORVA_SET(activeChat_, chat, activeChatChanged); }
+void ChatViewModel::showChat(const Chat& chat, const QList<ChatMessage>& messages, bool generating) {
+  if (!activeChat_ || activeChat_->id != chat.id) Q_EMIT chatWillChange();
+  messages_.setMessages(messages);
+  if (generating) setIsGenerating(true);
+  setActiveChat(chat);
+}
 QVariantMap ChatViewModel::activeChatVariant() const {
   return activeChat_ ? ChatListModel::chatToVariant(*activeChat_) : QVariantMap();
 }

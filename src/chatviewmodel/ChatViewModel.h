@@ -110,6 +110,10 @@ class ChatViewModel : public QObject {
 
   const std::optional<Chat>& activeChat() const { return activeChat_; }
   void setActiveChat(const std::optional<Chat>& chat);
+  // Shows a chat with the messages known so far (generating: its answer is
+  // still streaming). When it is another chat, chatWillChange() goes first,
+  // so the view of the chat shown until now builds none of the new rows.
+  void showChat(const Chat& chat, const QList<ChatMessage>& messages, bool generating = false);
   bool hasActiveChat() const { return activeChat_.has_value(); }
   QVariantMap activeChatVariant() const;
 
@@ -265,6 +269,8 @@ class ChatViewModel : public QObject {
 
  Q_SIGNALS:
   void activeChatChanged();
+  // Another chat is about to be shown: its messages, then the chat itself.
+  void chatWillChange();
   void currentInputChanged();
   void isGeneratingChanged();
   void connectionStatusChanged();

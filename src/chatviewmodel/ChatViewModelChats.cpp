@@ -182,17 +182,15 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
 
   if (activeGenerationChats_.contains(chat.id)) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
-    messages_.setMessages(parked);
-    setIsGenerating(true);
+    showChat(chat, parked, true);
     logLine(u"♻️ [ChatViewModel] Restored %1 messages for generating chat %2", parked.size(), chat.id);
   } else if (const auto cached = cachedMessages(chat.id)) {
-    messages_.setMessages(*cached);
+    showChat(chat, *cached);
     logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", cached->size(), chat.id);
     prefetchImagesOf(*cached);
   } else {
-    messages_.clear();
+    showChat(chat, {});
   }
-  setActiveChat(chat);
 
   if (models::find(chat.mode)) {
     setSelectedModel(chat.mode);

@@ -296,6 +296,43 @@ class ChatViewModelRulesTest : public QObject {
     QCOMPARE(parts.size(), 2);
     QCOMPARE(parts.at(0).toMap().value(QStringLiteral("type")).toString(), QStringLiteral("text"));
   }
+
+  // The open chat refreshed from the service: the rows it already shows stay
+  // (only an edited one is announced, new ones are inserted at the end);
+  // another chat's list, or a shorter one, replaces the whole list.
+  void refreshAnnouncesOnlyWhatChanged() {
+    ChatMessageListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<ChatMessage> shown{user(1, "a"), message(2, ChatMessage::Role::ai, {MessageContent::text("ответ")}),
+                                   user(3, "b")};
+    model.setMessages(shown);
+    transcript::MessagePartsModel* answerParts = model.partsAt(1);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy count(&model, &ChatMessageListModel::countChanged);
+
+    QList<ChatMessage> fresh = shown;
+    (*fresh[1].content)[0].value = QStringLiteral("ответ целиком");
+    fresh.append(message(4, ChatMessage::Role::ai, {MessageContent::text("ещё")}));
+    model.setMessages(fresh);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 3);
+    QCOMPARE(count.count(), 1);
+    QCOMPARE(model.messages(), fresh);
+    QCOMPARE(model.partsAt(1), answerParts);
+    QCOMPARE(answerParts->data(answerParts->index(0), transcript::MessagePartsModel::TextRole).toString(),
+             QStringLiteral("ответ целиком"));
+
+    model.setMessages(fresh.mid(0, 2));
+    QCOMPARE(reset.count(), 1);
+    model.setMessages({user(7, "другой чат")});
+    QCOMPARE(reset.count(), 2);
+    QCOMPARE(model.count(), 1);
+  }
 };
 
 ZORVA_TEST_MAIN(ChatViewModelRulesTest)

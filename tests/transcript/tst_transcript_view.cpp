@@ -12,6 +12,7 @@
 #include "media/ImageViewer.h"
 #include "platform/Appearance.h"
 #include "support/TestSupport.h"
+#include "transcript/MessagePartsModel.h"
 #include "transcript/TranscriptScroller.h"
 #include "TranscriptWindowStandIn.h"
 
@@ -154,8 +155,8 @@ class TranscriptViewTest : public QObject {
     fx_.reset();
   }
 
-  // Rows of very different heights: the list still ends at the last one.
-  void opensAtTheEnd() {
+  // Sixty rows of very different heights.
+  static QList<ChatMessage> longChat() {
     QList<ChatMessage> messages;
     for (int i = 0; i < 60; ++i) {
       const bool user = i % 2 == 0;
@@ -164,7 +165,12 @@ class TranscriptViewTest : public QObject {
       messages.append(msg(i + 1, user ? ChatMessage::Role::user : ChatMessage::Role::assistant,
                           {MessageContent::text(body)}));
     }
-    vm_->setMessages(messages);
+    return messages;
+  }
+
+  // Rows of very different heights: the list still ends at the last one.
+  void opensAtTheEnd() {
+    vm_->setMessages(longChat());
     auto root = load(900, 700);
     QVERIFY(root);
     QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
@@ -190,6 +196,92 @@ class TranscriptViewTest : public QObject {
     Q_EMIT window_.scrollToBottomRequested();
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(gap()) < 1, 2000);
     QTRY_VERIFY(!window_.showScrollToBottom);
+  }
+
+  // Messages that arrive in an open chat are shown at their end from the very
+  // first frame, rows on screen with their text, not from a place above it
+  // until the jump to the end; rows of the top are not built on the way.
+  void firstFrameShowsTheEnd() {
+    Chat chat;
+    chat.id = 41;
+    chat.name = QStringLiteral("Беседа");
+    vm_->setMessages({});
+    vm_->setActiveChat(chat);
+    auto root = load(900, 700);
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* view = list(root.get());
+    QVERIFY(view);
+
+    vm_->setMessages(longChat());
+    QCoreApplication::processEvents();
+    window->grabWindow();
+    QVERIFY2(std::abs(test::gapBelowEnd(view)) < 1, qPrintable(QString::number(test::gapBelowEnd(view))));
+    QQuickItem* last = findItem(view, QStringLiteral("messageRow59"));
+    QVERIFY(last);
+    const double bottom = last->mapToItem(view, QPointF(0, last->height())).y();
+    QCOMPARE(bottom, view->height() - view->property("bottomMargin").toDouble());
+    auto* text = qobject_cast<QQuickItem*>(findItem(last, QStringLiteral("block1"))->property("view").value<QObject*>());
+    QVERIFY(text);
+    QVERIFY(text->property("edit").value<QObject*>()->property("text").toString().startsWith(QStringLiteral("Длинная строка")));
+    // Only the rows at the end were built, none of the top's.
+    for (auto* parts : vm_->messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly))
+      QVERIFY2(parts->message().id > 40, qPrintable(QString::number(parts->message().id)));
+    vm_->setActiveChat(std::nullopt);
+  }
+
+  // Another chat replaces the shown one: the list shown so far lets its rows
+  // go before the new messages come (it builds none of theirs), and the new
+  // list opens at its end.
+  void anotherChatIsBuiltOnce() {
+    Chat first;
+    first.id = 51;
+    vm_->showChat(first, longChat());
+    auto root = load(900, 700);
+    QVERIFY(root);
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
+    QPointer<QQuickItem> shown = list(root.get());
+    QVERIFY(shown);
+    QTRY_VERIFY(std::abs(test::gapBelowEnd(shown)) < 1);
+
+    Chat second;
+    second.id = 52;
+    QList<ChatMessage> messages = longChat();
+    for (ChatMessage& m : messages) m.id += 100;
+    int rowsOfTheOldList = -1;
+    QObject::connect(vm_->messagesModel(), &QAbstractItemModel::modelReset, shown, [&] { rowsOfTheOldList = shown->property("count").toInt(); });
+    vm_->showChat(second, messages);
+    QCOMPARE(rowsOfTheOldList, 0);
+    QTRY_VERIFY(list(root.get()) && list(root.get()) != shown && std::abs(test::gapBelowEnd(list(root.get()))) < 1);
+    QTest::qWait(300);
+    QVERIFY(std::abs(test::gapBelowEnd(list(root.get()))) < 1);
+    QVERIFY(findItem(list(root.get()), QStringLiteral("messageRow59")));
+    vm_->setActiveChat(std::nullopt);
+  }
+
+  // The open chat refreshed from the service with its last answer grown: the
+  // rows stay where they are (none is built again) and the end is followed.
+  void refreshKeepsTheRowsAndTheEnd() {
+    QList<ChatMessage> messages = longChat();
+    vm_->setMessages(messages);
+    auto root = load(900, 700);
+    QVERIFY(root);
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
+    QQuickItem* view = list(root.get());
+    QVERIFY(view);
+    QTRY_VERIFY(std::abs(test::gapBelowEnd(view)) < 1);
+    QTest::qWait(500);
+    QQuickItem* last = findItem(view, QStringLiteral("messageRow59"));
+    QQuickItem* before = findItem(view, QStringLiteral("messageRow58"));
+    QVERIFY(last && before);
+
+    (*messages[59].content)[0].value += QStringLiteral("\n\nДописанный абзац.");
+    vm_->setMessages(messages);
+    QTRY_VERIFY2(std::abs(test::gapBelowEnd(view)) < 1, qPrintable(QString::number(test::gapBelowEnd(view))));
+    QCOMPARE(findItem(view, QStringLiteral("messageRow59")), last);
+    QCOMPARE(findItem(view, QStringLiteral("messageRow58")), before);
+    QTRY_VERIFY(findItem(last, QStringLiteral("block2")));
   }
 
   // Rows built during the glide to the end make the content grow near the
