@@ -19,7 +19,6 @@ Item {
     CachedImage {
         id: loader
         url: root.source
-        onUrlChanged: load()
         Component.onCompleted: load()
     }
     MediaImage {

@@ -24,7 +24,6 @@ PlainButton {
         CachedImage {
             id: loader
             url: root.image.source || ""
-            onUrlChanged: load()
             Component.onCompleted: load()
         }
         // Drawn with its own rounded clip: an item's clip is square.

@@ -15,6 +15,7 @@ void CachedImage::setUrl(const QUrl& url) {
   failed_ = false;
   Q_EMIT urlChanged();
   Q_EMIT stateChanged();
+  if (wanted_) load();
 }
 
 void CachedImage::setStore(Store store) {
@@ -30,6 +31,7 @@ void CachedImage::setAllowLocalFile(bool allow) {
 }
 
 void CachedImage::load() {
+  wanted_ = true;
   if (url_.isEmpty() || !image_.isNull()) return;
   ImageStore& s = store_ == Store::chat ? ImageCache::shared().store() : ImageCacheManager::shared().store();
   if (QImage hit = s.memoryImage(url_); !hit.isNull()) {

@@ -45,6 +45,8 @@ class CachedImage : public QObject {
   double aspectRatio() const { return image_.isNull() || image_.height() == 0 ? 0 : double(image_.width()) / image_.height(); }
 
   // Loads the picture unless it is already shown; after a failure it tries again.
+  // Once asked, a later link loads by itself: a view whose row is updated in
+  // place gets its new picture without asking again.
   Q_INVOKABLE void load();
 
  Q_SIGNALS:
@@ -61,6 +63,7 @@ class CachedImage : public QObject {
   bool isLoading_ = false;
   bool failed_ = false;
   quint64 generation_ = 0;
+  bool wanted_ = false;
 };
 
 }  // namespace zorva

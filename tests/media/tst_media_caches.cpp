@@ -9,6 +9,7 @@
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
 #include "chat/DataCacheManager.h"
+#include "media/CachedImage.h"
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
 #include "media/MediaPrefetchService.h"
@@ -184,6 +185,34 @@ class MediaCachesTest : public QObject {
     restarted.clearAll();
     QVERIFY(QDir(restarted.folder().path()).exists());
     QCOMPARE(restarted.folder().diskCacheSize(), 0);
+  }
+
+  // A view's picture whose link changes in place (its row updated, not
+  // rebuilt) loads the new link by itself; the first link's late answer
+  // never lands on it.
+  void viewPictureFollowsItsLink() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/img/before.png"), [](const standin::RecordedRequest&) {
+      standin::Reply r = standin::Reply::text(png(Qt::red), 200, "image/png");
+      r.delayMs = 200;
+      return r;
+    });
+    server.page("GET", QStringLiteral("/img/after.png"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text(png(Qt::blue), 200, "image/png");
+    });
+    CachedImage picture;
+    picture.setUrl(QUrl(server.origin().toString() + QStringLiteral("/img/before.png")));
+    QVERIFY(!picture.isLoading());  // nothing loads until the view asks
+    picture.load();
+    QVERIFY(picture.isLoading());
+    picture.setUrl(QUrl(server.origin().toString() + QStringLiteral("/img/after.png")));
+    QTRY_VERIFY(picture.hasImage());
+    QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::blue));
+    QTRY_COMPARE(requestsTo(server, QStringLiteral("/img/before.png")), 1);
+    QTest::qWait(300);  // the first link's answer has come and gone
+    QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::blue));
+    QVERIFY(!picture.isLoading());
   }
 
   void namesNeverCollide() {

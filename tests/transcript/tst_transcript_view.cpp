@@ -376,7 +376,18 @@ class TranscriptViewTest : public QObject {
       QQuickItem* picture = findItem(item, QStringLiteral("picture"));
       QVERIFY2(picture, qPrintable(part));
       // Read and decoded off the window's thread: slow on a loaded machine.
-      QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(part + QStringLiteral(" failed %1").arg(item->property("failed").toBool())), 15000);
+      const auto loadState = [&] {
+        const QObject* loader = nullptr;
+        for (const QObject* o : item->findChildren<QObject*>())
+          if (o->inherits("zorva::CachedImage")) loader = o;
+        return loader ? QStringLiteral("%1: loading %2, failed %3, has image %4")
+                            .arg(part)
+                            .arg(loader->property("isLoading").toBool())
+                            .arg(loader->property("failed").toBool())
+                            .arg(loader->property("hasImage").toBool())
+                      : part + QStringLiteral(": no loader");
+      };
+      QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(loadState()), 15000);
       QVERIFY(!viewer.isPresented());
       QTest::mouseClick(window, Qt::LeftButton, {}, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
       QTRY_VERIFY2(viewer.isPresented(), qPrintable(part));
