@@ -43,13 +43,16 @@ void StyledTextFill::fill() {
   if (item && item->acceptHoverEvents()) item->setAcceptHoverEvents(false);
   QTextDocument& doc = *document_->textDocument();
   const ContentColors colors = ContentColors::forAppearance(textColor_, dark_);
-  // Anything but a text block's own fill leaves the document unknown to it.
-  if (kind_ != QLatin1String("text") || !block_.canConvert<Block>()) textFiller_ = {};
+  // Anything but a text run's own fill leaves the document unknown to it.
+  const bool run = block_.canConvert<TextRun>(), block = block_.canConvert<Block>();
+  if (kind_ != QLatin1String("text") || !(run || block)) textFiller_ = {};
   if (kind_ == QLatin1String("code"))
     fillCode(doc, text_, language_, colors);
   else if (kind_ == QLatin1String("cell"))
     fillTableCell(doc, text_, header_, colors);
-  else if (block_.canConvert<Block>())
+  else if (run)
+    textFiller_.fill(doc, block_.value<TextRun>().blocks, streaming_, colors);
+  else if (block)
     textFiller_.fill(doc, block_.value<Block>(), streaming_, colors);
   else
     doc.clear();

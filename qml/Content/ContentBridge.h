@@ -24,9 +24,9 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
   using MessageContentModel::MessageContentModel;
 };
 
-// Fills a TextEdit's document from C++ (no HTML round trip): one text block,
-// one piece of highlighted code or one table cell, again whenever an input
-// changes (a text block only from where it changed).
+// Fills a TextEdit's document from C++ (no HTML round trip): a run of text
+// blocks (or one text block), one piece of highlighted code or one table
+// cell, again whenever an input changes (a run only from where it changed).
 class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)

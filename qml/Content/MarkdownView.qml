@@ -3,9 +3,13 @@ import Zorva.Ui
 import Zorva.WebContent
 import Zorva.Content
 
-// The text of one answer as formatted content, one item per block: give it
-// the message's raw text and whether it is still streaming. While the text
-// grows only the last rows change; earlier rows keep their items.
+// The text of one answer as formatted content: give it the message's raw
+// text and whether it is still streaming. Each run of ordinary text (headers,
+// paragraphs, list items) between two special blocks is one selectable text
+// item, so a selection spans its paragraphs; every special block (code,
+// diagram, formula, table, image, paragraph with formulas) is an item of its
+// own. While the text grows only the last rows change; earlier rows keep
+// their items.
 // Formulas and diagrams are typeset in web views once their block is
 // settled; the block still growing at the end of a streaming answer shows as
 // its source, so no web page reloads on every chunk. An answer without
@@ -44,7 +48,6 @@ Column {
             required property int index
             required property string kind
             required property var block
-            required property real gapBefore
             required property bool special
             required property string language
             required property string code
@@ -60,13 +63,12 @@ Column {
 
             objectName: "block" + index
             width: root.width
-            height: gapBefore + (loader.item ? loader.item.height : 0)
+            height: loader.item ? loader.item.height : 0
 
             readonly property alias view: loader.item
 
             Loader {
                 id: loader
-                y: row.gapBefore
                 width: parent.width
                 // Far outside the scrolling view: hidden, so a frame neither
                 // walks nor draws it (the row keeps its height).
@@ -92,6 +94,7 @@ Column {
                     property alias edit: text
                     TextBlockView {
                         id: text
+                        objectName: "textRun"
                         width: parent.width
                         block: row.block
                         streaming: root.streaming

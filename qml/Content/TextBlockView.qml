@@ -2,9 +2,11 @@ import QtQuick
 import Zorva.Ui
 import Zorva.Content
 
-// One header, list item or paragraph: read-only, selectable styled text.
+// A run of headers, list items and paragraphs (or one of them): read-only,
+// selectable styled text, one paragraph per block.
 TextEdit {
     id: root
+    // A run's blocks, or one block.
     property var block
     property bool streaming: false
     property color textColor: ZorvaColor.textPrimary

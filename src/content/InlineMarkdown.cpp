@@ -247,6 +247,22 @@ bool isSpecialBlock(const Block& block) {
   return !block.isText();
 }
 
+void groupSegmentsFrom(const QList<Block>& blocks, qsizetype from, QList<Segment>& segments) {
+  for (qsizetype i = from; i < blocks.size(); ++i) {
+    const bool text = !isSpecialBlock(blocks.at(i));
+    if (text && !segments.isEmpty() && segments.last().text && segments.last().end() == i)
+      ++segments.last().count;
+    else
+      segments.append({i, 1, text});
+  }
+}
+
+QList<Segment> groupSegments(const QList<Block>& blocks) {
+  QList<Segment> segments;
+  groupSegmentsFrom(blocks, 0, segments);
+  return segments;
+}
+
 HeaderStyle headerStyle(int level) {
   switch (level) {
     case 1: return {20, 700, 12, 4};

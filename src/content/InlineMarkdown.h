@@ -71,6 +71,27 @@ bool hasInlineLatex(QStringView text);
 // code, diagrams, formulas, tables, images and paragraphs with formulas.
 bool isSpecialBlock(const Block& block);
 
+// One row of a message's view: a run of consecutive text blocks (headers,
+// list items and paragraphs without formulas) shown as one selectable text,
+// or one block with a view of its own.
+struct Segment {
+  qsizetype first = 0;  // its first block
+  qsizetype count = 0;
+  bool text = false;
+  qsizetype end() const { return first + count; }
+  bool operator==(const Segment&) const = default;
+};
+// Groups blocks[from..] on after `segments`, which cover the blocks before
+// `from`: a text block joins a text segment that ends right before it.
+void groupSegmentsFrom(const QList<Block>& blocks, qsizetype from, QList<Segment>& segments);
+QList<Segment> groupSegments(const QList<Block>& blocks);
+
+// The blocks of one run of text, as a text item is handed them.
+struct TextRun {
+  QList<Block> blocks;
+  bool operator==(const TextRun&) const = default;
+};
+
 // The styled text of one text block with its paragraph metrics (sizes in
 // pixels of the design system's fonts).
 struct TextFragment {
@@ -97,9 +118,9 @@ struct HeaderStyle {
 };
 HeaderStyle headerStyle(int level);
 
-// The vertical space above a block: running text keeps the paragraph
-// spacing of the block before it (and a header's own space above); the
-// blocks with views of their own carry their own padding.
+// The vertical space above a block's paragraph in a run of text: the
+// paragraph spacing of the block before it (and a header's own space above);
+// none next to a block with a view of its own (that carries its own padding).
 double gapBefore(const Block* previous, const Block& block);
 
 // The chat body text size, read once per process from "chatFontSize"

@@ -130,29 +130,67 @@ void MessageContentModel::setStreaming(bool streaming) {
   Q_EMIT streamingChanged();
 }
 
+// Blocks before `unchangedBefore` are as they were. The rows made of them
+// alone stay; a text row that holds the last of them may take in the blocks
+// after it, so it is grouped on from there, not from its start.
 void MessageContentModel::applyBlocks(const QList<Block>& next, qsizetype unchangedBefore) {
-  const qsizetype oldCount = blocks_.size(), newCount = next.size();
+  const qsizetype u = unchangedBefore;
+  qsizetype keep = 0;
+  while (keep < rows_.size() && rows_.at(keep).end() < u) ++keep;
+  QList<Segment> rows = rows_.mid(0, keep);
+  if (keep < rows_.size() && rows_.at(keep).first < u) rows.append({rows_.at(keep).first, u - rows_.at(keep).first, rows_.at(keep).text});
+  groupSegmentsFrom(next, u, rows);
+
+  const qsizetype oldBlocks = blocks_.size();
+  QList<bool> changedFrom(std::max(qsizetype(0), next.size() - u));
+  for (qsizetype i = u; i < next.size(); ++i) changedFrom[i - u] = i >= oldBlocks || !(blocks_.at(i) == next.at(i));
+  const auto blockChanged = [&](qsizetype i) { return changedFrom.at(i - u); };
+  const qsizetype oldCount = rows_.size(), newCount = rows.size();
   const qsizetype common = std::min(oldCount, newCount);
-  for (qsizetype i = unchangedBefore; i < common; ++i) {
-    if (blocks_.at(i) == next.at(i)) continue;
-    blocks_[i] = next.at(i);
+  QList<qsizetype> changedRows;
+  for (qsizetype r = keep; r < common; ++r) {
+    const Segment& s = rows.at(r);
+    bool changed = !(s == rows_.at(r));
+    for (qsizetype i = std::max(s.first, u); !changed && i < s.end(); ++i) changed = blockChanged(i);
+    if (changed) changedRows.append(r);
+  }
+  // Rows that go are removed while the blocks they hold are still there.
+  if (newCount < oldCount) {
+    beginRemoveRows({}, int(newCount), int(oldCount - 1));
+    rows_.resize(newCount);
+    endRemoveRows();
+  }
+  for (qsizetype i = u; i < next.size(); ++i) {
+    if (!blockChanged(i)) continue;
+    if (i < oldBlocks) {
+      blocks_[i] = next.at(i);
+    } else {
+      blocks_.append(next.at(i));
+    }
     noteRefusedImage(blocks_.at(i));
-    const QModelIndex at = index(int(i));
+  }
+  if (next.size() < oldBlocks) blocks_.resize(next.size());
+
+  for (qsizetype r = keep; r < common; ++r) rows_[r] = rows.at(r);
+  for (qsizetype r : std::as_const(changedRows)) {
+    const QModelIndex at = index(int(r));
     Q_EMIT dataChanged(at, at);
   }
   if (newCount > oldCount) {
     beginInsertRows({}, int(oldCount), int(newCount - 1));
-    for (qsizetype i = oldCount; i < newCount; ++i) {
-      blocks_.append(next.at(i));
-      noteRefusedImage(next.at(i));
-    }
+    rows_.append(rows.mid(oldCount));
     endInsertRows();
-  } else if (newCount < oldCount) {
-    beginRemoveRows({}, int(newCount), int(oldCount - 1));
-    blocks_.resize(newCount);
-    endRemoveRows();
   }
   if (newCount != oldCount) Q_EMIT countChanged();
+}
+
+// A special row is settled once its block is; a run of text once the block
+// after it is (that block ends the run for good).
+qsizetype MessageContentModel::sealedRows() const {
+  const qsizetype sealedBlocks = parser_.sealedCount();
+  qsizetype r = 0;
+  while (r < rows_.size() && (rows_.at(r).text ? rows_.at(r).end() : rows_.at(r).first) < sealedBlocks) ++r;
+  return r;
 }
 
 void MessageContentModel::noteRefusedImage(const Block& block) const {
@@ -175,18 +213,28 @@ QVariantList MessageContentModel::citations() const {
 }
 
 int MessageContentModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(blocks_.size());
+  return parent.isValid() ? 0 : int(rows_.size());
 }
 
 QVariant MessageContentModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const Block& b = blocks_.at(index.row());
+  const Segment& row = rows_.at(index.row());
+  if (row.text) {
+    switch (role) {
+      case Qt::DisplayRole:
+      case KindRole: return QStringLiteral("text");
+      case BlockRole: return QVariant::fromValue(TextRun{blocks_.mid(row.first, row.count)});
+      default: break;
+    }
+  }
+  // A run of text has none of a special block's fields: it answers for them as an empty block.
+  static const Block none;
+  const Block& b = row.text ? none : blocks_.at(row.first);
   switch (role) {
     case Qt::DisplayRole:
     case KindRole: return kindName(b.kind);
     case BlockRole: return QVariant::fromValue(b);
-    case GapBeforeRole: return gapBefore(index.row() > 0 ? &blocks_.at(index.row() - 1) : nullptr, b);
-    case SpecialRole: return isSpecialBlock(b);
+    case SpecialRole: return !row.text;
     case LevelRole: return b.level;
     case LanguageRole: return b.language.value_or(QString());
     case CodeRole: return b.code;
@@ -223,7 +271,6 @@ QVariant MessageContentModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> MessageContentModel::roleNames() const {
   return {{KindRole, "kind"},
           {BlockRole, "block"},
-          {GapBeforeRole, "gapBefore"},
           {SpecialRole, "special"},
           {LevelRole, "level"},
           {LanguageRole, "language"},

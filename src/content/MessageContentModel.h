@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/Blocks.h"
+#include "content/InlineMarkdown.h"
 #include "content/StreamingCleaner.h"
 #include "content/TextCleaners.h"
 
@@ -17,11 +18,13 @@ enum class ImageSource { skeleton, remote, none };
 ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
 
 // One message's text as a list of typed blocks for the views, one row per
-// block. The raw text is cleaned first (emoji, video elements, citation
-// markers, file links, status lines). While the text of a streaming answer
-// grows, only what the new text can change is cleaned and parsed again; a
-// row keeps its place (and its item) while its block stays the same, and
-// blocks that are settled never change.
+// segment: a run of consecutive text blocks (one selectable text, so a
+// selection spans its paragraphs) or a block with a view of its own. The raw
+// text is cleaned first (emoji, video elements, citation markers, file
+// links, status lines). While the text of a streaming answer grows, only
+// what the new text can change is cleaned, parsed and grouped again; a row
+// keeps its place (and its item) while its blocks stay the same, and rows
+// that are settled never change.
 class MessageContentModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -39,9 +42,8 @@ class MessageContentModel : public QAbstractListModel {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
  public:
   enum Role {
-    KindRole = Qt::UserRole + 1,
-    BlockRole,
-    GapBeforeRole,
+    KindRole = Qt::UserRole + 1,  // "text" for a run of text, else the block's kind
+    BlockRole,                    // a run's TextRun, else its Block
     SpecialRole,
     LevelRole,
     LanguageRole,
@@ -66,14 +68,17 @@ class MessageContentModel : public QAbstractListModel {
   bool streaming() const { return streaming_; }
   void setStreaming(bool streaming);
   QVariantList citations() const;
-  int count() const { return int(blocks_.size()); }
+  int count() const { return int(rows_.size()); }
 
   const QList<Block>& blocks() const { return blocks_; }
+  const QList<Segment>& segments() const { return rows_; }
   const QString& cleanedText() const { return cleanerInStep_ ? cleaner_.text() : cleaned_.text; }
   const std::optional<QList<CitationSource>>& citationSources() const {
     return cleanerInStep_ ? cleaner_.citations() : cleaned_.citations;
   }
+  // Blocks, and rows, that later text can no longer change.
   qsizetype sealedCount() const { return parser_.sealedCount(); }
+  qsizetype sealedRows() const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -108,6 +113,7 @@ class MessageContentModel : public QAbstractListModel {
   bool cleanerInStep_ = false;
   StreamingBlockParser parser_;
   QList<Block> blocks_;
+  QList<Segment> rows_;
 };
 
 }  // namespace zorva::content

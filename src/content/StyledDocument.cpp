@@ -87,77 +87,172 @@ QTextCharFormat runFormat(RunStyle style, double size, int weight, const QColor&
 
 namespace {
 
-// The document holds the runs and nothing else, with the fragment's paragraph metrics.
-void fillFragment(QTextDocument& document, const TextFragment& fragment, const QList<InlineRun>& runs,
-                  const ContentColors& colors) {
-  resetDocument(document);
-  QTextCursor cursor(&document);
+using Piece = TextBlockFiller::Piece;
+
+// The pieces of a run from `from` on, after the ones before it; the last
+// block is styled through `style` when there is one.
+void buildPieces(const QList<Block>& run, qsizetype from, bool streaming, GrowingInlineStyle* style, QList<Piece>& pieces) {
+  for (qsizetype i = from; i < run.size(); ++i) {
+    Piece p;
+    p.block = run.at(i);
+    p.fragment = buildFragment(p.block, streaming, i == run.size() - 1 ? style : nullptr);
+    p.gap = i > 0 ? gapBefore(&run.at(i - 1), p.block) : 0;
+    p.start = i > 0 ? pieces.at(i - 1).start + pieces.at(i - 1).length + 1 : 0;
+    for (const InlineRun& r : std::as_const(p.fragment.runs)) p.length += r.text.size();
+    pieces.append(std::move(p));
+  }
+}
+
+QTextBlockFormat paragraphFormat(const Piece& piece) {
   QTextBlockFormat paragraph;
-  paragraph.setLineHeight(fragment.lineSpacing, QTextBlockFormat::LineDistanceHeight);
-  paragraph.setLeftMargin(fragment.headIndent);
-  paragraph.setTextIndent(fragment.firstLineHeadIndent - fragment.headIndent);
+  paragraph.setLineHeight(piece.fragment.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+  paragraph.setLeftMargin(piece.fragment.headIndent);
+  paragraph.setTextIndent(piece.fragment.firstLineHeadIndent - piece.fragment.headIndent);
+  paragraph.setTopMargin(piece.gap);
+  return paragraph;
+}
+
+bool sameShape(const Piece& a, const Piece& b) {
+  const TextFragment &x = a.fragment, &y = b.fragment;
+  return a.gap == b.gap && x.fontSize == y.fontSize && x.fontWeight == y.fontWeight && x.lineSpacing == y.lineSpacing &&
+         x.headIndent == y.headIndent && x.firstLineHeadIndent == y.firstLineHeadIndent;
+}
+
+bool sameText(const QString& a, const QString& b) {
+  // Text kept from the last styling shares its data.
+  return a.constData() == b.constData() ? a.size() == b.size() : a == b;
+}
+
+bool sameRun(const InlineRun& a, const InlineRun& b) { return a.style == b.style && sameText(a.text, b.text); }
+
+bool sameBlock(const Block& a, const Block& b) {
+  return a.kind == b.kind && a.level == b.level && a.number == b.number && sameText(a.content, b.content);
+}
+
+// A line break inside a block stays inside its paragraph.
+QString inParagraph(QString text) {
+  for (QChar& c : text)
+    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) c = QChar::LineSeparator;
+  return text;
+}
+
+// Writes runs at the cursor; returns how many characters it wrote.
+qsizetype writeRuns(QTextCursor& cursor, const Piece& piece, qsizetype fromRun, qsizetype skip, const ContentColors& colors) {
+  qsizetype written = 0;
+  const TextFragment& f = piece.fragment;
+  for (qsizetype j = fromRun; j < f.runs.size(); ++j) {
+    const InlineRun& run = f.runs.at(j);
+    const QString text = j == fromRun ? run.text.mid(skip) : run.text;
+    if (text.isEmpty()) continue;
+    cursor.insertText(inParagraph(text), runFormat(run.style, f.fontSize, f.fontWeight, colors.text, colors));
+    written += text.size();
+  }
+  return written;
+}
+
+// Each piece from `from` on as a paragraph of its own after the cursor's.
+qsizetype writePieces(QTextCursor& cursor, const QList<Piece>& pieces, qsizetype from, const ContentColors& colors) {
+  qsizetype written = 0;
+  for (qsizetype i = from; i < pieces.size(); ++i) {
+    cursor.insertBlock(paragraphFormat(pieces.at(i)), QTextCharFormat());
+    written += 1 + writeRuns(cursor, pieces.at(i), 0, 0, colors);
+  }
+  return written;
+}
+
+// The document holds the pieces and nothing else.
+void fillPieces(QTextDocument& document, const QList<Piece>& pieces, const ContentColors& colors) {
+  resetDocument(document);
+  if (pieces.isEmpty()) return;
+  QTextCursor cursor(&document);
   // One edit: the document (and the text item showing it) lays out once
   // when it is filled, not again after every run.
   cursor.beginEditBlock();
-  cursor.setBlockFormat(paragraph);
-  for (const InlineRun& run : runs)
-    cursor.insertText(run.text, runFormat(run.style, fragment.fontSize, fragment.fontWeight, colors.text, colors));
+  cursor.setBlockFormat(paragraphFormat(pieces.first()));
+  writeRuns(cursor, pieces.first(), 0, 0, colors);
+  writePieces(cursor, pieces, 1, colors);
   cursor.endEditBlock();
-}
-
-bool sameRun(const InlineRun& a, const InlineRun& b) {
-  // Runs kept from the last styling share their text.
-  return a.style == b.style && (a.text.constData() == b.text.constData() ? a.text.size() == b.text.size() : a.text == b.text);
 }
 
 }  // namespace
 
-void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors) {
-  const TextFragment fragment = buildFragment(block, streaming);
-  fillFragment(document, fragment, fragment.runs, colors);
+void fillTextRun(QTextDocument& document, const QList<Block>& run, bool streaming, const ContentColors& colors) {
+  QList<Piece> pieces;
+  buildPieces(run, 0, streaming, nullptr, pieces);
+  fillPieces(document, pieces, colors);
 }
 
-void TextBlockFiller::fill(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors) {
-  TextFragment fragment = buildFragment(block, streaming, &style_);
-  QList<InlineRun> runs = std::move(fragment.runs);
-  fragment.runs = {};
-  const bool inPlace = document_ == &document && document.characterCount() == characterCount_ && fragment == shape_ &&
-                       colors == colors_;
+void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors) {
+  fillTextRun(document, QList<Block>{block}, streaming, colors);
+}
+
+void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, bool streaming, const ContentColors& colors) {
+  const bool inPlace = document_ == &document && document.characterCount() == characterCount_ && colors == colors_;
+  // The blocks that stand keep their pieces: only those from the first
+  // block that differs are styled again (all of them when the stream ended).
+  qsizetype k = 0;
+  if (inPlace && streaming == streaming_)
+    while (k < run.size() && k < pieces_.size() && sameBlock(run.at(k), pieces_.at(k).block)) ++k;
+  QList<Piece> pieces = pieces_.mid(0, k);
+  buildPieces(run, k, streaming, &style_, pieces);
+
+  editWritten_ = 0;
   if (!inPlace) {
-    fillFragment(document, fragment, runs, colors);
+    fillPieces(document, pieces, colors);
     editStart_ = 0;
     editWritten_ = document.characterCount() - 1;
   } else {
-    // The first run that differs, and how much of its text is still the same.
-    qsizetype k = 0, at = 0;
-    const qsizetype common = std::min(runs.size(), runs_.size());
-    while (k < common && sameRun(runs.at(k), runs_.at(k))) at += runs.at(k++).text.size();
-    qsizetype sameInRun = 0;
-    if (k < common && runs.at(k).style == runs_.at(k).style) sameInRun = commonPrefixLength(runs.at(k).text, runs_.at(k).text);
-    at += sameInRun;
-    editStart_ = at;
-    editWritten_ = 0;
-    if (k < runs.size() || k < runs_.size()) {
+    // The first piece that differs, and in it the first run that differs.
+    qsizetype d = k;
+    const qsizetype common = std::min(pieces.size(), pieces_.size());
+    const auto sameRuns = [](const Piece& a, const Piece& b) {
+      return a.fragment.runs.size() == b.fragment.runs.size() &&
+             std::equal(a.fragment.runs.begin(), a.fragment.runs.end(), b.fragment.runs.begin(), sameRun);
+    };
+    while (d < common && sameShape(pieces.at(d), pieces_.at(d)) && sameRuns(pieces.at(d), pieces_.at(d))) ++d;
+    if (d < common && sameShape(pieces.at(d), pieces_.at(d))) {
+      // The paragraph stands: its text is rewritten from where it changed.
+      const QList<InlineRun>& now = pieces.at(d).fragment.runs;
+      const QList<InlineRun>& before = pieces_.at(d).fragment.runs;
+      qsizetype j = 0, at = pieces.at(d).start;
+      const qsizetype commonRuns = std::min(now.size(), before.size());
+      while (j < commonRuns && sameRun(now.at(j), before.at(j))) at += now.at(j++).text.size();
+      qsizetype sameInRun = 0;
+      if (j < commonRuns && now.at(j).style == before.at(j).style) sameInRun = commonPrefixLength(now.at(j).text, before.at(j).text);
+      at += sameInRun;
       QTextCursor cursor(&document);
       cursor.beginEditBlock();
       cursor.setPosition(int(at));
       cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
       if (cursor.hasSelection()) cursor.removeSelectedText();
-      for (qsizetype j = k; j < runs.size(); ++j) {
-        const InlineRun& run = runs.at(j);
-        const QString piece = j == k ? run.text.mid(sameInRun) : run.text;
-        if (piece.isEmpty()) continue;
-        cursor.insertText(piece, runFormat(run.style, fragment.fontSize, fragment.fontWeight, colors.text, colors));
-        editWritten_ += piece.size();
-      }
+      editWritten_ = writeRuns(cursor, pieces.at(d), j, sameInRun, colors);
+      editWritten_ += writePieces(cursor, pieces, d + 1, colors);
       cursor.endEditBlock();
+      editStart_ = at;
+    } else if (d > 0 && (d < pieces.size() || d < pieces_.size())) {
+      // From the end of the last paragraph that stands.
+      const qsizetype at = pieces.at(d - 1).start + pieces.at(d - 1).length;
+      QTextCursor cursor(&document);
+      cursor.beginEditBlock();
+      cursor.setPosition(int(at));
+      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      if (cursor.hasSelection()) cursor.removeSelectedText();
+      editWritten_ = writePieces(cursor, pieces, d, colors);
+      cursor.endEditBlock();
+      editStart_ = at;
+    } else if (d == 0 && (!pieces.isEmpty() || !pieces_.isEmpty())) {
+      fillPieces(document, pieces, colors);
+      editStart_ = 0;
+      editWritten_ = document.characterCount() - 1;
+    } else {
+      editStart_ = document.characterCount() - 1;
     }
   }
   document_ = &document;
   characterCount_ = document.characterCount();
-  shape_ = std::move(fragment);
+  streaming_ = streaming;
   colors_ = colors;
-  runs_ = std::move(runs);
+  pieces_ = std::move(pieces);
 }
 
 void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {

@@ -30,29 +30,45 @@ struct ContentColors {
 QString bodyFontFamily();
 QString monoFontFamily();
 
-// Fills a document (one text item) with one text block: header, list item
-// or paragraph, styled from its inline markdown.
+// Fills a document (one text item) with a run of text blocks, one paragraph
+// per block (header, list item or paragraph) with that block's metrics and
+// the space above it that the block before it asks for; each styled from its
+// inline markdown. One block is a run of one.
+void fillTextRun(QTextDocument& document, const QList<Block>& run, bool streaming, const ContentColors& colors);
 void fillTextBlock(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors);
-// Fills one text item's document with its block, again after every change
-// of the block, with the same result as fillTextBlock. While the block grows
-// (the last block of a streaming answer) the document is edited only from
-// the first character that changed, so it lays out again only from there,
-// and the content is styled on from the last span that stands.
+// Fills one text item's document with its run, again after every change of
+// the run, with the same result as fillTextRun. While the run grows (the
+// last run of a streaming answer) the document is edited only from the
+// first character that changed, so it lays out again only from there; the
+// blocks that stand are not styled again, and the last block is styled on
+// from its last span that stands.
 class TextBlockFiller {
  public:
-  void fill(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors);
+  void fill(QTextDocument& document, const QList<Block>& run, bool streaming, const ContentColors& colors);
+  void fill(QTextDocument& document, const Block& block, bool streaming, const ContentColors& colors) {
+    fill(document, QList<Block>{block}, streaming, colors);
+  }
   // Where the last fill started to change the document (0 when it filled it
   // whole), and how many characters it wrote.
   qsizetype lastEditStart() const { return editStart_; }
   qsizetype lastEditWritten() const { return editWritten_; }
 
+  // One block of the run as the document holds it.
+  struct Piece {
+    Block block;
+    TextFragment fragment;
+    double gap = 0;       // the space above its paragraph
+    qsizetype start = 0;  // where its text starts in the document
+    qsizetype length = 0;
+  };
+
  private:
   QPointer<QTextDocument> document_;
   int characterCount_ = 0;
-  TextFragment shape_;  // the paragraph metrics of what the document holds
+  bool streaming_ = false;
   ContentColors colors_;
-  GrowingInlineStyle style_;
-  QList<InlineRun> runs_;  // what the document holds
+  GrowingInlineStyle style_;  // of the run's last block
+  QList<Piece> pieces_;       // what the document holds
   qsizetype editStart_ = 0;
   qsizetype editWritten_ = 0;
 };

@@ -108,11 +108,11 @@ class ArtifactViewsTest : public QObject {
     QQuickItem* markdown = test::findItem(qobject_cast<QQuickItem*>(detail), QStringLiteral("artifactMarkdown"));
     QVERIFY(markdown);
     QObject* blocks = markdown->property("blocks").value<QObject*>();
-    QTRY_COMPARE(blocks->property("count").toInt(), 3);
+    QTRY_COMPARE(blocks->property("count").toInt(), 2);
     const auto* model = qobject_cast<QAbstractItemModel*>(blocks);
     QStringList kinds;
     for (int i = 0; i < model->rowCount(); ++i) kinds << model->index(i, 0).data().toString();
-    QCOMPARE(kinds.join(u','), QStringLiteral("header,paragraph,codeBlock"));
+    QCOMPARE(kinds.join(u','), QStringLiteral("text,codeBlock"));
     QCOMPARE(markdown->property("citations").toList().size(), 1);
     QTRY_VERIFY(test::findItem(qobject_cast<QQuickItem*>(detail), QStringLiteral("artifactCitations"))->isVisible());
 

@@ -1,5 +1,5 @@
-// The block model a message's view binds to: rows per block, rows that keep
-// their place while an answer streams, settled rows that never change, the
+// The block model a message's view binds to: a row per run of text and per
+// special block, rows that keep their place while an answer streams, settled rows that never change, the
 // image link policy and the citations taken out of the text.
 #include "content/MessageContentModel.h"
 #include "ContentTestSupport.h"
@@ -33,8 +33,10 @@ void ContentModelTest::rowsAndRoles() {
   QSignalSpy citations(&model, &MessageContentModel::citationsChanged);
   model.setText(QStringLiteral("Текст [1](https://www.a.ru/x) 👋\n\n```py\nx = 1\n```\n\n| a | b |\n|--|:-:|\n| 1 |\n"));
   QCOMPARE(model.rowCount(), 3);
-  QCOMPARE(model.data(model.index(0), MessageContentModel::KindRole).toString(), QStringLiteral("paragraph"));
-  QCOMPARE(model.blocks().at(0).content, QStringLiteral("Текст"));
+  QCOMPARE(model.data(model.index(0), MessageContentModel::KindRole).toString(), QStringLiteral("text"));
+  QCOMPARE(model.data(model.index(0), MessageContentModel::SpecialRole).toBool(), false);
+  QCOMPARE(test::describe(model.data(model.index(0), MessageContentModel::BlockRole).value<TextRun>().blocks),
+           QStringLiteral("p:Текст"));
   QCOMPARE(model.data(model.index(1), MessageContentModel::LanguageRole).toString(), QStringLiteral("py"));
   QCOMPARE(model.data(model.index(1), MessageContentModel::SpecialRole).toBool(), true);
   QCOMPARE(model.data(model.index(2), MessageContentModel::RowsRole).toList().at(0).toStringList(), QStringList{QStringLiteral("1")});
@@ -44,12 +46,25 @@ void ContentModelTest::rowsAndRoles() {
   model.setText(QString());
   QCOMPARE(model.rowCount(), 0);
   QCOMPARE(citations.count(), 2);
+
+  // Consecutive text blocks share one row; special blocks split the runs,
+  // a paragraph with an inline formula among them.
+  model.setText(QStringLiteral("# Заголовок\n\nАбзац.\n\n- пункт\n1. шаг\n\n```\nкод\n```\n\nПосле.\n\nФормула $x$ тут.\n\nКонец."));
+  QStringList rows;
+  for (int r = 0; r < model.rowCount(); ++r) {
+    const QVariant block = model.data(model.index(r), MessageContentModel::BlockRole);
+    rows << model.data(model.index(r), MessageContentModel::KindRole).toString() + u'[' +
+                test::describe(block.canConvert<TextRun>() ? block.value<TextRun>().blocks : QList<Block>{block.value<Block>()}) + u']';
+  }
+  QCOMPARE(rows.join(u','), QStringLiteral("text[h1:Заголовок ¦ p:Абзац. ¦ li:пункт ¦ n1:шаг],codeBlock[code(-):код],"
+                                           "text[p:После.],paragraph[p:Формула $x$ тут.],text[p:Конец.]"));
+  QCOMPARE(model.data(model.index(3), MessageContentModel::SpecialRole).toBool(), true);
 }
 
-// For fixture answers streamed in random chunks, the cleaned text and the
-// rows equal a one-shot clean and parse after every chunk; a row below the
-// settled count is never changed, removed or moved; rows appear only at the
-// end.
+// For fixture answers streamed in random chunks, the cleaned text, the
+// blocks and the rows equal a one-shot clean, parse and grouping after every
+// chunk; a row below the settled count is never changed, removed or moved;
+// rows appear only at the end.
 void ContentModelTest::streamingTouchesOnlyTheTail() {
   QRandomGenerator rng(15);
   for (const QString& answer : test::fixtureAnswers() + test::cleanerFixtureAnswers()) {
@@ -73,7 +88,8 @@ void ContentModelTest::streamingTouchesOnlyTheTail() {
       QCOMPARE(model.cleanedText(), whole.text);
       QCOMPARE(model.citationSources(), whole.citations);
       QCOMPARE(model.blocks(), parseBlocks(whole.text));
-      settled = model.sealedCount();
+      QCOMPARE(model.segments(), groupSegments(model.blocks()));
+      settled = model.sealedRows();
     }
     model.setStreaming(false);
     QCOMPARE(test::describe(model.blocks()), test::describe(parseBlocks(cleanMessageText(answer).text)));
@@ -106,17 +122,18 @@ void ContentModelTest::lateCitationTidiesEverything() {
 // again after the stream.
 void ContentModelTest::endOfStreamChecksEverything() {
   QString text;
-  for (int i = 0; i < 40; ++i) text += QStringLiteral("Абзац номер %1.\n\n").arg(i, 2, 10, QLatin1Char('0'));
+  for (int i = 0; i < 40; ++i) text += QStringLiteral("Абзац номер %1.\n\n```\nкод\n```\n\n").arg(i, 2, 10, QLatin1Char('0'));
   MessageContentModel model;
   model.setStreaming(true);
   model.setText(text);
-  QCOMPARE(model.sealedCount(), 40);
+  QCOMPARE(model.sealedCount(), 80);
+  QCOMPARE(model.sealedRows(), 80);
   QString edited = text;
   edited.replace(QStringLiteral("номер 20"), QStringLiteral("НОМЕР 20"));
   // A streaming text only grows: with its ends in place it is taken as grown.
   model.setText(edited + QStringLiteral("хвост"));
   QCOMPARE(model.text(), text + QStringLiteral("хвост"));
-  QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац номер 20."));
+  QCOMPARE(model.blocks().at(40).content, QStringLiteral("Абзац номер 20."));
   model.setStreaming(false);
   QCOMPARE(model.blocks(), parseBlocks(model.cleanedText()));
   // A text that is not streaming is compared whole at once: the edit shows,
@@ -124,8 +141,8 @@ void ContentModelTest::endOfStreamChecksEverything() {
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
   model.setText(edited + QStringLiteral("хвост"));
   QCOMPARE(changed.count(), 1);
-  QCOMPARE(changed.first().first().toModelIndex().row(), 20);
-  QCOMPARE(model.blocks().at(20).content, QStringLiteral("Абзац НОМЕР 20."));
+  QCOMPARE(changed.first().first().toModelIndex().row(), 40);
+  QCOMPARE(model.blocks().at(40).content, QStringLiteral("Абзац НОМЕР 20."));
 }
 
 // The text can come from the "text" role of a row of another model: it

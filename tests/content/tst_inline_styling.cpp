@@ -2,6 +2,7 @@
 // dangling markers of streamed text, styling and filling a block as it
 // grows, inline formulas, the chat font size,
 // the syntax highlighter's token ranges and the table's cell widths.
+#include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
 #include "content/StyledDocument.h"
 #include "content/SyntaxHighlighter.h"
@@ -14,6 +15,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <map>
+#include <memory>
 
 using namespace zorva;
 using namespace zorva::content;
@@ -97,6 +101,7 @@ class InlineStylingTest : public QObject {
   void fillIsOneChange();
   void growingStyleEqualsWhole();
   void streamedFillEqualsWholeFill();
+  void streamedRunEqualsWholeRun();
 };
 
 void InlineStylingTest::readBack_data() {
@@ -395,6 +400,71 @@ void InlineStylingTest::streamedFillEqualsWholeFill() {
   QTextDocument reference;
   fillTextBlock(reference, Block::header(1, QStringLiteral("один **два** три")), true, colors);
   QCOMPARE(formatDump(doc), formatDump(reference));
+}
+
+// A run of text blocks is one document, one paragraph per block with its
+// own metrics and the space above it that the block before asks for. Text
+// streamed in random chunks through the parser: after every chunk each run
+// still growing, filled again into its document, reads back as one filled
+// whole; a fill rewrites only the last paragraph (or what follows it), and
+// all fills together write little more than the run holds.
+void InlineStylingTest::streamedRunEqualsWholeRun() {
+  QTextDocument doc;
+  fillTextRun(doc, {Block::header(2, QStringLiteral("Раздел")), Block::paragraph(QStringLiteral("Текст **жирный**")),
+                    Block::listItem(QStringLiteral("пункт")), Block::header(1, QStringLiteral("Глава"))},
+              false, colors);
+  QCOMPARE(doc.blockCount(), 4);
+  QCOMPARE(doc.toPlainText(), QStringLiteral("Раздел\nТекст жирный\n  •  пункт\nГлава"));
+  QCOMPARE(styleMap(doc), QStringLiteral("pppppp") + QStringLiteral("ppppppbbbbbb") + QStringLiteral("mmmmmppppp") + QStringLiteral("bbbbb"));
+  const QList<double> tops{0, 4, 12, 8 + 12};
+  for (int i = 0; i < 4; ++i) QCOMPARE(doc.findBlockByNumber(i).blockFormat().topMargin(), tops.at(i));
+  QCOMPARE(doc.findBlockByNumber(2).blockFormat().leftMargin(), 28.0);
+  QCOMPARE(doc.findBlockByNumber(1).charFormat().fontWeight(), 400);
+  QCOMPARE(doc.findBlockByNumber(0).begin().fragment().charFormat().font().pixelSize(), 17);
+
+  const QString answer =
+      QStringLiteral("## Раздел с **жирным**\n\nАбзац с *курсивом*, `кодом` и 2 * 3 текстом.\n\n- пункт **один**\n- пункт два\n\n"
+                     "1. шаг `первый`\n2. шаг\n\nЦена $5 и **конец")
+          .repeated(6) +
+      QStringLiteral("\n\n```\nкод\n```\n\nПосле кода **жирное** слово.");
+  QRandomGenerator rng(17);
+  for (int round = 0; round < 4; ++round) {
+    std::map<qsizetype, std::pair<std::unique_ptr<QTextDocument>, std::unique_ptr<TextBlockFiller>>> runs;
+    qsizetype at = 0, written = 0;
+    while (at < answer.size()) {
+      at = std::min(answer.size(), at + 1 + qsizetype(rng.bounded(round % 2 ? 5 : 30)));
+      const QList<Block> blocks = parseBlocks(answer.left(at));
+      const QList<Segment> segments = groupSegments(blocks);
+      for (qsizetype s = std::max(qsizetype(0), segments.size() - 2); s < segments.size(); ++s) {
+        if (!segments.at(s).text) continue;
+        auto& [runDoc, filler] = runs[segments.at(s).first];
+        if (!runDoc) {
+          runDoc = std::make_unique<QTextDocument>();
+          runDoc->documentLayout();
+          filler = std::make_unique<TextBlockFiller>();
+        }
+        const QList<Block> run = blocks.mid(segments.at(s).first, segments.at(s).count);
+        const qsizetype lastParagraph = runDoc->lastBlock().position();
+        filler->fill(*runDoc, run, true, colors);
+        written += filler->lastEditWritten();
+        QTextDocument reference;
+        fillTextRun(reference, run, true, colors);
+        QCOMPARE(formatDump(*runDoc), formatDump(reference));
+        QCOMPARE(runDoc->blockCount(), run.size());
+        QVERIFY2(filler->lastEditStart() >= lastParagraph - 1, qPrintable(QStringLiteral("%1 < %2").arg(filler->lastEditStart()).arg(lastParagraph)));
+      }
+    }
+    const QList<Block> blocks = parseBlocks(answer);
+    const Segment first = groupSegments(blocks).first();
+    auto& [runDoc, filler] = runs[0];
+    QVERIFY2(written < 3 * answer.size(), qPrintable(QString::number(written)));
+    // The end of the stream keeps every character.
+    filler->fill(*runDoc, blocks.mid(first.first, first.count), false, colors);
+    QTextDocument reference;
+    fillTextRun(reference, blocks.mid(first.first, first.count), false, colors);
+    QCOMPARE(formatDump(*runDoc), formatDump(reference));
+    QVERIFY(runDoc->toPlainText().contains(QStringLiteral("2 * 3")));
+  }
 }
 
 ZORVA_GUI_TEST_MAIN(InlineStylingTest)

@@ -1,6 +1,8 @@
-// The renderer loaded offscreen: one item per block, code cards, tables with
-// zebra rows and even cell widths, rows that keep their items while an answer
-// streams, the copy button by keyboard, and screenshots in light and dark.
+// The renderer loaded offscreen: one text item per run of text blocks (one
+// selection across its paragraphs) and one item per special block, code
+// cards, tables with zebra rows and even cell widths, rows that keep their
+// items while an answer streams, the copy button by keyboard, and
+// screenshots in light and dark.
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -8,10 +10,14 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "support/WebEngineTestSupport.h"
@@ -76,6 +82,7 @@ class MarkdownViewTest : public QObject {
   }
   void plainAnswerStartsNoWebEngine();
   void blocksAndViews();
+  void runSelectsAsOneText();
   void formulasAndDiagramsAreTypeset();
   void inlineFormulasShareOneFlow();
   void streamingKeepsItems();
@@ -88,25 +95,29 @@ class MarkdownViewTest : public QObject {
 };
 
 void MarkdownViewTest::blocksAndViews() {
-  auto root = load(720, QString::fromUtf8(answer), false);
+  // Narrower than the long code line (about 660 wide) with the card's padding.
+  auto root = load(600, QString::fromUtf8(answer), false);
   QVERIFY(root);
   QQuickItem* v = view(root.get());
-  QTRY_COMPARE(v->property("blocks").value<QObject*>()->property("count").toInt(), 11);
+  QTRY_COMPARE(v->property("blocks").value<QObject*>()->property("count").toInt(), 7);
   QStringList kinds;
-  for (int i = 0; i < 11; ++i) kinds << row(root.get(), i)->property("kind").toString();
-  QCOMPARE(kinds.join(u','), QStringLiteral("header,paragraph,listItem,listItem,numberedListItem,codeBlock,table,"
-                                            "latexBlock,mermaidBlock,image,paragraph"));
-  // The text of a block is filled from C++, markers gone.
-  QQuickItem* para = row(root.get(), 1)->property("view").value<QQuickItem*>();
-  QTRY_COMPARE(para->property("edit").value<QObject*>()->property("text").toString().contains(u'*'), false);
+  for (int i = 0; i < 7; ++i) kinds << row(root.get(), i)->property("kind").toString();
+  QCOMPARE(kinds.join(u','), QStringLiteral("text,codeBlock,table,latexBlock,mermaidBlock,image,text"));
+  // The header, paragraph and list items are one text, filled from C++,
+  // markers gone, one paragraph per block.
+  QObject* run = row(root.get(), 0)->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
+  QTRY_COMPARE(run->property("text").toString(),
+               QStringLiteral("Ответ\nОбычный абзац с жирным, курсивом и кодом.\n  •  первый пункт\n  •  второй пункт\n 1. нумерованный"));
+  const QTextDocument* doc = run->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+  QCOMPARE(doc->blockCount(), 5);
   // The code card: language in capitals, code that does not wrap but scrolls.
-  QQuickItem* code = row(root.get(), 5);
+  QQuickItem* code = row(root.get(), 1);
   QCOMPARE(findItem(code, QStringLiteral("languageLabel"))->property("text").toString(), QStringLiteral("PYTHON"));
   auto* scroller = findItem(code, QStringLiteral("codeScroller"));
   QTRY_VERIFY(scroller->property("contentWidth").toReal() > scroller->width());
   QVERIFY(scroller->property("interactive").toBool());
   // The table: striped second row, cells of a row share the grid evenly.
-  QQuickItem* table = row(root.get(), 6);
+  QQuickItem* table = row(root.get(), 2);
   QQuickItem* first = findItem(table, QStringLiteral("bodyRow0"));
   QQuickItem* second = findItem(table, QStringLiteral("bodyRow1"));
   QCOMPARE(first->property("color").value<QColor>().alpha(), 0);
@@ -115,9 +126,53 @@ void MarkdownViewTest::blocksAndViews() {
   QVERIFY(gridWidth >= 3 * 140);
   QCOMPARE(first->width(), gridWidth);
   // The image with an empty link is a 300-pixel placeholder with 8 above and below.
-  QCOMPARE(row(root.get(), 9)->height(), 316.0);
-  // Gaps: a list item after a paragraph keeps the paragraph's 12.
-  QCOMPARE(row(root.get(), 2)->property("gapBefore").toReal(), 12.0);
+  QCOMPARE(row(root.get(), 5)->height(), 316.0);
+  // Gaps inside the run: the paragraph 4 below the header, the list item
+  // after it keeps the paragraph's 12, the next item the item's 8.
+  QCOMPARE(doc->findBlockByNumber(1).blockFormat().topMargin(), 4.0);
+  QCOMPARE(doc->findBlockByNumber(2).blockFormat().topMargin(), 12.0);
+  QCOMPARE(doc->findBlockByNumber(3).blockFormat().topMargin(), 8.0);
+}
+
+// The ordinary text between two special blocks is one text item: selecting
+// all of it, or dragging the mouse across it, takes the header, the
+// paragraph and the list item together; the code block splits the runs.
+void MarkdownViewTest::runSelectsAsOneText() {
+  auto root = load(600, QStringLiteral("# Заголовок\n\nПервый абзац.\n\n- пункт\n\n```\ncode\n```\n\nПосле кода."), false);
+  QVERIFY(root);
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QTRY_VERIFY(row(root.get(), 2));
+  QCOMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 3);
+  QList<QQuickItem*> texts;
+  const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    if (item->inherits("QQuickTextEdit")) texts.append(item);
+    for (QQuickItem* child : item->childItems()) collect(child);
+  };
+  collect(row(root.get(), 0));
+  collect(row(root.get(), 2));
+  QCOMPARE(texts.size(), 2);
+  QCOMPARE(texts.at(0)->objectName(), QStringLiteral("textRun"));
+  QCOMPARE(texts.at(1)->objectName(), QStringLiteral("textRun"));
+  QTRY_COMPARE(texts.at(1)->property("text").toString(), QStringLiteral("После кода."));
+  QQuickItem* first = texts.at(0);
+  QTRY_COMPARE(first->property("text").toString(), QStringLiteral("Заголовок\nПервый абзац.\n  •  пункт"));
+
+  QVERIFY(QMetaObject::invokeMethod(first, "selectAll"));
+  const QString all = first->property("selectedText").toString();
+  QCOMPARE(all, QStringLiteral("Заголовок\nПервый абзац.\n  •  пункт"));
+  QVERIFY(QMetaObject::invokeMethod(first, "deselect"));
+
+  // By mouse, from inside the header to the end of the list item.
+  const QPointF from = first->mapToScene(QPointF(4, 8));
+  const QPointF to = first->mapToScene(QPointF(first->width() - 2, first->height() - 4));
+  QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
+  for (int i = 1; i <= 8; ++i) QTest::mouseMove(window, (from + (to - from) * i / 8.0).toPoint());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint());
+  const QString dragged = first->property("selectedText").toString();
+  QVERIFY2(dragged.contains(QStringLiteral("аголовок")) && dragged.contains(QStringLiteral("Первый абзац.")) &&
+               dragged.endsWith(QStringLiteral("пункт")),
+           qPrintable(dragged));
 }
 
 // The web engine's helper processes (its zygote first) are children of this process.
@@ -140,7 +195,7 @@ static int webEngineChildren() {
 void MarkdownViewTest::plainAnswerStartsNoWebEngine() {
   auto root = load(720, QStringLiteral("# Ответ\n\nТекст без формул, цена $5.\n\n```js\nlet a = 1\n```\n\n| a | b |\n|--|--|\n| $x$ | 2 |"), false);
   QVERIFY(root);
-  QTRY_COMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 4);
+  QTRY_COMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 3);
   QTest::qWait(500);
   QCOMPARE(webEngineChildren(), 0);
   QVERIFY(!root->findChild<QObject*>(QStringLiteral("webContentPage")));
@@ -223,44 +278,50 @@ void MarkdownViewTest::inlineFormulasShareOneFlow() {
 }
 
 void MarkdownViewTest::streamingKeepsItems() {
-  auto root = load(600, QStringLiteral("Первый абзац.\n\nВторой **абза"), true);
+  const QString head = QStringLiteral("Первый абзац.\n\n- пункт\n\n```js\nlet a = 1\n```\n\n");
+  auto root = load(600, head + QStringLiteral("Второй **абза"), true);
   QVERIFY(root);
-  QTRY_VERIFY(row(root.get(), 1));
+  QTRY_VERIFY(row(root.get(), 2));
   QQuickItem* firstRow = row(root.get(), 0);
   QObject* firstFill = firstRow->property("view").value<QObject*>()->property("edit").value<QObject*>()->property("fill").value<QObject*>();
   QTRY_COMPARE(firstFill->property("fills").toInt(), 1);
-  QObject* secondEdit = row(root.get(), 1)->property("view").value<QObject*>()->property("edit").value<QObject*>();
-  QTRY_COMPARE(secondEdit->property("text").toString(), QStringLiteral("Второй абза"));
+  QQuickItem* lastRow = row(root.get(), 2);
+  QObject* lastEdit = lastRow->property("view").value<QObject*>()->property("edit").value<QObject*>();
+  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абза"));
 
+  // The last run grows by a paragraph and a list item, and a code block
+  // follows it: it keeps its item, and the first run is not filled again.
   QObject* v = view(root.get());
-  v->setProperty("text", QStringLiteral("Первый абзац.\n\nВторой **абзац**.\n\n```js\nlet a"));
-  QTRY_VERIFY(row(root.get(), 2));
+  v->setProperty("text", head + QStringLiteral("Второй **абзац**.\n\n- ещё пункт\n\n```py\nx"));
+  QTRY_VERIFY(row(root.get(), 3));
   QCOMPARE(row(root.get(), 0), firstRow);
-  QCOMPARE(row(root.get(), 2)->property("kind").toString(), QStringLiteral("codeBlock"));
-  QTRY_COMPARE(secondEdit->property("text").toString(), QStringLiteral("Второй абзац."));
+  QCOMPARE(row(root.get(), 2), lastRow);
+  QCOMPARE(row(root.get(), 2)->property("view").value<QObject*>()->property("edit").value<QObject*>(), lastEdit);
+  QCOMPARE(row(root.get(), 3)->property("kind").toString(), QStringLiteral("codeBlock"));
+  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n  •  ещё пункт"));
   QTest::qWait(50);
-  QCOMPARE(firstFill->property("fills").toInt(), 1);  // the settled row was not refilled
+  QCOMPARE(firstFill->property("fills").toInt(), 1);  // the settled run was not refilled
 
   // The end of the stream keeps every character a finished answer has.
-  v->setProperty("text", QStringLiteral("Первый абзац.\n\n2 * 3"));
-  QTRY_COMPARE(secondEdit->property("text").toString(), QStringLiteral("2  3"));
+  v->setProperty("text", head + QStringLiteral("Второй абзац.\n\n2 * 3"));
+  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n2  3"));
   v->setProperty("streaming", false);
-  QTRY_COMPARE(secondEdit->property("text").toString(), QStringLiteral("2 * 3"));
+  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n2 * 3"));
 }
 
-// A long answer draws only the blocks near what its scrolling view shows:
+// A long answer draws only the rows near what its scrolling view shows:
 // those far outside are hidden (their rows keep their heights) and show as
 // soon as the view scrolls near them.
 void MarkdownViewTest::farBlocksAreHidden() {
   QString text;
-  for (int i = 0; i < 300; ++i) text += QStringLiteral("Абзац номер %1 с **жирным** текстом.\n\n").arg(i);
+  for (int i = 0; i < 150; ++i) text += QStringLiteral("Абзац номер %1 с **жирным** текстом.\n\n```\nкод %1\n```\n\n").arg(i);
   auto root = load(600, text, false);
   QVERIFY(root);
   QTRY_VERIFY(row(root.get(), 299));
   const auto shown = [&](int i) { return row(root.get(), i)->property("view").value<QQuickItem*>()->parentItem()->isVisible(); };
   QTRY_VERIFY(view(root.get())->height() > 3 * 1400 + 2000);
   QVERIFY(shown(0));
-  QVERIFY(shown(20));
+  QVERIFY(shown(10));
   QVERIFY(!shown(299));
   const double heightBefore = view(root.get())->height();
   QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
