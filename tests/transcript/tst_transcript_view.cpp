@@ -222,9 +222,12 @@ class TranscriptViewTest : public QObject {
     QVERIFY(last);
     const double bottom = last->mapToItem(view, QPointF(0, last->height())).y();
     QCOMPARE(bottom, view->height() - view->property("bottomMargin").toDouble());
-    auto* text = qobject_cast<QQuickItem*>(findItem(last, QStringLiteral("block1"))->property("view").value<QObject*>());
+    // The answer's header and paragraph are one run of text: one item.
+    QQuickItem* run = findItem(last, QStringLiteral("block0"));
+    QVERIFY(run);
+    auto* text = qobject_cast<QQuickItem*>(run->property("view").value<QObject*>());
     QVERIFY(text);
-    QVERIFY(text->property("edit").value<QObject*>()->property("text").toString().startsWith(QStringLiteral("Длинная строка")));
+    QVERIFY(text->property("edit").value<QObject*>()->property("text").toString().contains(QStringLiteral("Длинная строка")));
     // Only the rows at the end were built, none of the top's.
     for (auto* parts : vm_->messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly))
       QVERIFY2(parts->message().id > 40, qPrintable(QString::number(parts->message().id)));
@@ -281,7 +284,10 @@ class TranscriptViewTest : public QObject {
     QTRY_VERIFY2(std::abs(test::gapBelowEnd(view)) < 1, qPrintable(QString::number(test::gapBelowEnd(view))));
     QCOMPARE(findItem(view, QStringLiteral("messageRow59")), last);
     QCOMPARE(findItem(view, QStringLiteral("messageRow58")), before);
-    QTRY_VERIFY(findItem(last, QStringLiteral("block2")));
+    // The new paragraph joins the answer's one run of text.
+    QTRY_VERIFY(findItem(last, QStringLiteral("block0"))
+                    ->property("view").value<QObject*>()->property("edit").value<QObject*>()
+                    ->property("text").toString().endsWith(QStringLiteral("Дописанный абзац.")));
   }
 
   // Rows built during the glide to the end make the content grow near the
