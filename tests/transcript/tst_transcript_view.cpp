@@ -368,8 +368,10 @@ class TranscriptViewTest : public QObject {
   void picturesOpenTheViewer() {
     ImageViewerState& viewer = ImageViewerState::shared();
     vm_->setMessages({
-        msg(1, ChatMessage::Role::user, {MessageContent::image(mediaUrl("/img/mine.png"))}),
-        msg(2, ChatMessage::Role::assistant, {MessageContent::image(mediaUrl("/img/answer.png"))}),
+        // Links of their own: an earlier test's loads of the same pictures
+        // may still be under way, and this one starts from nothing.
+        msg(1, ChatMessage::Role::user, {MessageContent::image(mediaUrl("/img/mine.png?viewer"))}),
+        msg(2, ChatMessage::Role::assistant, {MessageContent::image(mediaUrl("/img/answer.png?viewer"))}),
     });
     auto root = load(900, 1200);
     QVERIFY(root);
@@ -397,7 +399,7 @@ class TranscriptViewTest : public QObject {
       QVERIFY(!viewer.isPresented());
       QTest::mouseClick(window, Qt::LeftButton, {}, picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint());
       QTRY_VERIFY2(viewer.isPresented(), qPrintable(part));
-      QCOMPARE(viewer.url(), QUrl(mediaUrl(part == "image" ? "/img/answer.png" : "/img/mine.png")));
+      QCOMPARE(viewer.url(), QUrl(mediaUrl(part == "image" ? "/img/answer.png?viewer" : "/img/mine.png?viewer")));
       QVERIFY(viewer.hasImage());
       QTRY_VERIFY(root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay")));
       viewer.dismiss();

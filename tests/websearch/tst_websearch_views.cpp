@@ -276,8 +276,8 @@ void WebSearchViewsTest::chipFaviconReachesService() {
   server_.clearRequests();
   auto root = load(QStringLiteral("  CitationFooterView { id: view; x: 16; y: 16; width: 300 }"));
   QVERIFY(root);
-  view(root.get())->setProperty("sources", QVariantList{QVariantMap{{"index", 1}, {"url", "https://docs.example.org/a"},
-                                                                   {"domain", "Docs.Example.org"}},
+  view(root.get())->setProperty("sources", QVariantList{QVariantMap{{"index", 1}, {"url", "https://chip.example.org/a"},
+                                                                   {"domain", "Chip.Example.org"}},
                                                        QVariantMap{{"index", 2}, {"url", "https://x.example"},
                                                                    {"domain", "x.example&sz=999"}}});
   QQuickItem* favicon = findItem(view(root.get()), QStringLiteral("favicon"));
@@ -295,7 +295,8 @@ void WebSearchViewsTest::chipFaviconReachesService() {
   }());
   QStringList queries;  // earlier tests' chips may still be asking
   for (const auto& r : server_.requestsTo(QStringLiteral("/s2/favicons"))) queries.append(r.rawQuery);
-  QCOMPARE(queries.count(QStringLiteral("sz=32&domain=Docs.Example.org")), 1);
+  // A site no earlier test showed: its icon is not in the image cache yet.
+  QCOMPARE(queries.count(QStringLiteral("sz=32&domain=Chip.Example.org")), 1);
   QVERIFY(queries.filter(QStringLiteral("x.example")).isEmpty());
 }
 
