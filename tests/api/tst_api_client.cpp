@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -371,6 +372,27 @@ class APIClientTest : public QObject {
 
   // An endpoint holding escapes is logged as written, and a long error body
   // is cut to a few hundred characters.
+  // The stand-in keeps a request that arrives behind a delayed answer on the
+  // same connection and answers it afterwards, in order, as HTTP/1.1 wants.
+  void standInAnswersBehindADelayedReply() {
+    server.page("GET", QStringLiteral("/slow"), [](const standin::RecordedRequest&) {
+      standin::Reply reply = standin::Reply::text("first", 200, "text/plain");
+      reply.delayMs = 150;
+      return reply;
+    });
+    server.page("GET", QStringLiteral("/fast"), [](const standin::RecordedRequest&) { return standin::Reply::text("second", 200, "text/plain"); });
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.origin().port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    socket.flush();
+    QTRY_COMPARE(server.requests().size(), 1);
+    socket.write("GET /fast HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).contains("second"), 5000);
+    QVERIFY(received.indexOf("first") < received.indexOf("second"));
+  }
+
   void errorLineKeepsTheEndpointAsWritten() {
     test::LogCapture log;
     const QString endpoint = QStringLiteral("/chats/1/artifacts/a%2F404Fb/3/pdf");

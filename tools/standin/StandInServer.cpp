@@ -207,6 +207,8 @@ void StandInServer::onReadyRead(QTcpSocket* socket) {
     socket->readAll();
     return;
   }
+  // A later request waits, unread, until the delayed answer before it is out.
+  if (socket->property("zorvaDelayed").toBool()) return;
   for (;;) {
     const QByteArray available = socket->peek(socket->bytesAvailable());
     const auto head = parseHead(available);
@@ -239,7 +241,9 @@ void StandInServer::onReadyRead(QTcpSocket* socket) {
     requests_.append(request);
     Q_EMIT requestReceived(request);
     respond(socket, request);
-    if (socket->property("zorvaHung").toBool() || socket->state() != QAbstractSocket::ConnectedState) return;
+    if (socket->property("zorvaHung").toBool() || socket->property("zorvaDelayed").toBool() ||
+        socket->state() != QAbstractSocket::ConnectedState)
+      return;
   }
 }
 
@@ -252,11 +256,11 @@ void StandInServer::respond(QTcpSocket* socket, const RecordedRequest& request) 
   }
   if (reply.delayMs > 0) {
     // Later requests on this connection wait behind this one, as HTTP/1.1 wants.
-    socket->setProperty("zorvaHung", true);
+    socket->setProperty("zorvaDelayed", true);
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(reply.delayMs, this, [this, guard, reply, method = request.method] {
       if (!guard) return;
-      guard->setProperty("zorvaHung", false);
+      guard->setProperty("zorvaDelayed", false);
       write(guard, reply, method);
       if (guard->bytesAvailable() > 0) onReadyRead(guard);
     });
