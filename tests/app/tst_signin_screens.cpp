@@ -117,9 +117,7 @@ class SignInScreensTest : public QObject {
   }
 
   void screenshot(const QString& name) {
-    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
 
  private Q_SLOTS:

@@ -107,9 +107,7 @@ class ComposerBarTest : public QObject {
   }
   void screenshot(const QString& name) {
     QTest::qWait(300);
-    const QString shots = QStringLiteral(ZORVA_SCREENSHOT_DIR);
-    QDir().mkpath(shots);
-    QVERIFY(window->grabWindow().save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
   void openChatWithEndlessAnswers() {
     f.screen.chat->addChat(QStringLiteral("Рабочий"), QStringLiteral("aiplus"));

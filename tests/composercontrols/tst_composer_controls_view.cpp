@@ -461,7 +461,7 @@ class ComposerControlsViewTest : public QObject {
   }
   void screenshot(const QString& name) {
     QTest::qWait(100);
-    QVERIFY(window_->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+    QVERIFY(test::saveScreenshot(window_.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
 
   test::ScreenFixture screen_;

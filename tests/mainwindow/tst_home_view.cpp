@@ -73,9 +73,7 @@ class HomeViewTest : public QObject {
   }
   void screenshot(const QString& name) {
     QTest::qWait(300);
-    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
 
  private Q_SLOTS:

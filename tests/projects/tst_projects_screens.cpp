@@ -134,9 +134,7 @@ class ProjectsScreensTest : public QObject {
 
   void screenshot(const QString& name) {
     QTest::qWait(250);  // icons load
-    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    QVERIFY(window->grabWindow().save(dir + QStringLiteral("/projects-") + name + QStringLiteral(".png")));
+    QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("projects-") + name));
   }
 
   void openFirstProject() {

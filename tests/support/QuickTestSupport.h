@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+
 // Finding and driving items of a QML screen in tests.
 
 #include <QQmlApplicationEngine>
@@ -64,6 +66,12 @@ inline QQuickItem* findInWindow(QQuickWindow* window, const QString& name) {
   QQuickItem* found = findItem(window->contentItem(), name);
   if (!found && window->contentItem()->parentItem()) found = findItem(window->contentItem()->parentItem(), name);
   return found;
+}
+
+// Saves what the window shows as <folder>/<name>.png, making the folder.
+inline bool saveScreenshot(QQuickWindow* window, const QString& folder, const QString& name) {
+  QDir().mkpath(folder);
+  return window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 }  // namespace zorva::test
