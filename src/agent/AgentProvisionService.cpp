@@ -100,12 +100,11 @@ QCoro::Task<AgentProvisionResponse> AgentProvisionService::fetchFromBackend() {
                                                                 QStringLiteral("POST"), QJsonValue(QJsonObject{}));
   } catch (const APIError& error) {
     if (error.kind() != APIError::Kind::serverError) {
-      logLine(QStringLiteral("[AgentProvisionService] Provision failed: ") + error.message());
+      logLine(QStringLiteral("[AgentProvisionService] Provision failed: ") + logSnippet(error.message()));
       throw;
     }
-    logLine(QStringLiteral("[AgentProvisionService] Provision failed HTTP %1: %2")
-                .arg(error.statusCode())
-                .arg(error.body().value_or(QString())));
+    logLine(u"[AgentProvisionService] Provision failed HTTP %1: %2", error.statusCode(),
+            logSnippet(error.body().value_or(QString())));
     if (error.statusCode() == 404) throw AgentProvisionError(AgentProvisionError::Kind::backendUnavailable);
     if (error.statusCode() == 401) throw AgentProvisionError(AgentProvisionError::Kind::notAuthenticated);
     throw;

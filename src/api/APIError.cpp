@@ -63,7 +63,8 @@ bool TransportError::isConnectivityFailure() const {
 }
 
 const char* TransportError::what() const noexcept {
-  what_ = QStringLiteral("%1 (%2)").arg(description_).arg(static_cast<int>(code_)).toStdString();
+  // Joined as written: a description quoting an address keeps its "%2F".
+  what_ = (description_ + QStringLiteral(" (") + QString::number(static_cast<int>(code_)) + QLatin1Char(')')).toStdString();
   return what_.c_str();
 }
 

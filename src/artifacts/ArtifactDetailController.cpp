@@ -11,7 +11,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QUrlQuery>
 
 namespace zorva::artifacts {
 
@@ -179,13 +178,16 @@ void ArtifactDetailController::copyContent() {
   clipboard->setText(artifact_->text);
 }
 
-void ArtifactDetailController::shareTextByMail() {
-  if (!artifact_) return;
-  QUrl mail(QStringLiteral("mailto:"));
-  QUrlQuery query;
-  query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(artifact_->text)));
-  mail.setQuery(query);
-  LinkOpener::open(mail);
+bool ArtifactDetailController::shareTextByMail() {
+  if (!artifact_) return false;
+  QUrl mail = LinkOpener::mailWithBody(artifact_->text);
+  if (mail.toEncoded().size() > maxMailLinkBytes) {
+    // The link is handed to the mail program on its command line, which
+    // takes only so much: the whole text goes through the clipboard instead.
+    QGuiApplication::clipboard()->setText(artifact_->text);
+    mail = LinkOpener::mailWithBody(QStringLiteral("Текст слишком длинный для письма: он скопирован в буфер обмена, вставьте его сюда."));
+  }
+  return LinkOpener::open(mail);
 }
 
 void ArtifactDetailController::setShowShareSheet(bool show) {

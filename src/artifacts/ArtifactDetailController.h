@@ -93,7 +93,11 @@ class ArtifactDetailController : public QObject {
   // The sheet came on screen: logs what it resolved and keeps a copy.
   Q_INVOKABLE void appeared();
   Q_INVOKABLE void copyContent();
-  Q_INVOKABLE void shareTextByMail();
+  // Opens a new message of the mail program holding the text; true when the
+  // desktop took the link. A text too long for a link goes to the clipboard,
+  // and the message says so.
+  static constexpr qsizetype maxMailLinkBytes = 100000;
+  Q_INVOKABLE bool shareTextByMail();
   Q_INVOKABLE void exportPdf();
   Q_INVOKABLE void openExportedFile();
   Q_INVOKABLE void revealExportedFile();

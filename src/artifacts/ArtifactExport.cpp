@@ -12,10 +12,40 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 
 namespace zorva::artifacts {
+
+namespace {
+
+// The artifact's markdown comes from the service: an image it names (a local
+// path, "file:", "qrc:") must never pull a file of this computer into a PDF
+// the user may send on. The export loads no resource at all.
+class DocumentWithoutResources : public QTextDocument {
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+// Drawing an image whose resource is missing reads the file by its name, so
+// the images themselves go before the layout.
+void removeImages(QTextDocument& document) {
+  QList<QPair<int, int>> spans;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
+        spans.append({f.position(), f.length()});
+  QTextCursor cursor(&document);
+  for (auto span = spans.crbegin(); span != spans.crend(); ++span) {
+    cursor.setPosition(span->first);
+    cursor.setPosition(span->first + span->second, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+}
+
+}  // namespace
 
 std::optional<QString> exportFolder() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -41,12 +71,13 @@ QByteArray renderTextPdf(const Artifact& artifact) {
   writer.setTitle(artifact.title);
   writer.setCreator(QStringLiteral("Zorva"));
 
-  QTextDocument document;
+  DocumentWithoutResources document;
   if (isCodeKind(artifact.kind)) {
     document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     document.setPlainText(artifact.text);
   } else {
     document.setMarkdown(artifact.text);
+    removeImages(document);
   }
   const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
   document.setPageSize(page.size());

@@ -19,7 +19,8 @@ namespace artifacts {
 std::optional<QString> exportFolder();
 
 // A PDF of the artifact's text, laid out locally (markdown for documents,
-// monospaced for code). Safe to call off the UI thread.
+// monospaced for code), loading no image or other resource the text names.
+// Safe to call off the UI thread.
 QByteArray renderTextPdf(const Artifact& artifact);
 
 // Exports one artifact as a PDF file and returns its path, or none after

@@ -1,6 +1,7 @@
 #include "artifacts/ArtifactPresentation.h"
 
 #include "designsystem/TextGraphemes.h"
+#include "platform/FileNames.h"
 
 #include <QHash>
 
@@ -99,7 +100,7 @@ QString exportFileName(const QString& title) {
   QString name = title.isEmpty() ? QStringLiteral("Artifact") : title;
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
   name.replace(QLatin1Char(':'), QLatin1Char('_'));
-  return name + QStringLiteral(".pdf");
+  return filenames::numberedName(name, QStringLiteral("pdf"), 0);
 }
 
 bool isServiceRenderedPdf(const QString& kind) { return kind.toLower() == QLatin1String("latex"); }

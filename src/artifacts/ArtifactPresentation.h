@@ -44,7 +44,8 @@ QString liveIdentity(const Artifact& artifact);
 QString staticSource(const Artifact& artifact);
 QString staticIdentity(const Artifact& artifact);
 
-// The export's file name: the title (or "Artifact") with "/" and ":" made "_", plus ".pdf".
+// The export's file name: the title (or "Artifact") with "/" and ":" made "_", plus
+// ".pdf", the title shortened so the name fits the file system.
 QString exportFileName(const QString& title);
 
 // Whether the service renders this artifact's PDF (LaTeX, in any letter case).

@@ -28,15 +28,15 @@ std::optional<QString> findLink(const json::Object& o, const LinkKeys& keys) {
   const QString camel = QString::fromLatin1(keys.camel);
   const QString snake = QString::fromLatin1(keys.snake);
   if (auto v = textOrNothing(o, camel)) {
-    logLine(emoji + QStringLiteral(" [MessageContent] Found ") + camel + QStringLiteral(" (camelCase): ") + *v);
+    logLine(emoji + QStringLiteral(" [MessageContent] Found ") + camel + QStringLiteral(" (camelCase): ") + logSnippet(*v));
     return v;
   }
   if (auto v = textOrNothing(o, snake)) {
-    logLine(emoji + QStringLiteral(" [MessageContent] Found ") + snake + QStringLiteral(" (snake_case): ") + *v);
+    logLine(emoji + QStringLiteral(" [MessageContent] Found ") + snake + QStringLiteral(" (snake_case): ") + logSnippet(*v));
     return v;
   }
   if (auto v = textOrNothing(o, QStringLiteral("url"))) {
-    logLine(emoji + QStringLiteral(" [MessageContent] Found url (generic): ") + *v);
+    logLine(emoji + QStringLiteral(" [MessageContent] Found url (generic): ") + logSnippet(*v));
     return v;
   }
   logLine(QStringLiteral("❌ [MessageContent] Could not find URL for ") + QLatin1String(keys.typeName) +
@@ -144,7 +144,7 @@ bool MessageContent::operator==(const MessageContent& other) const {
 
 MessageContent MessageContent::fromJson(const json::Object& o) {
   const QString type = o.required<QString>(kType);
-  logLine(QStringLiteral("🔍 [MessageContent] Decoding type: ") + type);
+  logLine(QStringLiteral("🔍 [MessageContent] Decoding type: ") + logSnippet(type));
 
   auto link = [&](Kind kind, const LinkKeys& keys) {
     if (auto url = findLink(o, keys)) return make(kind, *url);
@@ -165,7 +165,7 @@ MessageContent MessageContent::fromJson(const json::Object& o) {
   if (type == QLatin1String("search") || type == QLatin1String("web_search")) {
     WebSearchContent s = WebSearchContent::fromJson(o);
     s.type = type;
-    logLine(QStringLiteral("🔍 [MessageContent] Decoded search: query=") + s.query.value_or(QStringLiteral("nil")) +
+    logLine(QStringLiteral("🔍 [MessageContent] Decoded search: query=") + logSnippet(s.query.value_or(QStringLiteral("nil"))) +
             QStringLiteral(", results=") + QString::number(s.results ? s.results->size() : 0) +
             QStringLiteral(", images=") + QString::number(s.images ? s.images->size() : 0) +
             QStringLiteral(", answer=") + QString::number(s.answer ? s.answer->size() : 0));
@@ -175,7 +175,7 @@ MessageContent MessageContent::fromJson(const json::Object& o) {
     const auto query = o.optional<QString>(QStringLiteral("query"));
     const auto textValue = o.optional<QString>(kText);
     const QString q = query ? *query : textValue.value_or(QString());
-    logLine(QStringLiteral("🔍 [MessageContent] Decoded search in progress: ") + q);
+    logLine(QStringLiteral("🔍 [MessageContent] Decoded search in progress: ") + logSnippet(q));
     return searchInProgress(q);
   }
   if (type == QLatin1String("file_url") || type == QLatin1String("file")) {
@@ -189,11 +189,11 @@ MessageContent MessageContent::fromJson(const json::Object& o) {
     const QString name = o.optional<QString>(QStringLiteral("filename")).value_or(QStringLiteral("file"));
     const QString mime =
         o.optional<QString>(QStringLiteral("mimetype")).value_or(QStringLiteral("application/octet-stream"));
-    logLine(QStringLiteral("📎 [MessageContent] Decoded file: ") + name + QStringLiteral(" (") + mime +
+    logLine(QStringLiteral("📎 [MessageContent] Decoded file: ") + logSnippet(name) + QStringLiteral(" (") + logSnippet(mime) +
             QStringLiteral(")"));
     return file(*url, name, mime);
   }
-  logLine(QStringLiteral("⚠️ [MessageContent] Unknown type: ") + type);
+  logLine(QStringLiteral("⚠️ [MessageContent] Unknown type: ") + logSnippet(type));
   return unknown();
 }
 

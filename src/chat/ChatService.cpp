@@ -482,7 +482,8 @@ void ChatService::send(const QJsonObject& frame) {
 }
 
 bool ChatService::sendRaw(const QString& text) {
-  logLine(QStringLiteral("📤 [ChatService] Sending: ") + text.left(200));
+  // A frame carries the user's prompt, which may hold a pasted secret: its size only.
+  logLine(u"📤 [ChatService] Sending: %1 characters", text.size());
   if (!transport_) return true;
   if (transport_->sendText(text)) return true;
   logLine(QStringLiteral("❌ [ChatService] WS Send Error: the socket did not take the frame"));
@@ -546,10 +547,8 @@ QCoro::Task<QList<ChatMessage>> ChatService::getMessages(qint64 chatId) {
   QString firstError;
   try {
     const QByteArray bytes = co_await client_.requestData(endpoint, QStringLiteral("GET"));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (!decoder.hasError())
-      logLine(QStringLiteral("📥 [ChatService] Raw messages response (first 2000 chars): ") + text.left(2000));
+    // The reply is the user's own conversation: its size says enough.
+    logLine(u"📥 [ChatService] Raw messages response: %1 bytes", bytes.size());
     QList<ChatMessage> messages;
     try {
       messages = json::decodeBytes<MessageListResponse>(bytes).data;
@@ -607,7 +606,7 @@ QCoro::Task<void> ChatService::deleteChat(qint64 chatId) {
 QCoro::Task<Chat> ChatService::renameChat(qint64 chatId, QString name) {
   const QJsonObject body{{QStringLiteral("name"), name}};
   Chat chat = co_await client_.request<Chat>(QStringLiteral("/chats/%1").arg(chatId), QStringLiteral("PATCH"), body);
-  logLine(u"✏️ [ChatService] Renamed chat %1 to %2", chatId, name);
+  logLine(u"✏️ [ChatService] Renamed chat %1 to %2", chatId, logSnippet(name));
   co_return chat;
 }
 

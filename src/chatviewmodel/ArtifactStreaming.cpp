@@ -75,7 +75,7 @@ void restoreArtifactIfNeeded(QList<ChatMessage>& messages, qint64 messageId, con
     QList<MessageContent> restored = parts;
     restored.append(MessageContent::makeArtifact(artifact));
     m.content = restored;
-    logLine(QStringLiteral("🔧 [ChatViewModel] Restored artifact '") + artifact.title + QStringLiteral("' into message ") +
+    logLine(QStringLiteral("🔧 [ChatViewModel] Restored artifact '") + logSnippet(artifact.title) + QStringLiteral("' into message ") +
             QString::number(messageId));
     return;
   }

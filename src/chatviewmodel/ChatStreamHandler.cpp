@@ -340,8 +340,8 @@ void ChatStreamHandler::handleSocketEvent(const SocketEvent& event) {
 void ChatStreamHandler::onToolStart(const QString& tool) {
   flushStreamingBuffer();
   const QString lower = tool.toLower();
-  logLine(QStringLiteral("🎯🎯🎯 [ChatViewModel] GOT .toolStart! tool=") + tool);
-  logLine(QStringLiteral("🛠️ [ChatViewModel] Tool Start: ") + tool + QStringLiteral(" (lower: ") + lower + QStringLiteral(")"));
+  logLine(QStringLiteral("🎯🎯🎯 [ChatViewModel] GOT .toolStart! tool=") + logSnippet(tool));
+  logLine(QStringLiteral("🛠️ [ChatViewModel] Tool Start: ") + logSnippet(tool) + QStringLiteral(" (lower: ") + logSnippet(lower) + QStringLiteral(")"));
 
   if (const auto type = generationTypeForTool(tool)) {
     const std::optional<qint64> chatId = open_ ? (owner_ >= 0 ? std::optional<qint64>(owner_) : std::nullopt)
@@ -359,18 +359,18 @@ void ChatStreamHandler::onToolStart(const QString& tool) {
       appendArtifactPlaceholder();
       return;
     case ToolFamily::webSearch:
-      logLine(QStringLiteral("🔍 [ChatViewModel] Detected web search tool (") + tool +
+      logLine(QStringLiteral("🔍 [ChatViewModel] Detected web search tool (") + logSnippet(tool) +
               QStringLiteral("), showing search placeholder..."));
       if (onScreen()) vm_.setWebSearchState(WebSearchState{true, QString(), std::nullopt});
       appendSearchPlaceholder(QString());
       return;
     case ToolFamily::video:
-      logLine(QStringLiteral("🎬 [ChatViewModel] Detected video tool (") + tool + QStringLiteral("), appending placeholder..."));
+      logLine(QStringLiteral("🎬 [ChatViewModel] Detected video tool (") + logSnippet(tool) + QStringLiteral("), appending placeholder..."));
       appendGeneratingPlaceholder(QStringLiteral("video"));
       setToolStatus(QStringLiteral("Создание видео..."));
       return;
     case ToolFamily::image: {
-      logLine(QStringLiteral("🛠️ [ChatViewModel] Detected image tool (") + tool + QStringLiteral("), appending placeholder..."));
+      logLine(QStringLiteral("🛠️ [ChatViewModel] Detected image tool (") + logSnippet(tool) + QStringLiteral("), appending placeholder..."));
       appendGeneratingPlaceholder(QStringLiteral("image"));
       setToolStatus(QStringLiteral("Generating image..."));
       cancelImageWatchdog();
@@ -393,7 +393,7 @@ void ChatStreamHandler::onToolStart(const QString& tool) {
       return;
     }
     case ToolFamily::document:
-      logLine(QStringLiteral("📄 [ChatViewModel] Detected document tool (") + tool +
+      logLine(QStringLiteral("📄 [ChatViewModel] Detected document tool (") + logSnippet(tool) +
               QStringLiteral("), appending file placeholder..."));
       appendGeneratingPlaceholder(QStringLiteral("file"));
       setToolStatus(QStringLiteral("Создаю файл..."));
@@ -409,7 +409,7 @@ void ChatStreamHandler::onArtifactChunk(const QString& tool, const QJsonObject& 
       logLine(QStringLiteral("🔍 [ChatViewModel] Web search args: ") + dump(args));
       const QJsonValue query = args.value(QStringLiteral("query"));
       if (!query.isString()) return;
-      logLine(QStringLiteral("🔍 [ChatViewModel] Search query: ") + query.toString());
+      logLine(QStringLiteral("🔍 [ChatViewModel] Search query: ") + logSnippet(query.toString()));
       if (onScreen()) {
         WebSearchState state = vm_.webSearchState();
         state.query = query.toString();
@@ -434,7 +434,7 @@ void ChatStreamHandler::onArtifactChunk(const QString& tool, const QJsonObject& 
 
 void ChatStreamHandler::onToolEnd(const QString& tool, const std::optional<QJsonObject>& content) {
   const QString text = content ? dump(*content) : QStringLiteral("{}");
-  logLine(QStringLiteral("🛠️ [ChatViewModel] Tool End: ") + tool + QStringLiteral(", lowerTool: ") + tool.toLower() +
+  logLine(QStringLiteral("🛠️ [ChatViewModel] Tool End: ") + logSnippet(tool) + QStringLiteral(", lowerTool: ") + logSnippet(tool.toLower()) +
           QStringLiteral(", content: ") + text);
   switch (toolFamily(tool)) {
     case ToolFamily::artifact:
@@ -507,7 +507,7 @@ void ChatStreamHandler::onToolEnd(const QString& tool, const std::optional<QJson
       break;
     }
     case ToolFamily::other:
-      logLine(QStringLiteral("⚠️ [ChatViewModel] Tool '") + tool + QStringLiteral("' did not match image patterns"));
+      logLine(QStringLiteral("⚠️ [ChatViewModel] Tool '") + logSnippet(tool) + QStringLiteral("' did not match image patterns"));
       break;
   }
   setToolStatus(std::nullopt);
@@ -912,7 +912,7 @@ void ChatStreamHandler::finalizeArtifact() {
       const Artifact finished = *lastArtifact(*at(t, row).content);
       vm_.setLastStreamedArtifact(ChatViewModel::StreamedArtifact{at(t, row).id, finished});
       logLine(QStringLiteral("💾 [ChatViewModel] Saved artifact for recovery: id=") + finished.id + QStringLiteral(", title=") +
-              finished.title);
+              logSnippet(finished.title));
     }
   }
   artifactBuffer_.clear();
@@ -921,7 +921,7 @@ void ChatStreamHandler::finalizeArtifact() {
 // ---- web search ----
 
 void ChatStreamHandler::appendSearchPlaceholder(const QString& query) {
-  logLine(QStringLiteral("🔍 [ChatViewModel] appendSearchPlaceholder called with query: ") + query);
+  logLine(QStringLiteral("🔍 [ChatViewModel] appendSearchPlaceholder called with query: ") + logSnippet(query));
   const Transcript t = transcript();
   const int row = lastAssistantIndex(t);
   if (row < 0) {

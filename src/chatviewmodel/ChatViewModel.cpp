@@ -157,7 +157,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           name = chats_.at(row).name;
         }
         setCompletedInOtherChat(CompletedInOtherChat{*chatId, name});
-        logLine(QStringLiteral("📢 [ChatViewModel] Generation completed in different chat: ") + name);
+        logLine(QStringLiteral("📢 [ChatViewModel] Generation completed in different chat: ") + logSnippet(name));
         clock_->schedule(std::chrono::seconds(5), this, [self] {
           if (self) self->setCompletedInOtherChat(std::nullopt);
         });

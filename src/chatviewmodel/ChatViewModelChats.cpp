@@ -159,7 +159,7 @@ void ChatViewModel::createChatInProject(qint64 projectId, const QString& project
   setActiveProject(projectId, projectName);
   setShouldFocusInput(true);
   lastStreamedArtifact_.reset();
-  logLine(u"📁 [ChatViewModel] Prepared for new chat in project: %1 - %2", projectId, projectName);
+  logLine(u"📁 [ChatViewModel] Prepared for new chat in project: %1 - %2", projectId, logSnippet(projectName));
 }
 
 QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
@@ -194,9 +194,9 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
 
   if (models::find(chat.mode)) {
     setSelectedModel(chat.mode);
-    logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + chat.mode);
+    logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + logSnippet(chat.mode));
   } else {
-    logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + chat.mode + QStringLiteral("' not found in models catalog"));
+    logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + logSnippet(chat.mode) + QStringLiteral("' not found in models catalog"));
   }
 
   try {

@@ -68,8 +68,9 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   for (const auto& a : attachments)
     if (a.category == FileTypeCategory::image) images << a;
   const std::optional<QUrl> localImage = images.isEmpty() ? std::nullopt : images.first().localURL;
-  logLine(QStringLiteral("📤 [ChatViewModel] sendMessage: text='") + text + QStringLiteral("', editImageUrl=") +
-          editUrl.value_or(QStringLiteral("nil")) + QStringLiteral(", localImage=") +
+  // The prompt may hold a secret the user pasted: its length only.
+  logLine(QStringLiteral("📤 [ChatViewModel] sendMessage: length=") + QString::number(text.size()) +
+          QStringLiteral(", editImageUrl=") + logSnippet(editUrl.value_or(QStringLiteral("nil"))) + QStringLiteral(", localImage=") +
           (localImage ? urlText(localImage) : QStringLiteral("nil")) +
           QStringLiteral(", attachments=%1").arg(attachments.size()));
 

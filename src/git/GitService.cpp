@@ -484,7 +484,7 @@ QCoro::Task<std::optional<QString>> GitService::generateCommitMessage() {
   const auto credentialsSource = options_.proxyCredentials;
   const QString defaultBase = options_.defaultProxyBase;
   auto logFailure = [](const QString& what) {
-    logLine(QStringLiteral("[GitService] AI commit message error: ") + what);
+    logLine(QStringLiteral("[GitService] AI commit message error: ") + logSnippet(what));
   };
   try {
     const QStringList statArgs{QStringLiteral("diff"), QStringLiteral("--stat")};

@@ -3,6 +3,7 @@
 #include "api/HttpTransfer.h"
 #include "media/ImageStore.h"
 #include "platform/Background.h"
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 
@@ -42,15 +43,12 @@ QString ImageSaver::sanitizedBaseName(const QString& lastPathComponent, const QS
   }
   clean = clean.trimmed();
   while (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
-  clean = clean.left(120).trimmed();
+  clean = filenames::truncatedToBytes(clean, maxBaseNameBytes).trimmed();
   return clean.isEmpty() ? fallback : clean;
 }
 
 QString ImageSaver::uniquePath(const QString& folder, const QString& base, const QString& extension) {
-  const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
-  QString path = QDir(folder).filePath(base + suffix);
-  for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
-  return path;
+  return filenames::firstFreePath(folder, base, extension);
 }
 
 QByteArray ImageSaver::pngData(const QImage& image) {

@@ -25,10 +25,13 @@ class ImageSaver {
   // the temporary folder.
   static QString downloadsFolder();
   // The base name a link's last path component may give a file: no folders,
-  // no "..", no control characters, no leading dot, at most 120 characters;
-  // `fallback` when nothing usable is left.
+  // no "..", no control characters, no leading dot, at most maxBaseNameBytes
+  // bytes on the file system (whole characters); `fallback` when nothing
+  // usable is left.
+  static constexpr int maxBaseNameBytes = 200;
   static QString sanitizedBaseName(const QString& lastPathComponent, const QString& fallback);
-  // `folder`/`base`.`extension`, or the first free "`base` (n).`extension`".
+  // `folder`/`base`.`extension`, or the first free "`base` (n).`extension`",
+  // the base shortened so the whole name fits the file system.
   static QString uniquePath(const QString& folder, const QString& base, const QString& extension);
   // The PNG bytes of an image (empty when it cannot be encoded).
   static QByteArray pngData(const QImage& image);

@@ -182,7 +182,7 @@ QCoro::Task<void> ImageStore::writeToDisk(QString k, QImage image, QString path)
     const QByteArray data = jpeg(image, quality);
     if (!data.isEmpty()) {
       try {
-        writeFileAtomically(path, data);
+        writeFileAtomically(path, data, ownerOnlyFile);
         e.written = true;
       } catch (const FileError&) {
         // The memory tier still holds the picture; the disk copy is a bonus.

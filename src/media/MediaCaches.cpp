@@ -26,9 +26,20 @@ QString cacheRoot() {
   if (root.isEmpty()) root = QDir::tempPath();
   return root;
 }
+
+// The user's pictures and media: the folder is theirs alone (0700), and
+// the files in it are written 0600.
+void makePrivate(const QString& path) {
+  try {
+    ensurePrivateDirectory(path);
+  } catch (const FileError&) {
+    // Writes into a folder that could not be made fail on their own, and the
+    // memory tier still works.
+  }
+}
 }  // namespace
 
-CacheFolder::CacheFolder(const QString& name) : path_(cacheRoot() + QLatin1Char('/') + name) { QDir().mkpath(path_); }
+CacheFolder::CacheFolder(const QString& name) : path_(cacheRoot() + QLatin1Char('/') + name) { makePrivate(path_); }
 
 qint64 CacheFolder::diskCacheSize() const {
   qint64 total = 0;
@@ -42,7 +53,7 @@ qint64 CacheFolder::diskCacheSize() const {
 
 void CacheFolder::clear() const {
   QDir(path_).removeRecursively();
-  QDir().mkpath(path_);
+  makePrivate(path_);
 }
 
 namespace {
@@ -209,7 +220,7 @@ QCoro::Task<QString> MediaFileCache::download(QUrl url, QString path) {
                                                                    std::chrono::milliseconds(120000)});
     if (response.status >= 200 && response.status < 300) {
       const QByteArray body = response.body;
-      auto write = [path, body] { writeFileAtomically(path, body); };
+      auto write = [path, body] { writeFileAtomically(path, body, ownerOnlyFile); };
       co_await runInBackground(std::move(write));
       result = path;
     }

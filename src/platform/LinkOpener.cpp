@@ -10,8 +10,18 @@ bool LinkOpener::isAllowed(const QUrl& url) {
   if (!url.isValid()) return false;
   const QString scheme = url.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !url.host().isEmpty();
-  if (scheme == QLatin1String("mailto")) return !url.path().isEmpty();
+  // A new message with only a subject or a body has no address (RFC 6068).
+  if (scheme == QLatin1String("mailto")) return !url.path().isEmpty() || url.hasQuery();
   return false;
+}
+
+QUrl LinkOpener::mailWithBody(const QString& body) {
+  // Mail programs expect line breaks as CRLF; every other reserved character
+  // (& = # % +) is percent-encoded, so the text cannot add fields of its own.
+  QString text = body;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return QUrl::fromEncoded(QByteArrayLiteral("mailto:?body=") + QUrl::toPercentEncoding(text), QUrl::StrictMode);
 }
 
 bool LinkOpener::open(const QUrl& url) {

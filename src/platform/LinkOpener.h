@@ -14,6 +14,10 @@ class LinkOpener {
 
   // True when the link was handed to the desktop.
   static bool open(const QUrl& url);
+
+  // A "mailto:" link that opens a new message holding `body`, encoded so
+  // that any text arrives whole and adds no recipients or other fields.
+  static QUrl mailWithBody(const QString& body);
 };
 
 }  // namespace zorva

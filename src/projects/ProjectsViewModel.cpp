@@ -379,10 +379,7 @@ QCoro::Task<void> ProjectsViewModel::uploadDocument(Project project, QUrl fileUR
     const QString fileName = originalName.value_or(QFileInfo(path).fileName());
     const QString mimeType = projectcalls::mimeTypeForPath(path);
     setUploadingFileName(fileName);
-    logLine(QStringLiteral("📤 [ProjectsViewModel] Uploading %1 (%2 bytes, %3)")
-                .arg(fileName)
-                .arg(contents.bytes->size())
-                .arg(mimeType));
+    logLine(u"📤 [ProjectsViewModel] Uploading %1 (%2 bytes, %3)", fileName, contents.bytes->size(), mimeType);
     const QString url = co_await projectcalls::uploadToStorage(*api, *contents.bytes, fileName, mimeType);
     if (!self) co_return;
     logLine(QStringLiteral("✅ [ProjectsViewModel] Uploaded to: ") + url);

@@ -5,6 +5,7 @@
 #include "chatviewmodel/AttachmentStaging.h"
 #include "chat/SupportedFileTypes.h"
 #include "platform/Background.h"
+#include "platform/FileNames.h"
 #include "platform/FileReveal.h"
 #include "platform/Log.h"
 #include "platform/PdfPages.h"
@@ -63,15 +64,10 @@ bool runsCode(const QString& filename) {
 }
 
 QString uniquePath(const QString& folder, const QString& name) {
-  const QDir dir(folder);
-  if (!QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString stem = dot > 0 ? name.left(dot) : name;
-  const QString suffix = dot > 0 ? name.mid(dot) : QString();
-  for (int n = 1;; ++n) {
-    const QString candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
-    if (!QFileInfo::exists(candidate)) return candidate;
-  }
+  const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+  return filenames::firstFreePath(folder, stem, extension);
 }
 
 QString previewPath(const QString& cacheRoot, const QUrl& url, const QString& name) {

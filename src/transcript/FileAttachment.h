@@ -31,7 +31,8 @@ std::optional<QString> stagedLocalFile(const QUrl& url);
 // A picture the user attached, as the image view may load it: http(s) as
 // given, a staged local file as its file address; empty otherwise.
 QUrl userImageSource(const QUrl& url);
-// `name (1).ext`, `name (2).ext` … the first name not taken in `folder`.
+// `name.ext`, `name (1).ext`, `name (2).ext` … the first name not taken in
+// `folder`, shortened so it fits the file system.
 QString uniquePath(const QString& folder, const QString& name);
 // Where the preview of `url` is kept: a folder per address, so two files of
 // one name never share a copy.

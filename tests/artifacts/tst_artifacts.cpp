@@ -5,7 +5,17 @@
 #include "artifacts/ArtifactDetailController.h"
 #include "artifacts/ArtifactExport.h"
 #include "artifacts/ArtifactPresentation.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrlQuery>
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +51,30 @@ ChatMessage messageWith(qint64 id, QList<Artifact> artifacts) {
 }
 
 const QString ten = QStringLiteral("0123456789");
+
+// Stands in for the desktop's mail program: records the links handed to it.
+class MailProgram : public QObject {
+  Q_OBJECT
+ public:
+  MailProgram() { QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open"); }
+  ~MailProgram() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+  QList<QUrl> opened;
+ public Q_SLOTS:
+  void open(const QUrl& url) { opened.append(url); }
+};
+
+QString mailBody(const QUrl& link) {
+  return QUrlQuery(link).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+}
+
+// A PNG of a colour nobody would pick, so its pixels are recognisable.
+QString writePicture(const QTemporaryDir& dir) {
+  QImage picture(64, 64, QImage::Format_RGB32);
+  picture.fill(QColor(0x12, 0xEE, 0x34));
+  const QString path = dir.filePath(QStringLiteral("private-photo.png"));
+  picture.save(path);
+  return path;
+}
 
 }  // namespace
 
@@ -219,6 +253,61 @@ class ArtifactsTest : public QObject {
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("Первая строка отчёта")), qPrintable(text));
     screen.stop();
+  }
+
+  // An image the markdown names on this computer never gets into the PDF,
+  // whichever way it is named; the same text laid out by a plain document
+  // does embed it, so the check below would see one.
+  void localExportLoadsNoLocalFile() {
+    QTemporaryDir dir;
+    const QString picture = writePicture(dir);
+    const QString text = QStringLiteral("# Отчёт\n\n![a](%1)\n\n![b](%2)\n\n<img src=\"%1\">\n\nконец")
+                             .arg(picture, QUrl::fromLocalFile(picture).toString());
+    const auto embedsAPicture = [](const QByteArray& pdf) { return pdf.contains("/Subtype /Image"); };
+
+    QByteArray plain;
+    {
+      QBuffer buffer(&plain);
+      buffer.open(QIODevice::WriteOnly);
+      QPdfWriter writer(&buffer);
+      QTextDocument document;
+      document.setMarkdown(text);
+      QPainter painter(&writer);
+      document.drawContents(&painter);
+    }
+    QVERIFY(embedsAPicture(plain));
+
+    const QByteArray pdf = renderTextPdf(artifact(QStringLiteral("p"), text, QStringLiteral("markdown")));
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QVERIFY(!embedsAPicture(pdf));
+  }
+
+  // "Отправить текст по почте": the mail program gets a new message whose
+  // body is the text, whole, line breaks and reserved characters included.
+  void mailCarriesTheText() {
+    MailProgram mail;
+    ArtifactDetailController sheet;
+    QVERIFY(!sheet.shareTextByMail());  // nothing to send yet
+    const QString text = QStringLiteral("Итог: 100% & 50%2F\nвторая строка #1 + ?to=x@evil.example&cc=y");
+    sheet.setInitialArtifact(artifact(QStringLiteral("m"), text));
+    QVERIFY(LinkOpener::isAllowed(LinkOpener::mailWithBody(text)));
+    QVERIFY(sheet.shareTextByMail());
+    QCOMPARE(mail.opened.size(), 1);
+    const QUrl link = mail.opened.first();
+    QCOMPARE(link.scheme(), QStringLiteral("mailto"));
+    QVERIFY(link.path().isEmpty());
+    const QUrlQuery fields(link);
+    QCOMPARE(fields.queryItems().size(), 1);  // the text adds no recipient or field
+    QCOMPARE(mailBody(link), QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+
+    // Too long for a link: the text goes to the clipboard, the message says so.
+    const QString longText = QString(60000, QChar(0x0416));
+    sheet.setInitialArtifact(artifact(QStringLiteral("l"), longText));
+    QVERIFY(sheet.shareTextByMail());
+    QCOMPARE(mail.opened.size(), 2);
+    QVERIFY(mail.opened.last().toEncoded().size() < ArtifactDetailController::maxMailLinkBytes);
+    QVERIFY(mailBody(mail.opened.last()).contains(QStringLiteral("буфер обмена")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), longText);
   }
 
   void exportFolderIsPrivate() {

@@ -249,13 +249,16 @@ class ChatConnectionTest : public QObject {
     QVERIFY(latest()->sent[1].contains(QStringLiteral("следующее")));
   }
 
-  void longFrameLoggedShort() {
+  void frameLoggedBySizeOnly() {
     FakeTransport* t = openConnection();
     QVERIFY(t);
     test::LogCapture log;
-    service->sendMessage(1, QString(500, QLatin1Char('x')), {}, {});
+    const QString prompt = QStringLiteral("пароль hunter2 ") + QString(500, QLatin1Char('x'));
+    service->sendMessage(1, prompt, {}, {});
+    QVERIFY(!t->sent.isEmpty());
     const QString line = log.lines().filter(QStringLiteral("📤 [ChatService] Sending: ")).value(0);
-    QCOMPARE(line.size(), QStringLiteral("📤 [ChatService] Sending: ").size() + 200);
+    QCOMPARE(line, QStringLiteral("📤 [ChatService] Sending: %1 characters").arg(t->sent.last().size()));
+    for (const QString& l : log.lines()) QVERIFY2(!l.contains(QStringLiteral("hunter2")), qPrintable(l));
   }
 
   void staleCallbacksAreIgnored() {

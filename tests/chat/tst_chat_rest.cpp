@@ -177,8 +177,9 @@ class ChatRestTest : public QObject {
     QVERIFY(log.lines().contains(QStringLiteral("🖼️ [ChatService] Found image in message 1: https://i/1.png")));
     QVERIFY(log.lines().contains(QStringLiteral("❓ [ChatService] Unknown content type in message 1")));
     QVERIFY(log.lines().contains(QStringLiteral("📥 [ChatService] Decoded 1 messages")));
-    const QString raw = log.lines().filter(QStringLiteral("📥 [ChatService] Raw messages response (first 2000 chars): ")).value(0);
-    QCOMPARE(raw.size(), QStringLiteral("📥 [ChatService] Raw messages response (first 2000 chars): ").size() + 2000);
+    // The conversation itself never reaches the log, only its size.
+    QVERIFY(log.lines().filter(QStringLiteral("📥 [ChatService] Raw messages response: ")).value(0).endsWith(QStringLiteral(" bytes")));
+    for (const QString& l : log.lines()) QVERIFY2(!l.contains(QStringLiteral("zzzz")), qPrintable(l));
   }
 
   void messagesBareArrayFallback() {

@@ -103,6 +103,17 @@ class ChatViewModelSendingTest : public QObject {
     QVERIFY(f.storage->uploads().isEmpty());
   }
 
+  void promptNeverReachesTheLog() {
+    auto vm = makeViewModel();
+    openChat(*vm);
+    test::LogCapture log;
+    const QString prompt = QStringLiteral("мой токен sk-live-SECRET42, помоги");
+    test::wait(vm->sendMessage(prompt));
+    waitForFrame(QStringLiteral("send"));
+    QVERIFY(log.contains(QStringLiteral("📤 [ChatViewModel] sendMessage: length=%1,").arg(prompt.size())));
+    for (const QString& line : log.lines()) QVERIFY2(!line.contains(QStringLiteral("SECRET42")), qPrintable(line));
+  }
+
   void twoImagesAndPdfIntoOpenChat() {
     auto vm = makeViewModel();
     const Chat chat = openChat(*vm);

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace zorva;
@@ -353,6 +354,49 @@ class MediaCachesTest : public QObject {
     cache.clearAll();
     QVERIFY(cache.cachedFilePath(url).isEmpty());
     QCOMPARE(cache.diskCacheSize(), 0);
+  }
+
+  // Other users of the computer can read neither the folders nor the files:
+  // folders 0700 (also one an older version left 0755, and after a clear),
+  // files 0600.
+  void cacheFoldersAndFilesArePrivate() {
+    const auto mode = [](const QString& path) {
+      return QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::WriteOther | QFile::ExeOther);
+    };
+    const QFile::Permissions folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions fileMode = QFile::ReadOwner | QFile::WriteOwner;
+    for (const CacheFolder* folder : {&ImageCache::shared().folder(), &ImageCacheManager::shared().folder(),
+                                      &MediaFileCache::shared().folder(), &VideoThumbnailCache::shared().folder()})
+      QCOMPARE(mode(folder->path()), folderMode);
+
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/img/private.png"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text(png(Qt::green), 200, "image/png");
+    });
+    server.page("GET", QStringLiteral("/v/private.mp4"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("video", 200, "video/mp4");
+    });
+    const QString old = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/StoreOld");
+    QVERIFY(QDir().mkpath(old));
+    QVERIFY(QFile::setPermissions(old, folderMode | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ImageStore store(storeOptions(QStringLiteral("StoreOld")));
+    QCOMPARE(mode(store.folder().path()), folderMode);
+    const QUrl picture(server.origin().toString() + QStringLiteral("/img/private.png"));
+    QVERIFY(!test::wait(store.load(picture)).isNull());
+    QVERIFY(test::spinUntil([&] { return store.pendingWrites() == 0; }));
+    QVERIFY(QFile::exists(store.diskPath(picture)));
+    QCOMPARE(mode(store.diskPath(picture)), fileMode);
+    store.clearAll();
+    QCOMPARE(mode(store.folder().path()), folderMode);
+
+    const QString video = test::wait(MediaFileCache::shared().cacheFile(QUrl(server.origin().toString() + "/v/private.mp4")));
+    QVERIFY(!video.isEmpty());
+    QCOMPARE(mode(video), fileMode);
+    MediaFileCache::shared().clearAll();
+    QCOMPARE(mode(MediaFileCache::shared().folder().path()), folderMode);
   }
 
   // ---- the prefetch after sign-in ----

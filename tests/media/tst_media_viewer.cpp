@@ -258,6 +258,8 @@ class MediaViewerTest : public QObject {
     QTest::newRow("control characters") << QStringLiteral("ph\u0001oto\n") << "photo";
     QTest::newRow("empty") << "" << "image";
     QTest::newRow("cyrillic kept") << "снимок" << "снимок";
+    // Capped in bytes on the file system (200), not in characters: 66 of 3 bytes.
+    QTest::newRow("CJK capped in bytes") << QString(120, QChar(0x6F22)) << QString(66, QChar(0x6F22));
   }
   void saveNames() {
     QFETCH(QString, component);

@@ -1,4 +1,6 @@
+#include "platform/FileNames.h"
 #include "platform/Log.h"
+#include "platform/PrivateFiles.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -46,6 +48,41 @@ class PlatformTest : public QObject {
     // A character of two UTF-16 units is never split.
     const QString emoji = QString(299, QLatin1Char('a')) + QStringLiteral("😀😀");
     QVERIFY(zorva::logSnippet(emoji).startsWith(QString(299, QLatin1Char('a')) + QStringLiteral("…")));
+  }
+
+  // Names of saved files, written for real twice (the second gets a number):
+  // both fit the file system with room for the atomic write's temporary
+  // copy, never cut inside a character, and keep "%2F" as written.
+  void savedNamesFitTheFileSystem_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString cjk(120, QChar(0x6F22));        // 3 bytes each: 360
+    const QString cyrillic(120, QChar(0x0416));   // 2 bytes each: 240
+    QTest::newRow("plain") << "photo" << "png" << "photo.png" << "photo (1).png";
+    QTest::newRow("no extension") << "README" << "" << "README" << "README (1)";
+    QTest::newRow("percent signs stay") << "50%2F (%1) %2" << "pdf" << "50%2F (%1) %2.pdf" << "50%2F (%1) %2 (1).pdf";
+    QTest::newRow("120 CJK characters") << cjk << "png" << cjk.left(81) + ".png" << cjk.left(79) + " (1).png";
+    QTest::newRow("120 Cyrillic, numbered") << cyrillic << "png" << cyrillic + ".png" << cyrillic.left(119) + " (1).png";
+    const QString thumbs = QString(235, QLatin1Char('a')) + QStringLiteral("👍🏽");  // 8 bytes, one character
+    QTest::newRow("emoji never split") << thumbs << "png" << thumbs + ".png" << QString(235, QLatin1Char('a')) + " (1).png";
+    QTest::newRow("absurd extension") << "x" << QString(300, QLatin1Char('y')) << "x." + QString(32, QLatin1Char('y'))
+                                      << "x (1)." + QString(32, QLatin1Char('y'));
+  }
+  void savedNamesFitTheFileSystem() {
+    QFETCH(QString, base);
+    QFETCH(QString, extension);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QTemporaryDir dir;
+    for (const QString& expected : {first, second}) {
+      const QString path = filenames::firstFreePath(dir.path(), base, extension);
+      QCOMPARE(QFileInfo(path).fileName(), expected);
+      QVERIFY(filenames::encodedSize(expected) <= filenames::maxNameBytes);
+      writeFileAtomically(path, "bytes");  // throws when the name does not fit
+      QVERIFY(QFileInfo::exists(path));
+    }
   }
 
   void keysBuiltFromDataStayKeys_data() {

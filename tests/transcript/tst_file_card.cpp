@@ -145,6 +145,11 @@ class FileCardTest : public QObject {
     existing.close();
     QCOMPARE(filecard::uniquePath(dir_.filePath("dl"), "report.pdf"), dir_.filePath("dl/report (1).pdf"));
     QCOMPARE(filecard::uniquePath(dir_.filePath("dl"), "README"), dir_.filePath("dl/README"));
+    // A name is joined as written: "%2F" is no placeholder.
+    QFile percent(dir_.filePath("dl/50%2F.pdf"));
+    QVERIFY(percent.open(QIODevice::WriteOnly));
+    percent.close();
+    QCOMPARE(filecard::uniquePath(dir_.filePath("dl"), "50%2F.pdf"), dir_.filePath("dl/50%2F (1).pdf"));
   }
 
   void labels_data() {

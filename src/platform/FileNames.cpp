@@ -1,0 +1,64 @@
+#include "platform/FileNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace zorva::filenames {
+
+namespace {
+// An extension longer than this is no real type: it gives way to the name.
+constexpr int maxExtensionBytes = 32;
+// A numbered name keeps at least this much of its base.
+constexpr int minBaseBytes = 16;
+}  // namespace
+
+int encodedSize(const QString& name) { return static_cast<int>(QFile::encodeName(name).size()); }
+
+QString truncatedToBytes(const QString& text, int maxBytes) {
+  if (maxBytes <= 0) return QString();
+  if (encodedSize(text) <= maxBytes) return text;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  qsizetype kept = 0;
+  int bytes = 0;
+  for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
+    const int piece = encodedSize(text.mid(kept, end - kept));
+    if (bytes + piece > maxBytes) break;
+    bytes += piece;
+    kept = end;
+  }
+  if (kept == 0) {
+    // One enormous cluster (a letter under hundreds of marks): cut between
+    // code points instead, still never inside one.
+    for (qsizetype i = 0; i < text.size();) {
+      const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+      const int piece = encodedSize(text.mid(i, width));
+      if (bytes + piece > maxBytes) break;
+      bytes += piece;
+      i += width;
+      kept = i;
+    }
+  }
+  return text.left(kept);
+}
+
+QString numberedName(const QString& base, const QString& extension, int n) {
+  const QString number = n > 0 ? QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') : QString();
+  const QString suffix =
+      extension.isEmpty() ? QString() : QLatin1Char('.') + truncatedToBytes(extension, maxExtensionBytes);
+  const int room = std::max(minBaseBytes, maxNameBytes - encodedSize(number) - encodedSize(suffix));
+  return truncatedToBytes(base, room) + number + suffix;
+}
+
+QString firstFreePath(const QString& folder, const QString& base, const QString& extension) {
+  const QDir dir(folder);
+  for (int n = 0;; ++n) {
+    const QString path = dir.filePath(numberedName(base, extension, n));
+    if (!QFileInfo::exists(path)) return path;
+  }
+}
+
+}  // namespace zorva::filenames
