@@ -157,6 +157,7 @@ Popup {
                                 spacing: 10
                                 Text {
                                     text: modelData.title
+                                    textFormat: Text.PlainText
                                     font.family: ZorvaFont.family
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
@@ -178,6 +179,7 @@ Popup {
                                             Text {
                                                 anchors.verticalCenter: parent.verticalCenter
                                                 text: modelData
+                                                textFormat: Text.PlainText
                                                 font.family: ZorvaFont.family
                                                 font.pixelSize: 12
                                                 color: ZorvaColor.textSecondary

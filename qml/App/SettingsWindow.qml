@@ -60,6 +60,7 @@ Window {
                         }
                         contentItem: Text {
                             text: modelData
+                            textFormat: Text.PlainText
                             font.family: ZorvaFont.family
                             font.pixelSize: 13
                             color: parent.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textPrimary
@@ -136,6 +137,7 @@ Window {
             }
             Text {
                 text: "Zorva " + root.shell.version
+                textFormat: Text.PlainText
                 font.family: ZorvaFont.family
                 font.pixelSize: 13
                 color: ZorvaColor.textPrimary

@@ -53,6 +53,7 @@ PlainButton {
             Text {
                 Layout.fillWidth: true
                 text: card.artifact.title !== undefined ? card.artifact.title : ""
+                textFormat: Text.PlainText
                 font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
                 color: ZorvaColor.textPrimary
                 elide: Text.ElideRight
@@ -62,6 +63,7 @@ PlainButton {
                 spacing: 6
                 Text {
                     text: ArtifactFormat.kindLabel(card.kind)
+                    textFormat: Text.PlainText
                     font: Qt.font({ family: ZorvaFont.family, pixelSize: 12 })
                     color: ZorvaColor.textSecondary
                 }
@@ -75,6 +77,7 @@ PlainButton {
                         id: badgeText
                         anchors.centerIn: parent
                         text: card.badge
+                        textFormat: Text.PlainText
                         font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })
                         color: ZorvaColor.textTertiary
                     }

@@ -144,6 +144,7 @@ FocusScope {
                         visible: controller.hasArtifact
                         Layout.fillWidth: true
                         text: controller.title
+                        textFormat: Text.PlainText
                         font: Qt.font({ family: ZorvaFont.family, pixelSize: root.compact ? 14 : 17, weight: Font.Bold })
                         color: ZorvaColor.textPrimary
                         wrapMode: Text.Wrap
@@ -154,6 +155,7 @@ FocusScope {
                         visible: controller.hasArtifact
                         Text {
                             text: controller.kindLabel
+                            textFormat: Text.PlainText
                             font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
                             color: ZorvaColor.textSecondary
                         }
@@ -269,6 +271,7 @@ FocusScope {
             Text {
                 Layout.maximumWidth: 360
                 text: controller.pdfPath.substring(controller.pdfPath.lastIndexOf("/") + 1)
+                textFormat: Text.PlainText
                 font: ZorvaFont.standard
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideMiddle

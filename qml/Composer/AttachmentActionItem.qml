@@ -33,6 +33,7 @@ PlainButton {
             Text {
                 Layout.fillWidth: true
                 text: root.title
+                textFormat: Text.PlainText
                 font: ZorvaFont.body
                 color: root.isSelected ? ZorvaColor.iOSBlue : ZorvaColor.textPrimary
                 elide: Text.ElideRight
@@ -40,6 +41,7 @@ PlainButton {
             Text {
                 Layout.fillWidth: true
                 text: root.subtitle
+                textFormat: Text.PlainText
                 font: ZorvaFont.caption1
                 color: ZorvaColor.textTertiary
                 elide: Text.ElideRight

@@ -104,6 +104,7 @@ Popup {
                         Text {
                             Layout.fillWidth: true
                             text: sheet.composer ? sheet.composer.errorText : ""
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: ZorvaFont.subheadline
                             color: ZorvaColor.textPrimary

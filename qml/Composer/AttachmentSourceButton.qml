@@ -27,6 +27,7 @@ PlainButton {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: root.title
+            textFormat: Text.PlainText
             font: ZorvaFont.caption1
             color: ZorvaColor.textPrimary
         }

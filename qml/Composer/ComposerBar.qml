@@ -89,6 +89,7 @@ Item {
                         objectName: "composerErrorText"
                         Layout.fillWidth: true
                         text: composerBar.composer ? composerBar.composer.errorText : ""
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: ZorvaFont.subheadline
                         color: ZorvaColor.textPrimary

@@ -35,6 +35,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.maximumWidth: 200
             text: root.filename
+            textFormat: Text.PlainText
             elide: Text.ElideMiddle
             maximumLineCount: 1
             font.family: ZorvaFont.family

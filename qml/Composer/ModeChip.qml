@@ -24,6 +24,7 @@ Rectangle {
         Text {
             objectName: "modeChipTitle"
             text: root.composer ? root.composer.modeChipTitle : ""
+            textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 16
             font.weight: Font.Medium

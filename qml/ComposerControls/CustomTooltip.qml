@@ -39,6 +39,7 @@ Item {
             objectName: "tooltipText"
             anchors.verticalCenter: parent.verticalCenter
             text: bubble.text
+            textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 12
             color: "white"
@@ -55,6 +56,7 @@ Item {
                 id: badgeText
                 anchors.centerIn: parent
                 text: bubble.shortcut
+                textFormat: Text.PlainText
                 font.family: ZorvaFont.family
                 font.pixelSize: 11
                 font.weight: Font.Medium

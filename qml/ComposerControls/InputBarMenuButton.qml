@@ -57,6 +57,7 @@ PlainButton {
                 objectName: "menuButtonLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.label
+                textFormat: Text.PlainText
                 font.family: ZorvaFont.family
                 font.pixelSize: 13
                 color: ZorvaColor.textSecondary

@@ -38,6 +38,7 @@ PlainButton {
             objectName: "modelName"
             Layout.fillWidth: true
             text: row.model.name || ""
+            textFormat: Text.PlainText
             font: ZorvaFont.body
             color: ZorvaColor.textPrimary
             elide: Text.ElideRight

@@ -162,6 +162,7 @@ Item {
                                     x: 20
                                     y: 16
                                     text: group.modelData.title.toUpperCase()
+                                    textFormat: Text.PlainText
                                     font: ZorvaFont.withWeight(ZorvaFont.caption1, Font.DemiBold)
                                     color: ZorvaColor.textTertiary
                                 }

@@ -47,6 +47,7 @@ Item {
                     anchors.leftMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.language.toUpperCase()
+                    textFormat: Text.PlainText
                     font.family: ZorvaFont.monoFamily
                     font.pixelSize: 11
                     font.bold: true

@@ -160,6 +160,7 @@ Popup {
                     onClicked: sheet.close()
                     contentItem: Text {
                         text: cancelButton.text
+                        textFormat: Text.PlainText
                         font.family: ZorvaFont.family
                         font.pixelSize: 13
                         color: ZorvaColor.textSecondary

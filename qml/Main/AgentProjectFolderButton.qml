@@ -47,6 +47,7 @@ PlainButton {
             anchors.right: buttons.visible ? buttons.left : parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.name
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: ZorvaFont.family

@@ -27,6 +27,7 @@ PlainButton {
         spacing: 12
         Text {
             text: card.emoji
+            textFormat: Text.PlainText
             font.pixelSize: 20
         }
         Text {

@@ -41,6 +41,7 @@ Item {
                 Accessible.name: modelData.label
                 contentItem: Text {
                     text: side.modelData.label
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.family: ZorvaFont.family

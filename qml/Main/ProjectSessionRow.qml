@@ -54,6 +54,7 @@ PlainButton {
             anchors.rightMargin: dateText.visible ? 4 : 0
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: ZorvaFont.family
@@ -66,6 +67,7 @@ PlainButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.subtitle
+            textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 11
             color: ZorvaColor.textSecondary

@@ -31,6 +31,7 @@ PlainButton {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: ZorvaFont.family
@@ -42,6 +43,7 @@ PlainButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.subtitle
+            textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 11
             color: ZorvaColor.textPrimary

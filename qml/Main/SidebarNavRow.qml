@@ -34,6 +34,7 @@ PlainButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
+            textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 12
             color: ZorvaColor.textPrimary

@@ -27,6 +27,7 @@ Dialog {
     }
     header: Label {
         text: dialog.title
+        textFormat: Text.PlainText
         padding: 16
         bottomPadding: 4
         font.family: ZorvaFont.family

@@ -19,6 +19,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 6
         text: root.title.toUpperCase()
+        textFormat: Text.PlainText
         font.family: ZorvaFont.family
         font.pixelSize: 11
         font.weight: Font.DemiBold

@@ -161,6 +161,7 @@ Item {
                         anchors.leftMargin: 26
                         anchors.verticalCenter: parent.verticalCenter
                         text: line.title
+                        textFormat: Text.PlainText
                         font.family: ZorvaFont.family
                         font.pixelSize: 11
                         color: ZorvaColor.textTertiary

@@ -127,7 +127,7 @@ FocusScope {
             anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: 16; anchors.topMargin: 12
             width: counterText.implicitWidth + 20; height: counterText.implicitHeight + 10
             radius: 6; color: Qt.rgba(0, 0, 0, 0.4)
-            Text { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 12; font.weight: Font.Medium }
+            Text { id: counterText; anchors.centerIn: parent; text: viewer.counterText; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 12; font.weight: Font.Medium }
         }
         MacCloseButton {
             objectName: "closeButton"

@@ -32,6 +32,7 @@ Item {
         AppIcon { systemName: root.icon; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
         Text {
             text: root.label
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 12
             font.weight: Font.Medium

@@ -46,12 +46,14 @@ RowLayout {
     Text {
         visible: row.sizeText.length > 0
         text: row.sizeText
+        textFormat: Text.PlainText
         font.family: ZorvaFont.family
         font.pixelSize: 11
         color: ZorvaColor.textTertiary
     }
     Text {
         text: row.tokens + " ток."
+        textFormat: Text.PlainText
         font.family: ZorvaFont.family
         font.pixelSize: 11
         color: ZorvaColor.textTertiary

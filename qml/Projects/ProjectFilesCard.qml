@@ -138,6 +138,7 @@ Rectangle {
             }
             Text {
                 text: card.page.tokenBarText
+                textFormat: Text.PlainText
                 font.family: ZorvaFont.family
                 font.pixelSize: 10
                 color: ZorvaColor.textTertiary

@@ -147,12 +147,14 @@ Popup {
                                 Text {
                                     visible: docRow.model.sheetSizeText.length > 0
                                     text: docRow.model.sheetSizeText
+                                    textFormat: Text.PlainText
                                     font.family: ZorvaFont.family
                                     font.pixelSize: 12
                                     color: ZorvaColor.secondaryLabel
                                 }
                                 Text {
                                     text: docRow.model.tokens + " токенов"
+                                    textFormat: Text.PlainText
                                     font.family: ZorvaFont.family
                                     font.pixelSize: 12
                                     color: ZorvaColor.secondaryLabel

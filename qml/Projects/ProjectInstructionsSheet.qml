@@ -53,6 +53,7 @@ SheetFrame {
         Text {
             objectName: "tokenEstimate"
             text: ProjectsText.tokenEstimateText(form.tokenEstimate)
+            textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 11
             color: ZorvaColor.textTertiary

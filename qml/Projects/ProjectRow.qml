@@ -71,6 +71,7 @@ PlainButton {
         Text {
             objectName: "relativeTime"
             text: ProjectsText.relativeTime(row.createdAt)
+            textFormat: Text.PlainText
             font.family: ZorvaFont.family
             font.pixelSize: 11
             color: ZorvaColor.textTertiary

@@ -36,6 +36,7 @@ Menu {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: item.text
+                textFormat: Text.PlainText
                 font.family: ZorvaFont.family
                 font.pixelSize: 13
                 color: item.destructive ? ZorvaColor.error : ZorvaColor.textPrimary

@@ -99,6 +99,7 @@ FocusScope {
                 anchors.centerIn: parent
                 visible: countdown.timerActive
                 text: "Отправить повторно через " + countdown.resendTimer + " сек"
+                textFormat: Text.PlainText
                 font: ZorvaFont.subheadline
                 color: root.colors.ink(0.5)
             }

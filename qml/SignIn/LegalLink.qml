@@ -9,6 +9,7 @@ PlainButton {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font.family: ZorvaFont.family
         font.pixelSize: 11
         color: control.colors.ink(0.6)

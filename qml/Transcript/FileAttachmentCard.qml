@@ -98,6 +98,7 @@ PlainButton {
                 objectName: "fileCaption"
                 Layout.fillWidth: true
                 text: file.errorText.length > 0 ? file.errorText : file.caption
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: file.errorText.length > 0 ? "#FF3B30" : ZorvaColor.textSecondary
                 font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })

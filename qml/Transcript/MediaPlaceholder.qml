@@ -36,6 +36,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.label.length > 0
             text: root.label
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             width: Math.min(implicitWidth, root.width - 60)
             color: ZorvaColor.textSecondary

@@ -52,6 +52,7 @@ Rectangle {
                     objectName: "wordCount"
                     anchors.centerIn: parent
                     text: TranscriptFormat.wordCount(root.text)
+                    textFormat: Text.PlainText
                     color: ZorvaColor.textSecondary
                     font: Qt.font({ family: ZorvaFont.family, pixelSize: 11, weight: Font.Medium })
                 }

@@ -42,7 +42,7 @@ Rectangle {
         Column {
             width: 360
             spacing: 12
-            Text { text: Appearance.dark ? "Палитра · тёмная" : "Палитра · светлая"; font: ZorvaFont.h1; color: ZorvaColor.textPrimary }
+            Text { text: Appearance.dark ? "Палитра · тёмная" : "Палитра · светлая"; textFormat: Text.PlainText; font: ZorvaFont.h1; color: ZorvaColor.textPrimary }
             Grid {
                 columns: 2
                 columnSpacing: 12
@@ -58,7 +58,7 @@ Rectangle {
                             border.width: 1
                             border.color: ZorvaColor.subtleBorder
                         }
-                        Text { text: modelData; font.family: ZorvaFont.family; font.pixelSize: 11; color: ZorvaColor.textSecondary; width: 140; elide: Text.ElideRight }
+                        Text { text: modelData; textFormat: Text.PlainText; font.family: ZorvaFont.family; font.pixelSize: 11; color: ZorvaColor.textSecondary; width: 140; elide: Text.ElideRight }
                     }
                 }
             }

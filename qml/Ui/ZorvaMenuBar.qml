@@ -17,6 +17,7 @@ MenuBar {
         bottomPadding: 5
         contentItem: Text {
             text: entry.text
+            textFormat: Text.PlainText
             font: entry.font
             color: ZorvaColor.textPrimary
             verticalAlignment: Text.AlignVCenter

@@ -27,6 +27,7 @@ MenuItem {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: entry.text
+            textFormat: Text.PlainText
             font: entry.font
             color: entry.enabled ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
         }
@@ -36,6 +37,7 @@ MenuItem {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: entry.shortcutText
+            textFormat: Text.PlainText
             font: entry.font
             color: ZorvaColor.textTertiary
         }

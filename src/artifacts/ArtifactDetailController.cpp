@@ -32,8 +32,8 @@ std::optional<Artifact> artifactFromVariant(const QVariantMap& map) {
 
 QString describe(const std::optional<Artifact>& a) {
   if (!a) return QStringLiteral("id=nil, text.count=-1, kind=nil");
-  return QStringLiteral("id=") + a->id + QStringLiteral(", text.count=") +
-         QString::number(design::graphemes(a->text).size()) + QStringLiteral(", kind=") + a->kind;
+  return QStringLiteral("id=") + logSnippet(a->id) + QStringLiteral(", text.count=") +
+         QString::number(design::graphemes(a->text).size()) + QStringLiteral(", kind=") + logSnippet(a->kind);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ QString ArtifactDetailController::staticIdentity() const {
 }
 
 void ArtifactDetailController::appeared() {
-  logLine(QStringLiteral("🔍 [ArtifactDetail] onAppear: artifactId=") + artifactId_);
+  logLine(QStringLiteral("🔍 [ArtifactDetail] onAppear: artifactId=") + logSnippet(artifactId_));
   logLine(QStringLiteral("🔍 [ArtifactDetail] initialArtifact: ") + describe(initial_));
   if (artifact_) {
     logLine(QStringLiteral("🔍 [ArtifactDetail] computed artifact: ") + describe(artifact_));
