@@ -440,6 +440,7 @@ void DesignTablesTest::linkOpener_data() {
   QTest::newRow("no scheme") << "example.com" << false;
   QTest::newRow("http without host") << "http:///etc/passwd" << false;
   QTest::newRow("empty mailto") << "mailto:" << false;
+  QTest::newRow("mailto with only a body") << "mailto:?body=%D0%98%D1%82%D0%BE%D0%B3%0D%0A2" << true;
   QTest::newRow("empty") << "" << false;
 }
 
