@@ -82,7 +82,7 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
     logLine(QStringLiteral("🖼️ [ChatViewModel] Added LOCAL image to userContent: ") + urlText(localImage));
   } else if (editUrl) {
     userContent << MessageContent::image(*editUrl);
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Added REMOTE image to userContent: ") + *editUrl);
+    logLine(QStringLiteral("🖼️ [ChatViewModel] Added REMOTE image to userContent: ") + logSnippet(*editUrl));
   }
   logLine(QStringLiteral("📎 [ChatViewModel] attachmentsToSend: %1 items").arg(attachments.size()));
   for (const auto& a : attachments) {
