@@ -2,9 +2,10 @@
 // project name, a file name, a model's name, an error from the service…)
 // draws it as plain text. Qt's default for Text and Label is to guess, and
 // a name such as `<b>Отчёт</b> <img src="http://…">` is guessed to be markup:
-// it shows bold and makes the app fetch the address. This test reads the QML
-// sources and names every element that could do that, so a new screen cannot
-// forget the format. Rich text stays only where the project builds it itself.
+// it shows bold and makes the app fetch the address. The controls' own labels
+// (Button, MenuItem…) guess the same way. This test reads the QML sources and
+// names every element that could do that, so a new screen cannot forget the
+// format. Rich text stays only where the project builds it itself.
 #include <QDebug>
 #include <QDirIterator>
 #include <QFile>
