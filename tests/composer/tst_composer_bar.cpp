@@ -236,6 +236,25 @@ class ComposerBarTest : public QObject {
     QVERIFY(spinUntil([&] { return count(QStringLiteral("imageAttachment")) == 0; }));
   }
 
+  // An error text that carries markup (a file name, the service's words)
+  // shows literally in the bar and in the sheet, and fetches nothing.
+  void errorTextShowsLiterally() {
+    open();
+    if (!window) QFAIL("the window did not open");
+    const QString hostile = QStringLiteral("<b>Отчёт</b> <img src=\"%1/leak.png\">").arg(f.screen.server->origin().toString());
+    f.screen.server->clearRequests();
+    chat().setFileValidationErrorText(hostile);
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("composerError"))->isVisible(); }));
+    composer().setShowingAttachmentSheet(true);
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("sheetError")) && item(QStringLiteral("sheetError"))->isVisible(); }));
+    QTest::qWait(500);
+    QCOMPARE(f.screen.server->requestsTo(QStringLiteral("/leak.png")).size(), 0);
+    QQuickItem* bar = item(QStringLiteral("composerErrorText"));
+    QCOMPARE(bar->property("text").toString(), hostile);
+    QCOMPARE(bar->property("textFormat").toInt(), 0);  // Text.PlainText
+    composer().setShowingAttachmentSheet(false);
+  }
+
   // The sheet by keyboard: open it from the modes button, walk to a card,
   // choose it with Return; Escape closes it.
   void sheetByKeyboard() {
