@@ -15,7 +15,6 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 
