@@ -70,6 +70,7 @@ Dialog {
             }
             contentItem: Text {
                 text: cancelButton.text
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.family: ZorvaFont.family
@@ -97,6 +98,7 @@ Dialog {
             }
             contentItem: Text {
                 text: saveButton.text
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.family: ZorvaFont.family
