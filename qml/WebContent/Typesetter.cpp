@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
+#include <malloc.h>
+
 namespace zorva {
 
 using namespace webpages;
@@ -198,10 +200,14 @@ void Typesetter::finishBatch(const QImage& page, double scale) {
   report_.reset();
   queue_ = again + queue_;
   for (const QString& key : std::as_const(done)) Q_EMIT delivered(key);
-  if (queue_.isEmpty())
+  if (queue_.isEmpty()) {
     run(clearScript());  // the page keeps nothing it need not
-  else
+    // The pictures of the page were large and short-lived: what they took
+    // from the heap goes back to the system rather than staying with the app.
+    malloc_trim(0);
+  } else {
     pump();
+  }
 }
 
 void Typesetter::failBatch() {

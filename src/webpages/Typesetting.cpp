@@ -36,7 +36,8 @@ QString typesetterPage() {
       "body { font-family: Inter, sans-serif; }\n"
       "#stamp { position: absolute; left: 0; top: 0; display: flex; }\n"
       "#stamp div { width: 8px; height: 8px; }\n"
-      "#stage { position: absolute; left: 0; top: 12px; display: flex; flex-direction: column; "
+      // Jobs side by side, wrapping, so a page holds many small formulas.
+      "#stage { position: absolute; left: 0; right: 0; top: 12px; display: flex; flex-wrap: wrap; "
       "align-items: flex-start; gap: 8px; padding: 0 4px; }\n"
       // A formula's box is its old page: padded, the formula in a flex row.
       ".formula { display: inline-flex; align-items: center; }\n"
