@@ -1,7 +1,6 @@
 #include "Typesetter.h"
 
 #include "platform/Log.h"
-#include "webpages/WebPages.h"
 
 #include <QJSValue>
 #include <QQmlComponent>

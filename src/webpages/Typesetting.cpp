@@ -17,6 +17,8 @@ constexpr double kMaxCoordinate = 100000.0;
 
 }  // namespace
 
+QUrl bundleBaseUrl() { return QUrl(QStringLiteral("qrc:/zorva/web/")); }
+
 QString TypesetJob::key() const {
   // A separator no source can confuse: the source comes last, whole.
   if (kind == Kind::formula)

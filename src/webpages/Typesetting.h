@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -14,6 +15,10 @@ namespace zorva::webpages {
 // page per window, a batch at a time, and shown as pictures taken of that
 // page: a web page per formula cost each one a renderer's worth of memory and
 // a page load, and took the mouse wheel from the transcript.
+
+// KaTeX and Mermaid are compiled into the app's resources; the page loads
+// them relative to this address, so nothing is fetched from the network.
+QUrl bundleBaseUrl();
 
 // What to typeset: one formula (display or inline, in a colour) or one
 // diagram (at a width, in the light or dark colours).

@@ -198,7 +198,7 @@ void MarkdownViewTest::plainAnswerStartsNoWebEngine() {
   QTRY_COMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 3);
   QTest::qWait(500);
   QCOMPARE(webEngineChildren(), 0);
-  QVERIFY(!root->findChild<QObject*>(QStringLiteral("webContentPage")));
+  QVERIFY(!root->findChild<QObject*>(QStringLiteral("zorvaTypesetter")));
 }
 
 void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
@@ -218,7 +218,7 @@ void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
   QVERIFY(zorva::test::spinUntil([&] { return diagram->property("reportedHeight").toReal() > 50; }, 15000));
 
   // While streaming, the formula still growing at the end shows its source;
-  // once a block follows it, it is typeset, and its page loads once.
+  // once a block follows it, it is typeset, and only once.
   QObject* v = view(root.get());
   v->setProperty("streaming", true);
   v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{"));
@@ -229,8 +229,9 @@ void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
   QTRY_VERIFY(findItem(row(root.get(), 1), QStringLiteral("latexView")));
   QObject* typeset = findItem(row(root.get(), 1), QStringLiteral("latexView"));
   QCOMPARE(typeset->property("formula").toString(), QStringLiteral("\\frac{x}{y}"));
-  QObject* page = typeset->findChild<QObject*>(QStringLiteral("webContentPage"));
-  QVERIFY(page);
+  QObject* picture = typeset->findChild<QObject*>(QStringLiteral("formulaPicture"));
+  QVERIFY(picture);
+  QTRY_VERIFY(picture->property("typeset").toBool());
   v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{y}$$\n\nДальше идёт текст"));
   v->setProperty("streaming", false);
   QTest::qWait(100);
