@@ -31,6 +31,12 @@ constexpr int kBatchTimeoutMs = 30000;
 Typesetter::Typesetter(QQuickWindow* window) : QObject(window), window_(window) {
   setObjectName(QStringLiteral("zorvaTypesetter"));
   batchTimeout_.setSingleShot(true);
+  grabWatch_.setSingleShot(true);
+  grabWatch_.setInterval(2000);
+  connect(&grabWatch_, &QTimer::timeout, this, [this] {
+    grabbing_.reset();
+    grab();
+  });
   connect(&batchTimeout_, &QTimer::timeout, this, [this] {
     logLine(QStringLiteral("⚠️ [Typesetter] A batch got no answer in time"));
     failBatch();
@@ -143,27 +149,40 @@ void Typesetter::consoleMessage(const QString& message) {
     return;
   }
   report_ = report;
+  // The page answered: from here only taking its picture is left.
+  batchTimeout_.stop();
   grabAttempts_ = 0;
   grab();
 }
 
 void Typesetter::grab() {
   if (!report_) return;
-  if (!page_ || ++grabAttempts_ > kGrabAttempts) {
+  if (!page_) {
+    failBatch();
+    return;
+  }
+  // A window that does not draw (minimised, hidden) gives no picture: wait
+  // for it without counting; a picture that never comes is asked for again.
+  if (!window_ || !window_->isExposed()) {
+    QTimer::singleShot(250, this, &Typesetter::grab);
+    return;
+  }
+  if (++grabAttempts_ > kGrabAttempts) {
     logLine(QStringLiteral("⚠️ [Typesetter] No picture of the page showed its newest batch"));
     failBatch();
     return;
   }
   grabbing_ = page_->grabToImage();
   if (!grabbing_) {
-    // Not in a window that draws yet (hidden or not exposed).
     QTimer::singleShot(100, this, &Typesetter::grab);
     return;
   }
+  grabWatch_.start();
   const int batch = batchId_;
   connect(
       grabbing_.data(), &QQuickItemGrabResult::ready, this,
       [this, batch] {
+        grabWatch_.stop();
         const QImage image = grabbing_ ? grabbing_->image() : QImage();
         // The result is let go after its signal has returned, not inside it.
         QTimer::singleShot(0, this, [done = std::move(grabbing_)] {});
@@ -180,6 +199,7 @@ void Typesetter::grab() {
 
 void Typesetter::finishBatch(const QImage& page, double scale) {
   batchTimeout_.stop();
+  grabWatch_.stop();
   QList<Job> again;
   QStringList done;
   for (qsizetype i = 0; i < inFlight_.size(); ++i) {
@@ -211,6 +231,7 @@ void Typesetter::finishBatch(const QImage& page, double scale) {
 
 void Typesetter::failBatch() {
   batchTimeout_.stop();
+  grabWatch_.stop();
   report_.reset();
   const QList<Job> failed = std::exchange(inFlight_, {});
   for (const Job& job : failed) {

@@ -78,6 +78,7 @@ class Typesetter : public QObject {
   bool pumpScheduled_ = false;
   // A page that does not answer a batch in time lets its jobs go (they show their source).
   QTimer batchTimeout_;
+  QTimer grabWatch_;
 };
 
 // The picture of one formula or diagram: asks the window's typesetter for

@@ -374,16 +374,20 @@ void MarkdownViewTest::screenshots() {
 
 void MarkdownViewTest::formulaScreenshots_data() {
   QTest::addColumn<bool>("dark");
-  QTest::newRow("light") << false;
-  QTest::newRow("dark") << true;
+  QTest::addColumn<int>("width");
+  QTest::newRow("light") << false << 760;
+  QTest::newRow("dark") << true << 760;
+  // The answer column of the smallest window (800 wide, the sidebar shown).
+  QTest::newRow("minimum") << true << 380;
 }
 
 // An answer with a display formula, inline formulas and a diagram, once
-// every page has reported its size.
+// every one is typeset.
 void MarkdownViewTest::formulaScreenshots() {
   QFETCH(bool, dark);
+  QFETCH(int, width);
   zorva::Appearance::shared().setForcedScheme(dark ? zorva::Appearance::Scheme::Dark : zorva::Appearance::Scheme::Light);
-  auto root = load(760, QStringLiteral(
+  auto root = load(width, QStringLiteral(
       "## Формула площади\n\nПлощадь круга равна $\\pi r^2$, где $r$ — радиус, а длина окружности $2\\pi r$.\n\n"
       "$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$\n\nСхема рассуждения:\n\n"
       "```mermaid\ngraph LR\nA[Радиус] --> B[Площадь]\nA --> C[Длина]\n```\n\nИтого: $S = \\pi r^2$."), false);
@@ -398,7 +402,7 @@ void MarkdownViewTest::formulaScreenshots() {
         if (QQuickItem* found = findItem(row(root.get(), i), QString::fromLatin1(name))) formulas.append(found);
     QQuickItem* diagram = findItem(row(root.get(), 4), QStringLiteral("mermaidView"));
     if (formulas.size() != 3 || !diagram || diagram->property("reportedHeight").toReal() <= 50) return false;
-    // Each page has drawn once its size came back (a display formula grows past 40, an inline one tells its width).
+    // Each is typeset (a display formula grows past 40, an inline one knows its width).
     return std::all_of(formulas.begin(), formulas.end(), [](QQuickItem* f) {
       return f->objectName() == QLatin1String("latexView")
                  ? f->property("reportedHeight").toReal() != 40.0
