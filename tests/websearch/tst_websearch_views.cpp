@@ -55,7 +55,7 @@ QVariantMap payload(int results, int images, bool withAnswer) {
   if (withAnswer)
     p.insert("answer", QVariantList{
                            QVariantMap{{"text", "Сегодня **тепло** [1](https://meteo.example/a) и сухо [2](https://Docs.Example.org/b)."}},
-                           QVariantMap{{"text", "Завтра дождь."},
+                           QVariantMap{{"text", "Завтра *дождь*, подробнее в [прогнозе на неделю](https://meteo.example/week)."},
                                        {"sources", QVariantList{QVariantMap{{"url", "https://other.example"}, {"index", 2}},
                                                                 QVariantMap{{"url", "https://far.example"}, {"index", 40}}}}}});
   return p;
