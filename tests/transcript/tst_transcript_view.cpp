@@ -120,6 +120,17 @@ class TranscriptViewTest : public QObject {
   static QQuickItem* list(QObject* root) {
     return findItem(qobject_cast<QQuickWindow*>(root)->contentItem(), QStringLiteral("messageList"));
   }
+  // The chat of `messages` in a 900 × 700 window, once its list shows its
+  // end and has settled there; none when it does not get there.
+  QQuickItem* openAtTheEnd(std::unique_ptr<QObject>& root, const QList<ChatMessage>& messages) {
+    vm_->setMessages(messages);
+    root = load(900, 700);
+    if (!root || !QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get()))) return nullptr;
+    QQuickItem* view = list(root.get());
+    if (!view || !test::spinUntil([view] { return std::abs(test::gapBelowEnd(view)) < 1; }, 5000)) return nullptr;
+    QTest::qWait(500);
+    return view;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -267,14 +278,9 @@ class TranscriptViewTest : public QObject {
   // rows stay where they are (none is built again) and the end is followed.
   void refreshKeepsTheRowsAndTheEnd() {
     QList<ChatMessage> messages = longChat();
-    vm_->setMessages(messages);
-    auto root = load(900, 700);
-    QVERIFY(root);
-    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
-    QQuickItem* view = list(root.get());
+    std::unique_ptr<QObject> root;
+    QQuickItem* view = openAtTheEnd(root, messages);
     QVERIFY(view);
-    QTRY_VERIFY(std::abs(test::gapBelowEnd(view)) < 1);
-    QTest::qWait(500);
     QQuickItem* last = findItem(view, QStringLiteral("messageRow59"));
     QQuickItem* before = findItem(view, QStringLiteral("messageRow58"));
     QVERIFY(last && before);
@@ -330,14 +336,9 @@ class TranscriptViewTest : public QObject {
   // state), and stops once the end shows or the answer is done.
   void answerArrivingOutOfSightIsTold() {
     QList<ChatMessage> messages = longChat().mid(0, 10);
-    vm_->setMessages(messages);
-    auto root = load(900, 700);
-    QVERIFY(root);
-    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
-    QQuickItem* view = list(root.get());
+    std::unique_ptr<QObject> root;
+    QQuickItem* view = openAtTheEnd(root, messages);
     QVERIFY(view);
-    QTRY_VERIFY(std::abs(test::gapBelowEnd(view)) < 1);
-    QTest::qWait(500);
     window_.isInputFocused = true;
     vm_->setIsGenerating(true);
     messages.append(msg(11, ChatMessage::Role::user, {MessageContent::text(QStringLiteral("Новый вопрос"))}));
