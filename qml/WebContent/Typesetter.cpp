@@ -9,6 +9,7 @@
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QThreadPool>
 
 #include <malloc.h>
 
@@ -222,8 +223,9 @@ void Typesetter::finishBatch(const QImage& page, double scale) {
   if (queue_.isEmpty()) {
     run(clearScript());  // the page keeps nothing it need not
     // The pictures of the page were large and short-lived: what they took
-    // from the heap goes back to the system rather than staying with the app.
-    malloc_trim(0);
+    // from the heap goes back to the system rather than staying with the app
+    // (off the window's thread: the walk over the heap takes its time).
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
   } else {
     pump();
   }
