@@ -4,6 +4,7 @@
 // its source; the mouse wheel over a formula or a diagram scrolls the view
 // around it; and no page asks for anything outside the bundle.
 #include "WebContentProfile.h"
+#include "platform/Appearance.h"
 #include "support/TestSupport.h"
 #include "support/WebEngineTestSupport.h"
 #include "webpages/Typesetting.h"
@@ -122,6 +123,21 @@ class WebViewsTest : public QObject {
     QVERIFY(second);
     QCOMPARE(second->findChild<QObject*>(QStringLiteral("again"))->property("reportedHeight").toReal(), displayHeight);
     QCOMPARE(itemsNamed(qobject_cast<QQuickWindow*>(second.get())->contentItem(), QStringLiteral("typesetterPage")).size(), 0);
+  }
+
+  // The appearance changes the formula's colour: it is typeset again, and
+  // the new picture replaces the old (white on this white window: gone).
+  void appearanceTypesetsAgain() {
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Light);
+    auto root = make("LaTeXView { objectName: 'display'; width: 600; formula: 'e^{i\\pi} + 1 = 0' }");
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* display = root->findChild<QQuickItem*>(QStringLiteral("display"));
+    QTRY_VERIFY_WITH_TIMEOUT(inkedPixels(window, display) > 50, 20000);
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
+    QTRY_VERIFY_WITH_TIMEOUT(inkedPixels(window, display) < 5, 20000);
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 
   void invalidDiagramShowsItsSource() {
