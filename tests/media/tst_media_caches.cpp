@@ -171,17 +171,18 @@ class MediaCachesTest : public QObject {
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
       QVERIFY(file.read(3).startsWith("\xFF\xD8\xFF"));
-      // The cost is the full-quality JPEG length, known once the write is done.
-      QVERIFY(store.memory().totalCost() > 0);
+      // The cost is what the decoded picture holds in memory.
+      QCOMPARE(store.memory().totalCost(), a.sizeInBytes());
       // A second load is a memory hit: no request.
       QCOMPARE(test::wait(store.load(url)).size(), QSize(4, 4));
       QCOMPARE(requestsTo(server, url.path()), 1);
     }
-    // "After a restart": a new store answers from disk; the cost is the file's length.
+    // "After a restart": a new store answers from disk, counted as decoded too.
     ImageStore restarted(storeOptions(folder));
-    QCOMPARE(test::wait(restarted.load(url)).size(), QSize(4, 4));
+    const QImage fromDisk = test::wait(restarted.load(url));
+    QCOMPARE(fromDisk.size(), QSize(4, 4));
     QCOMPARE(requestsTo(server, url.path()), 1);
-    QCOMPARE(restarted.memory().totalCost(), QFileInfo(path).size());
+    QCOMPARE(restarted.memory().totalCost(), fromDisk.sizeInBytes());
     restarted.clearAll();
     QVERIFY(QDir(restarted.folder().path()).exists());
     QCOMPARE(restarted.folder().diskCacheSize(), 0);
