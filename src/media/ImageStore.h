@@ -96,6 +96,9 @@ class ImageStore {
   void clearAll();
   const CacheFolder& folder() const { return folder_; }
   ImageMemoryCache& memory() { return memory_; }
+  const Options& options() const { return options_; }
+  // For tests: a shorter idle time-out than a real network needs.
+  void setTransferLimits(TransferLimits limits) { options_.limits = limits; }
 
  private:
   class Flight;
