@@ -133,6 +133,21 @@ class AnswerMediaTest : public QObject {
   }
 
   void hugePicturesStayBoundedAndSilentHostsFail();
+  void timelineTimes_data() {
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start") << qint64(0) << "0:00";
+    QTest::newRow("under a second") << qint64(999) << "0:00";
+    QTest::newRow("seconds") << qint64(7500) << "0:07";
+    QTest::newRow("minutes") << qint64(65000) << "1:05";
+    QTest::newRow("past an hour") << qint64(3723000) << "1:02:03";
+    QTest::newRow("negative") << qint64(-5) << "0:00";
+  }
+  void timelineTimes() {
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    QCOMPARE(mediaviews::VideoPlayback::formatTime(ms), text);
+  }
   void trickledVideoPlaysBeforeItArrives();
   void silentVideoHostEndsInPlainTile();
 
