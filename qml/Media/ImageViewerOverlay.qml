@@ -31,6 +31,8 @@ FocusScope {
         visible: viewer.isVideo
         anchors.fill: parent
         anchors.margins: 40
+        // The timeline stays clear of the action bar below it.
+        anchors.bottomMargin: 72
         scale: controller.isAnimatedIn ? 1 : 0.85
         opacity: controller.isAnimatedIn ? 1 : 0
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutBack } }

@@ -7,6 +7,7 @@
 #include "media/ImageStore.h"
 #include "media/ImageViewer.h"
 #include "media/MediaCaches.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestVideo.h"
 #include "support/WebEngineTestSupport.h"
 
@@ -199,6 +200,8 @@ void AnswerMediaTest::hugePicturesStayBoundedAndSilentHostsFail() {
     return done == 13;
   }, 30000));
   QCOMPARE(requestsTo(server_, QStringLiteral("/huge.png")), 4);
+  QTest::qWait(300);
+  QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("answer-images")));
   const qint64 grown = residentBytes() - before;
   QVERIFY2(grown < 200LL * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MB").arg(grown >> 20)));
 
@@ -265,6 +268,7 @@ void AnswerMediaTest::trickledVideoPlaysBeforeItArrives() {
     return r.path == QStringLiteral("/clip.mp4") && r.header("Range").startsWith("bytes=0-");
   }));
   QVERIFY(MediaFileCache::shared().cachedFilePath(url).isEmpty());
+  QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("video-poster-streamed")));
 
   // The viewer: playing, the clock moving, while most of the file is still on its way.
   clock.restart();
@@ -279,6 +283,8 @@ void AnswerMediaTest::trickledVideoPlaysBeforeItArrives() {
   QVERIFY(root->findChild<QQuickItem*>(QStringLiteral("videoTimeline"))->isVisible());
   QVERIFY(playback->timeText().endsWith(QStringLiteral(" / 0:06")));
   QVERIFY(!playback->failed());
+  QTest::qWait(500);
+  QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("video-viewer-streaming")));
 
   // The cache fills behind it.
   QVERIFY(test::spinUntil([&] { return !MediaFileCache::shared().cachedFilePath(url).isEmpty(); }, 20000));
