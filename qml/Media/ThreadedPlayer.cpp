@@ -1,5 +1,7 @@
 #include "ThreadedPlayer.h"
 
+#include "media/ImageStore.h"
+#include "media/MediaCaches.h"
 #include "media/MediaStream.h"
 
 #include <QAudioOutput>
@@ -103,6 +105,17 @@ class PlayerWorker : public QObject {
   QSize posterSize_;
   bool posterTaken_ = false;
 };
+
+VideoSource videoSourceFor(const QUrl& url, bool allowLocalFile) {
+  VideoSource source;
+  if (allowLocalFile && url.isLocalFile()) {
+    source.localPath = url.toLocalFile();
+  } else if (isWebLink(url)) {
+    source.localPath = MediaFileCache::shared().cachedFilePath(url);
+    source.fromWeb = source.localPath.isEmpty();
+  }
+  return source;
+}
 
 ThreadedPlayer::ThreadedPlayer(bool withAudio, QObject* parent) : QObject(parent) {
   thread_ = new QThread;

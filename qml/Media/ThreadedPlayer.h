@@ -21,6 +21,16 @@ namespace zorva::mediaviews {
 
 class PlayerWorker;
 
+// Where a player reads a video from: a local file (the agent's own video,
+// or the media file cache's copy), else the web through a stream buffer;
+// neither for a link that is not http(s).
+struct VideoSource {
+  QString localPath;
+  bool fromWeb = false;
+  bool playable() const { return fromWeb || !localPath.isEmpty(); }
+};
+VideoSource videoSourceFor(const QUrl& url, bool allowLocalFile);
+
 // A media player on a thread of its own. The media backend opens a source
 // on the player's thread and reads it until it knows the streams; for a
 // video still arriving that can take as long as the network does, so it is

@@ -1,7 +1,6 @@
 #include "VideoPlayback.h"
 
 #include "ThreadedPlayer.h"
-#include "media/ImageStore.h"
 #include "media/MediaCaches.h"
 #include "media/MediaStream.h"
 
@@ -65,12 +64,8 @@ void VideoPlayback::stop() {
 
 void VideoPlayback::start() {
   if (player_ || url_.isEmpty()) return;
-  QString local;
-  if (allowLocalFile_ && url_.isLocalFile()) {
-    local = url_.toLocalFile();
-  } else if (isWebLink(url_)) {
-    local = MediaFileCache::shared().cachedFilePath(url_);
-  } else {
+  const VideoSource source = videoSourceFor(url_, allowLocalFile_);
+  if (!source.playable()) {
     failed_ = true;
     Q_EMIT changed();
     return;
@@ -102,9 +97,9 @@ void VideoPlayback::start() {
     failed_ = true;
     Q_EMIT changed();
   });
-  if (!local.isEmpty()) {
+  if (!source.fromWeb) {
     receivedFraction_ = 1;
-    player_->setLocalFile(local);
+    player_->setLocalFile(source.localPath);
   } else {
     buffer_ = MediaFileCache::shared().stream(url_);
     player_->setStream(buffer_, url_.fileName());

@@ -1,7 +1,6 @@
 #include "VideoPoster.h"
 
 #include "ThreadedPlayer.h"
-#include "media/ImageStore.h"
 #include "media/MediaCaches.h"
 #include "media/MediaStream.h"
 
@@ -49,12 +48,8 @@ void VideoPoster::setAllowLocalFile(bool allow) {
 void VideoPoster::load() {
   if (player_ || url_.isEmpty() || !thumbnail_.isNull()) return;
   finished_ = false;
-  QString local;
-  if (allowLocalFile_ && url_.isLocalFile()) {
-    local = url_.toLocalFile();
-  } else if (isWebLink(url_)) {
-    local = MediaFileCache::shared().cachedFilePath(url_);
-  } else {
+  const VideoSource source = videoSourceFor(url_, allowLocalFile_);
+  if (!source.playable()) {
     finish();
     return;
   }
@@ -73,8 +68,8 @@ void VideoPoster::load() {
     if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia) finish();
   });
   giveUp_.start();
-  if (!local.isEmpty()) {
-    player_->setLocalFile(local);
+  if (!source.fromWeb) {
+    player_->setLocalFile(source.localPath);
     return;
   }
   MediaDownload::Options options;

@@ -95,13 +95,6 @@ void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
   }
 }
 
-int requestsTo(const standin::StandInServer& server, const QString& path) {
-  int n = 0;
-  for (const auto& r : server.requests())
-    if (r.path == path) ++n;
-  return n;
-}
-
 }  // namespace
 
 class AnswerMediaTest : public QObject {
@@ -199,7 +192,7 @@ void AnswerMediaTest::hugePicturesStayBoundedAndSilentHostsFail() {
     for (QObject* l : loaders) done += l->property("hasImage").toBool() || l->property("failed").toBool();
     return done == 13;
   }, 30000));
-  QCOMPARE(requestsTo(server_, QStringLiteral("/huge.png")), 4);
+  QCOMPARE(server_.requestsTo(QStringLiteral("/huge.png")).size(), 4);
   QTest::qWait(300);
   QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("answer-images")));
   const qint64 grown = residentBytes() - before;
