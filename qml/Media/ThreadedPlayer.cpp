@@ -5,6 +5,8 @@
 #include "media/MediaStream.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QMutex>
 #include <QMediaMetaData>
 #include <QThread>
 #include <QTransform>
@@ -106,6 +108,37 @@ class PlayerWorker : public QObject {
   bool posterTaken_ = false;
 };
 
+namespace {
+
+// Players' threads still closing when the application object goes: it
+// waits for them (the window is gone by then), so no player outlives the
+// media backend it runs on.
+QMutex liveThreadsLock;
+QList<QPointer<QThread>> liveThreads;
+
+void waitForPlayerThreads() {
+  QList<QPointer<QThread>> threads;
+  {
+    QMutexLocker lock(&liveThreadsLock);
+    threads.swap(liveThreads);
+  }
+  for (const QPointer<QThread>& thread : threads)
+    if (thread) thread->wait(3000);
+}
+
+void registerPlayerThread(QThread* thread) {
+  static const bool routineAdded = [] {
+    qAddPostRoutine(waitForPlayerThreads);
+    return true;
+  }();
+  Q_UNUSED(routineAdded);
+  QMutexLocker lock(&liveThreadsLock);
+  liveThreads.removeAll(nullptr);
+  liveThreads.append(thread);
+}
+
+}  // namespace
+
 VideoSource videoSourceFor(const QUrl& url, bool allowLocalFile) {
   VideoSource source;
   if (allowLocalFile && url.isLocalFile()) {
@@ -130,6 +163,7 @@ ThreadedPlayer::ThreadedPlayer(bool withAudio, QObject* parent) : QObject(parent
   connect(worker_, &PlayerWorker::resolutionChanged, this, &ThreadedPlayer::resolutionChanged);
   connect(worker_, &PlayerWorker::errorOccurred, this, &ThreadedPlayer::errorOccurred);
   connect(worker_, &PlayerWorker::posterReady, this, &ThreadedPlayer::posterReady);
+  registerPlayerThread(thread_);
   thread_->start();
 }
 

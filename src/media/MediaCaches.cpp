@@ -165,7 +165,8 @@ WebImageCache::WebImageCache() {
   o.folderName = QStringLiteral("ZorvaImages");  // unused: no disk tier
   o.fileName = [](const QUrl& url) { return sha256Hex(url); };
   o.diskTier = false;
-  o.requireSuccessStatus = true;
+  // As before: a favicon service's "not found" picture is still a picture.
+  o.requireSuccessStatus = false;
   o.limits = TransferLimits{std::chrono::milliseconds(20000), std::chrono::milliseconds(0), maxBytes};
   o.maxPixelSize = maxPixelSize;
   o.countLimit = countLimit;
