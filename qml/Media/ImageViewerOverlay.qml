@@ -120,6 +120,7 @@ FocusScope {
                     objectName: "timelineTime"
                     anchors.verticalCenter: parent.verticalCenter
                     text: playback.timeText
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.85)
                     font.pixelSize: 12
                 }
