@@ -74,7 +74,7 @@ Item {
                 ProjectsSection {
                     projectsViewModel: windowProjects
                     chatViewModel: home.controller.chat
-                    onChatSectionRequested: home.controller.selectedSection = SidebarSection.Chats
+                    onChatSectionRequested: home.controller.showChatsFromProject()
                 }
             }
             projectDetail: Component {
@@ -82,7 +82,7 @@ Item {
                     projectsViewModel: windowProjects
                     chatViewModel: home.controller.chat
                     selectedProjectId: parent ? parent.projectId : null
-                    onChatSectionRequested: home.controller.selectedSection = SidebarSection.Chats
+                    onChatSectionRequested: home.controller.showChatsFromProject()
                 }
             }
             artifactSheet: Component {
