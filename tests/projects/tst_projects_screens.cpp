@@ -194,7 +194,14 @@ class ProjectsScreensTest : public QObject {
     texts = visibleTexts(item("projectList"));
     QVERIFY(!texts.contains(QStringLiteral("Исследование рынка")));
     QVERIFY(texts.contains(QStringLiteral("Отпуск в Италии")));
+    // The list holds the matches alone: no row is built for the others.
+    QCOMPARE(item("projectList")->property("count").toInt(), 1);
+    search->setProperty("text", QStringLiteral("zzz"));
+    QTest::qWait(50);
+    QCOMPARE(item("projectList")->property("count").toInt(), 0);
     search->setProperty("text", QString());
+    QTest::qWait(50);
+    QCOMPARE(item("projectList")->property("count").toInt(), 2);
 
     // Keyboard: Tab reaches "Создать", Return opens the sheet with the name
     // field focused; "Создать" works once a name is typed; Escape closes.
