@@ -85,8 +85,9 @@ QCoro::Task<void> ChatViewModel::toggleFavorite(Chat chat) {
     const Chat updated = co_await backend->setFavorite(chat.id, !chat.isFavorite);
     if (!self) co_return;
     const int row = chats_.indexOfId(updated.id);
-    if (row >= 0) chats_.updateAt(row, updated);
-    applySortedChats();
+    // The chat moves to its place in the sorted list; the others stay.
+    if (row >= 0) chats_.updateAndSort(row, updated);
+    else applySortedChats();
   } catch (const std::exception& e) {
     logLine(u"Failed to toggle favorite for chat %1: %2", chat.id, logSnippet(errorText(e)));
   }
