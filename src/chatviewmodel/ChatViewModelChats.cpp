@@ -185,12 +185,23 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
     showChat(chat, parked, true);
     logLine(u"♻️ [ChatViewModel] Restored %1 messages for generating chat %2", parked.size(), chat.id);
-  } else if (const auto cached = cachedMessages(chat.id)) {
+  } else if (const auto cached = memoryCachedMessages(chat.id)) {
     showChat(chat, *cached);
     logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", cached->size(), chat.id);
     prefetchImagesOf(*cached);
   } else {
+    // The chat opens at once; its stored transcript follows once it has been
+    // read and decoded off the window's thread (a long one takes a while).
     showChat(chat, {});
+    auto reading = loadCachedMessages(chat.id);
+    const std::optional<QList<ChatMessage>> stored = co_await std::move(reading);
+    if (!self) co_return;
+    const bool stillShown = activeChat_ && activeChat_->id == chat.id && !isGenerating_ && messages_.count() == 0;
+    if (stored && stillShown) {
+      messages_.setMessages(*stored);
+      logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", stored->size(), chat.id);
+      prefetchImagesOf(*stored);
+    }
   }
 
   if (models::find(chat.mode)) {
