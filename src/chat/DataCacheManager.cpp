@@ -15,8 +15,10 @@
 namespace zorva {
 
 DataCacheManager& DataCacheManager::shared() {
-  static DataCacheManager manager(UserDefaults::standard(), Clock::system());
-  return manager;
+  // Never destroyed: its messages' thread cannot be stopped once the
+  // application object is gone; its writes are flushed when the app quits.
+  static DataCacheManager* manager = new DataCacheManager(UserDefaults::standard(), Clock::system());
+  return *manager;
 }
 
 namespace {
