@@ -181,6 +181,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
   }
   lastStreamedArtifact_.reset();
 
+  std::optional<QCoro::Task<std::optional<QList<ChatMessage>>>> reading;
   if (activeGenerationChats_.contains(chat.id)) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
     showChat(chat, parked, true);
@@ -193,15 +194,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     // The chat opens at once; its stored transcript follows once it has been
     // read and decoded off the window's thread (a long one takes a while).
     showChat(chat, {});
-    auto reading = loadCachedMessages(chat.id);
-    const std::optional<QList<ChatMessage>> stored = co_await std::move(reading);
-    if (!self) co_return;
-    const bool stillShown = activeChat_ && activeChat_->id == chat.id && !isGenerating_ && messages_.count() == 0;
-    if (stored && stillShown) {
-      messages_.setMessages(*stored);
-      logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", stored->size(), chat.id);
-      prefetchImagesOf(*stored);
-    }
+    reading.emplace(loadCachedMessages(chat.id));
   }
 
   if (models::find(chat.mode)) {
@@ -209,6 +202,17 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + chat.mode);
   } else {
     logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + chat.mode + QStringLiteral("' not found in models catalog"));
+  }
+
+  if (reading) {
+    const std::optional<QList<ChatMessage>> stored = co_await std::move(*reading);
+    if (!self) co_return;
+    const bool stillShown = activeChat_ && activeChat_->id == chat.id && !isGenerating_ && messages_.count() == 0;
+    if (stored && stillShown) {
+      messages_.setMessages(*stored);
+      logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", stored->size(), chat.id);
+      prefetchImagesOf(*stored);
+    }
   }
 
   try {
