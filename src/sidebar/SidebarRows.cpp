@@ -4,7 +4,7 @@
 
 namespace zorva {
 
-SidebarRowsModel::~SidebarRowsModel() = default;
+SidebarRowsModel::~SidebarRowsModel() { qDeleteAll(rows_); }
 
 int SidebarRowsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -45,13 +45,13 @@ QHash<int, QByteArray> SidebarRowsModel::roleNames() const {
 QList<SidebarRow> SidebarRowsModel::rows() const {
   QList<SidebarRow> out;
   out.reserve(static_cast<qsizetype>(rows_.size()));
-  for (const auto& r : rows_) out << *r;
+  for (const SidebarRow* r : rows_) out << *r;
   return out;
 }
 
 const SidebarRow* SidebarRowsModel::find(const QString& key) const {
-  for (const auto& r : rows_)
-    if (r->key == key) return r.get();
+  for (const SidebarRow* r : rows_)
+    if (r->key == key) return r;
   return nullptr;
 }
 
@@ -71,17 +71,18 @@ void SidebarRowsModel::replaceRange(int start, int oldCount, const QList<Sidebar
   const int removeCount = oldCount - head - tail;
   if (removeCount > 0) {
     beginRemoveRows({}, start + head, start + head + removeCount - 1);
-    rows_.erase(rows_.begin() + start + head, rows_.begin() + start + head + removeCount);
+    for (int i = 0; i < removeCount; ++i) delete rows_.at(start + head + i);
+    rows_.remove(start + head, removeCount);
     endRemoveRows();
   }
   const int insertCount = newCount - head - tail;
   if (insertCount > 0) {
     beginInsertRows({}, start + head, start + head + insertCount - 1);
-    std::vector<std::unique_ptr<SidebarRow>> added;
-    added.reserve(static_cast<size_t>(insertCount));
-    for (int i = head; i < head + insertCount; ++i) added.push_back(std::make_unique<SidebarRow>(rows.at(i)));
-    rows_.insert(rows_.begin() + start + head, std::make_move_iterator(added.begin()),
-                 std::make_move_iterator(added.end()));
+    QList<SidebarRow*> added;
+    added.reserve(insertCount);
+    for (int i = head; i < head + insertCount; ++i) added << new SidebarRow(rows.at(i));
+    rows_.insert(start + head, insertCount, nullptr);
+    std::copy(added.cbegin(), added.cend(), rows_.begin() + start + head);
     endInsertRows();
   }
   // The kept rows may have changed their look.
@@ -99,7 +100,7 @@ void SidebarRowsModel::setRow(int row, const SidebarRow& value) {
 void SidebarRowsModel::insertRow(int row, const SidebarRow& value) {
   row = std::clamp(row, 0, count());
   beginInsertRows({}, row, row);
-  rows_.insert(rows_.begin() + row, std::make_unique<SidebarRow>(value));
+  rows_.insert(row, new SidebarRow(value));
   endInsertRows();
   Q_EMIT countChanged();
 }
@@ -107,7 +108,7 @@ void SidebarRowsModel::insertRow(int row, const SidebarRow& value) {
 void SidebarRowsModel::removeRow(int row) {
   if (row < 0 || row >= count()) return;
   beginRemoveRows({}, row, row);
-  rows_.erase(rows_.begin() + row);
+  delete rows_.takeAt(row);
   endRemoveRows();
   Q_EMIT countChanged();
 }

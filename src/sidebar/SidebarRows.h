@@ -5,9 +5,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include <memory>
-#include <vector>
-
 namespace zorva {
 
 // One line of the sidebar as the view draws it.
@@ -92,7 +89,7 @@ class SidebarRowsModel : public QAbstractListModel {
   void countChanged();
 
  private:
-  std::vector<std::unique_ptr<SidebarRow>> rows_;
+  QList<SidebarRow*> rows_;  // owned
 };
 
 }  // namespace zorva
