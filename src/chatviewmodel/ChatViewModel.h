@@ -332,6 +332,9 @@ class ChatViewModel : public QObject {
   bool messagesStale(qint64 chatId) const;
   void setIsRecovering(bool on);
 
+  // Counts the selections, so one that waits for its stored transcript
+  // knows when a later one came.
+  quint64 selectionSerial_ = 0;
   std::unique_ptr<ChatServiceBackend> ownBackend_;
   ChatBackend* backend_ = nullptr;
   Clock* clock_ = nullptr;

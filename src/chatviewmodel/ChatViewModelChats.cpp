@@ -181,7 +181,8 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
   }
   lastStreamedArtifact_.reset();
 
-  std::optional<QCoro::Task<std::optional<QList<ChatMessage>>>> reading;
+  const quint64 selection = ++selectionSerial_;
+  bool superseded = false;
   if (activeGenerationChats_.contains(chat.id)) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
     showChat(chat, parked, true);
@@ -191,27 +192,27 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", cached->size(), chat.id);
     prefetchImagesOf(*cached);
   } else {
-    // The chat opens at once; its stored transcript follows once it has been
-    // read and decoded off the window's thread (a long one takes a while).
-    showChat(chat, {});
-    reading.emplace(loadCachedMessages(chat.id));
-  }
-
-  if (models::find(chat.mode)) {
-    setSelectedModel(chat.mode);
-    logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + chat.mode);
-  } else {
-    logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + chat.mode + QStringLiteral("' not found in models catalog"));
-  }
-
-  if (reading) {
-    const std::optional<QList<ChatMessage>> stored = co_await std::move(*reading);
+    // A transcript stored by an earlier run is read and decoded off the
+    // window's thread (a long one takes a while); the chat then opens with
+    // it, at its end, unless another selection came meanwhile (its fetch
+    // below then only refreshes the cache).
+    auto reading = loadCachedMessages(chat.id);
+    const std::optional<QList<ChatMessage>> stored = co_await std::move(reading);
     if (!self) co_return;
-    const bool stillShown = activeChat_ && activeChat_->id == chat.id && !isGenerating_ && messages_.count() == 0;
-    if (stored && stillShown) {
-      messages_.setMessages(*stored);
+    if (selectionSerial_ != selection) superseded = true;
+    else showChat(chat, stored.value_or(QList<ChatMessage>()));
+    if (stored && !superseded) {
       logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", stored->size(), chat.id);
       prefetchImagesOf(*stored);
+    }
+  }
+
+  if (!superseded) {
+    if (models::find(chat.mode)) {
+      setSelectedModel(chat.mode);
+      logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + chat.mode);
+    } else {
+      logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + chat.mode + QStringLiteral("' not found in models catalog"));
     }
   }
 

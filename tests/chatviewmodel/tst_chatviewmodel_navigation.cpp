@@ -106,12 +106,12 @@ class ChatViewModelNavigationTest : public QObject {
     auto vm = makeViewModel();
 
     auto task = vm->selectChat(chat);
-    // At once: the chat, its model, and the cached messages (those read from
-    // disk as soon as they are decoded, long before the fetch).
+    // At once: the cached messages, the chat, its model (a transcript read
+    // from disk as soon as it is decoded, long before the fetch).
+    if (onDiskOnly) QVERIFY(test::spinUntil([&] { return vm->activeChat().has_value(); }));
+    QCOMPARE(vm->messages(), cached);
     QCOMPARE(vm->activeChat()->id, chat.id);
     QCOMPARE(vm->selectedModel(), QStringLiteral("claude-opus"));
-    if (onDiskOnly) QVERIFY(test::spinUntil([&] { return vm->messages() == cached; }));
-    QCOMPARE(vm->messages(), cached);
     test::wait(std::move(task));
     QCOMPARE(vm->messages().size(), 2);
     QCOMPARE(vm->messages().at(1).text(), QStringLiteral("Заметки !"));
