@@ -3,6 +3,7 @@
 // (the filter and the rows the list builds for them). Measured as main-thread
 // CPU time; "per_project_vs_50" is the cost per project over that with 50
 // projects in the same run, which must stay within 1.5.
+#include "BenchSupport.h"
 #include "projects/ProjectListModel.h"
 #include "projects/ProjectSearchModel.h"
 #include "support/TestSupport.h"
@@ -27,11 +28,7 @@ using namespace zorva;
 
 namespace {
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+using bench::threadCpuSeconds;
 
 // Names like the ones people give, about half of them with the letter searched.
 QList<Project> projects(int count) {

@@ -6,6 +6,7 @@
 // the top, where people click. Measured as main-thread CPU time (the stand-in
 // answers on the same thread); "vs_200" is the cost over that of the same
 // action with 200 chats in the same run, which must stay within 1.5.
+#include "BenchSupport.h"
 #include "../tests/sidebar/SidebarTestSupport.h"
 #include "chatviewmodel/ChatViewModel.h"
 
@@ -23,11 +24,7 @@ using namespace zorva;
 
 namespace {
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+using bench::threadCpuSeconds;
 
 struct World {
   test::SidebarFixture f;

@@ -75,6 +75,7 @@ Item {
                     projectsViewModel: windowProjects
                     chatViewModel: home.controller.chat
                     onChatSectionRequested: home.controller.showChatsFromProject()
+                    onProjectOpened: (projectId, name) => home.controller.openProject(projectId, name)
                 }
             }
             projectDetail: Component {
@@ -83,6 +84,7 @@ Item {
                     chatViewModel: home.controller.chat
                     selectedProjectId: parent ? parent.projectId : null
                     onChatSectionRequested: home.controller.showChatsFromProject()
+                    onListRequested: home.controller.closeProject()
                 }
             }
             artifactSheet: Component {
