@@ -10,8 +10,17 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ctime>
 
 namespace zorva::bench {
+
+// CPU time of the calling thread: what the window's thread spends, without
+// the time it waits for a reply or a timer.
+inline double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 class ManualClock : public Clock {
  public:
