@@ -52,9 +52,6 @@ Column {
             required property string language
             required property string code
             required property string formula
-            required property var headers
-            required property var rows
-            required property var alignments
             required property string imageSource
             required property url imageUrl
 
@@ -176,9 +173,7 @@ Column {
                 MarkdownTableView {
                     width: loader.width
                     height: implicitHeight
-                    headers: row.headers
-                    rows: row.rows
-                    alignments: row.alignments
+                    block: row.block
                 }
             }
             Component {
