@@ -147,6 +147,7 @@ Item {
                         required property int index
                         required property var cells
                         required property real estimatedHeight
+                        required property bool last
                         readonly property real cellWidth: table.gridWidth / Math.max(1, cells.length)
                         readonly property color color: index % 2 === 1
                             ? Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.3))
@@ -161,35 +162,44 @@ Item {
                         width: column.width
                         height: cellsLoader.item ? cellsLoader.item.height : estimatedHeight
 
-                        RoundedFill {
-                            anchors.fill: parent
-                            color: bodyRow.color
-                            topRounded: false
-                            bottomRounded: bodyRow.index === table.count - 1
-                        }
-
+                        // Everything the row draws: built once it comes near the
+                        // view, hidden (not walked by a frame) while far from it.
                         Loader {
                             id: cellsLoader
                             active: bodyRow.built
+                            visible: bodyRow.near
+                            width: bodyRow.width
                             sourceComponent: Component {
-                                Row {
-                                    Repeater {
-                                        model: bodyRow.cells
-                                        Cell {
-                                            required property int index
-                                            required property string modelData
-                                            width: bodyRow.cellWidth
-                                            cellText: modelData
-                                            column: index
+                                Item {
+                                    width: bodyRow.width
+                                    height: cells.height
+
+                                    RoundedFill {
+                                        anchors.fill: parent
+                                        color: bodyRow.color
+                                        topRounded: false
+                                        bottomRounded: bodyRow.last
+                                    }
+                                    Row {
+                                        id: cells
+                                        Repeater {
+                                            model: bodyRow.cells
+                                            Cell {
+                                                required property int index
+                                                required property string modelData
+                                                width: bodyRow.cellWidth
+                                                cellText: modelData
+                                                column: index
+                                            }
                                         }
+                                    }
+                                    Rules {
+                                        model: bodyRow.cells.length
+                                        cellWidth: bodyRow.cellWidth
+                                        rowHeight: cells.height
                                     }
                                 }
                             }
-                        }
-                        Rules {
-                            model: bodyRow.cells.length
-                            cellWidth: bodyRow.cellWidth
-                            rowHeight: bodyRow.height
                         }
                     }
                 }

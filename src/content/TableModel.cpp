@@ -110,6 +110,11 @@ void TableModel::setTable(const Block& table) {
     rows_.append(std::move(added));
     endInsertRows();
   }
+  // The row that was last, and only it, is told it no longer is (or is again).
+  if (newCount != oldCount && oldCount > 0 && newCount > 0) {
+    const int was = int(std::min(oldCount, newCount) - 1);
+    Q_EMIT dataChanged(index(was), index(was), {LastRole});
+  }
   if (rescan) {
     widest = header_.natural;
     for (const Row& row : std::as_const(rows_)) widest = std::max(widest, row.natural);
@@ -143,12 +148,13 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case CellsRole: return row.cells;
     case EstimatedHeightRole:
       return estimatedHeight(row.widths, row.cells.isEmpty() ? gridWidth_ : gridWidth_ / double(row.cells.size()));
+    case LastRole: return index.row() == rows_.size() - 1;
     default: return {};
   }
 }
 
 QHash<int, QByteArray> TableModel::roleNames() const {
-  return {{CellsRole, "cells"}, {EstimatedHeightRole, "estimatedHeight"}};
+  return {{CellsRole, "cells"}, {EstimatedHeightRole, "estimatedHeight"}, {LastRole, "last"}};
 }
 
 }  // namespace zorva::content

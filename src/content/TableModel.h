@@ -31,6 +31,7 @@ class TableModel : public QAbstractListModel {
   enum Role {
     CellsRole = Qt::UserRole + 1,  // the cell texts shown, left to right
     EstimatedHeightRole,           // the row's height before its cells are built
+    LastRole,                      // whether it is the last row (rounded at the bottom)
   };
   static constexpr qsizetype columnCap = 32;
   // An overflow cell (the cells past the cap) counts at most this wide: it wraps.

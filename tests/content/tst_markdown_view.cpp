@@ -5,6 +5,7 @@
 // screenshots in light and dark.
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -130,6 +131,7 @@ class MarkdownViewTest : public QObject {
   void streamedTableEndsAsWhole();
   void everyWordIsShown_data();
   void everyWordIsShown();
+  void wideTableIsBounded();
   void farBlocksAreHidden();
   void copyByKeyboard();
   void screenshots_data();
@@ -417,6 +419,31 @@ void MarkdownViewTest::everyWordIsShown() {
     return lost.join(u',');
   };
   QTRY_COMPARE(missing(), QString());
+}
+
+// A table of thousands of columns costs a few dozen cells a row: the cells
+// past the cap are joined, as text, into the row's last cell.
+void MarkdownViewTest::wideTableIsBounded() {
+  QStringList header, separator, row;
+  for (int c = 0; c < 5000; ++c) {
+    header << QStringLiteral("h%1").arg(c);
+    separator << QStringLiteral("---");
+    row << QStringLiteral("c%1").arg(c);
+  }
+  const auto line = [](const QStringList& cells) { return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n"); };
+  const QString text = line(header) + line(separator) + line(row) + line(row);
+  QElapsedTimer timer;
+  timer.start();
+  auto root = load(700, text, false);
+  QVERIFY(root);
+  QTRY_VERIFY(tableRow(root.get()));
+  auto* table = tableRow(root.get())->property("view").value<QQuickItem*>();
+  QTRY_COMPARE(textsUnder(table).size(), 3 * 32);
+  QTRY_VERIFY(textsUnder(findItem(table, QStringLiteral("bodyRow1"))).last()->property("text").toString().endsWith(
+      QStringLiteral("c4998 | c4999")));
+  QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+  // The joined cell wraps within its capped width rather than stretching the grid.
+  QVERIFY(table->property("gridWidth").toDouble() < 32 * 140 + 600);
 }
 
 // A long answer draws only the rows near what its scrolling view shows:
