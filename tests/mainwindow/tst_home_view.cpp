@@ -71,6 +71,15 @@ class HomeViewTest : public QObject {
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
   }
+  // The window in the appearance and at the size of the test's data row, its chat data loaded.
+  void openInRowAppearance() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    open(false);
+    window->resize(size);
+    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+  }
   void screenshot(const QString& name) {
     QTest::qWait(300);
     QVERIFY(saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
@@ -215,23 +224,12 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return !controller->showingZorvaProInfo(); }));
   }
 
-  void generationErrorUnderTheAnswer_data() {
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("light") << false << QSize(1200, 800);
-    QTest::newRow("dark") << true << QSize(1200, 800);
-    QTest::newRow("small-light") << false << QSize(640, 480);
-  }
+  void generationErrorUnderTheAnswer_data() { screenshots_data(); }
   // The service's error that ended an answer shows at the foot of the chat,
   // under the answer that stays as it came, and goes when the view model
   // clears it.
   void generationErrorUnderTheAnswer() {
-    QFETCH(bool, dark);
-    QFETCH(QSize, size);
-    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
-    open(false);
-    window->resize(size);
-    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+    openInRowAppearance();
     ChatMessage question, answer;
     question.id = 1;
     question.role = ChatMessage::Role::user;
@@ -254,7 +252,7 @@ class HomeViewTest : public QObject {
     const QRectF place = banner->mapRectToItem(section, QRectF(0, 0, banner->width(), banner->height()));
     QVERIFY(place.left() >= 0 && place.right() <= section->width());
     QCOMPARE(place.bottom(), section->height() - 12);
-    screenshot(QStringLiteral("home-generation-error-") + QString::fromLatin1(QTest::currentDataTag()));
+    screenshot(QStringLiteral("generation-error-") + QString::fromLatin1(QTest::currentDataTag()));
 
     controller->chat()->setGenerationError(std::nullopt);
     QVERIFY(spinUntil([&] { return !shown(banner); }));
@@ -269,12 +267,8 @@ class HomeViewTest : public QObject {
     QTest::newRow("home-small-light") << false << QSize(640, 480);
   }
   void screenshots() {
-    QFETCH(bool, dark);
     QFETCH(QSize, size);
-    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
-    open(false);
-    window->resize(size);
-    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+    openInRowAppearance();
     // Every part of the toolbar stays inside the window at the small size.
     QQuickItem* newChat = item(QStringLiteral("newChatButton"));
     QVERIFY(newChat->mapToScene(QPointF(newChat->width(), 0)).x() <= size.width());
