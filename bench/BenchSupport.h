@@ -129,4 +129,23 @@ inline QStringList paragraphChunksOf(int kilobytes) {
   return chunks;
 }
 
+// An answer that is one long table after a line of text: rows of about 200
+// bytes (cells with bold and code spans, a long description), so 200 KB is
+// about a thousand rows; cut into chunks of 24 characters.
+inline QStringList tableChunksOf(int kilobytes) {
+  QString text = QStringLiteral("Сводная таблица:\n\n| № | Название | Код | Описание |\n|--:|:--|:-:|:--|\n");
+  qsizetype bytes = text.toUtf8().size();
+  for (int row = 1; bytes < kilobytes * 1024; ++row) {
+    const QString line = QStringLiteral("| %1 | **Позиция %1** | `id-%2` | Описание строки %1: значение, единицы и короткая "
+                                        "заметка о том, откуда оно взято |\n")
+                             .arg(row)
+                             .arg(row * 37 % 1000);
+    text += line;
+    bytes += line.toUtf8().size();
+  }
+  QStringList chunks;
+  for (qsizetype at = 0; at < text.size(); at += 24) chunks << text.mid(at, 24);
+  return chunks;
+}
+
 }  // namespace zorva::bench
