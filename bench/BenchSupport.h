@@ -10,8 +10,17 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ctime>
 
 namespace zorva::bench {
+
+// CPU time of the calling thread: what the window's thread spends, without
+// the time it waits for a reply or a timer.
+inline double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 class ManualClock : public Clock {
  public:
@@ -114,6 +123,25 @@ inline QStringList paragraphChunksOf(int kilobytes) {
     }
     if (section % 6 == 4)
       add(QStringLiteral("```python\nfor i in range(10):\n    print(i * %1)\n```\n\n").arg(section));
+  }
+  QStringList chunks;
+  for (qsizetype at = 0; at < text.size(); at += 24) chunks << text.mid(at, 24);
+  return chunks;
+}
+
+// An answer that is one long table after a line of text: rows of about 200
+// bytes (cells with bold and code spans, a long description), so 200 KB is
+// about a thousand rows; cut into chunks of 24 characters.
+inline QStringList tableChunksOf(int kilobytes) {
+  QString text = QStringLiteral("Сводная таблица:\n\n| № | Название | Код | Описание |\n|--:|:--|:-:|:--|\n");
+  qsizetype bytes = text.toUtf8().size();
+  for (int row = 1; bytes < kilobytes * 1024; ++row) {
+    const QString line = QStringLiteral("| %1 | **Позиция %1** | `id-%2` | Описание строки %1: значение, единицы и короткая "
+                                        "заметка о том, откуда оно взято |\n")
+                             .arg(row)
+                             .arg(row * 37 % 1000);
+    text += line;
+    bytes += line.toUtf8().size();
   }
   QStringList chunks;
   for (qsizetype at = 0; at < text.size(); at += 24) chunks << text.mid(at, 24);

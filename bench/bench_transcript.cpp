@@ -1,25 +1,33 @@
 // The transcript as a whole, in an offscreen window: view model, message
 // list, rows and the text renderer.
 //
-// BM_OpenChat: opening a chat of N messages, up to the first frame that shows
-// it at its end: the last row at the bottom and the rows on screen with their
-// text. Measured as main-thread CPU time (the list's deliberate short wait
-// before its jump to the end costs no CPU); "rows_built" counts the message
-// rows created and "frames" the frames drawn until then, neither of which
-// may grow with N.
+// BM_OpenChat: opening a chat of N messages the way a click does (the chat
+// view model's selection: the transcript stored by an earlier run, read and
+// decoded from the cache database, then the service's copy fetched over
+// loopback HTTP from the stand-in, decoded and compared), up to the first
+// frame that shows it at its end (the last row at the bottom and the rows on
+// screen with their text) and the selection's end. Measured as main-thread CPU
+// time (the list's deliberate short wait before its jump to the end costs no
+// CPU); "rows_built" counts the message rows created and "frames" the frames
+// drawn until then, neither of which may grow with N; "frame_ms_max" is the
+// longest the window's thread was busy from one frame to the next (the frame
+// included), which must stay under 16 ms.
 //
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
-// Two shapes of answer: one paragraph that grows from start to end (the
-// worst case: its one text block is laid out whole on every beat) and
-// paragraphs, lists and code separated by blank lines (as answers are).
+// Three shapes of answer: one paragraph that grows from start to end (the
+// worst case: its one text block is laid out whole on every beat),
+// paragraphs, lists and code separated by blank lines (as answers are), and
+// one table that grows row by row.
 // "cpu_s_per_KB" must stay close between sizes ("per_KB_vs_10KB", within
 // the shape, in the same run); "frame_ms_max" is the longest
 // beat from the chunk's arrival to a drawn frame. Frames are drawn here on
 // the main thread by the software renderer and read back, so it is an upper
 // bound of what the window's thread spends on a beat.
 #include "BenchSupport.h"
+#include "../tests/chatviewmodel/ChatViewModelTestSupport.h"
 #include "chatviewmodel/ChatViewModel.h"
+#include "platform/KeyValueDatabase.h"
 #include "transcript/MessagePartsModel.h"
 #include "support/TestSupport.h"
 #include "support/WebEngineTestSupport.h"
@@ -47,11 +55,7 @@ using namespace zorva;
 namespace {
 
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+using bench::threadCpuSeconds;
 
 QQuickItem* findItem(QQuickItem* from, const QString& name) {
   if (from->objectName() == name) return from;
@@ -104,10 +108,18 @@ struct Screen {
   std::unique_ptr<QQuickWindow> window;
   int frames = 0;
 
-  Screen() {
+  // `service`: the chat view model works against it (its cache and service
+  // included) instead of a silent backend.
+  explicit Screen(test::ScreenFixture* service = nullptr) {
     ChatViewModel::Dependencies deps;
     deps.backend = &backend;
     deps.clock = &clock;
+    if (service) {
+      deps.backend = service->backend.get();
+      deps.api = service->client.get();
+      deps.cache = service->cache.get();
+      deps.generationState = service->generationState.get();
+    }
     vm = std::make_unique<ChatViewModel>(deps);
     controller.chat = vm.get();
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -166,6 +178,34 @@ Screen& screen() {
   return *theScreen;
 }
 
+// The service and the cache of the chats opened by BM_OpenChat.
+std::unique_ptr<test::ScreenFixture> theService;
+std::unique_ptr<Screen> theServiceScreen;
+Screen& serviceScreen() {
+  if (!theService) {
+    theService = std::make_unique<test::ScreenFixture>();
+    if (!theService->start()) qFatal("the stand-in did not start");
+  }
+  if (!theServiceScreen) theServiceScreen = std::make_unique<Screen>(theService.get());
+  return *theServiceScreen;
+}
+
+// A chat of the stand-in with these messages, stored in the cache database as
+// an earlier run of the app left it (nothing of it in memory).
+Chat storedChat(const QList<ChatMessage>& messages) {
+  const QJsonObject record = theService->chat->addChat(QStringLiteral("Беседа"));
+  const qint64 id = record.value(QStringLiteral("id")).toInteger();
+  QList<ChatMessage> own = messages;
+  QJsonArray json;
+  for (ChatMessage& m : own) {
+    m.chatId = id;
+    json.append(m.toJson());
+  }
+  theService->chat->setMessages(id, json);
+  KeyValueDatabase::standardCache().set(QStringLiteral("cached_messages_personal_%1").arg(id), json::encodeBytes(own));
+  return Chat::fromJson(json::Object(record));
+}
+
 // A message row's parts model is made when its row is first built.
 QList<transcript::MessagePartsModel*> partsModels(ChatViewModel& vm) {
   return vm.messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly);
@@ -174,35 +214,44 @@ QList<transcript::MessagePartsModel*> partsModels(ChatViewModel& vm) {
 void BM_OpenChat(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const QList<ChatMessage> messages = conversation(count);
-  Screen& s = screen();
+  Screen& s = serviceScreen();
   double wall = 0;
   double built = 0;
   double frameCount = 0;
-  qint64 chatId = 1000;
+  double longestFrame = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const Chat chat = storedChat(messages);
+    state.ResumeTiming();
     s.closeChat();
     const QList<transcript::MessagePartsModel*> modelsBefore = partsModels(*s.vm);
     QElapsedTimer wallTimer;
     wallTimer.start();
     const double cpu0 = threadCpuSeconds();
     const int frames0 = s.frames;
-    s.openChat(++chatId, messages);
-    // Frames until one shows the end; between them the loop runs, as the
-    // list's settling and its jump to the end wait on the system clock.
+    auto selecting = s.vm->selectChat(chat);
+    // Frames until one shows the end and the selection (its fetch included)
+    // is over; between them the loop runs, as the list's settling and its
+    // jump to the end wait on the system clock.
     QElapsedTimer t;
     t.start();
+    // The thread's busy time from one frame to the next: what it did between
+    // them and the frame itself (waiting for the stand-in's reply is idle).
+    double frameStart = cpu0;
     for (;;) {
       s.nextFrame();
-      if (s.atEnd() || t.elapsed() > 5000) break;
+      const double now = threadCpuSeconds();
+      longestFrame = std::max(longestFrame, (now - frameStart) * 1000);
+      if ((s.atEnd() && selecting.isReady()) || t.elapsed() > 5000) break;
+      frameStart = threadCpuSeconds();
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     state.SetIterationTime(threadCpuSeconds() - cpu0);
     wall += static_cast<double>(wallTimer.nsecsElapsed()) / 1e6;
     frameCount += s.frames - frames0;
-    if (!s.atEnd()) {
-      QQuickItem* l = s.list();
-      qWarning("gap: ch %f oy %f cy %f h %f count %d", l->property("contentHeight").toDouble(), l->property("originY").toDouble(),
-               l->property("contentY").toDouble(), l->height(), l->property("count").toInt());
+    if (!s.atEnd() || !selecting.isReady()) {
+      qWarning("open: at end %d, selection over %d, messages %d", int(s.atEnd()), int(selecting.isReady()),
+               int(s.vm->messages().size()));
       state.SkipWithError("the chat did not open at its end");
       break;
     }
@@ -213,6 +262,7 @@ void BM_OpenChat(benchmark::State& state) {
   state.counters["rows_built"] = benchmark::Counter(built, benchmark::Counter::kAvgIterations);
   state.counters["wall_ms"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(frameCount, benchmark::Counter::kAvgIterations);
+  state.counters["frame_ms_max"] = longestFrame;
 }
 
 // CPU per KB of the 10 KB answer of each shape, for the ratios of the larger ones.
@@ -221,9 +271,12 @@ std::map<int, double> streamCpuPerKbAt10;
 void BM_StreamThroughView(benchmark::State& state) {
   const int kilobytes = static_cast<int>(state.range(0));
   // 0: the worst case, one paragraph that grows for the whole answer;
-  // 1: paragraphs, lists, headers and code blocks separated by blank lines.
+  // 1: paragraphs, lists, headers and code blocks separated by blank lines;
+  // 2: one table that grows row by row (about 1,000 rows at 200 KB).
   const int shape = static_cast<int>(state.range(1));
-  const QStringList chunks = shape == 0 ? bench::chunksOf(kilobytes) : bench::paragraphChunksOf(kilobytes);
+  const QStringList chunks = shape == 0   ? bench::chunksOf(kilobytes)
+                             : shape == 1 ? bench::paragraphChunksOf(kilobytes)
+                                          : bench::tableChunksOf(kilobytes);
   Screen& s = screen();
   qsizetype expected = 0;
   for (const QString& chunk : chunks) expected += chunk.size();
@@ -270,10 +323,10 @@ void BM_StreamThroughView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->Arg(1500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_StreamThroughView)
     ->ArgNames({"KB", "shape"})
-    ->ArgsProduct({{10, 40, 200}, {0, 1}})
+    ->ArgsProduct({{10, 40, 200}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -289,6 +342,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   theScreen.reset();  // before the application goes
+  theServiceScreen.reset();
+  if (theService) theService->stop();
+  theService.reset();
   benchmark::Shutdown();
   return 0;
 }

@@ -77,7 +77,8 @@ Item {
                 ProjectsSection {
                     projectsViewModel: windowProjects
                     chatViewModel: home.controller.chat
-                    onChatSectionRequested: home.controller.selectedSection = SidebarSection.Chats
+                    onChatSectionRequested: home.controller.showChatsFromProject()
+                    onProjectOpened: (projectId, name) => home.controller.openProject(projectId, name)
                 }
             }
             projectDetail: Component {
@@ -85,7 +86,8 @@ Item {
                     projectsViewModel: windowProjects
                     chatViewModel: home.controller.chat
                     selectedProjectId: parent ? parent.projectId : null
-                    onChatSectionRequested: home.controller.selectedSection = SidebarSection.Chats
+                    onChatSectionRequested: home.controller.showChatsFromProject()
+                    onListRequested: home.controller.closeProject()
                 }
             }
             artifactSheet: Component {

@@ -136,22 +136,6 @@ void ContentTools::copyText(const QString& text) const {
   clipboard->setText(text);
 }
 
-QVariantMap ContentTools::tableGeometry(const QStringList& headers, const QVariantList& rows) const {
-  QList<QList<double>> widths;
-  QList<double> headerWidths;
-  for (const QString& h : headers) headerWidths.append(tableCellTextWidth(h, true));
-  widths.append(headerWidths);
-  for (const QVariant& row : rows) {
-    QList<double> cells;
-    for (const QString& c : row.toStringList()) cells.append(tableCellTextWidth(c, false));
-    widths.append(cells);
-  }
-  const TableGeometry g = content::tableGeometry(widths);
-  QVariantList cellWidth;
-  for (double w : g.cellWidth) cellWidth.append(w);
-  return {{QStringLiteral("width"), g.width}, {QStringLiteral("cellWidth"), cellWidth}};
-}
-
 QVariantList ContentTools::inlineParts(const QVariant& block) const {
   QVariantList parts;
   if (!block.canConvert<Block>()) return parts;

@@ -2,6 +2,7 @@
 
 #include "content/MessageContentModel.h"
 #include "content/StyledDocument.h"
+#include "content/TableModel.h"
 
 #include <QColor>
 #include <QObject>
@@ -22,6 +23,14 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
   QML_NAMED_ELEMENT(MessageContentModel)
  public:
   using MessageContentModel::MessageContentModel;
+};
+
+// The rows of one table, as its view creates them.
+class TableModelItem : public zorva::content::TableModel {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(MarkdownTableModel)
+ public:
+  using TableModel::TableModel;
 };
 
 // Fills a TextEdit's document from C++ (no HTML round trip): a run of text
@@ -119,8 +128,6 @@ class ContentTools : public QObject {
   double chatFontSize() const;
   // Replaces the clipboard's content with the plain text.
   Q_INVOKABLE void copyText(const QString& text) const;
-  // {width, cellWidth: [per row, header first]} of a table's grid.
-  Q_INVOKABLE QVariantMap tableGeometry(const QStringList& headers, const QVariantList& rows) const;
   // The pieces of a paragraph with inline formulas, in order: {isLatex,
   // content, and for a text piece `block`, a paragraph of its own to fill a
   // text item with}. Anything but a paragraph has none.

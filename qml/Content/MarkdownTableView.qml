@@ -5,19 +5,32 @@ import Zorva.Content
 
 // A pipe table: a bordered grid with a tinted header row, zebra-striped body
 // rows and thin column rules, scrolling sideways when wider than the column.
+// The rows come from a C++ model: a table that grows while its answer
+// streams gains rows, and rows already there keep their items. A row's cells
+// are built once it comes near the scrolling view (it holds its estimated
+// height until then) and then stay.
 Item {
     id: root
-    property var headers: []
-    property var rows: []
-    property var alignments: []
-    readonly property var geometry: ContentTools.tableGeometry(headers, rows)
-    readonly property real gridWidth: geometry.width
+    // The table block of the message's block model.
+    property var block
+    readonly property alias table: table
+    readonly property real gridWidth: table.gridWidth
     readonly property alias scroller: scroller
 
     implicitHeight: grid.height + 16
 
+    MarkdownTableModel {
+        id: table
+        block: root.block
+    }
+
+    ViewportBand {
+        id: band
+        target: root
+    }
+
     function alignmentOf(column) {
-        const a = column < alignments.length ? alignments[column] : 0
+        const a = table.alignment(column)
         return a === 1 ? TextEdit.AlignHCenter : a === 2 ? TextEdit.AlignRight : TextEdit.AlignLeft
     }
 
@@ -79,7 +92,7 @@ Item {
 
         Item {
             id: grid
-            width: root.gridWidth
+            width: table.gridWidth
             height: column.height
 
             Column {
@@ -89,23 +102,24 @@ Item {
                 Item {
                     id: headerRow
                     objectName: "headerRow"
+                    readonly property real cellWidth: table.gridWidth / Math.max(1, table.headers.length)
                     width: parent.width
                     height: Math.max(headerCells.height, 1)
 
                     RoundedFill {
                         anchors.fill: parent
                         color: ZorvaColor.surface
-                        bottomRounded: root.rows.length === 0
+                        bottomRounded: table.count === 0
                     }
 
                     Row {
                         id: headerCells
                         Repeater {
-                            model: root.headers
+                            model: table.headers
                             Cell {
                                 required property int index
                                 required property string modelData
-                                width: root.geometry.cellWidth[0]
+                                width: headerRow.cellWidth
                                 cellText: modelData
                                 header: true
                                 column: index
@@ -113,8 +127,8 @@ Item {
                         }
                     }
                     Rules {
-                        model: root.headers.length
-                        cellWidth: root.geometry.cellWidth[0]
+                        model: table.headers.length
+                        cellWidth: headerRow.cellWidth
                         rowHeight: headerRow.height
                     }
                     Rectangle {
@@ -126,42 +140,66 @@ Item {
                 }
 
                 Repeater {
-                    model: root.rows
+                    objectName: "bodyRows"
+                    model: table
                     Item {
                         id: bodyRow
                         required property int index
-                        required property var modelData
+                        required property var cells
+                        required property real estimatedHeight
+                        required property bool last
+                        readonly property real cellWidth: table.gridWidth / Math.max(1, cells.length)
                         readonly property color color: index % 2 === 1
                             ? Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.3))
                             : "transparent"
+                        // Near the scrolling view (in the table's coordinates).
+                        readonly property bool near: y + 8 + height >= band.top && y + 8 <= band.bottom
+                        property bool built: false
+                        onNearChanged: if (near) built = true
+                        Component.onCompleted: built = near
+
                         objectName: "bodyRow" + index
                         width: column.width
-                        height: cells.height
+                        height: cellsLoader.item ? cellsLoader.item.height : estimatedHeight
 
-                        RoundedFill {
-                            anchors.fill: parent
-                            color: bodyRow.color
-                            topRounded: false
-                            bottomRounded: bodyRow.index === root.rows.length - 1
-                        }
+                        // Everything the row draws: built once it comes near the
+                        // view, hidden (not walked by a frame) while far from it.
+                        Loader {
+                            id: cellsLoader
+                            active: bodyRow.built
+                            visible: bodyRow.near
+                            width: bodyRow.width
+                            sourceComponent: Component {
+                                Item {
+                                    width: bodyRow.width
+                                    height: cells.height
 
-                        Row {
-                            id: cells
-                            Repeater {
-                                model: bodyRow.modelData
-                                Cell {
-                                    required property int index
-                                    required property string modelData
-                                    width: root.geometry.cellWidth[bodyRow.index + 1]
-                                    cellText: modelData
-                                    column: index
+                                    RoundedFill {
+                                        anchors.fill: parent
+                                        color: bodyRow.color
+                                        topRounded: false
+                                        bottomRounded: bodyRow.last
+                                    }
+                                    Row {
+                                        id: cells
+                                        Repeater {
+                                            model: bodyRow.cells
+                                            Cell {
+                                                required property int index
+                                                required property string modelData
+                                                width: bodyRow.cellWidth
+                                                cellText: modelData
+                                                column: index
+                                            }
+                                        }
+                                    }
+                                    Rules {
+                                        model: bodyRow.cells.length
+                                        cellWidth: bodyRow.cellWidth
+                                        rowHeight: cells.height
+                                    }
                                 }
                             }
-                        }
-                        Rules {
-                            model: bodyRow.modelData.length
-                            cellWidth: root.geometry.cellWidth[bodyRow.index + 1]
-                            rowHeight: bodyRow.height
                         }
                     }
                 }

@@ -55,9 +55,6 @@ Column {
             required property string language
             required property string code
             required property string formula
-            required property var headers
-            required property var rows
-            required property var alignments
             required property string imageSource
             required property url imageUrl
 
@@ -179,9 +176,7 @@ Column {
                 MarkdownTableView {
                     width: loader.width
                     height: implicitHeight
-                    headers: row.headers
-                    rows: row.rows
-                    alignments: row.alignments
+                    block: row.block
                 }
             }
             Component {

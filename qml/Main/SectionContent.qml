@@ -39,6 +39,15 @@ Item {
         Component { id: plainChat; Loader { sourceComponent: root.transcript; readonly property MainWindowController controller: root.controller } }
         Component { id: projectChat; Loader { sourceComponent: root.transcript; readonly property MainWindowController controller: root.controller } }
 
+        GenerationErrorBanner {
+            objectName: "generationErrorBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 12
+            width: Math.min(parent.width - 40, 720)
+            text: root.controller.chat.generationError
+        }
+
         ScrollToBottomButton {
             objectName: "scrollToBottomButton"
             anchors.horizontalCenter: parent.horizontalCenter

@@ -15,6 +15,10 @@ FocusScope {
     property QtObject chatViewModel: null
     property var selectedProjectId: null
     signal chatSectionRequested()
+    // The window's own choice of project follows these: the list was asked
+    // for (the page's "Проекты"), or a project was opened from the list.
+    signal listRequested()
+    signal projectOpened(var projectId, string name)
 
     property int listRevision: 0
     readonly property var selectedProject: {
@@ -27,7 +31,10 @@ FocusScope {
         pageLoader.active = false
         pageLoader.active = selectedProjectId !== null
     }
-    function showList() { selectedProjectId = null }
+    function showList() {
+        selectedProjectId = null
+        listRequested()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -41,7 +48,10 @@ FocusScope {
         focus: visible
         viewModel: root.projectsViewModel
         selectedProjectId: root.selectedProjectId
-        onProjectSelected: (project) => root.selectedProjectId = project.id
+        onProjectSelected: (project) => {
+            root.selectedProjectId = project.id
+            root.projectOpened(project.id, project.name)
+        }
     }
 
     ColumnLayout {

@@ -4,6 +4,7 @@
 #include "projects/ProjectDetailController.h"
 #include "projects/ProjectListModel.h"
 #include "projects/ProjectPresentation.h"
+#include "projects/ProjectSearchModel.h"
 #include "projects/ProjectsViewModel.h"
 
 #include <QObject>
@@ -37,6 +38,12 @@ struct ProjectChatListModelForeign {
   QML_FOREIGN(zorva::ChatListModel)
   QML_NAMED_ELEMENT(ProjectChatListModel)
   QML_UNCREATABLE("owned by the projects view model")
+};
+
+struct ProjectSearchModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::ProjectSearchModel)
+  QML_NAMED_ELEMENT(ProjectSearchModel)
 };
 
 struct ProjectDetailControllerForeign {

@@ -111,17 +111,20 @@ Rectangle {
             leftMargin: 12
             rightMargin: 12
             bottomMargin: 12
-            model: root.viewModel.projects
+            // Only the projects the search keeps, in the service's order.
+            model: ProjectSearchModel {
+                id: searchResults
+                objectName: "projectSearchResults"
+                sourceModel: root.viewModel.projects
+                query: searchField.text
+            }
             activeFocusOnTab: false
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            // Rows the search leaves out fold away; the list keeps the service's order.
             delegate: Item {
                 id: slot
                 required property var model
-                readonly property bool matches: ProjectsText.matchesSearch(model.name, searchField.text)
                 width: ListView.view.width - 24
-                height: matches ? row.implicitHeight + 2 : 0
-                visible: matches
+                height: row.implicitHeight + 2
                 ProjectRow {
                     id: row
                     width: parent.width

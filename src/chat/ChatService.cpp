@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "api/APIClient.h"
+#include "platform/Background.h"
 #include "platform/Clock.h"
 #include "chat/ChatTransport.h"
 #include "platform/Log.h"
@@ -546,36 +547,41 @@ QCoro::Task<QList<ChatMessage>> ChatService::getMessages(qint64 chatId) {
   QString firstError;
   try {
     const QByteArray bytes = co_await client_.requestData(endpoint, QStringLiteral("GET"));
-    // The reply is the user's own conversation: its size says enough.
-    logLine(u"📥 [ChatService] Raw messages response: %1 bytes", bytes.size());
-    QList<ChatMessage> messages;
-    try {
-      messages = json::decodeBytes<MessageListResponse>(bytes).data;
-    } catch (const json::DecodeError& e) {
-      throw APIError::decoding(e.message());
-    }
-    logLine(QStringLiteral("📥 [ChatService] Decoded %1 messages").arg(messages.size()));
-    for (const ChatMessage& m : messages) {
-      if (!m.content) continue;
-      for (const MessageContent& part : *m.content) {
-        switch (part.kind) {
-          case MessageContent::Kind::image:
-            logLine(u"🖼️ [ChatService] Found image in message %1: %2", m.id, logSnippet(part.value));
-            break;
-          case MessageContent::Kind::video:
-            logLine(u"🎬 [ChatService] Found video in message %1: %2", m.id, logSnippet(part.value));
-            break;
-          case MessageContent::Kind::music:
-            logLine(u"🎵 [ChatService] Found music in message %1: %2", m.id, logSnippet(part.value));
-            break;
-          case MessageContent::Kind::unknown:
-            logLine(QStringLiteral("❓ [ChatService] Unknown content type in message %1").arg(m.id));
-            break;
-          default:
-            break;
+    // A long transcript takes a while to decode: never on the window's thread.
+    struct Decoded {
+      QList<ChatMessage> messages;
+      int images = 0;
+      int videos = 0;
+      int music = 0;
+      int unknown = 0;
+    };
+    auto decode = [bytes]() {
+      Decoded d;
+      try {
+        d.messages = json::decodeBytes<MessageListResponse>(bytes).data;
+      } catch (const json::DecodeError& e) {
+        throw APIError::decoding(e.message());
+      }
+      for (const ChatMessage& m : d.messages) {
+        if (!m.content) continue;
+        for (const MessageContent& part : *m.content) {
+          switch (part.kind) {
+            case MessageContent::Kind::image: ++d.images; break;
+            case MessageContent::Kind::video: ++d.videos; break;
+            case MessageContent::Kind::music: ++d.music; break;
+            case MessageContent::Kind::unknown: ++d.unknown; break;
+            default: break;
+          }
         }
       }
-    }
+      return d;
+    };
+    auto decoding = runInBackground(std::move(decode));
+    Decoded decoded = co_await std::move(decoding);
+    // One line per list: its size and the media it holds, never its text.
+    logLine(u"📥 [ChatService] Decoded %1 messages (%2 bytes; %3 images, %4 videos, %5 music, %6 of unknown type)",
+            decoded.messages.size(), bytes.size(), decoded.images, decoded.videos, decoded.music, decoded.unknown);
+    QList<ChatMessage> messages = std::move(decoded.messages);
     co_return messages;
   } catch (const std::exception& e) {
     firstError = QString::fromUtf8(e.what());

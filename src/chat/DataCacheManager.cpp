@@ -5,15 +5,20 @@
 #include "platform/Clock.h"
 #include "platform/KeyValueDatabase.h"
 #include "platform/Log.h"
+#include "platform/SerialWorker.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 
+#include <atomic>
+
 namespace zorva {
 
 DataCacheManager& DataCacheManager::shared() {
-  static DataCacheManager manager(UserDefaults::standard(), Clock::system());
-  return manager;
+  // Never destroyed: its messages' thread cannot be stopped once the
+  // application object is gone; its writes are flushed when the app quits.
+  static DataCacheManager* manager = new DataCacheManager(UserDefaults::standard(), Clock::system());
+  return *manager;
 }
 
 namespace {
@@ -24,11 +29,48 @@ const QString kOwnerKey = QStringLiteral("owner");
 DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock)
     : DataCacheManager(defaults, clock, KeyValueDatabase::standardCache()) {}
 
+// What the messages' thread keeps: its own connection to the database file
+// (a connection serves the thread that made it) and, per chat, the list it
+// last read or wrote, so a fetch that brought nothing new writes nothing.
+struct DataCacheManager::MessageStore {
+  QString path;
+  std::unique_ptr<KeyValueDatabase> database;  // made and ended on the messages' thread
+  QHash<QString, QList<ChatMessage>> lastKnown;
+  // Counts the clearings: a write handed over before one is dropped.
+  std::atomic<quint64> clearings{0};
+
+  KeyValueDatabase* open() {
+    if (!database) database = std::make_unique<KeyValueDatabase>(path);
+    return database->isOpen() ? database.get() : nullptr;
+  }
+  void remember(const QString& key, const QList<ChatMessage>& messages) {
+    // A bounded memory: as many chats as the memory cache keeps, and some.
+    if (lastKnown.size() >= 64 && !lastKnown.contains(key)) lastKnown.clear();
+    lastKnown.insert(key, messages);
+  }
+};
+
 DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValueDatabase& database)
     : defaults_(defaults), clock_(clock), database_(database) {
   moveEntriesFromSettings();
   loadPersistedData();
+  messageStore_ = std::make_shared<MessageStore>();
+  messageStore_->path = database_.filePath();
+  messageWorker_ = std::make_unique<SerialWorker>(QStringLiteral("zorva-message-cache"));
+  if (auto* app = QCoreApplication::instance()) {
+    // The last answer's transcript is on disk before the process ends.
+    quitHook_ = std::make_unique<QObject>();
+    QObject::connect(app, &QCoreApplication::aboutToQuit, quitHook_.get(), [this] { flushWrites(3000); });
+  }
 }
+
+DataCacheManager::~DataCacheManager() {
+  // The connection ends on the thread that made it, after the pending writes.
+  messageWorker_->start([store = messageStore_] { store->database.reset(); });
+  messageWorker_.reset();
+}
+
+bool DataCacheManager::flushWrites(int timeoutMs) { return messageWorker_->drain(timeoutMs); }
 
 // Once, for a settings file written by an earlier version: the same keys and
 // bytes go into the database, and the settings file shrinks back to settings.
@@ -152,11 +194,50 @@ std::optional<QList<ChatMessage>> DataCacheManager::getCachedMessages(qint64 cha
   return loadFromDisk<ChatMessage>(key);
 }
 
+std::optional<QList<ChatMessage>> DataCacheManager::memoryCachedMessages(qint64 chatId) {
+  if (const auto* cached = messagesCache_.object(messagesKey(chatId))) return *cached;
+  return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<ChatMessage>>> DataCacheManager::loadCachedMessages(qint64 chatId) {
+  const QString key = messagesKey(chatId);
+  if (const auto* cached = messagesCache_.object(key)) {
+    std::optional<QList<ChatMessage>> inMemory = *cached;
+    co_return inMemory;
+  }
+  auto read = [store = messageStore_, key]() -> std::optional<QList<ChatMessage>> {
+    KeyValueDatabase* database = store->open();
+    if (!database) return std::nullopt;
+    const auto bytes = database->value(key);
+    if (!bytes) return std::nullopt;
+    try {
+      QList<ChatMessage> messages = json::decodeBytes<QList<ChatMessage>>(*bytes);
+      store->remember(key, messages);
+      return messages;
+    } catch (const json::DecodeError&) {
+      // An entry an older version wrote differently reads as absent and stays.
+      return std::nullopt;
+    }
+  };
+  auto reading = messageWorker_->run(std::move(read));
+  std::optional<QList<ChatMessage>> result = co_await std::move(reading);
+  co_return result;
+}
+
 void DataCacheManager::cacheMessages(const QList<ChatMessage>& messages, qint64 chatId) {
-  messagesCache_.insert(messagesKey(chatId), new QList<ChatMessage>(messages));
+  const QString key = messagesKey(chatId);
+  messagesCache_.insert(key, new QList<ChatMessage>(messages));
   messagesLastFetch_.insert(chatId, clock_.now());
-  saveToDisk(messages, messagesKey(chatId));
   logLine(u"📦 [DataCacheManager] Cached %1 messages for chat %2", messages.size(), chatId);
+  const quint64 clearings = messageStore_->clearings.load();
+  messageWorker_->start([store = messageStore_, key, messages, clearings] {
+    if (store->clearings.load() != clearings) return;  // cleared since it was handed over
+    if (store->lastKnown.contains(key) && store->lastKnown.value(key) == messages) return;
+    KeyValueDatabase* database = store->open();
+    if (!database) return;
+    database->set(key, json::encodeBytes(messages));
+    store->remember(key, messages);
+  });
 }
 
 bool DataCacheManager::isMessagesCacheStale(qint64 chatId) const {
@@ -231,6 +312,14 @@ void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
 qint64 DataCacheManager::diskCacheSize() const { return database_.totalSize(keyPrefix); }
 
 void DataCacheManager::clearAll() {
+  // Writes of messages still on their way are dropped, and whatever one of
+  // them wrote meanwhile goes too.
+  ++messageStore_->clearings;
+  const QString messagesPrefix = keyPrefix + QStringLiteral("messages_");
+  messageWorker_->start([store = messageStore_, messagesPrefix] {
+    store->lastKnown.clear();
+    if (KeyValueDatabase* database = store->open()) database->removeAll(messagesPrefix);
+  });
   projectsCache_.clear();
   chatsCache_.clear();
   messagesCache_.clear();

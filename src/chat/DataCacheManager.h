@@ -11,12 +11,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+#include <qcoro/qcorotask.h>
 
 namespace zorva {
 
 class Clock;
 class KeyValueDatabase;
+class SerialWorker;
 class UserDefaults;
 
 // The last known lists of projects, chats, messages and media, per
@@ -37,6 +41,9 @@ class DataCacheManager {
   // On the app's standard cache database.
   DataCacheManager(UserDefaults& defaults, Clock& clock);
   DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValueDatabase& database);
+  ~DataCacheManager();
+  DataCacheManager(const DataCacheManager&) = delete;
+  DataCacheManager& operator=(const DataCacheManager&) = delete;
 
   std::optional<QList<Project>> getCachedProjects();
   void cacheProjects(const QList<Project>& projects);
@@ -49,6 +56,14 @@ class DataCacheManager {
   bool isChatsCacheStale() const;
 
   std::optional<QList<ChatMessage>> getCachedMessages(qint64 chatId);
+  // The same without blocking the caller: the memory copy at once (the task
+  // is then done when it is made), else the stored list read and decoded on
+  // the cache's own thread, after every write handed to it before.
+  QCoro::Task<std::optional<QList<ChatMessage>>> loadCachedMessages(qint64 chatId);
+  // The memory copy alone, when there is one.
+  std::optional<QList<ChatMessage>> memoryCachedMessages(qint64 chatId);
+  // Kept in memory at once; encoded and written on the cache's own thread,
+  // and only when the list differs from what it last read or wrote there.
   void cacheMessages(const QList<ChatMessage>& messages, qint64 chatId);
   bool isMessagesCacheStale(qint64 chatId) const;
 
@@ -64,6 +79,10 @@ class DataCacheManager {
   void cacheMediaVideos(const QStringList& urls);
   std::optional<QList<MusicTrack>> getCachedMusicTracks();
   void cacheMusicTracks(const QList<MusicTrack>& tracks);
+
+  // Blocks until every write handed to the cache's thread is done, for at
+  // most `timeoutMs` (quitting, checks); whether they all are.
+  bool flushWrites(int timeoutMs = 5000);
 
   // Bytes of every stored "cached_" entry, of all organizations.
   qint64 diskCacheSize() const;
@@ -94,6 +113,12 @@ class DataCacheManager {
   UserDefaults& defaults_;
   Clock& clock_;
   KeyValueDatabase& database_;
+  // The messages' own thread, with its own connection to the database file:
+  // long transcripts are decoded and encoded there, never on the window's.
+  struct MessageStore;
+  std::shared_ptr<MessageStore> messageStore_;
+  std::unique_ptr<SerialWorker> messageWorker_;
+  std::unique_ptr<QObject> quitHook_;
   QCache<QString, QList<Project>> projectsCache_{1};
   QCache<QString, QList<Chat>> chatsCache_{1};
   QCache<QString, QList<ChatMessage>> messagesCache_{50};

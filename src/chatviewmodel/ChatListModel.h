@@ -8,8 +8,11 @@
 
 namespace zorva {
 
-// The sidebar's chat list. Loads and sorts replace it as a whole; a rename,
-// a favourite change or a chat created by a send touch one row.
+// The sidebar's chat list. A new list is applied by what changed: the rows
+// whose contents changed, one chat added, removed or moved (a list unlike the
+// old one is replaced whole); a rename, a favourite change or a chat created
+// by a send touch one row. It knows whether it is in the order sortChats
+// makes, so a favourite change can move one chat instead of sorting all.
 class ChatListModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -27,10 +30,14 @@ class ChatListModel : public QAbstractListModel {
   const Chat& at(int row) const { return chats_.at(row); }
   int indexOfId(qint64 id) const;  // first match, -1 when absent
 
-  // Replaces the list (one reset); does nothing when equal.
+  // Takes the new list, announcing only what differs; nothing when equal.
   void setChats(const QList<Chat>& chats);
   void insertAt(int row, const Chat& chat);
   bool updateAt(int row, const Chat& chat);
+  // Replaces the chat at `row` and puts the list in order, as sorting the
+  // whole list would: when it was in order, the one chat moves to its place.
+  void updateAndSort(int row, const Chat& chat);
+  bool isInOrder() const { return inOrder_; }
   int removeId(qint64 id);  // every chat with that id
   Q_INVOKABLE QVariantMap get(int row) const;
 
@@ -41,7 +48,11 @@ class ChatListModel : public QAbstractListModel {
   void chatsChanged();
 
  private:
+  bool fitsAt(int row, const Chat& chat, int skip) const;
+  void moveRow(int from, int to);
+
   QList<Chat> chats_;
+  bool inOrder_ = true;
 };
 
 }  // namespace zorva

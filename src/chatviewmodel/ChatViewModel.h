@@ -321,7 +321,10 @@ class ChatViewModel : public QObject {
   // The data cache (per organization) and the record of the generation in flight.
   std::optional<QList<Chat>> cachedChats() const;
   void cacheChats(const QList<Chat>& chats);
-  std::optional<QList<ChatMessage>> cachedMessages(qint64 chatId) const;
+  // A chat's cached transcript: from memory at once, or read and decoded off
+  // the window's thread.
+  std::optional<QList<ChatMessage>> memoryCachedMessages(qint64 chatId) const;
+  QCoro::Task<std::optional<QList<ChatMessage>>> loadCachedMessages(qint64 chatId);
   void cacheMessages(const QList<ChatMessage>& messages, qint64 chatId);
   void removeCachedChat(qint64 chatId);
   void clearCache();
@@ -329,6 +332,9 @@ class ChatViewModel : public QObject {
   bool messagesStale(qint64 chatId) const;
   void setIsRecovering(bool on);
 
+  // Counts the selections, so one that waits for its stored transcript
+  // knows when a later one came.
+  quint64 selectionSerial_ = 0;
   std::unique_ptr<ChatServiceBackend> ownBackend_;
   ChatBackend* backend_ = nullptr;
   Clock* clock_ = nullptr;

@@ -8,8 +8,11 @@ namespace zorva {
 
 std::optional<QList<Chat>> ChatViewModel::cachedChats() const { return cache_->getCachedChats(); }
 void ChatViewModel::cacheChats(const QList<Chat>& chats) { cache_->cacheChats(chats); }
-std::optional<QList<ChatMessage>> ChatViewModel::cachedMessages(qint64 chatId) const {
-  return cache_->getCachedMessages(chatId);
+std::optional<QList<ChatMessage>> ChatViewModel::memoryCachedMessages(qint64 chatId) const {
+  return cache_->memoryCachedMessages(chatId);
+}
+QCoro::Task<std::optional<QList<ChatMessage>>> ChatViewModel::loadCachedMessages(qint64 chatId) {
+  return cache_->loadCachedMessages(chatId);
 }
 void ChatViewModel::cacheMessages(const QList<ChatMessage>& messages, qint64 chatId) {
   if (deletedChats_.contains(chatId)) return;

@@ -85,8 +85,9 @@ QCoro::Task<void> ChatViewModel::toggleFavorite(Chat chat) {
     const Chat updated = co_await backend->setFavorite(chat.id, !chat.isFavorite);
     if (!self) co_return;
     const int row = chats_.indexOfId(updated.id);
-    if (row >= 0) chats_.updateAt(row, updated);
-    applySortedChats();
+    // The chat moves to its place in the sorted list; the others stay.
+    if (row >= 0) chats_.updateAndSort(row, updated);
+    else applySortedChats();
   } catch (const std::exception& e) {
     logLine(u"Failed to toggle favorite for chat %1: %2", chat.id, logSnippet(errorText(e)));
   }
@@ -180,23 +181,39 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
   }
   lastStreamedArtifact_.reset();
 
+  const quint64 selection = ++selectionSerial_;
+  bool superseded = false;
   if (activeGenerationChats_.contains(chat.id)) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
     showChat(chat, parked, true);
     logLine(u"♻️ [ChatViewModel] Restored %1 messages for generating chat %2", parked.size(), chat.id);
-  } else if (const auto cached = cachedMessages(chat.id)) {
+  } else if (const auto cached = memoryCachedMessages(chat.id)) {
     showChat(chat, *cached);
     logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", cached->size(), chat.id);
     prefetchImagesOf(*cached);
   } else {
-    showChat(chat, {});
+    // A transcript stored by an earlier run is read and decoded off the
+    // window's thread (a long one takes a while); the chat then opens with
+    // it, at its end, unless another selection came meanwhile (its fetch
+    // below then only refreshes the cache).
+    auto reading = loadCachedMessages(chat.id);
+    const std::optional<QList<ChatMessage>> stored = co_await std::move(reading);
+    if (!self) co_return;
+    if (selectionSerial_ != selection) superseded = true;
+    else showChat(chat, stored.value_or(QList<ChatMessage>()));
+    if (stored && !superseded) {
+      logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", stored->size(), chat.id);
+      prefetchImagesOf(*stored);
+    }
   }
 
-  if (models::find(chat.mode)) {
-    setSelectedModel(chat.mode);
-    logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + logSnippet(chat.mode));
-  } else {
-    logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + logSnippet(chat.mode) + QStringLiteral("' not found in models catalog"));
+  if (!superseded) {
+    if (models::find(chat.mode)) {
+      setSelectedModel(chat.mode);
+      logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + logSnippet(chat.mode));
+    } else {
+      logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + logSnippet(chat.mode) + QStringLiteral("' not found in models catalog"));
+    }
   }
 
   try {

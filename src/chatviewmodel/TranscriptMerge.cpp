@@ -68,11 +68,11 @@ QList<ChatMessage> mergeFileAttachments(const QList<ChatMessage>& local, const Q
   return out;
 }
 
-void sortChats(QList<Chat>& chats) {
-  std::stable_sort(chats.begin(), chats.end(), [](const Chat& a, const Chat& b) {
-    if (a.isFavorite != b.isFavorite) return a.isFavorite;
-    return a.updatedAt > b.updatedAt;
-  });
+bool chatComesBefore(const Chat& a, const Chat& b) {
+  if (a.isFavorite != b.isFavorite) return a.isFavorite;
+  return a.updatedAt > b.updatedAt;
 }
+
+void sortChats(QList<Chat>& chats) { std::stable_sort(chats.begin(), chats.end(), chatComesBefore); }
 
 }  // namespace zorva

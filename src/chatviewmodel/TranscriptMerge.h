@@ -16,5 +16,7 @@ QList<ChatMessage> mergeFileAttachments(const QList<ChatMessage>& local, const Q
 
 // Favourites first, then the greater updatedAt text first; stable.
 void sortChats(QList<Chat>& chats);
+// The order sortChats makes: whether `a` goes before `b`.
+bool chatComesBefore(const Chat& a, const Chat& b);
 
 }  // namespace zorva

@@ -136,6 +136,7 @@ class Parser {
     codeLanguage_ = start.fenceLanguage;
     codeStart_ = start.codeStart;
     if (!start.paragraph.isEmpty()) paragraph_.append(start.paragraph);
+    table_ = start.table;
     lastResume_ = lastResume;
     qsizetype pos = start.offset;
     for (;;) {
@@ -144,9 +145,11 @@ class Parser {
       // A line that an earlier rule peeked at may still be cut short: the
       // parse can go on from it only once it is complete.
       if (lastResume && (pos > peeked_ || end < text_.size())) {
-        *lastResume = {pos, out_.size(), inCode_, codeLanguage_, codeStart_, {}};
-        // The open paragraph's lines are joined for the point once, when it ends.
+        *lastResume = {pos, out_.size(), inCode_, codeLanguage_, codeStart_, {}, {}};
+        // The open paragraph's lines are joined for the point once, when it
+        // ends; the open table's rows are taken once, when it ends.
         resumeLines_ = paragraph_.isEmpty() ? -1 : paragraph_.size();
+        resumeRows_ = table_ ? table_->rows.size() : -1;
       }
       const qsizetype next = processLine(pos, end);
       if (next < 0) return;  // a formula swallowed the rest
@@ -154,6 +157,7 @@ class Parser {
       pos = next;
     }
     if (inCode_) emitCode(text_.size());
+    closeTable();
     flushParagraph();
   }
 
@@ -195,6 +199,13 @@ class Parser {
     if (inCode_) return after;
 
     const QStringView trimmed = trimBlanks(raw);
+    if (table_) {
+      if (trimmed.startsWith(u'|')) {
+        table_->rows.append(parseTableRow(trimmed));
+        return after;
+      }
+      closeTable();
+    }
     if (trimmed.startsWith(u"$$")) {
       flushParagraph();
       return displayFormula(trimmed.mid(2), after);
@@ -213,20 +224,11 @@ class Parser {
       const qsizetype sepEnd = lineEnd(after);
       peeked_ = std::max(peeked_, after);
       const QStringView separator = trimBlanks(line(after, sepEnd));
-      if (separator.startsWith(u'|') && separator.contains(u'-')) {
+      if (isTableSeparator(separator)) {
         flushParagraph();
-        QList<QStringList> rows;
-        qsizetype pos = sepEnd + 1;
-        while (pos <= text_.size()) {
-          const qsizetype e = lineEnd(pos);
-          const QStringView row = trimBlanks(line(pos, e));
-          peeked_ = std::max(peeked_, pos);
-          if (!row.startsWith(u'|')) break;
-          rows.append(parseTableRow(row));
-          pos = e + 1;
-        }
-        out_.append(Block::table(parseTableRow(trimmed), std::move(rows), parseTableAlignments(separator)));
-        return pos;
+        // Its rows are the lines that follow, one by one, until one does not begin with "|".
+        table_ = Block::table(parseTableRow(trimmed), {}, parseTableAlignments(separator));
+        return sepEnd + 1;
       }
     }
     if (auto h = parseHeader(trimmed)) {
@@ -287,6 +289,18 @@ class Parser {
     if (!t.isEmpty()) paragraph_.append(t);
   }
 
+  void closeTable() {
+    if (!table_) return;
+    // The last resume point stands inside this table: it goes on from the rows before it.
+    if (resumeRows_ >= 0 && lastResume_) {
+      lastResume_->table = *table_;
+      lastResume_->table->rows.resize(resumeRows_);
+    }
+    resumeRows_ = -1;
+    out_.append(std::move(*table_));
+    table_.reset();
+  }
+
   void flushParagraph() {
     if (paragraph_.isEmpty()) return;
     QString joined;
@@ -322,6 +336,9 @@ class Parser {
   StreamingBlockParser::ResumePoint* lastResume_ = nullptr;
   // How many lines of the open paragraph lie before the last resume point.
   qsizetype resumeLines_ = -1;
+  std::optional<Block> table_;
+  // How many rows of the open table lie before the last resume point.
+  qsizetype resumeRows_ = -1;
 };
 
 }  // namespace
@@ -406,6 +423,18 @@ QList<ColumnAlignment> parseTableAlignments(QStringView line) {
       result.append(ColumnAlignment::leading);
   }
   return result;
+}
+
+bool isTableSeparator(QStringView line) {
+  if (!line.startsWith(u'|')) return false;
+  bool dash = false;
+  for (QChar c : line) {
+    if (c == u'-')
+      dash = true;
+    else if (c != u'|' && c != u':' && !isBlank(c))
+      return false;
+  }
+  return dash;
 }
 
 std::optional<QList<Block>> parseLineWithInlineImages(QStringView text) {

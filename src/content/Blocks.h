@@ -59,6 +59,9 @@ std::optional<QString> parseListItem(QStringView line);
 std::optional<std::pair<qint64, QString>> parseNumberedListItem(QStringView line);
 QStringList parseTableRow(QStringView line);
 QList<ColumnAlignment> parseTableAlignments(QStringView line);
+// Whether a trimmed line is a table's separator: it begins with "|", holds a
+// "-", and has nothing but "|", "-", ":" and blanks.
+bool isTableSeparator(QStringView line);
 // The paragraphs and images of a paragraph that holds inline images; none
 // when it holds no image.
 std::optional<QList<Block>> parseLineWithInlineImages(QStringView text);
@@ -103,6 +106,9 @@ class StreamingBlockParser {
     std::optional<QString> fenceLanguage;
     qsizetype codeStart = 0;
     QString paragraph;
+    // The table still open at the point, with the rows before it: a table
+    // that grows is read on from its last row, not from its header.
+    std::optional<Block> table;
   };
 
  private:

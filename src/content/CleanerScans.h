@@ -52,14 +52,24 @@ QList<FileLink> scanFileLinks(QStringView text, const QStringList& hostWords, qs
 qsizetype fileLinkLabelHold(QStringView text, qsizetype from);
 
 // The sources of the markers added so far: one per domain, the first
-// citation of a domain wins, ascending by number.
+// citation of a domain wins, ascending by number (of equal numbers, the
+// first cited first). Sources are kept in the order cited and put in order
+// when asked for, merged onto those in order already: cheap when the
+// numbers rise as they are cited, as they do in an answer, and never worse
+// than sorting the new ones once.
 class CitationCollector {
  public:
   void add(const CitationMarker& marker);
-  const QList<CitationSource>& sources() const { return sources_; }
+  const QList<CitationSource>& sources() const;
+  // The sources with those of `more` added, leaving this collector as it is.
+  QList<CitationSource> sourcesWith(const QList<CitationMarker>& more) const;
 
  private:
-  QList<CitationSource> sources_;
+  static std::optional<CitationSource> sourceOf(const CitationMarker& marker);
+  static void mergeInto(QList<CitationSource>& sorted, QList<CitationSource> added);
+
+  mutable QList<CitationSource> sources_;  // in order
+  mutable QList<CitationSource> added_;    // since, in the order cited
   QSet<QString> domains_;
 };
 

@@ -69,6 +69,9 @@ void scanInline(QStringView text, const ScanPoint& from, QList<InlineRun>& runs,
   while (i < n) {
     const QChar c = text[i];
     if (c == u'*') {
+      // Whether a star opens a bold span, an italic one or none is read from
+      // the character after it too: a point past it depends on that one.
+      if (i + 1 < n) decided(i + 2);
       if (i + 1 < n && text[i + 1] == u'*') {
         // Bold: the nearest "**" at least one character on, on the same line.
         if (i + 3 < n) {

@@ -114,15 +114,14 @@ void MessageContentModel::applyCleaned(CleanedText cleaned, bool mayGrow) {
 void MessageContentModel::setStreaming(bool streaming) {
   if (streaming == streaming_) return;
   streaming_ = streaming;
-  // While streaming the text was cleaned and parsed in pieces; now it is
-  // cleaned and parsed whole, once.
+  // While streaming the text was parsed in pieces; now it is parsed whole,
+  // once. The streaming cleaner's text already is the whole text cleaned:
+  // it is taken over, not cleaned again.
   if (!streaming_) {
     if (cleanerInStep_) {
-      const std::optional<QList<CitationSource>> citationsBefore = cleaner_.citations();
-      cleaned_ = cleanMessageText(text_);
+      cleaned_ = {cleaner_.text(), cleaner_.citations()};
       cleanerInStep_ = false;
       cleaner_.reset();
-      if (cleaned_.citations != citationsBefore) Q_EMIT citationsChanged();
     }
     parser_.reset();
     applyBlocks(parser_.update(cleaned_.text), 0);

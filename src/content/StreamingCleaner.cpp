@@ -169,8 +169,6 @@ void StreamingTextCleaner::finish() {
 
   const QString citationIn = s.citationPending + v;
   const QList<CitationMarker> markers = scan::scanCitationMarkers(citationIn, nullptr);
-  scan::CitationCollector sources = sources_;
-  for (const CitationMarker& m : markers) sources.add(m);
   const QString withoutMarkers = markers.isEmpty() ? citationIn : withoutRanges(citationIn, markers);
   const QString c = tidyCitations_ ? tidyFinish(s.citationTidy, withoutMarkers) : withoutMarkers;
 
@@ -197,8 +195,11 @@ void StreamingTextCleaner::finish() {
   fallback_.reset();
   if (!anyCitation)
     citations_.reset();
-  else if (!citations_ || *citations_ != sources.sources())
-    citations_ = sources.sources();
+  else if (markers.isEmpty()) {
+    // The list the collector holds is shared, not copied, while no marker is added.
+    if (!citations_ || *citations_ != sources_.sources()) citations_ = sources_.sources();
+  } else if (QList<CitationSource> all = sources_.sourcesWith(markers); !citations_ || *citations_ != all)
+    citations_ = std::move(all);
 }
 
 void StreamingTextCleaner::tidyFeed(Tidy& tidy, QStringView in, QString& out) {

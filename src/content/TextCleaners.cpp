@@ -10,6 +10,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zorva::content {
 
@@ -298,18 +299,55 @@ std::pair<QString, std::optional<QList<CitationSource>>> cleanCitations(const QS
   return {tidy(out), sources.sources()};
 }
 
-void scan::CitationCollector::add(const CitationMarker& marker) {
+std::optional<CitationSource> scan::CitationCollector::sourceOf(const CitationMarker& marker) {
   bool ok = false;
   const qint64 index = marker.digits.toLongLong(&ok, 10);
-  if (!ok) return;
+  if (!ok) return std::nullopt;
   const QString url = marker.url.toString();
-  QString domain = citationDomain(url);
-  if (domains_.contains(domain)) return;
-  domains_.insert(domain);
-  // Ascending by number; of equal numbers the first cited comes first.
-  const auto at = std::upper_bound(sources_.begin(), sources_.end(), index,
-                                   [](qint64 i, const CitationSource& s) { return i < s.index; });
-  sources_.insert(at, {index, url, std::move(domain)});
+  return CitationSource{index, url, citationDomain(url)};
+}
+
+void scan::CitationCollector::add(const CitationMarker& marker) {
+  std::optional<CitationSource> source = sourceOf(marker);
+  if (!source || domains_.contains(source->domain)) return;
+  domains_.insert(source->domain);
+  added_.append(std::move(*source));
+}
+
+void scan::CitationCollector::mergeInto(QList<CitationSource>& sorted, QList<CitationSource> added) {
+  const auto byIndex = [](const CitationSource& a, const CitationSource& b) { return a.index < b.index; };
+  std::stable_sort(added.begin(), added.end(), byIndex);
+  if (sorted.isEmpty() || sorted.last().index <= added.first().index) {
+    sorted.append(std::move(added));
+    return;
+  }
+  // Of equal numbers, those cited before (already in order) stay first.
+  QList<CitationSource> merged;
+  merged.reserve(sorted.size() + added.size());
+  std::merge(sorted.begin(), sorted.end(), added.begin(), added.end(), std::back_inserter(merged), byIndex);
+  sorted = std::move(merged);
+}
+
+const QList<CitationSource>& scan::CitationCollector::sources() const {
+  if (!added_.isEmpty()) {
+    mergeInto(sources_, std::move(added_));
+    added_ = {};
+  }
+  return sources_;
+}
+
+QList<CitationSource> scan::CitationCollector::sourcesWith(const QList<CitationMarker>& more) const {
+  QList<CitationSource> added;
+  QSet<QString> domains;
+  for (const CitationMarker& m : more) {
+    std::optional<CitationSource> source = sourceOf(m);
+    if (!source || domains_.contains(source->domain) || domains.contains(source->domain)) continue;
+    domains.insert(source->domain);
+    added.append(std::move(*source));
+  }
+  QList<CitationSource> all = sources();
+  if (!added.isEmpty()) mergeInto(all, std::move(added));
+  return all;
 }
 
 // --- links to the service's own files --------------------------------------

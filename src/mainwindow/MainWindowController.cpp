@@ -455,6 +455,11 @@ void MainWindowController::createChatInProject() {
   setSelectedSection(SidebarSection::Chats);
 }
 
+void MainWindowController::showChatsFromProject() {
+  closeProject();
+  setSelectedSection(SidebarSection::Chats);
+}
+
 void MainWindowController::selectChatInProject(const Chat& chat) {
   if (!selectedProjectId_) return;
   // The project is set before the section changes, so the chat screen is

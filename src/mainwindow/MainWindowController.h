@@ -196,6 +196,11 @@ class MainWindowController : public QObject {
   Q_INVOKABLE void openProject(qint64 id, const QString& name);
   Q_INVOKABLE void closeProject();
   Q_INVOKABLE void createChatInProject();
+  // A project page opened one of its chats or started a new one (it has
+  // already told the chat view model): the project is no longer the selected
+  // one, so its sidebar folder opens the page again on the next click instead
+  // of collapsing, and the chats show.
+  Q_INVOKABLE void showChatsFromProject();
   void selectChatInProject(const Chat& chat);
   // The same for a chat record as the views hold it (the service's keys).
   Q_INVOKABLE void selectChatInProjectRecord(const QVariantMap& chat);

@@ -50,6 +50,10 @@ class SerialWorker {
     co_return co_await future;
   }
 
+  // Queues `job` and does not wait for it (work written behind); it must
+  // catch its own exceptions.
+  void start(std::function<void()> job) { post(std::move(job)); }
+
   // Ends when every job queued before this call has run.
   QCoro::Task<void> idle();
   // Blocks the calling thread until every queued job has run, for at most

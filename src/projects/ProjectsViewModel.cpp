@@ -322,7 +322,16 @@ QCoro::Task<void> ProjectsViewModel::loadProject(qint64 projectId) {
   try {
     const Project loaded = co_await projectcalls::getProject(*api, base, projectId);
     if (!self) co_return;
-    if (!isStale(scope)) setSelectedProject(loaded);
+    if (!isStale(scope)) {
+      setSelectedProject(loaded);
+      // The list's copy too: a page opened again later is built from it, and
+      // must show the documents just added or removed.
+      const int row = projects_.indexOfId(loaded.id);
+      if (row >= 0 && !projects_.projects().at(row).sameContent(loaded)) {
+        projects_.replaceAt(row, loaded);
+        Q_EMIT projectsChanged();
+      }
+    }
     logLine(QStringLiteral("📁 [ProjectsViewModel] Loaded project: ") + loaded.name);
     setIsLoading(false);
   } catch (const std::exception& e) {
@@ -445,9 +454,11 @@ void ProjectsViewModel::handleProjectChatCreated(const Notification& n) {
   if (!chat.projectId) return;
   const qint64 projectId = *chat.projectId;
   cache_->addProjectChat(chat, projectId);
-  // The open list follows only when it shows that project's chats.
-  if (projectChatsProjectId_ == projectId)
-    setProjectChats(cache_->getCachedProjectChats(projectId).value_or(QList<Chat>()), projectId);
+  const QList<Chat> chats = cache_->getCachedProjectChats(projectId).value_or(QList<Chat>());
+  // The open list follows only when it shows that project's chats; the
+  // sidebar's folder of the project lists the new chat at once.
+  if (projectChatsProjectId_ == projectId) setProjectChats(chats, projectId);
+  setChatsOfProject(projectId, chats);
   logLine(QStringLiteral("📦 [ProjectsViewModel] Added chat %1 to cache for project %2").arg(chat.id).arg(projectId));
 }
 
@@ -461,8 +472,9 @@ void ProjectsViewModel::handleProjectChatDeleted(const Notification& n) {
     const bool holds = std::any_of(cached->begin(), cached->end(), [&](const Chat& c) { return c.id == chatId; });
     if (!holds) continue;
     cache_->removeProjectChat(chatId, project.id);
-    if (projectChatsProjectId_ == project.id)
-      setProjectChats(cache_->getCachedProjectChats(project.id).value_or(QList<Chat>()), project.id);
+    const QList<Chat> chats = cache_->getCachedProjectChats(project.id).value_or(QList<Chat>());
+    if (projectChatsProjectId_ == project.id) setProjectChats(chats, project.id);
+    if (chatsByProjectId_.contains(project.id)) setChatsOfProject(project.id, chats);
     logLine(QStringLiteral("📦 [ProjectsViewModel] Removed chat %1 from cache for project %2").arg(chatId).arg(project.id));
     return;
   }

@@ -1,6 +1,6 @@
 #include "sidebar/RelativeDate.h"
 
-#include <QRegularExpression>
+#include <QHash>
 
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
@@ -10,35 +10,97 @@
 
 namespace zorva::relativedate {
 
-std::optional<QDateTime> parseServiceDate(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral(
-      "^(\\d{4})-(\\d{2})-(\\d{2})([T ])(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?(Z|[+-]\\d{2}:?\\d{2})?$"));
-  const QRegularExpressionMatch m = pattern.match(text);
-  if (!m.hasMatch()) return std::nullopt;
-  const bool plainForm = m.captured(4) == QLatin1String(" ");
-  const QString fraction = m.captured(8);
-  const QString zone = m.captured(9);
-  // The plain form carries neither a fraction nor a zone; the "T" forms always carry a zone.
-  if (plainForm && (!fraction.isEmpty() || !zone.isEmpty())) return std::nullopt;
-  if (!plainForm && zone.isEmpty()) return std::nullopt;
+namespace {
 
-  const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-  const int ms = fraction.isEmpty() ? 0 : (fraction + QStringLiteral("00")).left(3).toInt();
-  const QTime time(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt(), ms);
-  if (!date.isValid() || !time.isValid()) return std::nullopt;
-
-  int offsetSeconds = 0;
-  if (!zone.isEmpty() && zone != QLatin1String("Z")) {
-    QString digits = zone.mid(1);
-    digits.remove(QLatin1Char(':'));
-    const int hours = digits.left(2).toInt();
-    const int minutes = digits.mid(2, 2).toInt();
-    if (hours > 23 || minutes > 59) return std::nullopt;
-    offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+// Reads `count` ASCII digits at `at` (moving past them); -1 when they are not there.
+int digitsAt(const QString& text, qsizetype& at, int count) {
+  if (at + count > text.size()) return -1;
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    const char16_t c = text.at(at + i).unicode();
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
   }
+  at += count;
+  return value;
+}
+
+bool charAt(const QString& text, qsizetype& at, char16_t c) {
+  if (at >= text.size() || text.at(at).unicode() != c) return false;
+  ++at;
+  return true;
+}
+
+}  // namespace
+
+// A hand scanner: a row is built for every chat of a long list, and a
+// regular expression costs several times this per date.
+std::optional<QDateTime> parseServiceDate(const QString& text) {
+  qsizetype at = 0;
+  const int year = digitsAt(text, at, 4);
+  if (year < 0 || !charAt(text, at, u'-')) return std::nullopt;
+  const int month = digitsAt(text, at, 2);
+  if (month < 0 || !charAt(text, at, u'-')) return std::nullopt;
+  const int day = digitsAt(text, at, 2);
+  if (day < 0) return std::nullopt;
+  bool plainForm = false;
+  if (charAt(text, at, u' ')) plainForm = true;
+  else if (!charAt(text, at, u'T')) return std::nullopt;
+  const int hour = digitsAt(text, at, 2);
+  if (hour < 0 || !charAt(text, at, u':')) return std::nullopt;
+  const int minute = digitsAt(text, at, 2);
+  if (minute < 0 || !charAt(text, at, u':')) return std::nullopt;
+  const int second = digitsAt(text, at, 2);
+  if (second < 0) return std::nullopt;
+
+  // A fraction has 1 to 9 digits; only milliseconds are kept.
+  int ms = 0;
+  bool hasFraction = false;
+  if (charAt(text, at, u'.')) {
+    int digits = 0;
+    while (at < text.size() && text.at(at).unicode() >= u'0' && text.at(at).unicode() <= u'9') {
+      if (digits < 3) ms = ms * 10 + (text.at(at).unicode() - u'0');
+      ++digits;
+      ++at;
+    }
+    if (digits < 1 || digits > 9) return std::nullopt;
+    for (int i = digits; i < 3; ++i) ms *= 10;
+    hasFraction = true;
+  }
+
+  bool hasZone = false;
+  int offsetSeconds = 0;
+  if (charAt(text, at, u'Z')) {
+    hasZone = true;
+  } else if (at < text.size() && (text.at(at) == QLatin1Char('+') || text.at(at) == QLatin1Char('-'))) {
+    const int sign = text.at(at) == QLatin1Char('-') ? -1 : 1;
+    ++at;
+    const int hours = digitsAt(text, at, 2);
+    if (hours < 0) return std::nullopt;
+    charAt(text, at, u':');
+    const int minutes = digitsAt(text, at, 2);
+    if (minutes < 0 || hours > 23 || minutes > 59) return std::nullopt;
+    offsetSeconds = sign * (hours * 3600 + minutes * 60);
+    hasZone = true;
+  }
+  if (at != text.size()) return std::nullopt;
+  // The plain form carries neither a fraction nor a zone; the "T" forms always carry a zone.
+  if (plainForm && (hasFraction || hasZone)) return std::nullopt;
+  if (!plainForm && !hasZone) return std::nullopt;
+
+  const QDate date(year, month, day);
+  const QTime time(hour, minute, second, ms);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
   QDateTime result(date, time, Qt::UTC);
   result = result.addSecs(-offsetSeconds);
   return result;
+}
+
+const QTimeZone& localZone() {
+  // Reading the system's zone looks at the file system; a list of thousands
+  // of rows must not pay that per row.
+  static const QTimeZone zone = QTimeZone::systemTimeZone();
+  return zone;
 }
 
 namespace {
@@ -92,11 +154,18 @@ QString relativeText(const QDateTime& date, const QDateTime& now, const QTimeZon
   const QDateTime b = now.toTimeZone(zone);
   const bool past = a <= b;
   const Span span = past ? largestUnit(a, b) : largestUnit(b, a);
+  const qint64 amount = past ? -span.amount : span.amount;
+  // Few distinct texts occur ("5 мин. назад"): each is formatted once.
+  static QHash<QPair<int, qint64>, QString> formatted;
+  const QPair<int, qint64> cacheKey(static_cast<int>(span.unit), amount);
+  if (const auto it = formatted.constFind(cacheKey); it != formatted.constEnd()) return *it;
   icu::UnicodeString out;
   UErrorCode status = U_ZERO_ERROR;
-  fmt->formatNumeric(static_cast<double>(past ? -span.amount : span.amount), span.unit, out, status);
+  fmt->formatNumeric(static_cast<double>(amount), span.unit, out, status);
   if (U_FAILURE(status)) return {};
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(out.getBuffer()), out.length());
+  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.getBuffer()), out.length());
+  if (formatted.size() < 4096) formatted.insert(cacheKey, text);
+  return text;
 }
 
 QString rowText(const QString& serviceDate, const QDateTime& now, const QTimeZone& zone) {

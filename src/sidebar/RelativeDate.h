@@ -15,13 +15,16 @@ namespace zorva::relativedate {
 // an impossible date included, gives nothing.
 std::optional<QDateTime> parseServiceDate(const QString& text);
 
+// The system's time zone, read once per process.
+const QTimeZone& localZone();
+
 // How long before (or after) `now` the date lies, in abbreviated Russian
 // ("5 мин. назад", "через 2 ч"): the largest calendar unit that is not zero
 // (years, months, weeks, days, hours, minutes, seconds), counted in `zone`.
-QString relativeText(const QDateTime& date, const QDateTime& now, const QTimeZone& zone = QTimeZone::systemTimeZone());
+QString relativeText(const QDateTime& date, const QDateTime& now, const QTimeZone& zone = localZone());
 
 // The row text of a service date string: empty when it cannot be read.
 QString rowText(const QString& serviceDate, const QDateTime& now,
-                const QTimeZone& zone = QTimeZone::systemTimeZone());
+                const QTimeZone& zone = localZone());
 
 }  // namespace zorva::relativedate

@@ -26,6 +26,34 @@ QVariantMap pinEntry(bool isFavorite) {
                     : entry(QStringLiteral("Закрепить"), QStringLiteral("pin"), QStringLiteral("pin"));
 }
 
+// The menus are the same for every row of a kind: shared, so a row costs no
+// menu of its own and rows compare their menus at once.
+const QVariantList& chatMenu(bool pinned) {
+  static const QVariantList plain = {pinEntry(false),
+                                     entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
+                                     entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
+  static const QVariantList favourite = {pinEntry(true),
+                                         entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
+                                         entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
+  return pinned ? favourite : plain;
+}
+
+QString chatKey(qint64 id, bool pinned) {
+  return (pinned ? QStringLiteral("pinned-") : QStringLiteral("chat-")) + QString::number(id);
+}
+
+// The chat a "chat-<id>" or "pinned-<id>" row stands for.
+std::optional<qint64> chatOfKey(const QString& key) {
+  QStringView rest;
+  if (key.startsWith(QLatin1String("chat-"))) rest = QStringView(key).mid(5);
+  else if (key.startsWith(QLatin1String("pinned-"))) rest = QStringView(key).mid(7);
+  else return std::nullopt;
+  bool ok = false;
+  const qint64 id = rest.toLongLong(&ok);
+  if (!ok || rest.isEmpty() || !rest.front().isDigit()) return std::nullopt;
+  return id;
+}
+
 SidebarRow headerRow(const QString& key, const QString& header, const QString& title) {
   SidebarRow r;
   r.kind = SidebarRow::Kind::Header;
@@ -64,25 +92,45 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
   if (!cloneSheetDeps_.network) cloneSheetDeps_.network = new QNetworkAccessManager(this);
   wasAgentMode_ = isAgentMode();
   const auto refresh = [this] { rebuild(); };
+  // The chat list's changes touch the rows of the chats they change; a
+  // whole new list (a load) is listed anew.
   ChatListModel* chats = chat_->chatsModel();
   connect(chats, &QAbstractItemModel::modelReset, this, refresh);
-  connect(chats, &QAbstractItemModel::rowsInserted, this, refresh);
-  connect(chats, &QAbstractItemModel::rowsRemoved, this, refresh);
-  connect(chats, &QAbstractItemModel::rowsMoved, this, refresh);
-  connect(chats, &QAbstractItemModel::dataChanged, this, refresh);
-  connect(chat_, &ChatViewModel::activeChatChanged, this, refresh);
+  connect(chats, &QAbstractItemModel::layoutChanged, this, refresh);
+  connect(chats, &QAbstractItemModel::rowsAboutToBeMoved, this,
+          [this](const QModelIndex&, int first, int last) { chatsAboutToBeRemoved(first, last); });
+  connect(chats, &QAbstractItemModel::rowsMoved, this,
+          [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
+            // Where the moved chats stand now.
+            const int count = last - first + 1;
+            const int at = destination > first ? destination - count : destination;
+            chatsInserted(at, at + count - 1);
+          });
+  connect(chats, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { chatsInserted(first, last); });
+  connect(chats, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+          [this](const QModelIndex&, int first, int last) { chatsAboutToBeRemoved(first, last); });
+  connect(chats, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { chatsChanged(from.row(), to.row()); });
+  connect(chat_, &ChatViewModel::activeChatChanged, this, [this] { refreshSelection(); });
   connect(window_, &MainWindowController::selectedSectionChanged, this, [this] {
     if (isAgentMode() != wasAgentMode_) {
       wasAgentMode_ = isAgentMode();
       Q_EMIT modeChanged();
+      rebuild();
+      return;
     }
-    rebuild();
+    refreshNavigation();
+    refreshSelection();
   });
-  connect(sessions_, &AgentSessionStore::sessionsChanged, this, refresh);
-  connect(sessions_, &AgentSessionStore::activeSessionIdChanged, this, refresh);
-  connect(sessions_, &AgentSessionStore::loadedChanged, this, refresh);
-  connect(folders_, &AgentProjectStore::projectsChanged, this, refresh);
-  if (projects_) connect(projects_, &ProjectsSource::changed, this, refresh);
+  const auto refreshAgent = [this] {
+    if (isAgentMode()) rebuild();
+  };
+  connect(sessions_, &AgentSessionStore::sessionsChanged, this, refreshAgent);
+  connect(sessions_, &AgentSessionStore::activeSessionIdChanged, this, refreshAgent);
+  connect(sessions_, &AgentSessionStore::loadedChanged, this, refreshAgent);
+  connect(folders_, &AgentProjectStore::projectsChanged, this, refreshAgent);
+  if (projects_) connect(projects_, &ProjectsSource::changed, this, [this] { refreshProjects(); });
   if (updater_) connect(updater_, &AppUpdater::updateAvailableChanged, this, &SidebarController::updateAvailableChanged);
   rebuild();
 }
@@ -106,18 +154,13 @@ QString SidebarController::dateText(const QDateTime& date) const {
                                     QDateTime::fromMSecsSinceEpoch(qint64(clock_->now() * 1000.0), Qt::UTC));
 }
 
-void SidebarController::rebuild() {
-  QList<SidebarRow> out;
-  targets_.clear();
+QList<SidebarRow> SidebarController::navigationRows() const {
   const bool agentMode = isAgentMode();
-
   SidebarRow newChat;
   newChat.kind = SidebarRow::Kind::Nav;
   newChat.key = QStringLiteral("nav-new");
   newChat.icon = QStringLiteral("plus.message");
   newChat.title = QStringLiteral("Новый чат");
-  out << newChat;
-  targets_.insert(newChat.key, Target::of(Target::Kind::NewChat));
 
   SidebarRow second;
   second.kind = SidebarRow::Kind::Nav;
@@ -132,72 +175,212 @@ void SidebarController::rebuild() {
     second.title = QStringLiteral("Медиа");
     second.selected = window_->selectedSection() == SidebarSection::Media;
   }
-  out << second;
-  targets_.insert(second.key, Target::of(Target::Kind::MediaOrSkills));
+  return {newChat, second};
+}
 
-  if (agentMode) addAgentRows(out);
+void SidebarController::rebuild() {
+  targets_.clear();
+  QList<SidebarRow> out = navigationRows();
+  targets_.insert(out.at(0).key, Target::of(Target::Kind::NewChat));
+  targets_.insert(out.at(1).key, Target::of(Target::Kind::MediaOrSkills));
+
+  if (isAgentMode()) addAgentRows(out);
   else addChatRows(out);
   rows_.setRows(std::move(out));
 }
 
+void SidebarController::refreshNavigation() {
+  const QList<SidebarRow> nav = navigationRows();
+  for (int i = 0; i < nav.size() && i < rows_.count(); ++i) rows_.setRow(i, nav.at(i));
+}
+
+std::optional<qint64> SidebarController::chatToDrawSelected() const {
+  const std::optional<Chat>& active = chat_->activeChat();
+  if (!active || window_->selectedSection() != SidebarSection::Chats) return std::nullopt;
+  return active->id;
+}
+
+SidebarRow SidebarController::chatRow(const Chat& c, bool pinned) const {
+  // Both lists draw a chat alike, but for the row kind, the pin and the first menu entry.
+  SidebarRow r;
+  r.kind = pinned ? SidebarRow::Kind::Item : SidebarRow::Kind::Chat;
+  r.key = chatKey(c.id, pinned);
+  r.title = c.name;
+  r.subtitle = dateText(c.updatedAt);
+  r.hasSubtitle = true;
+  r.selected = selectedChatId_ == c.id;
+  r.pinned = pinned;
+  r.canTogglePin = pinned;
+  r.menu = chatMenu(pinned);
+  return r;
+}
+
 void SidebarController::addChatRows(QList<SidebarRow>& out) {
   const QList<Chat>& chats = chat_->chats();
-  const std::optional<Chat>& active = chat_->activeChat();
-  const bool inChats = window_->selectedSection() == SidebarSection::Chats;
-  const auto isSelected = [&](const Chat& c) { return inChats && active && active->id == c.id; };
+  selectedChatId_ = chatToDrawSelected();
 
-  // Both lists draw a chat alike, but for the row kind, the pin and the first menu entry.
-  const auto chatRow = [&](const Chat& c, bool pinned) {
-    SidebarRow r;
-    r.kind = pinned ? SidebarRow::Kind::Item : SidebarRow::Kind::Chat;
-    r.key = (pinned ? QStringLiteral("pinned-%1") : QStringLiteral("chat-%1")).arg(c.id);
-    r.title = c.name;
-    r.subtitle = dateText(c.updatedAt);
-    r.hasSubtitle = true;
-    r.selected = isSelected(c);
-    r.pinned = pinned;
-    r.canTogglePin = pinned;
-    r.menu = {pinEntry(pinned), entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
-              entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-    targets_.insert(r.key, Target::of(Target::Kind::Chat, c.id));
-    return r;
-  };
-
-  bool anyFavourite = false;
+  favoriteRows_ = 0;
   for (const Chat& c : chats) {
     if (!c.isFavorite) continue;
-    if (!anyFavourite) out << headerRow(QStringLiteral("header-favorites"), QStringLiteral("favorites"),
-                                        QStringLiteral("Избранное"));
-    anyFavourite = true;
+    if (favoriteRows_ == 0) {
+      out << headerRow(QStringLiteral("header-favorites"), QStringLiteral("favorites"), QStringLiteral("Избранное"));
+      favoriteRows_ = 1;
+    }
     out << chatRow(c, true);
+    ++favoriteRows_;
   }
 
-  addProjectRows(out);
+  const QList<SidebarRow> projects = projectRows();
+  projectRows_ = static_cast<int>(projects.size());
+  out << projects;
 
   out << headerRow(QStringLiteral("header-chats"), QStringLiteral("chats"), QStringLiteral("Беседы"));
   for (const Chat& c : chats)
     if (!c.isFavorite) out << chatRow(c, false);
 }
 
-void SidebarController::addProjectRows(QList<SidebarRow>& out) {
+// ---- the chat rows, kept in step with the chat list ----
+//
+// In chat mode the lines are: the two navigation rows, the favourites (a
+// header and one row per favourite, or nothing), the projects section, the
+// header "Беседы" and one row per other chat, both lists in the chat list's
+// order. A chat's row is found from its place in the chat list by counting
+// the favourites before it, which costs the rows above it, never the list.
+
+int SidebarController::favoritesBefore(int listRow) const {
+  const QList<Chat>& chats = chat_->chats();
+  int n = 0;
+  for (int i = 0; i < listRow; ++i)
+    if (chats.at(i).isFavorite) ++n;
+  return n;
+}
+
+int SidebarController::chatsStart() const { return navigationRowCount + favoriteRows_ + projectRows_ + 1; }
+
+int SidebarController::rowOfChat(int listRow, bool favorite) const {
+  const int before = favoritesBefore(listRow);
+  return favorite ? navigationRowCount + 1 + before : chatsStart() + (listRow - before);
+}
+
+void SidebarController::insertChatRow(int listRow) {
+  const Chat& c = chat_->chats().at(listRow);
+  const int at = rowOfChat(listRow, c.isFavorite);
+  if (c.isFavorite && favoriteRows_ == 0) {
+    rows_.insertRow(navigationRowCount,
+                    headerRow(QStringLiteral("header-favorites"), QStringLiteral("favorites"), QStringLiteral("Избранное")));
+    favoriteRows_ = 1;
+  }
+  if (c.isFavorite) {
+    rows_.insertRow(at, chatRow(c, true));
+    ++favoriteRows_;
+  } else {
+    rows_.insertRow(at, chatRow(c, false));
+  }
+}
+
+void SidebarController::removeChatRowAt(int row, bool favorite) {
+  rows_.removeRow(row);
+  if (!favorite) return;
+  if (--favoriteRows_ == 1) {
+    rows_.removeRow(navigationRowCount);  // the last favourite took its header along
+    favoriteRows_ = 0;
+  }
+}
+
+// Where the row of the chat at `listRow` stands now, and whether it is a
+// favourite's row; nothing when the lines are not in step with the list.
+std::optional<std::pair<int, bool>> SidebarController::shownRowOfChat(int listRow) const {
+  const Chat& c = chat_->chats().at(listRow);
+  const int before = favoritesBefore(listRow);
+  const int favourite = navigationRowCount + 1 + before;
+  if (favoriteRows_ > 0 && favourite < navigationRowCount + favoriteRows_ && rows_.at(favourite).key == chatKey(c.id, true))
+    return std::pair{favourite, true};
+  const int plain = chatsStart() + (listRow - before);
+  if (plain < rows_.count() && rows_.at(plain).key == chatKey(c.id, false)) return std::pair{plain, false};
+  return std::nullopt;
+}
+
+void SidebarController::chatsInserted(int first, int last) {
+  if (isAgentMode()) return;
+  for (int r = first; r <= last; ++r) insertChatRow(r);
+}
+
+void SidebarController::chatsAboutToBeRemoved(int first, int last) {
+  if (isAgentMode()) return;
+  // From the end, so the places of the rows above stay as they are.
+  for (int r = last; r >= first; --r) {
+    const auto shown = shownRowOfChat(r);
+    if (!shown) {
+      // Out of step: the list is listed anew once it has changed.
+      QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+      return;
+    }
+    removeChatRowAt(shown->first, shown->second);
+  }
+}
+
+void SidebarController::chatsChanged(int first, int last) {
+  if (isAgentMode()) return;
+  for (int r = first; r <= last && r < chat_->chats().size(); ++r) {
+    const auto shown = shownRowOfChat(r);
+    if (!shown) {
+      rebuild();
+      return;
+    }
+    const Chat& c = chat_->chats().at(r);
+    if (shown->second == c.isFavorite) {
+      rows_.setRow(shown->first, chatRow(c, c.isFavorite));
+      continue;
+    }
+    // Pinned or unpinned: the row moves to the other list.
+    removeChatRowAt(shown->first, shown->second);
+    insertChatRow(r);
+  }
+}
+
+void SidebarController::refreshSelection() {
+  if (isAgentMode()) return;
+  const std::optional<qint64> was = selectedChatId_;
+  const std::optional<qint64> now = chatToDrawSelected();
+  if (was == now) return;
+  selectedChatId_ = now;
+  for (const std::optional<qint64>& id : {was, now}) {
+    if (!id) continue;
+    const int r = chat_->chatsModel()->indexOfId(*id);
+    if (r < 0) continue;
+    const auto shown = shownRowOfChat(r);
+    if (!shown) continue;
+    rows_.setRow(shown->first, chatRow(chat_->chats().at(r), shown->second));
+  }
+  // A project's chat rows are drawn selected by the same rule.
+  if (!expandedProjectIds_.isEmpty()) refreshProjects();
+}
+
+void SidebarController::refreshProjects() {
+  if (isAgentMode()) return;
+  const QList<SidebarRow> projects = projectRows();
+  rows_.replaceRange(navigationRowCount + favoriteRows_, projectRows_, projects);
+  projectRows_ = static_cast<int>(projects.size());
+}
+
+QList<SidebarRow> SidebarController::projectRows() {
+  QList<SidebarRow> out;
   out << headerRow(QStringLiteral("header-projects"), QStringLiteral("projects"), QStringLiteral("Проекты"));
-  if (!projects_) return;
-  const std::optional<Chat>& active = chat_->activeChat();
-  const bool inChats = window_->selectedSection() == SidebarSection::Chats;
+  if (!projects_) return out;
+  static const QVariantList folderMenu = {
+      entry(QStringLiteral("Новый чат"), QStringLiteral("plus.message"), QStringLiteral("newChat")),
+      entry(QStringLiteral("Открыть проект"), QStringLiteral("folder"), QStringLiteral("openProject")),
+      entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")), divider(),
+      entry(QStringLiteral("Удалить"), QStringLiteral("trash"), QStringLiteral("delete"), true)};
   for (const Project& p : projects_->projects()) {
     SidebarRow folder;
     folder.kind = SidebarRow::Kind::Folder;
-    folder.key = QStringLiteral("project-%1").arg(p.id);
+    folder.key = QStringLiteral("project-") + QString::number(p.id);
     folder.title = p.name;
     folder.expanded = expandedProjectIds_.contains(p.id);
-    folder.menu = {entry(QStringLiteral("Новый чат"), QStringLiteral("plus.message"), QStringLiteral("newChat")),
-                   entry(QStringLiteral("Открыть проект"), QStringLiteral("folder"), QStringLiteral("openProject")),
-                   entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
-                   divider(),
-                   entry(QStringLiteral("Удалить"), QStringLiteral("trash"), QStringLiteral("delete"), true)};
+    folder.menu = folderMenu;
     out << folder;
-    Target ft = Target::of(Target::Kind::ProjectFolder, 0, p.id);
-    targets_.insert(folder.key, ft);
+    targets_.insert(folder.key, Target::of(Target::Kind::ProjectFolder, 0, p.id));
     if (!folder.expanded) continue;
 
     const QList<Chat> chats = projects_->chats(p.id).value_or(QList<Chat>());
@@ -208,16 +391,16 @@ void SidebarController::addProjectRows(QList<SidebarRow>& out) {
     for (const Chat& c : chats) {
       SidebarRow r;
       r.kind = SidebarRow::Kind::Item;
-      r.key = QStringLiteral("project-%1-chat-%2").arg(p.id).arg(c.id);
+      r.key = folder.key + QStringLiteral("-chat-") + QString::number(c.id);
       r.title = c.name.isEmpty() ? QStringLiteral("Новый чат") : c.name;
-      r.selected = inChats && active && active->id == c.id;
+      r.selected = selectedChatId_ == c.id;
       r.canTogglePin = true;
       r.menu = {pinEntry(c.isFavorite), entry(QStringLiteral("Удалить"), QStringLiteral("trash"), QStringLiteral("delete"), true)};
       out << r;
-      Target t = Target::of(Target::Kind::ProjectChat, c.id, p.id);
-      targets_.insert(r.key, t);
+      targets_.insert(r.key, Target::of(Target::Kind::ProjectChat, c.id, p.id));
     }
   }
+  return out;
 }
 
 SidebarRow SidebarController::sessionRow(const AgentSession& s, SidebarRow::Kind kind, const QString& key, bool pinned) {
@@ -284,7 +467,12 @@ void SidebarController::addAgentRows(QList<SidebarRow>& out) {
   }
 }
 
-SidebarController::Target SidebarController::target(const QString& key) const { return targets_.value(key); }
+SidebarController::Target SidebarController::target(const QString& key) const {
+  if (const auto it = targets_.constFind(key); it != targets_.constEnd()) return *it;
+  // Chat rows come and go one at a time: their key names their chat.
+  if (const std::optional<qint64> id = chatOfKey(key)) return Target::of(Target::Kind::Chat, *id);
+  return {};
+}
 
 std::optional<Chat> SidebarController::chatById(qint64 id) const {
   for (const Chat& c : chat_->chats())
@@ -458,13 +646,13 @@ void SidebarController::projectFolderClicked(qint64 projectId) {
     expandedProjectIds_.remove(projectId);
     window_->closeProject();
     window_->setSelectedSection(SidebarSection::Chats);
-    rebuild();
+    refreshProjects();
     return;
   }
   expandedProjectIds_.insert(projectId);
   window_->openProject(project->id, project->name);
   window_->setSelectedSection(SidebarSection::Projects);
-  rebuild();
+  refreshProjects();
   detach([](QPointer<ProjectsSource> source, qint64 id) -> QCoro::Task<void> {
     try {
       if (source) co_await source->loadProjectChats(id);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -162,10 +163,31 @@ class SidebarController : public QObject {
     }
   };
 
+  static constexpr int navigationRowCount = 2;
+
+  // Every line anew (a load, a mode switch); the view sees only what differs.
   void rebuild();
+  QList<SidebarRow> navigationRows() const;
+  void refreshNavigation();
   void addChatRows(QList<SidebarRow>& out);
-  void addProjectRows(QList<SidebarRow>& out);
   void addAgentRows(QList<SidebarRow>& out);
+  // The projects section alone (chat mode).
+  void refreshProjects();
+  QList<SidebarRow> projectRows();
+
+  // The chat rows in step with the chat list, one change at a time.
+  std::optional<qint64> chatToDrawSelected() const;
+  SidebarRow chatRow(const Chat& chat, bool pinned) const;
+  int favoritesBefore(int listRow) const;
+  int chatsStart() const;
+  int rowOfChat(int listRow, bool favorite) const;
+  std::optional<std::pair<int, bool>> shownRowOfChat(int listRow) const;
+  void insertChatRow(int listRow);
+  void removeChatRowAt(int row, bool favorite);
+  void chatsInserted(int first, int last);
+  void chatsAboutToBeRemoved(int first, int last);
+  void chatsChanged(int first, int last);
+  void refreshSelection();
   SidebarRow sessionRow(const AgentSession& session, SidebarRow::Kind kind, const QString& key, bool pinned);
   QString dateText(const QString& serviceDate) const;
   QString dateText(const QDateTime& date) const;
@@ -203,6 +225,11 @@ class SidebarController : public QObject {
 
   SidebarRowsModel rows_;
   QHash<QString, Target> targets_;
+  // Chat mode: the favourites' lines (header included) and the projects
+  // section's lines, and the chat whose rows are drawn selected.
+  int favoriteRows_ = 0;
+  int projectRows_ = 0;
+  std::optional<qint64> selectedChatId_;
   QSet<qint64> expandedProjectIds_;
   QSet<QString> expandedAgentProjectIds_;
   bool wasAgentMode_ = false;

@@ -1,14 +1,18 @@
 #include "sidebar/SidebarRows.h"
 
+#include <algorithm>
+
 namespace zorva {
+
+SidebarRowsModel::~SidebarRowsModel() { qDeleteAll(rows_); }
 
 int SidebarRowsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant SidebarRowsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rows_.size()) return {};
-  const SidebarRow& r = rows_.at(index.row());
+  if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+  const SidebarRow& r = *rows_.at(index.row());
   switch (role) {
     case KindRole: return QVariant::fromValue(static_cast<int>(r.kind));
     case KeyRole: return r.key;
@@ -38,42 +42,75 @@ QHash<int, QByteArray> SidebarRowsModel::roleNames() const {
           {MenuRole, "menu"}};
 }
 
+QList<SidebarRow> SidebarRowsModel::rows() const {
+  QList<SidebarRow> out;
+  out.reserve(static_cast<qsizetype>(rows_.size()));
+  for (const SidebarRow* r : rows_) out << *r;
+  return out;
+}
+
 const SidebarRow* SidebarRowsModel::find(const QString& key) const {
-  for (const SidebarRow& r : rows_)
-    if (r.key == key) return &r;
+  for (const SidebarRow* r : rows_)
+    if (r->key == key) return r;
   return nullptr;
 }
 
-void SidebarRowsModel::setRows(QList<SidebarRow> rows) {
-  if (rows == rows_) return;
-  const int oldCount = static_cast<int>(rows_.size());
-  // The rows that kept their key at both ends stay; the middle is replaced.
+void SidebarRowsModel::setRows(QList<SidebarRow> rows) { replaceRange(0, count(), rows); }
+
+void SidebarRowsModel::replaceRange(int start, int oldCount, const QList<SidebarRow>& rows) {
+  const int newCount = static_cast<int>(rows.size());
+  const int before = count();
+  // The rows that kept their key at both ends of the range stay; the middle is replaced.
   int head = 0;
-  while (head < oldCount && head < rows.size() && rows_.at(head).key == rows.at(head).key) ++head;
+  while (head < oldCount && head < newCount && rows_.at(start + head)->key == rows.at(head).key) ++head;
   int tail = 0;
-  while (tail < oldCount - head && tail < rows.size() - head &&
-         rows_.at(oldCount - 1 - tail).key == rows.at(rows.size() - 1 - tail).key)
+  while (tail < oldCount - head && tail < newCount - head &&
+         rows_.at(start + oldCount - 1 - tail)->key == rows.at(newCount - 1 - tail).key)
     ++tail;
 
-  const int removeLast = oldCount - tail - 1;
-  if (removeLast >= head) {
-    beginRemoveRows({}, head, removeLast);
-    rows_.remove(head, removeLast - head + 1);
+  const int removeCount = oldCount - head - tail;
+  if (removeCount > 0) {
+    beginRemoveRows({}, start + head, start + head + removeCount - 1);
+    for (int i = 0; i < removeCount; ++i) delete rows_.at(start + head + i);
+    rows_.remove(start + head, removeCount);
     endRemoveRows();
   }
-  const int insertLast = static_cast<int>(rows.size()) - tail - 1;
-  if (insertLast >= head) {
-    beginInsertRows({}, head, insertLast);
-    for (int i = head; i <= insertLast; ++i) rows_.insert(i, rows.at(i));
+  const int insertCount = newCount - head - tail;
+  if (insertCount > 0) {
+    beginInsertRows({}, start + head, start + head + insertCount - 1);
+    QList<SidebarRow*> added;
+    added.reserve(insertCount);
+    for (int i = head; i < head + insertCount; ++i) added << new SidebarRow(rows.at(i));
+    rows_.insert(start + head, insertCount, nullptr);
+    std::copy(added.cbegin(), added.cend(), rows_.begin() + start + head);
     endInsertRows();
   }
   // The kept rows may have changed their look.
-  for (int i = 0; i < rows_.size(); ++i) {
-    if (rows_.at(i) == rows.at(i)) continue;
-    rows_[i] = rows.at(i);
-    Q_EMIT dataChanged(index(i), index(i));
-  }
-  if (oldCount != rows_.size()) Q_EMIT countChanged();
+  for (int i = 0; i < head; ++i) setRow(start + i, rows.at(i));
+  for (int i = 0; i < tail; ++i) setRow(start + newCount - tail + i, rows.at(newCount - tail + i));
+  if (before != count()) Q_EMIT countChanged();
+}
+
+void SidebarRowsModel::setRow(int row, const SidebarRow& value) {
+  if (row < 0 || row >= count() || *rows_.at(row) == value) return;
+  *rows_[row] = value;
+  Q_EMIT dataChanged(index(row), index(row));
+}
+
+void SidebarRowsModel::insertRow(int row, const SidebarRow& value) {
+  row = std::clamp(row, 0, count());
+  beginInsertRows({}, row, row);
+  rows_.insert(row, new SidebarRow(value));
+  endInsertRows();
+  Q_EMIT countChanged();
+}
+
+void SidebarRowsModel::removeRow(int row) {
+  if (row < 0 || row >= count()) return;
+  beginRemoveRows({}, row, row);
+  delete rows_.takeAt(row);
+  endRemoveRows();
+  Q_EMIT countChanged();
 }
 
 }  // namespace zorva

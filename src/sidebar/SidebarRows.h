@@ -39,9 +39,12 @@ struct SidebarRow {
   bool operator==(const SidebarRow&) const = default;
 };
 
-// The sidebar's lines, top to bottom. A new list replaces the old one by
-// its changed middle only, so the view keeps its scroll position and the
-// rows that stayed keep their hover state.
+// The sidebar's lines, top to bottom. A whole new list replaces the old one
+// by its changed middle only, so the view keeps its scroll position and the
+// rows that stayed keep their hover state; the controller changes single
+// rows and ranges in place, so a click, a pin or a new chat costs what its
+// rows cost, not what the list costs. Rows are held by pointer: inserting at
+// the top of a long list moves pointers, not rows.
 class SidebarRowsModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -63,20 +66,30 @@ class SidebarRowsModel : public QAbstractListModel {
   };
 
   using QAbstractListModel::QAbstractListModel;
+  ~SidebarRowsModel() override;
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   int count() const { return static_cast<int>(rows_.size()); }
-  const QList<SidebarRow>& rows() const { return rows_; }
+  const SidebarRow& at(int row) const { return *rows_.at(row); }
+  // A copy of every line, for checks.
+  QList<SidebarRow> rows() const;
   const SidebarRow* find(const QString& key) const;
   void setRows(QList<SidebarRow> rows);
+  // Replaces `oldCount` rows from `start` with `rows`, keeping the rows that
+  // kept their key at both ends of the range.
+  void replaceRange(int start, int oldCount, const QList<SidebarRow>& rows);
+  // One row's new look; nothing is announced when it did not change.
+  void setRow(int row, const SidebarRow& value);
+  void insertRow(int row, const SidebarRow& value);
+  void removeRow(int row);
 
  Q_SIGNALS:
   void countChanged();
 
  private:
-  QList<SidebarRow> rows_;
+  QList<SidebarRow*> rows_;  // owned
 };
 
 }  // namespace zorva

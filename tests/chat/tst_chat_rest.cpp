@@ -174,12 +174,12 @@ class ChatRestTest : public QObject {
     test::LogCapture log;
     const QList<ChatMessage> messages = awaitTask(service->getMessages(chatId));
     QCOMPARE(messages.size(), 1);
-    QVERIFY(log.lines().contains(QStringLiteral("🖼️ [ChatService] Found image in message 1: https://i/1.png")));
-    QVERIFY(log.lines().contains(QStringLiteral("❓ [ChatService] Unknown content type in message 1")));
-    QVERIFY(log.lines().contains(QStringLiteral("📥 [ChatService] Decoded 1 messages")));
-    // The conversation itself never reaches the log, only its size.
-    QVERIFY(log.lines().filter(QStringLiteral("📥 [ChatService] Raw messages response: ")).value(0).endsWith(QStringLiteral(" bytes")));
-    for (const QString& l : log.lines()) QVERIFY2(!l.contains(QStringLiteral("zzzz")), qPrintable(l));
+    // One line for the whole list, with what it holds; none of its text.
+    const QStringList lines = log.lines().filter(QStringLiteral("[ChatService]"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("📥 [ChatService] Decoded 1 messages (")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral("bytes; 1 images, 0 videos, 0 music, 1 of unknown type)")), qPrintable(lines.at(0)));
+    for (const QString& line : log.lines()) QVERIFY(!line.contains(QStringLiteral("zzz")));
   }
 
   void messagesBareArrayFallback() {

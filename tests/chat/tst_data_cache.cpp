@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -96,6 +97,7 @@ class DataCacheTest : public QObject {
     cache->cacheChats({chat(2, QStringLiteral("рабочий"))});
     QVERIFY(database->value(QStringLiteral("cached_chats_org-1")));
     cache->cacheMessages({message(5)}, 77);
+    QVERIFY(cache->flushWrites());  // messages are written behind
     QVERIFY(database->value(QStringLiteral("cached_messages_org-1_77")));
     cache->cacheProjectChats({chat(3)}, 9);
     QVERIFY(database->value(QStringLiteral("cached_project_chats_org-1_9")));
@@ -200,6 +202,43 @@ class DataCacheTest : public QObject {
     QCOMPARE(cache->getCachedMediaVideos()->size(), 2);
     QCOMPARE(cache->getCachedMusicTracks()->first(), t);
     QCOMPARE(t.formattedDuration(), QStringLiteral("3:05"));
+  }
+
+  // A chat's transcript is read, decoded, encoded and written on the cache's
+  // own thread, and written only when it differs from what is stored.
+  void messagesOffTheCallersThread() {
+    QList<ChatMessage> stored{message(1), message(2)};
+    // Stored the way an earlier run wrote it (spaced out): the same list.
+    const QByteArray spaced = QJsonDocument::fromJson(json::encodeBytes(stored)).toJson(QJsonDocument::Indented);
+    database->set(QStringLiteral("cached_messages_personal_5"), spaced);
+    auto cache = makeCache();
+
+    QVERIFY(!cache->memoryCachedMessages(5));
+    std::optional<QList<ChatMessage>> read = test::wait(cache->loadCachedMessages(5));
+    QCOMPARE(read, std::optional(stored));
+    QVERIFY(!test::wait(cache->loadCachedMessages(6)));
+
+    // The fetch brought the same list: nothing is written.
+    cache->cacheMessages(stored, 5);
+    QVERIFY(cache->flushWrites());
+    QCOMPARE(*database->value(QStringLiteral("cached_messages_personal_5")), spaced);
+    // Kept in memory, it is there at once, without waiting.
+    auto inMemory = cache->loadCachedMessages(5);
+    QVERIFY(inMemory.isReady());
+    QCOMPARE(cache->memoryCachedMessages(5), std::optional(stored));
+
+    // A changed list is written.
+    stored.append(message(3));
+    cache->cacheMessages(stored, 5);
+    QVERIFY(cache->flushWrites());
+    QCOMPARE(*database->value(QStringLiteral("cached_messages_personal_5")), json::encodeBytes(stored));
+
+    // Clearing drops a write still on its way.
+    cache->cacheMessages({message(9)}, 8);
+    cache->clearAll();
+    QVERIFY(cache->flushWrites());
+    QVERIFY(!database->value(QStringLiteral("cached_messages_personal_8")));
+    QVERIFY(!test::wait(cache->loadCachedMessages(8)));
   }
 
   void undecodableEntryReadsAbsentButCounts() {

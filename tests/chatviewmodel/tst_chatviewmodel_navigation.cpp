@@ -85,20 +85,30 @@ class ChatViewModelNavigationTest : public QObject {
 
   void selectShowsCacheThenFresh_data() {
     QTest::addColumn<bool>("bare");
-    QTest::newRow("data object") << false;
-    QTest::newRow("bare array") << true;
+    QTest::addColumn<bool>("onDiskOnly");
+    QTest::newRow("data object") << false << false;
+    QTest::newRow("bare array") << true << false;
+    QTest::newRow("stored by an earlier run") << false << true;
   }
   void selectShowsCacheThenFresh() {
     QFETCH(bool, bare);
+    QFETCH(bool, onDiskOnly);
     f.storage->setBareMessageReplies(bare);
     const Chat chat = serverChat(QStringLiteral("Заметки"), QStringLiteral("claude-opus"));
     const QList<ChatMessage> cached{textMessage(1, chat.id, ChatMessage::Role::user, QStringLiteral("старое"))};
     f.cache->cacheMessages(cached, chat.id);
+    if (onDiskOnly) {
+      // A new run: nothing in memory, the transcript is read off the window's thread.
+      QVERIFY(f.cache->flushWrites());
+      f.cache = std::make_unique<DataCacheManager>(UserDefaults::standard(), f.clock);
+    }
     f.storage->delayMessages(chat.id, 300);
     auto vm = makeViewModel();
 
     auto task = vm->selectChat(chat);
-    // At once: the cached messages, the chat, its model.
+    // At once: the cached messages, the chat, its model (a transcript read
+    // from disk as soon as it is decoded, long before the fetch).
+    if (onDiskOnly) QVERIFY(test::spinUntil([&] { return vm->activeChat().has_value(); }));
     QCOMPARE(vm->messages(), cached);
     QCOMPARE(vm->activeChat()->id, chat.id);
     QCOMPARE(vm->selectedModel(), QStringLiteral("claude-opus"));

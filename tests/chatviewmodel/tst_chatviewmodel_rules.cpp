@@ -2,6 +2,7 @@
 // enabled extra models and the remembered choice, generation types, the merge
 // of file parts into fresh transcripts, chat order, and the transcript model
 // announcing one row per streamed change.
+#include "chatviewmodel/ChatListModel.h"
 #include "chatviewmodel/ChatMessageListModel.h"
 #include "chatviewmodel/GenerationType.h"
 #include "chatviewmodel/ModelCatalogue.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 using namespace zorva;
 
@@ -55,6 +57,60 @@ class ChatViewModelRulesTest : public QObject {
     UserDefaults::standard().remove(models::enabledExtraModelIdsKey);
     UserDefaults::standard().remove(models::lastSelectedModelKey);
   }
+
+  // A favourite change moves one chat to where sorting the whole list puts
+  // it, telling the list's views of one move; an unsorted list is sorted whole.
+  void favouriteChangeKeepsTheOrder_data() {
+    QTest::addColumn<QList<int>>("favourites");  // of the 8 chats, newest first
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("sortedBefore");
+    QTest::newRow("pin, no favourites yet") << QList<int>{} << 5 << true;
+    QTest::newRow("pin among favourites") << QList<int>{0, 1, 2} << 6 << true;
+    QTest::newRow("pin the first plain one") << QList<int>{0, 1} << 2 << true;
+    QTest::newRow("unpin the first") << QList<int>{0, 1, 2} << 0 << true;
+    QTest::newRow("unpin the last favourite") << QList<int>{0, 1, 2} << 2 << true;
+    QTest::newRow("unsorted list") << QList<int>{0} << 4 << false;
+  }
+  void favouriteChangeKeepsTheOrder() {
+    QFETCH(QList<int>, favourites);
+    QFETCH(int, row);
+    QFETCH(bool, sortedBefore);
+    QList<Chat> chats;
+    for (int i = 0; i < 8; ++i) {
+      Chat c;
+      c.id = 100 + i;
+      // Two pairs with equal dates: a stable sort keeps them as they stood.
+      c.updatedAt = QStringLiteral("2026-01-%1T00:00:00Z").arg(20 - (i == 3 ? 2 : i == 7 ? 6 : i), 2, 10, QLatin1Char('0'));
+      c.isFavorite = favourites.contains(i);
+      chats << c;
+    }
+    sortChats(chats);
+    ChatListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setChats(chats);
+    if (!sortedBefore) {
+      // A new chat put first, as a send does, before the favourite.
+      Chat fresh;
+      fresh.id = 200;
+      fresh.updatedAt = QStringLiteral("2025-12-01T00:00:00Z");
+      model.insertAt(0, fresh);
+    }
+    QCOMPARE(model.isInOrder(), sortedBefore);
+
+    Chat changed = model.at(row);
+    changed.isFavorite = !changed.isFavorite;
+    QList<Chat> expected = model.chats();
+    expected[row] = changed;
+    sortChats(expected);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    model.updateAndSort(row, changed);
+    QCOMPARE(model.chats(), expected);
+    QVERIFY(model.isInOrder());
+    if (sortedBefore) QCOMPARE(resets.size(), 0);
+    QVERIFY(moves.size() <= 1);
+  }
+
 
   // ---- catalogue ----
 

@@ -55,6 +55,14 @@ inline QStringList fixtureAnswers() {
       QStringLiteral("Абзац строка один с **жирным\nи** переносом\nстрока *два*\n| a | b |\nстрока ![](https://e.com/c.png)\n"
                      "| x |\n|---|\n| 1 |\nпосле таблицы\nещё строка\n# Заголовок\nтекст\n$$a$$ хвост\nпродолжение\n"
                      "- пункт\nстрока после пункта\n```\nкод\n```\nконец\n![alt](https://e.com/d.png)\n   и ещё   \n"),
+      // Tables: rows of uneven widths, one ended by a blank line, one by
+      // text, one by a header, one at the very end; lines that only look
+      // like separators.
+      QStringLiteral("Вступление\n| Язык | Год | Заметка |\n| :--- | :-: | ---: |\n| Python | 1991 | **да** |\n"
+                     "| Rust | 2010 | `cargo` и | лишняя |\n|Go|2009\n\n| Имя | Роль |\n| Анна - инженер | 30 |\n"
+                     "| a | b |\n|---|---|\n| 1 | 2 |\nтекст после\n| x |\n|-|\n| y |\n# Заголовок\n"
+                     "| h1 | h2 |\n|:--|--:|\n") +
+          QStringLiteral("| ячейка | значение |\n").repeated(3) + QStringLiteral("| хвост | т"),
   };
 }
 

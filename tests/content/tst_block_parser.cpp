@@ -43,6 +43,12 @@ void BlockParserTest::rules_data() {
   row("table", "| a | b |\n|:--|--:|\n| 1 | 2 |\n\ntext", "table:a,b/LT/1,2 ¦ p:text");
   row("table ends at text", "| a |\n|:-:|\ntext", "table:a/C/ ¦ p:text");
   row("bar without separator", "| a |\nno dash", "p:| a | no dash");
+  // Only a line of "-", ":" and blanks between bars separates: a row with a
+  // dash in its text is a row, and the table without a separator is text.
+  row("dash in a row is no separator", "| Имя | Возраст |\n| Анна - инженер | 30 |\n| Борис | 25 |",
+      "p:| Имя | Возраст | | Анна - инженер | 30 | | Борис | 25 |");
+  row("separator with blanks", "| a | b |\n| :--- |  ---: |\n| 1 | 2 |", "table:a,b/LT/1,2");
+  row("separator needs a dash", "| a |\n| : |\n| 1 |", "p:| a | | : | | 1 |");
   row("header four", "#### Four", "h4:Four");
   row("header seven", "####### Seven", "p:####### Seven");
   row("header needs space", "#Title\n# ", "p:#Title #");
@@ -142,6 +148,26 @@ void BlockParserTest::streamingKeepsSettledBlocks() {
   table.update(QStringLiteral("| a |\n|---|\n| 1 |\n"));
   QCOMPARE(table.sealedCount(), 0);
   QCOMPARE(describe(table.update(QStringLiteral("| a |\n|---|\n| 1 |\n| 2 |"))), QStringLiteral("table:a/L/1;2"));
+  // A growing table is read on from its last row, not from its header, and
+  // the rows it had are the same rows (shared, not built again).
+  StreamingBlockParser rows;
+  QString grid = QStringLiteral("| a | b |\n|---|---|\n");
+  for (int i = 0; i < 200; ++i) grid += QStringLiteral("| %1 | x |\n").arg(i);
+  const qsizetype lastRow = grid.size();
+  grid += QStringLiteral("| 200 | y");
+  const QList<Block> before = rows.update(grid);
+  QCOMPARE(rows.resumeOffset(), lastRow);
+  QCOMPARE(before.size(), 1);
+  QCOMPARE(before.first().rows.size(), 201);
+  grid += QStringLiteral(" |\n| 201 |");
+  const QList<Block>& after = rows.updateGrowing(grid, lastRow + 8);
+  QCOMPARE(after, parseBlocks(grid));
+  QCOMPARE(rows.resumeOffset(), grid.lastIndexOf(u'\n') + 1);
+  QCOMPARE(after.first().rows.at(150).constData(), before.first().rows.at(150).constData());
+  grid += QStringLiteral("\n\nпосле");
+  QCOMPARE(describe(rows.update(grid, true)).section(QStringLiteral(" ¦ "), 1), QStringLiteral("p:после"));
+  QCOMPARE(rows.blocks(), parseBlocks(grid));
+  QCOMPARE(rows.sealedCount(), 1);
 }
 
 void BlockParserTest::streamingRestartsOnEdit() {

@@ -343,6 +343,25 @@ void InlineStylingTest::growingStyleEqualsWhole() {
       QCOMPARE(describeRuns(style.update(content, false)), describeRuns(parseInlineMarkdown(content)));
     }
   }
+  // Found by the fuzz target: grown one to five characters at a time, as it
+  // grows them, the last step ends styled as the whole.
+  {
+    const QString found = QStringLiteral("**`*****`**") + QChar(0);
+    GrowingInlineStyle grown;
+    qsizetype at = 0;
+    for (int index = 0; at < found.size(); ++index) {
+      at = std::min(found.size(), at + 1 + index % 5);
+      const QString sofar = found.left(at);
+      QCOMPARE(describeRuns(grown.update(sofar, true)), describeRuns(parseInlineMarkdown(stripUnclosedMarkers(sofar))));
+    }
+    QCOMPARE(describeRuns(grown.update(found, false)), describeRuns(parseInlineMarkdown(found)));
+    // Every way of cutting it in two.
+    for (qsizetype cut = 1; cut < found.size(); ++cut) {
+      GrowingInlineStyle two;
+      two.update(found.left(cut), true);
+      QCOMPARE(describeRuns(two.update(found, true)), describeRuns(parseInlineMarkdown(stripUnclosedMarkers(found))));
+    }
+  }
   GrowingInlineStyle style;
   QString text = QStringLiteral("plain **bold** *it* `code` ").repeated(200);
   style.update(text, true);

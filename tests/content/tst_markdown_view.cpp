@@ -5,6 +5,7 @@
 // screenshots in light and dark.
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -12,6 +13,8 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtQml/qqmlextensionplugin.h>
@@ -74,6 +77,44 @@ class MarkdownViewTest : public QObject {
   }
 
   static QQuickItem* view(QObject* root) { return root->property("view").value<QQuickItem*>(); }
+  // The row of the first table, once there is one.
+  static QQuickItem* tableRow(QObject* root) {
+    for (int i = 0;; ++i) {
+      QQuickItem* r = row(root, i);
+      if (!r) return nullptr;
+      if (r->property("kind").toString() == QLatin1String("table")) return r;
+    }
+  }
+  // The text items under `item`, left to right as drawn.
+  static QList<QQuickItem*> textsUnder(QQuickItem* item) {
+    QList<QQuickItem*> texts;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+      if (at->inherits("QQuickTextEdit")) texts.append(at);
+      for (QQuickItem* child : at->childItems()) collect(child);
+    };
+    collect(item);
+    return texts;
+  }
+  // How a table is drawn: the header and each body row with its place and
+  // height, and the place, width and text of each cell.
+  static QString describeTable(QQuickItem* row) {
+    if (!row || !row->property("view").value<QQuickItem*>()) return QStringLiteral("no table");
+    auto* table = row->property("view").value<QQuickItem*>();
+    const auto describeRow = [table](QQuickItem* r) {
+      QString s = QStringLiteral("y=%1 h=%2").arg(r->mapToItem(table, QPointF(0, 0)).y()).arg(r->height());
+      for (QQuickItem* cell : textsUnder(r))
+        s += QStringLiteral(" [%1+%2 %3]").arg(cell->mapToItem(r, QPointF(0, 0)).x()).arg(cell->width()).arg(cell->property("text").toString());
+      return s;
+    };
+    QStringList lines{QStringLiteral("grid=%1 h=%2").arg(table->property("gridWidth").toDouble()).arg(row->height()),
+                      describeRow(findItem(table, QStringLiteral("headerRow")))};
+    const int count = table->property("table").value<QObject*>()->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* body = findItem(table, QStringLiteral("bodyRow%1").arg(i));
+      lines << (body ? describeRow(body) : QStringLiteral("row %1 missing").arg(i));
+    }
+    return lines.join(u'\n');
+  }
   static QQuickItem* row(QObject* root, int i) { return findItem(view(root), QStringLiteral("block%1").arg(i)); }
 
  private Q_SLOTS:
@@ -87,6 +128,11 @@ class MarkdownViewTest : public QObject {
   void formulasAndDiagramsAreTypeset();
   void inlineFormulasShareOneFlow();
   void streamingKeepsItems();
+  void streamedTableEndsAsWhole_data();
+  void streamedTableEndsAsWhole();
+  void everyWordIsShown_data();
+  void everyWordIsShown();
+  void wideTableIsBounded();
   void farBlocksAreHidden();
   void copyByKeyboard();
   void screenshots_data();
@@ -309,6 +355,97 @@ void MarkdownViewTest::streamingKeepsItems() {
   QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n2  3"));
   v->setProperty("streaming", false);
   QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n2 * 3"));
+}
+
+void MarkdownViewTest::streamedTableEndsAsWhole_data() {
+  QTest::addColumn<int>("width");
+  QTest::newRow("wide") << 700;
+  QTest::newRow("narrow") << 380;
+}
+
+// A table streamed in random chunks is drawn, after every chunk, exactly as
+// the same text set at once, and once the stream ends as the finished answer:
+// rows in place under the header, every cell filled.
+void MarkdownViewTest::streamedTableEndsAsWhole() {
+  QFETCH(int, width);
+  QString text = QStringLiteral("Сравнение:\n\n| Язык | Год | Заметка |\n|:--|:-:|--:|\n");
+  for (int i = 0; i < 9; ++i)
+    text += QStringLiteral("| %1 | %2 | %3 |\n")
+                .arg(i % 3 ? QStringLiteral("Язык %1").arg(i) : QStringLiteral("**Очень длинное название языка номер %1**").arg(i))
+                .arg(1990 + i)
+                .arg(i == 4 ? QStringLiteral("`код` и ещё | лишняя ячейка") : QStringLiteral("заметка"));
+  text += QStringLiteral("\nКонец.");
+  auto streamed = load(width, QString(), true);
+  QVERIFY(streamed);
+  QRandomGenerator rng(27);
+  for (qsizetype at = 0; at < text.size();) {
+    at = std::min(text.size(), at + 1 + qsizetype(rng.bounded(20)));
+    view(streamed.get())->setProperty("text", text.left(at));
+    auto whole = load(width, text.left(at), true);
+    QVERIFY(whole);
+    QTRY_COMPARE(describeTable(tableRow(streamed.get())), describeTable(tableRow(whole.get())));
+  }
+  view(streamed.get())->setProperty("streaming", false);
+  auto finished = load(width, text, false);
+  QTRY_COMPARE(describeTable(tableRow(streamed.get())), describeTable(tableRow(finished.get())));
+  // The first body row starts where the header ends; every cell has its text.
+  auto* table = tableRow(streamed.get())->property("view").value<QQuickItem*>();
+  QQuickItem* header = findItem(table, QStringLiteral("headerRow"));
+  QQuickItem* first = findItem(table, QStringLiteral("bodyRow0"));
+  QVERIFY(header->height() > 30);
+  QCOMPARE(first->mapToItem(table, QPointF(0, 0)).y(), header->mapToItem(table, QPointF(0, header->height())).y());
+  QCOMPARE(textsUnder(findItem(table, QStringLiteral("bodyRow8"))).size(), 3);
+  for (QQuickItem* cell : textsUnder(table)) QVERIFY(!cell->property("text").toString().isEmpty());
+}
+
+void MarkdownViewTest::everyWordIsShown_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("table without separator")
+      << QStringLiteral("| Имя | Возраст |\n| Анна - инженер | 30 |\n| Борис | 25 |\n\nПосле таблицы.");
+  QTest::newRow("dash in a row after the separator")
+      << QStringLiteral("| Имя | Возраст |\n|---|---|\n| Анна - инженер | 30 |\n| Борис | 25 |");
+}
+
+// Whatever the answer's shape, every word of it is on screen.
+void MarkdownViewTest::everyWordIsShown() {
+  QFETCH(QString, text);
+  auto root = load(700, text, false);
+  QVERIFY(root);
+  const QStringList words = text.split(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), Qt::SkipEmptyParts);
+  const auto missing = [&] {
+    QString shown;
+    for (QQuickItem* t : textsUnder(view(root.get()))) shown += t->property("text").toString() + u' ';
+    QStringList lost;
+    for (const QString& w : words)
+      if (!shown.contains(w)) lost << w;
+    return lost.join(u',');
+  };
+  QTRY_COMPARE(missing(), QString());
+}
+
+// A table of thousands of columns costs a few dozen cells a row: the cells
+// past the cap are joined, as text, into the row's last cell.
+void MarkdownViewTest::wideTableIsBounded() {
+  QStringList header, separator, row;
+  for (int c = 0; c < 5000; ++c) {
+    header << QStringLiteral("h%1").arg(c);
+    separator << QStringLiteral("---");
+    row << QStringLiteral("c%1").arg(c);
+  }
+  const auto line = [](const QStringList& cells) { return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n"); };
+  const QString text = line(header) + line(separator) + line(row) + line(row);
+  QElapsedTimer timer;
+  timer.start();
+  auto root = load(700, text, false);
+  QVERIFY(root);
+  QTRY_VERIFY(tableRow(root.get()));
+  auto* table = tableRow(root.get())->property("view").value<QQuickItem*>();
+  QTRY_COMPARE(textsUnder(table).size(), 3 * 32);
+  QTRY_VERIFY(textsUnder(findItem(table, QStringLiteral("bodyRow1"))).last()->property("text").toString().endsWith(
+      QStringLiteral("c4998 | c4999")));
+  QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+  // The joined cell wraps within its capped width rather than stretching the grid.
+  QVERIFY(table->property("gridWidth").toDouble() < 32 * 140 + 600);
 }
 
 // A long answer draws only the rows near what its scrolling view shows:

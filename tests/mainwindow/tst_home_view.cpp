@@ -72,6 +72,15 @@ class HomeViewTest : public QObject {
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
   }
+  // The window in the appearance and at the size of the test's data row, its chat data loaded.
+  void openInRowAppearance() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    open(false);
+    window->resize(size);
+    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+  }
   void screenshot(const QString& name) {
     QTest::qWait(300);
     QVERIFY(saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
@@ -240,6 +249,40 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return !controller->showingZorvaProInfo(); }));
   }
 
+  void generationErrorUnderTheAnswer_data() { screenshots_data(); }
+  // The service's error that ended an answer shows at the foot of the chat,
+  // under the answer that stays as it came, and goes when the view model
+  // clears it.
+  void generationErrorUnderTheAnswer() {
+    openInRowAppearance();
+    ChatMessage question, answer;
+    question.id = 1;
+    question.role = ChatMessage::Role::user;
+    question.content = QList<MessageContent>{MessageContent::text(QStringLiteral("Сравни три языка программирования"))};
+    answer.id = 2;
+    answer.role = ChatMessage::Role::ai;
+    answer.content = QList<MessageContent>{MessageContent::text(
+        QStringLiteral("## Сравнение\n\nPython прост в изучении, Rust даёт безопасность памяти, а Go"))};
+    controller->chat()->showChat(controller->chat()->chats().first(), {question, answer});
+    QQuickItem* banner = item(QStringLiteral("generationErrorBanner"));
+    QVERIFY(banner);
+    QVERIFY(!shown(banner));
+
+    const QString error = QStringLiteral("Превышен лимит запросов. Попробуйте через минуту.");
+    controller->chat()->setGenerationError(error);
+    QVERIFY(spinUntil([&] { return shown(banner) && banner->opacity() == 1; }));
+    QCOMPARE(item(QStringLiteral("generationErrorText"))->property("text").toString(), error);
+    // At the foot of the chat, inside the window, over nothing but the transcript.
+    QQuickItem* section = item(QStringLiteral("chatSection"));
+    const QRectF place = banner->mapRectToItem(section, QRectF(0, 0, banner->width(), banner->height()));
+    QVERIFY(place.left() >= 0 && place.right() <= section->width());
+    QCOMPARE(place.bottom(), section->height() - 12);
+    screenshot(QStringLiteral("generation-error-") + QString::fromLatin1(QTest::currentDataTag()));
+
+    controller->chat()->setGenerationError(std::nullopt);
+    QVERIFY(spinUntil([&] { return !shown(banner); }));
+  }
+
   void screenshots_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QSize>("size");
@@ -249,12 +292,8 @@ class HomeViewTest : public QObject {
     QTest::newRow("home-small-light") << false << QSize(640, 480);
   }
   void screenshots() {
-    QFETCH(bool, dark);
     QFETCH(QSize, size);
-    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
-    open(false);
-    window->resize(size);
-    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+    openInRowAppearance();
     // Every part of the toolbar stays inside the window at the small size.
     QQuickItem* newChat = item(QStringLiteral("newChatButton"));
     QVERIFY(newChat->mapToScene(QPointF(newChat->width(), 0)).x() <= size.width());

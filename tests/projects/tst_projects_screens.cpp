@@ -103,6 +103,9 @@ class ProjectsScreensTest : public QObject {
         required property var projectsViewModel
         required property var chatViewModel
         property int chatRequests: 0
+        // What the window's own choice of project hears.
+        property var opened: []
+        property int listRequests: 0
         ProjectsSection {
           objectName: "section"
           anchors.fill: parent
@@ -110,6 +113,8 @@ class ProjectsScreensTest : public QObject {
           projectsViewModel: w.projectsViewModel
           chatViewModel: w.chatViewModel
           onChatSectionRequested: w.chatRequests++
+          onProjectOpened: (projectId, name) => w.opened.push(projectId + ":" + name)
+          onListRequested: w.listRequests++
         }
       })",
                       QUrl(QStringLiteral("qrc:/tst/Projects.qml")));
@@ -194,7 +199,14 @@ class ProjectsScreensTest : public QObject {
     texts = visibleTexts(item("projectList"));
     QVERIFY(!texts.contains(QStringLiteral("Исследование рынка")));
     QVERIFY(texts.contains(QStringLiteral("Отпуск в Италии")));
+    // The list holds the matches alone: no row is built for the others.
+    QCOMPARE(item("projectList")->property("count").toInt(), 1);
+    search->setProperty("text", QStringLiteral("zzz"));
+    QTest::qWait(50);
+    QCOMPARE(item("projectList")->property("count").toInt(), 0);
     search->setProperty("text", QString());
+    QTest::qWait(50);
+    QCOMPARE(item("projectList")->property("count").toInt(), 2);
 
     // Keyboard: Tab reaches "Создать", Return opens the sheet with the name
     // field focused; "Создать" works once a name is typed; Escape closes.
@@ -226,6 +238,14 @@ class ProjectsScreensTest : public QObject {
 
   void projectPage() {
     show();
+    openFirstProject();
+    // Opening from the list tells the window which project is open; going
+    // back to the list tells it none is.
+    QCOMPARE(window->property("opened").toStringList(), QStringList{"100:Исследование рынка"});
+    QCOMPARE(window->property("listRequests").toInt(), 0);
+    click(item("backToProjectsButton"));
+    QVERIFY(test::spinUntil([&] { return item("projectList") && item("projectList")->isVisible(); }));
+    QCOMPARE(window->property("listRequests").toInt(), 1);
     openFirstProject();
     const QStringList texts = visibleTexts(window->contentItem());
     for (const char* expected : {"Файлы", "Отчёт за квартал.pdf", "2,5 МБ", "18400 ток.", "Цены.json", "36 КБ",

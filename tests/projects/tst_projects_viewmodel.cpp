@@ -223,17 +223,19 @@ class ProjectsViewModelTest : public QObject {
     auto vm = f.makeViewModel();
     f.projects->delayRequests("GET", QStringLiteral("/projects/7/chats"), 60'000);
     [[maybe_unused]] auto pending = vm->loadProjectChats(7);  // the page of project 7 shows its cached chats
-    const auto byProject = vm->chatsByProjectId();
     auto& center = NotificationCenter::defaultCenter();
 
     center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(3, 7).toJson().toVariantMap()}});
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>{1});  // never inside the post
     settle();
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3, 1}));
+    // The sidebar's folder of the project lists it too.
+    QCOMPARE(chatIds(vm->chatsByProjectId().value(7)), QList<qint64>({3, 1}));
     center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(4, 8).toJson().toVariantMap()}});
     settle();
-    QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3, 1}));  // another project: only its cache
+    QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3, 1}));  // another project: not the open list
     QCOMPARE(chatIds(*f.cache->getCachedProjectChats(8)), QList<qint64>({4, 2}));
+    QCOMPARE(chatIds(vm->chatsByProjectId().value(8)), QList<qint64>({4, 2}));
     // Ignored: a chat outside projects, a foreign value, no value.
     center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(5, std::nullopt).toJson().toVariantMap()}});
     center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), QStringLiteral("x")}});
@@ -246,7 +248,8 @@ class ProjectsViewModelTest : public QObject {
     settle();
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3}));
     QCOMPARE(chatIds(*f.cache->getCachedProjectChats(7)), QList<qint64>({3}));
-    QCOMPARE(vm->chatsByProjectId(), byProject);  // the folders' lists change only by loads
+    QCOMPARE(chatIds(vm->chatsByProjectId().value(7)), QList<qint64>({3}));
+    QCOMPARE(chatIds(vm->chatsByProjectId().value(8)), QList<qint64>({4, 2}));
   }
 
   void uploadAndRemoveDocuments() {
@@ -280,13 +283,16 @@ class ProjectsViewModelTest : public QObject {
     QCOMPARE(vm->selectedProject()->documents->size(), 1);
     QCOMPARE(vm->selectedProject()->documents->at(0).name, QStringLiteral("report.pdf"));
 
+    // The list's copy carries the document as well, so a page opened again
+    // (built from the list) still shows it.
+    QCOMPARE(vm->projects().at(0).documents->size(), 1);
+    QCOMPARE(vm->projects().at(0).documents->at(0).name, QStringLiteral("report.pdf"));
+
     // The page follows the refreshed project; a second click while the
     // removal runs sends nothing more.
     ProjectDetailController page;
     page.setViewModel(vm.get());
-    page.setProject(vm->projects().at(0));
-    QCOMPARE(page.documents()->count(), 0);
-    page.setProject(*vm->selectedProject());
+    page.setProject(vm->projectFromVariant(vm->projectById(100)).value());
     QCOMPARE(page.documents()->count(), 1);
     f.server->clearRequests();
     const qint64 docId = vm->selectedProject()->documents->at(0).id;
@@ -294,6 +300,11 @@ class ProjectsViewModelTest : public QObject {
     page.deleteDocument(docId);
     QVERIFY(test::spinUntil([&] { return page.documents()->count() == 0; }));
     QCOMPARE(f.callLog(), QStringList({"DELETE /projects/100/documents/" + QString::number(docId), "GET /projects/100"}));
+    QVERIFY(vm->projects().at(0).documents->isEmpty());
+    ProjectDetailController reopened;
+    reopened.setViewModel(vm.get());
+    reopened.setProject(vm->projects().at(0));
+    QCOMPARE(reopened.documents()->count(), 0);
 
     // A storage reply without a URL ends the upload with the reason.
     f.server->route("POST", QStringLiteral("/storage/upload"), [](const standin::RecordedRequest&) {

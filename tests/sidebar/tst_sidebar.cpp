@@ -223,6 +223,16 @@ class SidebarTest : public QObject {
     QCOMPARE(window().selectedProjectId(), std::optional<qint64>(7));
     QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
 
+    // The page opened a chat of the project (or started one): the project is
+    // no longer selected, so the next click opens the page again.
+    window().showChatsFromProject();
+    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+    QCOMPARE(window().selectedProjectId(), std::nullopt);
+    sidebar().activate(QStringLiteral("project-7"));
+    QCOMPARE(window().selectedSection(), SidebarSection::Projects);
+    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(7));
+    QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
+
     // Expanded and selected: collapses and returns to the chats.
     sidebar().activate(QStringLiteral("project-7"));
     QVERIFY(!f.row(QStringLiteral("project-7"))->expanded);

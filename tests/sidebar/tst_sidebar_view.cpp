@@ -80,6 +80,67 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     QVERIFY(spinUntil([&] { return f.sidebar->rows()->find(key)->selected; }));
   }
 
+  // With 2,000 chats a pin and a rename change their own rows, as the rows
+  // model tells the list: no reset, nothing moved or redrawn besides them.
+  void longListChangesOnlyItsRows() {
+    for (int i = 0; i < 2000; ++i) f.chatService().addChat(QStringLiteral("Беседа %1").arg(i));
+    open();
+    QVERIFY(spinUntil([&] { return f.sidebar->rows()->count() >= 2000; }));
+    const auto idAt = [&](int i) { return f.chatService().chats().at(i).toObject().value(QStringLiteral("id")).toInteger(); };
+    SidebarRowsModel* rows = f.sidebar->rows();
+    QStringList changes;
+    const auto keysOf = [&](int first, int last) {
+      QStringList keys;
+      for (int r = first; r <= last; ++r) keys << rows->at(r).key;
+      return keys.join(QLatin1Char(','));
+    };
+    connect(rows, &QAbstractItemModel::modelReset, this, [&] { changes << QStringLiteral("reset"); });
+    connect(rows, &QAbstractItemModel::layoutChanged, this, [&] { changes << QStringLiteral("layout"); });
+    connect(rows, &QAbstractItemModel::rowsMoved, this, [&] { changes << QStringLiteral("moved"); });
+    connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [&](const QModelIndex&, int first, int last) { changes << QStringLiteral("removed ") + keysOf(first, last); });
+    connect(rows, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first, int last) { changes << QStringLiteral("inserted ") + keysOf(first, last); });
+    connect(rows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from, const QModelIndex& to) {
+      changes << QStringLiteral("changed ") + keysOf(from.row(), to.row());
+    });
+
+    // The first pin: the row leaves "Беседы" and comes back under the
+    // favourites' header, which comes with it.
+    const QString fifth = QString::number(idAt(5));
+    f.sidebar->menuAction(QStringLiteral("chat-") + fifth, QStringLiteral("pin"));
+    QVERIFY(spinUntil([&] { return rows->find(QStringLiteral("pinned-") + fifth) != nullptr; }));
+    QTest::qWait(20);
+    QCOMPARE(changes, QStringList({"removed chat-" + fifth, "inserted header-favorites", "inserted pinned-" + fifth}));
+    QCOMPARE(rows->at(2).key, QStringLiteral("header-favorites"));
+
+    // A second pin moves its one row.
+    changes.clear();
+    const QString tenth = QString::number(idAt(10));
+    f.sidebar->menuAction(QStringLiteral("chat-") + tenth, QStringLiteral("pin"));
+    QVERIFY(spinUntil([&] { return rows->find(QStringLiteral("pinned-") + tenth) != nullptr; }));
+    QTest::qWait(20);
+    QCOMPARE(changes, QStringList({"removed chat-" + tenth, "inserted pinned-" + tenth}));
+
+    // A rename reloads the list from the service; only the renamed row changes.
+    changes.clear();
+    const QString key = QStringLiteral("chat-") + QString::number(idAt(1500));
+    f.sidebar->menuAction(key, QStringLiteral("rename"));
+    f.sidebar->setChatRenameText(QStringLiteral("Новое имя"));
+    wait(f.sidebar->saveChatRenameTask());
+    QCOMPARE(rows->find(key)->title, QStringLiteral("Новое имя"));
+    QCOMPARE(changes, QStringList{"changed " + key});
+
+    // A click changes the rows of the chat it leaves and of the one it opens.
+    click(row(QStringLiteral("pinned-") + fifth));
+    QVERIFY(spinUntil([&] { return rows->find(QStringLiteral("pinned-") + fifth)->selected; }));
+    changes.clear();
+    click(row(QStringLiteral("pinned-") + tenth));
+    QVERIFY(spinUntil([&] { return rows->find(QStringLiteral("pinned-") + tenth)->selected; }));
+    QTest::qWait(20);
+    QCOMPARE(changes, QStringList({"changed pinned-" + fifth, "changed pinned-" + tenth}));
+  }
+
   void keyboard() {
     fillChats();
     open();

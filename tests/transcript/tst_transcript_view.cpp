@@ -7,6 +7,7 @@
 #include "support/QuickTestSupport.h"
 #include "support/WebEngineTestSupport.h"
 #include "../chatviewmodel/ChatViewModelTestSupport.h"
+#include "../chatviewmodel/StreamTestSupport.h"
 #include "PdfFixture.h"
 #include "StandInServer.h"
 #include "media/ImageViewer.h"
@@ -25,6 +26,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
@@ -177,6 +179,56 @@ class TranscriptViewTest : public QObject {
                           {MessageContent::text(body)}));
     }
     return messages;
+  }
+
+  // A long answer with a table streamed in, then a new chat (Ctrl+N), a
+  // question and its answer, again with a table: the service creates the
+  // chat while that answer streams, so the list is rebuilt under a table
+  // that is still growing. Every answer ends drawn whole.
+  void newChatAfterATableAnswer() {
+    test::StreamFixture s;
+    QVERIFY(s.start(true));
+    window_.chat = s.vm.get();
+    auto root = load(900, 700);
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (int round = 0; round < 3; ++round) {
+      const int rows = 60 + 20 * round;
+      QString answer = QStringLiteral("## Сравнение %1\n\n").arg(round) +
+                       QStringLiteral("Подробный ответ с **жирным** текстом и `кодом`. ").repeated(12) +
+                       QStringLiteral("\n\n| Язык | Год | Заметка |\n|:--|:-:|--:|\n");
+      for (int i = 0; i < rows; ++i) answer += QStringLiteral("| Язык %1 | %2 | заметка **%1** |\n").arg(i).arg(1990 + i % 30);
+      answer += QStringLiteral("\nИтог: ") + QStringLiteral("ещё немного текста. ").repeated(10);
+      // The service streams it in small chunks, a few milliseconds apart.
+      s.chat->setAnswerScript([&s, answer](qint64) {
+        auto* timer = new QTimer(s.chat.get());
+        auto at = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, s.chat.get(), [&s, timer, answer, at] {
+          if (*at >= answer.size()) {
+            timer->stop();
+            timer->deleteLater();
+            s.chat->sendFrame({{QStringLiteral("event"), QStringLiteral("end")}, {QStringLiteral("data"), QJsonObject{}}});
+            return;
+          }
+          s.chat->sendFrame({{QStringLiteral("event"), QStringLiteral("chunk")},
+                             {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), answer.mid(*at, 30)}}}});
+          *at += 30;
+        });
+        timer->start(3);
+      });
+      s.vm->createChat();
+      QTRY_COMPARE(s.vm->messages().size(), 0);
+      test::wait(s.vm->sendMessage(QStringLiteral("Сравни языки, вариант %1").arg(round)));
+      QVERIFY(test::spinUntil([&] { return !s.vm->isGenerating(); }, 30000));
+      QVERIFY(s.vm->activeChat());
+      // The answer's table, with every row.
+      QTRY_VERIFY(findType(window->contentItem(), QStringLiteral("MarkdownTableView")));
+      QQuickItem* table = findType(window->contentItem(), QStringLiteral("MarkdownTableView"));
+      QTRY_COMPARE(table->property("table").value<QObject*>()->property("count").toInt(), rows);
+    }
+    root.reset();
+    window_.chat = vm_.get();
   }
 
   // Rows of very different heights: the list still ends at the last one.

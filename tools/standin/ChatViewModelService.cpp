@@ -72,7 +72,11 @@ ChatViewModelService::ChatViewModelService(StandInServer& server, ChatServiceSta
     static const QRegularExpression re(QStringLiteral("/chats/(-?\\d+)/messages"));
     const qint64 id = re.match(r.endpoint).captured(1).toLongLong();
     bool known = false;
-    for (const QJsonValue& c : chat_->chats()) known = known || c.toObject().value(QStringLiteral("id")).toInteger() == id;
+    const QJsonArray chats = chat_->chats();  // const: walking it copies nothing
+    for (const QJsonValue& c : chats) {
+      known = c.toObject().value(QStringLiteral("id")).toInteger() == id;
+      if (known) break;  // a long list is not walked to its end for every chat opened
+    }
     if (!known) return Reply::json(R"({"message":"Chat not found"})", 404);
     const QJsonArray list = chat_->messages(id);
     Reply reply = Reply::json(bareMessages_ ? bytesOf(list) : bytesOf(QJsonObject{{QStringLiteral("data"), list}}));

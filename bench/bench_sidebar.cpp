@@ -1,0 +1,112 @@
+// The sidebar over a main window against the loopback stand-in, with a short
+// and a long chat list: selecting a chat (what a click on its row runs: the
+// section, the chat view model's selection with its cache read and its fetch,
+// and the sidebar's rows following it) and pinning one (the favourite
+// request, the chat list's move and the rows it moves). Both act on chats near
+// the top, where people click. Measured as main-thread CPU time (the stand-in
+// answers on the same thread); "vs_200" is the cost over that of the same
+// action with 200 chats in the same run, which must stay within 1.5.
+#include "BenchSupport.h"
+#include "../tests/sidebar/SidebarTestSupport.h"
+#include "chatviewmodel/ChatViewModel.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace zorva;
+
+namespace {
+
+using bench::threadCpuSeconds;
+
+struct World {
+  test::SidebarFixture f;
+  ChatViewModel& chat() { return *f.controller->chat(); }
+
+  explicit World(int count) {
+    if (!f.start()) qFatal("the stand-in did not start");
+    for (int i = 0; i < count; ++i) f.chatService().addChat(QStringLiteral("Беседа %1").arg(i));
+    test::wait(chat().loadChats());
+    if (chat().chats().size() != count || f.sidebar->rows()->count() < count) qFatal("the chats did not load");
+  }
+  ~World() { f.stop(); }
+};
+
+std::map<std::string, double> costAt200;
+
+// The median round: one round that meets the stand-in's or the allocator's
+// housekeeping says nothing about the action.
+void report(benchmark::State& state, const std::string& name, int count, std::vector<double> rounds) {
+  std::sort(rounds.begin(), rounds.end());
+  const double perAction = rounds.at(rounds.size() / 2);
+  state.counters["chats"] = count;
+  state.counters["cpu_ms"] = perAction * 1000;
+  state.counters["cpu_ms_max"] = rounds.back() * 1000;
+  if (count == 200) costAt200[name] = perAction;
+  if (costAt200.count(name)) state.counters["vs_200"] = perAction / costAt200[name];
+}
+
+void BM_SelectChat(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  World w(count);
+  const Chat a = w.chat().chats().at(3);
+  const Chat b = w.chat().chats().at(4);
+  // Each chat opened once before, as a user moving between two chats does.
+  test::wait(w.chat().selectChat(a));
+  test::wait(w.chat().selectChat(b));
+  bool toA = true;
+  std::vector<double> rounds;
+  for (auto _ : state) {
+    const Chat& next = toA ? a : b;
+    toA = !toA;
+    const double t0 = threadCpuSeconds();
+    w.f.controller->setSelectedSection(SidebarSection::Chats);
+    test::wait(w.chat().selectChat(next));
+    const double spent = threadCpuSeconds() - t0;
+    rounds.push_back(spent);
+    state.SetIterationTime(spent);
+  }
+  report(state, "select", count, rounds);
+}
+
+void BM_PinChat(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  World w(count);
+  // One chat is a favourite already, so the favourites' header stays.
+  test::wait(w.chat().toggleFavorite(w.chat().chats().at(0)));
+  std::vector<double> rounds;
+  for (auto _ : state) {
+    const Chat chat = w.chat().chats().at(5);
+    const double t0 = threadCpuSeconds();
+    test::wait(w.chat().toggleFavorite(chat));
+    const double spent = threadCpuSeconds() - t0;
+    rounds.push_back(spent);
+    state.SetIterationTime(spent);
+    // Unpinned again, unmeasured, so every round pins the same way.
+    const int row = w.chat().chatsModel()->indexOfId(chat.id);
+    test::wait(w.chat().toggleFavorite(w.chat().chats().at(row)));
+  }
+  report(state, "pin", count, rounds);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SelectChat)->Arg(200)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PinChat)->Arg(200)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+int main(int argc, char** argv) {
+  zorva::test::isolateUserFolders();
+  qputenv("QT_LOGGING_RULES", "zorva.info=false");
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
