@@ -111,15 +111,31 @@ std::optional<QString> nonEmpty(QStringView s) {
   return s.toString();
 }
 
-// "^\s*!\[(.*?)\]\((.*?)\)\s*$": the whole text is one image.
+// The ")" that closes an image's address starting at `from`: the first one,
+// or, when a "(" of the address comes before it (".../Foo_(bar)"), the next
+// one if no blank lies between them. -1 when there is none. Only the
+// address is read, so the scans of one text stay linear.
+qsizetype imageAddressEnd(QStringView s, qsizetype from) {
+  const qsizetype first = s.indexOf(u')', from);
+  if (first < 0) return -1;
+  if (!s.mid(from, first - from).contains(u'(')) return first;
+  for (qsizetype i = first + 1; i < s.size() && !s[i].isSpace(); ++i)
+    if (s[i] == u')') return i;
+  return first;
+}
+
+// "![alt](url)" with blanks around and nothing else: the whole text is one
+// image. The address ends at its own ")", so text after it (a caption, a
+// second image) makes the text no image line and is kept.
 bool matchImageBlock(QStringView s, QString* alt, QString* url) {
   qsizetype b = 0, e = s.size();
   while (b < e && s[b].isSpace()) ++b;
   while (e > b && s[e - 1].isSpace()) --e;
   if (e - b < 5 || s[b] != u'!' || s[b + 1] != u'[' || s[e - 1] != u')') return false;
-  const qsizetype close = e - 1;
   const qsizetype k = s.indexOf(u"](", b + 2);
-  if (k < 0 || k + 2 > close) return false;
+  if (k < 0 || k + 2 > e - 1) return false;
+  const qsizetype close = imageAddressEnd(s.left(e), k + 2);
+  if (close != e - 1) return false;
   const QStringView altPart = s.mid(b + 2, k - b - 2), urlPart = s.mid(k + 2, close - k - 2);
   if (altPart.contains(u'\n') || urlPart.contains(u'\n')) return false;
   *alt = altPart.toString();
@@ -416,7 +432,7 @@ std::optional<QList<Block>> parseLineWithInlineImages(QStringView text) {
     if (s < 0) break;
     const qsizetype k = text.indexOf(u"](", s + 2);
     if (k < 0) break;
-    const qsizetype r = text.indexOf(u')', k + 2);
+    const qsizetype r = imageAddressEnd(text, k + 2);
     if (r < 0) break;
     const QStringView before = trimBlanks(text.mid(last, s - last));
     if (!before.isEmpty()) blocks.append(Block::paragraph(before.toString()));

@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtQml/qqmlextensionplugin.h>
@@ -88,6 +89,8 @@ class MarkdownViewTest : public QObject {
   void streamingKeepsItems();
   void farBlocksAreHidden();
   void copyByKeyboard();
+  void lostText_data();
+  void lostText();
   void screenshots_data();
   void screenshots();
   void formulaScreenshots_data();
@@ -345,6 +348,54 @@ void MarkdownViewTest::copyByKeyboard() {
   QVERIFY(button->hasActiveFocus());
   QTest::keyClick(window, Qt::Key_Return);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ls -la"));
+}
+
+// Text that a rule of the parser could swallow is shown: every word of the
+// input outside an image's own markdown is in a text item, and every image
+// is a picture of its own address.
+void MarkdownViewTest::lostText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("images");
+  QTest::newRow("image and caption") << QStringLiteral("![Логотип](https://example.com/logo.png) (официальный логотип)") << 1;
+  QTest::newRow("two images") << QStringLiteral("![a](https://example.com/a.png) ![b](https://example.com/b.png)") << 2;
+  QTest::newRow("two images and words")
+      << QStringLiteral("До ![a](https://example.com/a.png) между ![b](https://example.com/b.png) (после)") << 2;
+  QTest::newRow("address with parentheses")
+      << QStringLiteral("![Схема](https://example.com/wiki/Plan_(v2).png) — подпись (снизу)") << 1;
+  QTest::newRow("caption on the next line") << QStringLiteral("![Фото](https://example.com/p.png)\n(снято вчера)") << 1;
+}
+
+void MarkdownViewTest::lostText() {
+  QFETCH(QString, text);
+  QFETCH(int, images);
+  auto root = load(600, text, false);
+  QVERIFY(root);
+  QObject* blocks = view(root.get())->property("blocks").value<QObject*>();
+  QTRY_VERIFY(blocks->property("count").toInt() > 0);
+  QString shown;
+  QStringList addresses;
+  for (int i = 0; i < blocks->property("count").toInt(); ++i) {
+    QQuickItem* r = row(root.get(), i);
+    QVERIFY(r);
+    if (r->property("kind").toString() == QLatin1String("image")) {
+      QCOMPARE(r->property("imageSource").toString(), QStringLiteral("remote"));
+      QVERIFY(r->height() > 0);
+      addresses << r->property("imageUrl").toUrl().toString();
+      continue;
+    }
+    QObject* edit = r->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
+    QVERIFY(edit);
+    QTRY_VERIFY(!edit->property("text").toString().isEmpty());
+    shown += edit->property("text").toString() + u' ';
+  }
+  QCOMPARE(addresses.size(), images);
+  static const QRegularExpression image(QStringLiteral(R"(!\[([^\]]*)\]\((\S*\.png)\))"));
+  auto it = image.globalMatch(text);
+  for (const QString& address : addresses) QCOMPARE(address, it.next().captured(2));
+  QString words = text;
+  words.replace(image, QStringLiteral(" "));
+  for (const QString& word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    QVERIFY2(shown.contains(word), qPrintable(word + QStringLiteral(" not in: ") + shown));
 }
 
 void MarkdownViewTest::screenshots_data() {
