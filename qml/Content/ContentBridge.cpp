@@ -46,8 +46,9 @@ void StyledTextFill::fill() {
   // Anything but a text run's own fill leaves the document unknown to it.
   const bool run = block_.canConvert<TextRun>(), block = block_.canConvert<Block>();
   if (kind_ != QLatin1String("text") || !(run || block)) textFiller_ = {};
+  if (kind_ != QLatin1String("code")) codeFiller_ = {};
   if (kind_ == QLatin1String("code"))
-    fillCode(doc, text_, language_, colors);
+    codeFiller_.fill(doc, text_, language_, colors);
   else if (kind_ == QLatin1String("cell"))
     fillTableCell(doc, text_, header_, colors);
   else if (run)

@@ -68,6 +68,8 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   int fills_ = 0;
   // A text block that grows is written into its document from where it changed.
   zorva::content::TextBlockFiller textFiller_;
+  // So does code that grows.
+  zorva::content::CodeFiller codeFiller_;
 };
 
 // The stretch of an item that the scrolling view around it shows, with a

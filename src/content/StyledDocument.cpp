@@ -160,6 +160,16 @@ qsizetype writePieces(QTextCursor& cursor, const QList<Piece>& pieces, qsizetype
   return written;
 }
 
+// An edit that removed text from `at` on may have removed the paragraph
+// there with it when that paragraph was empty (a "***" still hidden while
+// streaming), leaving the format of a paragraph that followed: the
+// paragraph at `at` gets its own piece's format back.
+void keepParagraphFormat(QTextCursor& cursor, qsizetype at, const Piece& piece) {
+  cursor.setPosition(int(at));
+  cursor.setBlockFormat(paragraphFormat(piece));
+  cursor.setBlockCharFormat(QTextCharFormat());
+}
+
 // The document holds the pieces and nothing else.
 void fillPieces(QTextDocument& document, const QList<Piece>& pieces, const ContentColors& colors) {
   resetDocument(document);
@@ -227,6 +237,7 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
       if (cursor.hasSelection()) cursor.removeSelectedText();
       editWritten_ = writeRuns(cursor, pieces.at(d), j, sameInRun, colors);
       editWritten_ += writePieces(cursor, pieces, d + 1, colors);
+      keepParagraphFormat(cursor, at, pieces.at(d));
       cursor.endEditBlock();
       editStart_ = at;
     } else if (d > 0 && (d < pieces.size() || d < pieces_.size())) {
@@ -238,6 +249,7 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
       cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
       if (cursor.hasSelection()) cursor.removeSelectedText();
       editWritten_ = writePieces(cursor, pieces, d, colors);
+      keepParagraphFormat(cursor, at, pieces.at(d - 1));
       cursor.endEditBlock();
       editStart_ = at;
     } else if (d == 0 && (!pieces.isEmpty() || !pieces_.isEmpty())) {
@@ -255,25 +267,83 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
   pieces_ = std::move(pieces);
 }
 
-void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
-  resetDocument(document);
-  QTextCursor cursor(&document);
+namespace {
+
+QTextBlockFormat codeParagraph() {
   QTextBlockFormat paragraph;
   paragraph.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
-  cursor.beginEditBlock();
-  cursor.setBlockFormat(paragraph);
-  const QFont base = makeFont(monoFontFamily(), 14, 400);
-  cursor.insertText(code, charFormat(base, colors.label));
-  const QFont bold = makeFont(monoFontFamily(), 14, 700);
-  for (const SyntaxHighlighter::TokenSpan& span : SyntaxHighlighter::highlight(code, language)) {
-    cursor.setPosition(int(span.start));
-    cursor.setPosition(int(span.start + span.length), QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    f.setForeground(tokenColor(int(span.token)));
-    if (span.token == SyntaxHighlighter::Token::keyword) f.setFont(bold, QTextCharFormat::FontPropertiesAll);
-    cursor.mergeCharFormat(f);
+  return paragraph;
+}
+
+QTextCharFormat tokenFormat(SyntaxHighlighter::Token token, const ContentColors& colors) {
+  using SyntaxHighlighter::Token;
+  if (token == Token::plain) return charFormat(makeFont(monoFontFamily(), 14, 400), colors.label);
+  return charFormat(makeFont(monoFontFamily(), 14, token == Token::keyword ? 700 : 400), tokenColor(int(token)));
+}
+
+// A document breaks a line at "\r\n" as at "\n" but counts one character
+// for it; the highlighter's positions must count the same.
+QString withLineFeeds(const QString& code) {
+  if (!code.contains(u'\r')) return code;
+  QString out = code;
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return out;
+}
+
+}  // namespace
+
+void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
+  CodeFiller().fill(document, code, language, colors);
+}
+
+void CodeFiller::fill(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
+  using SyntaxHighlighter::Token;
+  const QString text = withLineFeeds(code);
+  const bool inPlace = document_ == &document && document.characterCount() == characterCount_ && colors == colors_ &&
+                       language == language_;
+  if (!inPlace) highlight_.reset();
+  const qsizetype same = inPlace ? commonPrefixLength(text, written_) : 0;
+  const qsizetype from = inPlace ? std::min(same, highlight_.update(text, language, same)) : highlight_.update(text, language, 0);
+  const std::vector<Token>& tokens = highlight_.tokens();
+  editStart_ = from;
+  editWritten_ = 0;
+  if (!inPlace || from < written_.size() || from < text.size()) {
+    QTextCursor cursor(&document);
+    if (!inPlace) {
+      resetDocument(document);
+      cursor = QTextCursor(&document);
+    }
+    // One edit: the document (and the text item showing it) lays out once.
+    cursor.beginEditBlock();
+    if (inPlace) {
+      cursor.setPosition(int(from));
+      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      if (cursor.hasSelection()) cursor.removeSelectedText();
+    }
+    // The paragraph the edit starts in has the format a whole fill gives it
+    // (whatever paragraph the removal left there), and the lines written
+    // after it take it on.
+    cursor.setBlockFormat(codeParagraph());
+    QTextCharFormat formats[int(Token::plain) + 1];
+    for (int t = 0; t <= int(Token::plain); ++t) formats[t] = tokenFormat(Token(t), colors);
+    for (qsizetype i = from; i < text.size();) {
+      qsizetype j = i + 1;
+      while (j < text.size() && tokens[size_t(j)] == tokens[size_t(i)]) ++j;
+      cursor.insertText(text.mid(i, j - i), formats[int(tokens[size_t(i)])]);
+      i = j;
+    }
+    editWritten_ = text.size() - from;
+    // Each line takes its character format from the line break before it.
+    cursor.setPosition(int(from));
+    const int start = cursor.block().position();
+    cursor.setBlockCharFormat(start == 0 ? QTextCharFormat() : formats[int(tokens[size_t(start - 1)])]);
+    cursor.endEditBlock();
   }
-  cursor.endEditBlock();
+  document_ = &document;
+  characterCount_ = document.characterCount();
+  language_ = language;
+  colors_ = colors;
+  written_ = text;
 }
 
 namespace {
