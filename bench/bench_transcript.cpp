@@ -10,9 +10,9 @@
 //
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
-// Two shapes of answer: one paragraph that grows from start to end (the
-// worst case: its one text block is laid out whole on every beat) and
-// paragraphs, lists and code separated by blank lines (as answers are).
+// Three shapes of answer: one paragraph that grows from start to end (the
+// worst case for text layout), paragraphs, lists and code separated by blank
+// lines (as answers are), and one code block that grows from start to end.
 // "cpu_s_per_KB" must stay close between sizes ("per_KB_vs_10KB", within
 // the shape, in the same run); "frame_ms_max" is the longest
 // beat from the chunk's arrival to a drawn frame. Frames are drawn here on
@@ -221,9 +221,12 @@ std::map<int, double> streamCpuPerKbAt10;
 void BM_StreamThroughView(benchmark::State& state) {
   const int kilobytes = static_cast<int>(state.range(0));
   // 0: the worst case, one paragraph that grows for the whole answer;
-  // 1: paragraphs, lists, headers and code blocks separated by blank lines.
+  // 1: paragraphs, lists, headers and code blocks separated by blank lines;
+  // 2: one code block that grows for the whole answer.
   const int shape = static_cast<int>(state.range(1));
-  const QStringList chunks = shape == 0 ? bench::chunksOf(kilobytes) : bench::paragraphChunksOf(kilobytes);
+  const QStringList chunks = shape == 0   ? bench::chunksOf(kilobytes)
+                             : shape == 1 ? bench::paragraphChunksOf(kilobytes)
+                                          : bench::codeChunksOf(kilobytes);
   Screen& s = screen();
   qsizetype expected = 0;
   for (const QString& chunk : chunks) expected += chunk.size();
@@ -273,7 +276,7 @@ void BM_StreamThroughView(benchmark::State& state) {
 BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_StreamThroughView)
     ->ArgNames({"KB", "shape"})
-    ->ArgsProduct({{10, 40, 200}, {0, 1}})
+    ->ArgsProduct({{10, 40, 200}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -58,11 +58,29 @@ void StyledTextFill::fill() {
   else
     doc.clear();
   // The text item draws each paragraph from its laid-out glyphs: kept, they
-  // are not shaped a second time for drawing after every layout.
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
-    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
+  // are not shaped a second time for drawing after every layout. Only the
+  // paragraphs the fill wrote are new.
+  enableLayoutCache(doc, kind_ == QLatin1String("code") ? codeFiller_.lastEditStart()
+                         : run || block                  ? textFiller_.lastEditStart()
+                                                         : 0);
   ++fills_;
   Q_EMIT filled();
+}
+
+void StyledTextFill::enableLayoutCache(QTextDocument& doc, qsizetype from) {
+  for (QTextBlock block = doc.findBlock(int(from)); block.isValid(); block = block.next())
+    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
+}
+
+void StyledTextFill::relayout() {
+  if (!document_ || !document_->textDocument() || kind_ != QLatin1String("text")) return;
+  textFiller_.relayout(*document_->textDocument());
+  enableLayoutCache(*document_->textDocument(), 0);
+}
+
+QString StyledTextFill::selectedText(int from, int to) const {
+  if (!document_ || !document_->textDocument()) return {};
+  return TextBlockFiller::plainText(*document_->textDocument(), from, to);
 }
 
 void ViewportBand::setTarget(QQuickItem* target) {

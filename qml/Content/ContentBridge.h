@@ -46,6 +46,12 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   int fills() const { return fills_; }
   void classBegin() override {}
   void componentComplete() override;
+  // The text item's width changed: a long paragraph is cut again where its
+  // lines now start.
+  Q_INVOKABLE void relayout();
+  // The text between two positions, as copying gives it: a long paragraph
+  // held in pieces reads as one.
+  Q_INVOKABLE QString selectedText(int from, int to) const;
 
  Q_SIGNALS:
   void changed();
@@ -54,6 +60,7 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
  private:
   void schedule();
   void fill();
+  static void enableLayoutCache(QTextDocument& doc, qsizetype from);
 
   QPointer<QQuickTextDocument> document_;
   QString kind_ = QStringLiteral("text");

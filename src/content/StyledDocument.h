@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace zorva::content {
@@ -50,9 +51,19 @@ class TextBlockFiller {
     fill(document, QList<Block>{block}, streaming, colors);
   }
   // Where the last fill started to change the document (0 when it filled it
-  // whole), and how many characters it wrote.
+  // whole), and how many characters it wrote, counted in the run's text.
   qsizetype lastEditStart() const { return editStart_; }
   qsizetype lastEditWritten() const { return editWritten_; }
+  // A document laid out at a width (as a text item's is) holds a long
+  // paragraph as several, cut where its lines start, so that appending to it
+  // lays out only its last piece. After the width changed, cuts the
+  // document again where its lines now start.
+  void relayout(QTextDocument& document);
+  // Where the run's paragraphs were cut (positions in the run's text).
+  const QList<qsizetype>& cuts() const { return cuts_; }
+  // The text between two positions of a document this filled, each cut
+  // paragraph whole again, paragraphs apart by "\n".
+  static QString plainText(const QTextDocument& document, int from, int to);
 
   // One block of the run as the document holds it.
   struct Piece {
@@ -72,6 +83,11 @@ class TextBlockFiller {
   QList<Piece> pieces_;       // what the document holds
   qsizetype editStart_ = 0;
   qsizetype editWritten_ = 0;
+  QList<qsizetype> cuts_;  // ascending: where a continuation starts, in the run's text
+  double cutWidth_ = -1;
+
+  qsizetype uncutFrom(QTextCursor& cursor, qsizetype at);
+  void cutFrom(QTextDocument& document, qsizetype from);
 };
 
 // Fills a document with highlighted code: 14-pixel monospaced text in the

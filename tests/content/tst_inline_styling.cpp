@@ -13,7 +13,9 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -105,6 +107,7 @@ class InlineStylingTest : public QObject {
   void streamedFillEqualsWholeFill();
   void streamedRunEqualsWholeRun();
   void streamEndsAsSetWhole();
+  void longParagraphsAreCutAtLines();
   void windowsLineEndsInCode();
   void streamedCodeEqualsWholeCode();
 };
@@ -516,6 +519,75 @@ void InlineStylingTest::streamEndsAsSetWhole() {
       }
     }
   }
+}
+
+namespace {
+
+// Every line as drawn: where it stands and what it holds.
+QStringList drawnLines(QTextDocument& doc) {
+  QStringList out;
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QRectF box = layout->blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+      const QTextLine line = lines->lineAt(i);
+      out << QStringLiteral("%1,%2:%3")
+                 .arg(box.x() + line.x())
+                 .arg(box.y() + line.y())
+                 .arg(block.text().mid(line.textStart(), line.textLength()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A long paragraph streamed into a document laid out at a width is held as
+// several paragraphs cut where its lines start: every line is drawn where
+// and as the paragraph whole draws it (indents and spacing included), the
+// pieces stay short, copying reads the text whole, and a new width cuts
+// again where the lines now start.
+void InlineStylingTest::longParagraphsAreCutAtLines() {
+  const QString words = QStringLiteral("Слово **жирное** и *курсив*, `код` и текст потока. ").repeated(60);
+  const QString answer = QStringLiteral("## Заголовок\n\n") + words + QStringLiteral("\n\n- ") + words.left(2500) +
+                         QStringLiteral("\n3. ") + words.left(1800) + QStringLiteral("\n\nКонец.");
+  QRandomGenerator rng(29);
+  QTextDocument doc;
+  doc.setTextWidth(320);
+  TextBlockFiller filler;
+  qsizetype at = 0;
+  while (at < answer.size()) {
+    at = std::min(answer.size(), at + 40 + qsizetype(rng.bounded(400)));
+    const QList<Block> run = parseBlocks(answer.left(at));
+    filler.fill(doc, run, true, colors);
+    QTextDocument whole;
+    whole.setTextWidth(320);
+    fillTextRun(whole, run, true, colors);
+    QCOMPARE(drawnLines(doc), drawnLines(whole));
+    QCOMPARE(TextBlockFiller::plainText(doc, 0, doc.characterCount() - 1), whole.toPlainText());
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) QVERIFY(block.length() < 1024 + 320);
+  }
+  QVERIFY2(filler.cuts().size() >= 5, qPrintable(QString::number(filler.cuts().size())));
+  const QList<Block> run = parseBlocks(answer);
+  filler.fill(doc, run, false, colors);
+  {
+    QTextDocument whole;
+    whole.setTextWidth(320);
+    fillTextRun(whole, run, false, colors);
+    QCOMPARE(drawnLines(doc), drawnLines(whole));
+  }
+  for (const double width : {200.0, 520.0}) {
+    doc.setTextWidth(width);
+    filler.relayout(doc);
+    QTextDocument whole;
+    whole.setTextWidth(width);
+    fillTextRun(whole, run, false, colors);
+    QCOMPARE(drawnLines(doc), drawnLines(whole));
+  }
+  // A selection across a cut copies as the paragraph reads.
+  const int cut = int(filler.cuts().first());
+  QCOMPARE(TextBlockFiller::plainText(doc, cut - 30, cut + 31), doc.toPlainText().remove(cut, 1).mid(cut - 30, 60));
 }
 
 // "\r\n" ends a code line as "\n" does: each token is coloured where it
