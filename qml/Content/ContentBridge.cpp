@@ -47,9 +47,13 @@ void StyledTextFill::fill() {
   const bool run = block_.canConvert<TextRun>(), block = block_.canConvert<Block>();
   if (kind_ != QLatin1String("text") || !(run || block)) textFiller_ = {};
   if (kind_ != QLatin1String("code")) codeFiller_ = {};
-  if (kind_ == QLatin1String("code"))
+  if (kind_ == QLatin1String("code")) {
     codeFiller_.fill(doc, text_, language_, colors);
-  else if (kind_ == QLatin1String("cell"))
+    // Lines before the edit stand: their width counts as it was.
+    if (codeFiller_.lastEditStart() == 0) naturalWidth_ = 0;
+    for (QTextBlock b = doc.findBlock(int(codeFiller_.lastEditStart())); b.isValid(); b = b.next())
+      naturalWidth_ = std::max(naturalWidth_, codeLineWidth(b.text()));
+  } else if (kind_ == QLatin1String("cell"))
     fillTableCell(doc, text_, header_, colors);
   else if (run)
     textFiller_.fill(doc, block_.value<TextRun>().blocks, streaming_, colors);
@@ -65,6 +69,22 @@ void StyledTextFill::fill() {
                                                          : 0);
   ++fills_;
   Q_EMIT filled();
+}
+
+// A code line's width unwrapped, laid out as its paragraph is (tab stops
+// included) in the code font; bold keywords keep a monospaced font's advance.
+double StyledTextFill::codeLineWidth(const QString& line) {
+  static const QFont font = [] {
+    QFont f(monoFontFamily());
+    f.setPixelSize(14);
+    return f;
+  }();
+  if (line.isEmpty()) return 0;
+  QTextLayout layout(line, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  return layout.maximumWidth();
 }
 
 void StyledTextFill::enableLayoutCache(QTextDocument& doc, qsizetype from) {

@@ -41,9 +41,14 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QColor textColor MEMBER textColor_ NOTIFY changed)
   Q_PROPERTY(bool dark MEMBER dark_ NOTIFY changed)
   Q_PROPERTY(int fills READ fills NOTIFY filled)
+  // Code: the width of its longest line, for a text item that does not wrap
+  // to take as its width. Given its width, the item does not lay its whole
+  // document out again at no width to measure it after every change.
+  Q_PROPERTY(double naturalWidth READ naturalWidth NOTIFY filled)
  public:
   explicit StyledTextFill(QObject* parent = nullptr);
   int fills() const { return fills_; }
+  double naturalWidth() const { return naturalWidth_; }
   void classBegin() override {}
   void componentComplete() override;
   // The text item's width changed: a long paragraph is cut again where its
@@ -61,6 +66,7 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   void schedule();
   void fill();
   static void enableLayoutCache(QTextDocument& doc, qsizetype from);
+  static double codeLineWidth(const QString& line);
 
   QPointer<QQuickTextDocument> document_;
   QString kind_ = QStringLiteral("text");
@@ -73,6 +79,7 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   bool dark_ = false;
   bool pending_ = false;
   int fills_ = 0;
+  double naturalWidth_ = 0;
   // A text block that grows is written into its document from where it changed.
   zorva::content::TextBlockFiller textFiller_;
   // So does code that grows.
