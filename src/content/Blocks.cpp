@@ -151,7 +151,10 @@ class Parser {
     inCode_ = start.inFence;
     codeLanguage_ = start.fenceLanguage;
     codeStart_ = start.codeStart;
-    if (!start.paragraph.isEmpty()) paragraph_.append(start.paragraph);
+    if (!start.paragraph.isEmpty()) {
+      paragraph_.append(start.paragraph);
+      firstLineHoldsNoImage_ = start.paragraphHoldsNoImage;
+    }
     lastResume_ = lastResume;
     qsizetype pos = start.offset;
     for (;;) {
@@ -306,22 +309,34 @@ class Parser {
   void flushParagraph() {
     if (paragraph_.isEmpty()) return;
     QString joined;
+    // The lines at the start that hold no image: the growing paragraph of a
+    // stream is searched for images only in its lines since the last update.
+    bool noImage = true;
+    qsizetype imageFreeBefore = 0;
+    const auto noteResume = [&] {
+      if (!lastResume_) return;
+      lastResume_->paragraph = joined;
+      lastResume_->paragraphHoldsNoImage = noImage;
+    };
     for (qsizetype i = 0; i < paragraph_.size(); ++i) {
-      if (i == resumeLines_ && lastResume_) lastResume_->paragraph = joined;
+      if (i == resumeLines_) noteResume();
       if (i) joined += u' ';
       joined += paragraph_.at(i);
+      noImage = noImage && (i == 0 && firstLineHoldsNoImage_ ? true : !paragraph_.at(i).contains(u"!["));
+      if (noImage) imageFreeBefore = joined.size();
     }
-    if (resumeLines_ == paragraph_.size() && lastResume_) lastResume_->paragraph = joined;
+    if (resumeLines_ == paragraph_.size()) noteResume();
     resumeLines_ = -1;
     paragraph_.clear();
+    firstLineHoldsNoImage_ = false;
     joined = trimBlanks(joined).toString();
     if (joined.isEmpty()) return;
     QString alt, url;
-    if (matchImageBlock(joined, &alt, &url)) {
+    if (imageFreeBefore == 0 && matchImageBlock(joined, &alt, &url)) {
       out_.append(Block::image(url, alt.isEmpty() ? std::nullopt : std::optional<QString>(alt)));
       return;
     }
-    if (auto parts = parseLineWithInlineImages(joined)) {
+    if (auto parts = parseLineWithInlineImages(joined, std::min(imageFreeBefore, joined.size()))) {
       out_.append(*parts);
       return;
     }
@@ -338,6 +353,7 @@ class Parser {
   StreamingBlockParser::ResumePoint* lastResume_ = nullptr;
   // How many lines of the open paragraph lie before the last resume point.
   qsizetype resumeLines_ = -1;
+  bool firstLineHoldsNoImage_ = false;
 };
 
 }  // namespace
@@ -424,9 +440,9 @@ QList<ColumnAlignment> parseTableAlignments(QStringView line) {
   return result;
 }
 
-std::optional<QList<Block>> parseLineWithInlineImages(QStringView text) {
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom) {
   QList<Block> blocks;
-  qsizetype last = 0, from = 0;
+  qsizetype last = 0, from = searchFrom;
   for (;;) {
     const qsizetype s = text.indexOf(u"![", from);
     if (s < 0) break;

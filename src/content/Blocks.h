@@ -61,7 +61,9 @@ QStringList parseTableRow(QStringView line);
 QList<ColumnAlignment> parseTableAlignments(QStringView line);
 // The paragraphs and images of a paragraph that holds inline images; none
 // when it holds no image.
-std::optional<QList<Block>> parseLineWithInlineImages(QStringView text);
+// `searchFrom`: where the first image may start (the text before it is
+// known to hold none).
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom = 0);
 
 // The line with Unicode space separators and tabs removed at both ends (line
 // breaks stay).
@@ -103,6 +105,7 @@ class StreamingBlockParser {
     std::optional<QString> fenceLanguage;
     qsizetype codeStart = 0;
     QString paragraph;
+    bool paragraphHoldsNoImage = false;  // no "![" in `paragraph`: it is not searched again
   };
 
  private:
