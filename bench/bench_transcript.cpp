@@ -26,6 +26,8 @@
 #include "TranscriptWindowStandIn.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -215,6 +217,14 @@ void BM_OpenChat(benchmark::State& state) {
   state.counters["frames"] = benchmark::Counter(frameCount, benchmark::Counter::kAvgIterations);
 }
 
+double residentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
 // CPU per KB of the 10 KB answer of each shape, for the ratios of the larger ones.
 std::map<int, double> streamCpuPerKbAt10;
 
@@ -234,6 +244,7 @@ void BM_StreamThroughView(benchmark::State& state) {
                            message(2, ChatMessage::Role::ai, QString())};
   double longestFrame = 0;
   double cpu = 0;
+  double rssAfter = 0;
   qint64 chatId = 5000;
   for (auto _ : state) {
     s.closeChat();
@@ -259,8 +270,13 @@ void BM_StreamThroughView(benchmark::State& state) {
     s.vm->setIsGenerating(false);
     s.vm->streamHandler()->generationStopped();
     s.clock.advance(0.08);
+    for (int i = 0; i < 3; ++i) s.nextFrame();
+    QTest::qWait(50);
+    rssAfter = residentMegabytes();
   }
   state.counters["KB"] = kilobytes;
+  // What the process holds once the answer has ended and settled.
+  state.counters["rss_MB_after"] = rssAfter;
   state.counters["chunks"] = static_cast<double>(chunks.size());
   state.counters["cpu_s_per_KB"] = benchmark::Counter(
       static_cast<double>(kilobytes) * static_cast<double>(state.iterations()),
