@@ -148,4 +148,24 @@ inline QStringList tableChunksOf(int kilobytes) {
   return chunks;
 }
 
+// One fenced code block that grows for the whole answer, as a model writes
+// a long program: lines of Python with strings, numbers, comments and
+// keywords; cut into chunks of 24 characters.
+inline QStringList codeChunksOf(int kilobytes) {
+  QString text = QStringLiteral("Пример программы:\n\n```python\n");
+  for (int line = 0; text.size() < kilobytes * 1024; ++line) {
+    switch (line % 6) {
+      case 0: text += QStringLiteral("def step_%1(value, scale=%1.5):\n").arg(line); break;
+      case 1: text += QStringLiteral("    \"\"\"Шаг %1 считает значение.\"\"\"\n").arg(line); break;
+      case 2: text += QStringLiteral("    result = value * scale + %1  # поправка\n").arg(line); break;
+      case 3: text += QStringLiteral("    if result > 100 and not 'skip' in str(result):\n"); break;
+      case 4: text += QStringLiteral("        print(\"большое\", result)\n"); break;
+      default: text += QStringLiteral("    return result\n\n"); break;
+    }
+  }
+  QStringList chunks;
+  for (qsizetype at = 0; at < text.size(); at += 24) chunks << text.mid(at, 24);
+  return chunks;
+}
+
 }  // namespace zorva::bench

@@ -16,8 +16,8 @@
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
 // Three shapes of answer: one paragraph that grows from start to end (the
-// worst case: its one text block is laid out whole on every beat),
-// paragraphs, lists and code separated by blank lines (as answers are), and
+// worst case for text layout), paragraphs, lists and code separated by blank
+// lines (as answers are), one code block that grows from start to end, and
 // one table that grows row by row.
 // "cpu_s_per_KB" must stay close between sizes ("per_KB_vs_10KB", within
 // the shape, in the same run); "frame_ms_max" is the longest
@@ -34,6 +34,8 @@
 #include "TranscriptWindowStandIn.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -265,6 +267,14 @@ void BM_OpenChat(benchmark::State& state) {
   state.counters["frame_ms_max"] = longestFrame;
 }
 
+double residentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
 // CPU per KB of the 10 KB answer of each shape, for the ratios of the larger ones.
 std::map<int, double> streamCpuPerKbAt10;
 
@@ -272,10 +282,12 @@ void BM_StreamThroughView(benchmark::State& state) {
   const int kilobytes = static_cast<int>(state.range(0));
   // 0: the worst case, one paragraph that grows for the whole answer;
   // 1: paragraphs, lists, headers and code blocks separated by blank lines;
-  // 2: one table that grows row by row (about 1,000 rows at 200 KB).
+  // 2: one code block that grows for the whole answer;
+  // 3: one table that grows row by row (about 1,000 rows at 200 KB).
   const int shape = static_cast<int>(state.range(1));
   const QStringList chunks = shape == 0   ? bench::chunksOf(kilobytes)
                              : shape == 1 ? bench::paragraphChunksOf(kilobytes)
+                             : shape == 2 ? bench::codeChunksOf(kilobytes)
                                           : bench::tableChunksOf(kilobytes);
   Screen& s = screen();
   qsizetype expected = 0;
@@ -284,6 +296,7 @@ void BM_StreamThroughView(benchmark::State& state) {
                            message(2, ChatMessage::Role::ai, QString())};
   double longestFrame = 0;
   double cpu = 0;
+  double rssAfter = 0;
   qint64 chatId = 5000;
   for (auto _ : state) {
     s.closeChat();
@@ -309,8 +322,13 @@ void BM_StreamThroughView(benchmark::State& state) {
     s.vm->setIsGenerating(false);
     s.vm->streamHandler()->generationStopped();
     s.clock.advance(0.08);
+    for (int i = 0; i < 3; ++i) s.nextFrame();
+    QTest::qWait(50);
+    rssAfter = residentMegabytes();
   }
   state.counters["KB"] = kilobytes;
+  // What the process holds once the answer has ended and settled.
+  state.counters["rss_MB_after"] = rssAfter;
   state.counters["chunks"] = static_cast<double>(chunks.size());
   state.counters["cpu_s_per_KB"] = benchmark::Counter(
       static_cast<double>(kilobytes) * static_cast<double>(state.iterations()),
@@ -326,7 +344,7 @@ void BM_StreamThroughView(benchmark::State& state) {
 BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->Arg(1500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_StreamThroughView)
     ->ArgNames({"KB", "shape"})
-    ->ArgsProduct({{10, 40, 200}, {0, 1, 2}})
+    ->ArgsProduct({{10, 40, 200}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

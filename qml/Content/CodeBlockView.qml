@@ -105,6 +105,10 @@ Item {
                     id: codeEdit
                     x: 16
                     y: 16
+                    // As wide as the longest line, measured as lines arrive:
+                    // left to measure itself, the item would lay the whole
+                    // code out again after every chunk.
+                    width: Math.ceil(codeFill.naturalWidth) + 1
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.NoWrap
@@ -113,6 +117,7 @@ Item {
                     selectionColor: ZorvaColor.selectionPurple
 
                     StyledTextFill {
+                        id: codeFill
                         document: codeEdit.textDocument
                         kind: "code"
                         text: root.code

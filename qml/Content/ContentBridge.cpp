@@ -49,9 +49,14 @@ void StyledTextFill::fill() {
   // Anything but a text run's own fill leaves the document unknown to it.
   const bool run = block_.canConvert<TextRun>(), block = block_.canConvert<Block>();
   if (kind_ != QLatin1String("text") || !(run || block)) textFiller_ = {};
-  if (kind_ == QLatin1String("code"))
-    fillCode(doc, text_, language_, colors);
-  else if (kind_ == QLatin1String("cell"))
+  if (kind_ != QLatin1String("code")) codeFiller_ = {};
+  if (kind_ == QLatin1String("code")) {
+    codeFiller_.fill(doc, text_, language_, colors);
+    // Lines before the edit stand: their width counts as it was.
+    if (codeFiller_.lastEditStart() == 0) naturalWidth_ = 0;
+    for (QTextBlock b = doc.findBlock(int(codeFiller_.lastEditStart())); b.isValid(); b = b.next())
+      naturalWidth_ = std::max(naturalWidth_, codeLineWidth(b.text()));
+  } else if (kind_ == QLatin1String("cell"))
     fillTableCell(doc, text_, header_, colors);
   else if (answer)
     fillAnswerParagraph(doc, text_, AnswerColors::forAppearance(dark_));
@@ -62,11 +67,45 @@ void StyledTextFill::fill() {
   else
     doc.clear();
   // The text item draws each paragraph from its laid-out glyphs: kept, they
-  // are not shaped a second time for drawing after every layout.
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
-    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
+  // are not shaped a second time for drawing after every layout. Only the
+  // paragraphs the fill wrote are new.
+  enableLayoutCache(doc, kind_ == QLatin1String("code") ? codeFiller_.lastEditStart()
+                         : run || block                  ? textFiller_.lastEditStart()
+                                                         : 0);
   ++fills_;
   Q_EMIT filled();
+}
+
+// A code line's width unwrapped, laid out as its paragraph is (tab stops
+// included) in the code font; bold keywords keep a monospaced font's advance.
+double StyledTextFill::codeLineWidth(const QString& line) {
+  static const QFont font = [] {
+    QFont f(monoFontFamily());
+    f.setPixelSize(14);
+    return f;
+  }();
+  if (line.isEmpty()) return 0;
+  QTextLayout layout(line, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  return layout.maximumWidth();
+}
+
+void StyledTextFill::enableLayoutCache(QTextDocument& doc, qsizetype from) {
+  for (QTextBlock block = doc.findBlock(int(from)); block.isValid(); block = block.next())
+    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
+}
+
+void StyledTextFill::relayout() {
+  if (!document_ || !document_->textDocument() || kind_ != QLatin1String("text")) return;
+  textFiller_.relayout(*document_->textDocument());
+  enableLayoutCache(*document_->textDocument(), 0);
+}
+
+QString StyledTextFill::selectedText(int from, int to) const {
+  if (!document_ || !document_->textDocument()) return {};
+  return TextBlockFiller::plainText(*document_->textDocument(), from, to);
 }
 
 void ViewportBand::setTarget(QQuickItem* target) {

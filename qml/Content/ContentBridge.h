@@ -50,11 +50,22 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QColor textColor MEMBER textColor_ NOTIFY changed)
   Q_PROPERTY(bool dark MEMBER dark_ NOTIFY changed)
   Q_PROPERTY(int fills READ fills NOTIFY filled)
+  // Code: the width of its longest line, for a text item that does not wrap
+  // to take as its width. Given its width, the item does not lay its whole
+  // document out again at no width to measure it after every change.
+  Q_PROPERTY(double naturalWidth READ naturalWidth NOTIFY filled)
  public:
   explicit StyledTextFill(QObject* parent = nullptr);
   int fills() const { return fills_; }
+  double naturalWidth() const { return naturalWidth_; }
   void classBegin() override {}
   void componentComplete() override;
+  // The text item's width changed: a long paragraph is cut again where its
+  // lines now start.
+  Q_INVOKABLE void relayout();
+  // The text between two positions, as copying gives it: a long paragraph
+  // held in pieces reads as one.
+  Q_INVOKABLE QString selectedText(int from, int to) const;
 
  Q_SIGNALS:
   void changed();
@@ -63,6 +74,8 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
  private:
   void schedule();
   void fill();
+  static void enableLayoutCache(QTextDocument& doc, qsizetype from);
+  static double codeLineWidth(const QString& line);
 
   QPointer<QQuickTextDocument> document_;
   QString kind_ = QStringLiteral("text");
@@ -75,8 +88,11 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   bool dark_ = false;
   bool pending_ = false;
   int fills_ = 0;
+  double naturalWidth_ = 0;
   // A text block that grows is written into its document from where it changed.
   zorva::content::TextBlockFiller textFiller_;
+  // So does code that grows.
+  zorva::content::CodeFiller codeFiller_;
 };
 
 // The stretch of an item that the scrolling view around it shows, with a

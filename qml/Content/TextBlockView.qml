@@ -20,6 +20,15 @@ TextEdit {
     selectedTextColor: ZorvaColor.textPrimary
     activeFocusOnPress: true
 
+    onWidthChanged: filler.relayout()
+    // A long paragraph is held in pieces: copied, it reads as one.
+    Keys.onPressed: (event) => {
+        if (event.matches(StandardKey.Copy) && selectionStart !== selectionEnd) {
+            ContentTools.copyText(filler.selectedText(selectionStart, selectionEnd))
+            event.accepted = true
+        }
+    }
+
     StyledTextFill {
         id: filler
         document: root.textDocument

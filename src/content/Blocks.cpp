@@ -111,15 +111,31 @@ std::optional<QString> nonEmpty(QStringView s) {
   return s.toString();
 }
 
-// "^\s*!\[(.*?)\]\((.*?)\)\s*$": the whole text is one image.
+// The ")" that closes an image's address starting at `from`: the first one,
+// or, when a "(" of the address comes before it (".../Foo_(bar)"), the next
+// one if no blank lies between them. -1 when there is none. Only the
+// address is read, so the scans of one text stay linear.
+qsizetype imageAddressEnd(QStringView s, qsizetype from) {
+  const qsizetype first = s.indexOf(u')', from);
+  if (first < 0) return -1;
+  if (!s.mid(from, first - from).contains(u'(')) return first;
+  for (qsizetype i = first + 1; i < s.size() && !s[i].isSpace(); ++i)
+    if (s[i] == u')') return i;
+  return first;
+}
+
+// "![alt](url)" with blanks around and nothing else: the whole text is one
+// image. The address ends at its own ")", so text after it (a caption, a
+// second image) makes the text no image line and is kept.
 bool matchImageBlock(QStringView s, QString* alt, QString* url) {
   qsizetype b = 0, e = s.size();
   while (b < e && s[b].isSpace()) ++b;
   while (e > b && s[e - 1].isSpace()) --e;
   if (e - b < 5 || s[b] != u'!' || s[b + 1] != u'[' || s[e - 1] != u')') return false;
-  const qsizetype close = e - 1;
   const qsizetype k = s.indexOf(u"](", b + 2);
-  if (k < 0 || k + 2 > close) return false;
+  if (k < 0 || k + 2 > e - 1) return false;
+  const qsizetype close = imageAddressEnd(s.left(e), k + 2);
+  if (close != e - 1) return false;
   const QStringView altPart = s.mid(b + 2, k - b - 2), urlPart = s.mid(k + 2, close - k - 2);
   if (altPart.contains(u'\n') || urlPart.contains(u'\n')) return false;
   *alt = altPart.toString();
@@ -135,7 +151,10 @@ class Parser {
     inCode_ = start.inFence;
     codeLanguage_ = start.fenceLanguage;
     codeStart_ = start.codeStart;
-    if (!start.paragraph.isEmpty()) paragraph_.append(start.paragraph);
+    if (!start.paragraph.isEmpty()) {
+      paragraph_.append(start.paragraph);
+      firstLineHoldsNoImage_ = start.paragraphHoldsNoImage;
+    }
     table_ = start.table;
     lastResume_ = lastResume;
     qsizetype pos = start.offset;
@@ -304,22 +323,34 @@ class Parser {
   void flushParagraph() {
     if (paragraph_.isEmpty()) return;
     QString joined;
+    // The lines at the start that hold no image: the growing paragraph of a
+    // stream is searched for images only in its lines since the last update.
+    bool noImage = true;
+    qsizetype imageFreeBefore = 0;
+    const auto noteResume = [&] {
+      if (!lastResume_) return;
+      lastResume_->paragraph = joined;
+      lastResume_->paragraphHoldsNoImage = noImage;
+    };
     for (qsizetype i = 0; i < paragraph_.size(); ++i) {
-      if (i == resumeLines_ && lastResume_) lastResume_->paragraph = joined;
+      if (i == resumeLines_) noteResume();
       if (i) joined += u' ';
       joined += paragraph_.at(i);
+      noImage = noImage && (i == 0 && firstLineHoldsNoImage_ ? true : !paragraph_.at(i).contains(u"!["));
+      if (noImage) imageFreeBefore = joined.size();
     }
-    if (resumeLines_ == paragraph_.size() && lastResume_) lastResume_->paragraph = joined;
+    if (resumeLines_ == paragraph_.size()) noteResume();
     resumeLines_ = -1;
     paragraph_.clear();
+    firstLineHoldsNoImage_ = false;
     joined = trimBlanks(joined).toString();
     if (joined.isEmpty()) return;
     QString alt, url;
-    if (matchImageBlock(joined, &alt, &url)) {
+    if (imageFreeBefore == 0 && matchImageBlock(joined, &alt, &url)) {
       out_.append(Block::image(url, alt.isEmpty() ? std::nullopt : std::optional<QString>(alt)));
       return;
     }
-    if (auto parts = parseLineWithInlineImages(joined)) {
+    if (auto parts = parseLineWithInlineImages(joined, std::min(imageFreeBefore, joined.size()))) {
       out_.append(*parts);
       return;
     }
@@ -339,6 +370,7 @@ class Parser {
   std::optional<Block> table_;
   // How many rows of the open table lie before the last resume point.
   qsizetype resumeRows_ = -1;
+  bool firstLineHoldsNoImage_ = false;
 };
 
 }  // namespace
@@ -437,15 +469,15 @@ bool isTableSeparator(QStringView line) {
   return dash;
 }
 
-std::optional<QList<Block>> parseLineWithInlineImages(QStringView text) {
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom) {
   QList<Block> blocks;
-  qsizetype last = 0, from = 0;
+  qsizetype last = 0, from = searchFrom;
   for (;;) {
     const qsizetype s = text.indexOf(u"![", from);
     if (s < 0) break;
     const qsizetype k = text.indexOf(u"](", s + 2);
     if (k < 0) break;
-    const qsizetype r = text.indexOf(u')', k + 2);
+    const qsizetype r = imageAddressEnd(text, k + 2);
     if (r < 0) break;
     const QStringView before = trimBlanks(text.mid(last, s - last));
     if (!before.isEmpty()) blocks.append(Block::paragraph(before.toString()));

@@ -64,7 +64,9 @@ QList<ColumnAlignment> parseTableAlignments(QStringView line);
 bool isTableSeparator(QStringView line);
 // The paragraphs and images of a paragraph that holds inline images; none
 // when it holds no image.
-std::optional<QList<Block>> parseLineWithInlineImages(QStringView text);
+// `searchFrom`: where the first image may start (the text before it is
+// known to hold none).
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom = 0);
 
 // The line with Unicode space separators and tabs removed at both ends (line
 // breaks stay).
@@ -109,6 +111,7 @@ class StreamingBlockParser {
     // The table still open at the point, with the rows before it: a table
     // that grows is read on from its last row, not from its header.
     std::optional<Block> table;
+    bool paragraphHoldsNoImage = false;  // no "![" in `paragraph`: it is not searched again
   };
 
  private:

@@ -74,6 +74,8 @@ class CitationCollector {
 };
 
 bool isStatusLine(QStringView line);
+// What a status line begins with (after its leading blanks).
+const QStringList& statusLineOpenings();
 
 // The cleaners after stripEmojis, in their order.
 CleanedText cleanEmojiFreeText(const QString& emojiFree);

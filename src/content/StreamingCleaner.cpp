@@ -14,28 +14,53 @@ QString joined(const QString& a, QStringView b) {
   return out;
 }
 
-// The lines of `text` that are not status lines, joined again; `first` tells
-// whether a kept line went out before and is updated.
-void appendKeptLines(QStringView text, bool& first, QString& out, bool textEnds) {
-  qsizetype pos = 0;
-  for (;;) {
-    const qsizetype nl = text.indexOf(u'\n', pos);
-    if (nl < 0 && !textEnds) break;
-    const qsizetype end = nl < 0 ? text.size() : nl;
-    const QStringView line = text.mid(pos, end - pos);
-    if (!scan::isStatusLine(line)) {
-      if (!first) out += u'\n';
-      out += line;
-      first = false;
-    }
-    if (nl < 0) break;
-    pos = nl + 1;
-  }
+// Whether a line that has begun with `start` can no longer be a status line
+// whatever follows: its text does not begin, and cannot grow to begin, with
+// one of their openings.
+bool cannotBeStatusLine(QStringView start) {
+  qsizetype i = 0;
+  while (i < start.size() && start[i].isSpace()) ++i;
+  const QStringView text = start.mid(i);
+  for (const QString& opening : scan::statusLineOpenings())
+    if (text.startsWith(opening) || QStringView(opening).startsWith(text)) return false;
+  return true;
 }
 
 }  // namespace
 
 StreamingTextCleaner::StreamingTextCleaner() = default;
+
+// Status lines: a line is dropped or kept once it has ended, or as soon as
+// its start rules it out, from when on its text goes out as it comes.
+void StreamingTextCleaner::feedLines(Stages& s, QStringView in, QString& out, bool textEnds) {
+  qsizetype pos = 0;
+  for (;;) {
+    const qsizetype nl = in.indexOf(u'\n', pos);
+    const qsizetype end = nl < 0 ? in.size() : nl;
+    if (s.lineKept) {
+      out += in.mid(pos, end - pos);
+    } else {
+      s.linePending += in.mid(pos, end - pos);
+      if (nl >= 0 || textEnds) {
+        if (!scan::isStatusLine(s.linePending)) {
+          if (!s.firstLine) out += u'\n';
+          out += s.linePending;
+          s.firstLine = false;
+        }
+        s.linePending.clear();
+      } else if (cannotBeStatusLine(s.linePending)) {
+        if (!s.firstLine) out += u'\n';
+        out += s.linePending;
+        s.firstLine = false;
+        s.linePending.clear();
+        s.lineKept = true;
+      }
+    }
+    if (nl < 0) return;
+    s.lineKept = false;
+    pos = nl + 1;
+  }
+}
 
 void StreamingTextCleaner::reset() { *this = StreamingTextCleaner(); }
 
@@ -146,15 +171,8 @@ bool StreamingTextCleaner::settle(QStringView more) {
   }
   s.linkPending.remove(0, linkEnd);
 
-  // Status lines: every line that has ended.
-  const qsizetype searchFrom = s.linePending.size();
-  s.linePending += f;
-  const qsizetype lastBreak = s.linePending.lastIndexOf(u'\n');
   out_.truncate(settled_);
-  if (lastBreak >= searchFrom) {
-    appendKeptLines(QStringView(s.linePending).left(lastBreak + 1), s.firstLine, out_, false);
-    s.linePending.remove(0, lastBreak + 1);
-  }
+  feedLines(s, f, out_, false);
   settled_ = out_.size();
   return true;
 }
@@ -178,7 +196,7 @@ void StreamingTextCleaner::finish() {
   const QString f = tidyLinks_ ? tidyFinish(s.linkTidy, withoutLinks) : withoutLinks;
 
   out_.truncate(settled_);
-  appendKeptLines(s.linePending + f, s.firstLine, out_, true);
+  feedLines(s, f, out_, true);
 
   const bool anyCitation = s.anyCitation || !markers.isEmpty();
   if ((!markers.isEmpty() && !tidyCitations_) || (!links.isEmpty() && !tidyLinks_)) {

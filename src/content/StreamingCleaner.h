@@ -53,6 +53,7 @@ class StreamingTextCleaner {
     bool anyLink = false;
     bool firstLine = true;
     QString linePending;
+    bool lineKept = false;  // the line being written is no status line: it went out as it came
   };
 
   // Runs newly appended raw text through the cleaners, settling what it can;
@@ -61,6 +62,7 @@ class StreamingTextCleaner {
   void finish();
   void startOver();
 
+  static void feedLines(Stages& s, QStringView in, QString& out, bool textEnds);
   static void tidyFeed(Tidy& tidy, QStringView in, QString& out);
   static QString tidyFinish(const Tidy& tidy, QStringView in);
 

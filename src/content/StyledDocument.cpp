@@ -5,7 +5,9 @@
 #include "designsystem/Palette.h"
 
 #include <QFontMetricsF>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -160,6 +162,32 @@ qsizetype writePieces(QTextCursor& cursor, const QList<Piece>& pieces, qsizetype
   return written;
 }
 
+// A long paragraph is held as several paragraphs of the document, cut where
+// one of its lines starts, so that text appended at its end lays out again
+// only its last piece (a paragraph is laid out whole on every change). A
+// continuation starts where the line would anyway, at the indent of a
+// wrapped line, with no space above: the text looks the same. It carries
+// this mark so that copying joins it back without a line break.
+constexpr int continuationProperty = QTextFormat::UserProperty + 27;
+constexpr int cutLength = 1024;
+
+QTextBlockFormat continuationFormat(QTextBlockFormat format) {
+  format.setTextIndent(0);
+  format.setTopMargin(0);
+  format.setProperty(continuationProperty, true);
+  return format;
+}
+
+// An edit that removed text from `at` on may have removed the paragraph
+// there with it when that paragraph was empty (a "***" still hidden while
+// streaming), leaving the format of a paragraph that followed: the
+// paragraph at `at` gets its own piece's format back.
+void keepParagraphFormat(QTextCursor& cursor, qsizetype at, const Piece& piece) {
+  cursor.setPosition(int(at));
+  cursor.setBlockFormat(paragraphFormat(piece));
+  cursor.setBlockCharFormat(QTextCharFormat());
+}
+
 // The document holds the pieces and nothing else.
 void fillPieces(QTextDocument& document, const QList<Piece>& pieces, const ContentColors& colors) {
   resetDocument(document);
@@ -199,8 +227,10 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
   editWritten_ = 0;
   if (!inPlace) {
     fillPieces(document, pieces, colors);
+    cuts_.clear();
     editStart_ = 0;
     editWritten_ = document.characterCount() - 1;
+    cutFrom(document, 0);
   } else {
     // The first piece that differs, and in it the first run that differs.
     qsizetype d = k;
@@ -222,28 +252,30 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
       at += sameInRun;
       QTextCursor cursor(&document);
       cursor.beginEditBlock();
-      cursor.setPosition(int(at));
-      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-      if (cursor.hasSelection()) cursor.removeSelectedText();
+      const qsizetype docAt = uncutFrom(cursor, at);
       editWritten_ = writeRuns(cursor, pieces.at(d), j, sameInRun, colors);
       editWritten_ += writePieces(cursor, pieces, d + 1, colors);
+      if (cuts_.isEmpty() || cuts_.last() < pieces.at(d).start) keepParagraphFormat(cursor, docAt, pieces.at(d));
       cursor.endEditBlock();
       editStart_ = at;
+      cutFrom(document, docAt);
     } else if (d > 0 && (d < pieces.size() || d < pieces_.size())) {
       // From the end of the last paragraph that stands.
       const qsizetype at = pieces.at(d - 1).start + pieces.at(d - 1).length;
       QTextCursor cursor(&document);
       cursor.beginEditBlock();
-      cursor.setPosition(int(at));
-      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-      if (cursor.hasSelection()) cursor.removeSelectedText();
+      const qsizetype docAt = uncutFrom(cursor, at);
       editWritten_ = writePieces(cursor, pieces, d, colors);
+      if (cuts_.isEmpty() || cuts_.last() < pieces.at(d - 1).start) keepParagraphFormat(cursor, docAt, pieces.at(d - 1));
       cursor.endEditBlock();
       editStart_ = at;
+      cutFrom(document, docAt);
     } else if (d == 0 && (!pieces.isEmpty() || !pieces_.isEmpty())) {
       fillPieces(document, pieces, colors);
+      cuts_.clear();
       editStart_ = 0;
       editWritten_ = document.characterCount() - 1;
+      cutFrom(document, 0);
     } else {
       editStart_ = document.characterCount() - 1;
     }
@@ -255,25 +287,164 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
   pieces_ = std::move(pieces);
 }
 
-void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
-  resetDocument(document);
+// Removes the document's text from the run's position `at` on, with the cut
+// that starts the piece `at` is in (the line before it may take in a word
+// that changed); returns where `at` now is in the document, the cursor there.
+qsizetype TextBlockFiller::uncutFrom(QTextCursor& cursor, qsizetype at) {
+  qsizetype kept = std::upper_bound(cuts_.begin(), cuts_.end(), at) - cuts_.begin();
+  cursor.setPosition(int(at + kept));
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  if (cursor.hasSelection()) cursor.removeSelectedText();
+  // Past the first line of its piece, the change leaves the cut standing.
+  const QTextLayout* lines = kept > 0 ? cursor.block().layout() : nullptr;
+  const bool pastFirstLine = lines && lines->lineCount() > 1 &&
+                             at - cuts_.at(kept - 1) > lines->lineAt(0).textStart() + lines->lineAt(0).textLength();
+  if (kept > 0 && !pastFirstLine) {
+    --kept;
+    cursor.setPosition(int(cuts_.at(kept) + kept));
+    cursor.deleteChar();
+  }
+  cuts_.resize(kept);
+  cursor.setPosition(int(at + kept));
+  return at + kept;
+}
+
+// Cuts the paragraphs from the one at the document's position `from` on
+// where they are longer than a piece: at the first line that starts a
+// piece's length or more into it and is not its last line (the last line of
+// a growing text may still change). Text laid out at one width gives the
+// same cuts however it arrived.
+void TextBlockFiller::cutFrom(QTextDocument& document, qsizetype from) {
+  cutWidth_ = document.textWidth();
+  if (cutWidth_ <= 0) return;
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
   QTextCursor cursor(&document);
-  QTextBlockFormat paragraph;
-  paragraph.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
+  for (QTextBlock block = document.findBlock(int(from)); block.isValid(); block = block.next()) {
+    if (block.length() - 1 <= cutLength) continue;
+    layout->blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    qsizetype at = -1;
+    for (int i = 1; lines && i + 1 < lines->lineCount(); ++i) {
+      if (lines->lineAt(i).textStart() >= cutLength) {
+        at = block.position() + lines->lineAt(i).textStart();
+        break;
+      }
+    }
+    if (at < 0) continue;
+    cursor.setPosition(int(at));
+    cursor.insertBlock(continuationFormat(block.blockFormat()), QTextCharFormat());
+    cuts_.append(at - cuts_.size());
+    block = cursor.block().previous();
+  }
+}
+
+void TextBlockFiller::relayout(QTextDocument& document) {
+  if (document_ != &document || document.characterCount() != characterCount_ || document.textWidth() == cutWidth_) return;
+  // Laid out at the new width before the cuts go: the layout of a text that
+  // changes while it is still being laid out lazily skips what follows.
+  document.documentLayout()->documentSize();
+  QTextCursor cursor(&document);
   cursor.beginEditBlock();
-  cursor.setBlockFormat(paragraph);
-  const QFont base = makeFont(monoFontFamily(), 14, 400);
-  cursor.insertText(code, charFormat(base, colors.label));
-  const QFont bold = makeFont(monoFontFamily(), 14, 700);
-  for (const SyntaxHighlighter::TokenSpan& span : SyntaxHighlighter::highlight(code, language)) {
-    cursor.setPosition(int(span.start));
-    cursor.setPosition(int(span.start + span.length), QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    f.setForeground(tokenColor(int(span.token)));
-    if (span.token == SyntaxHighlighter::Token::keyword) f.setFont(bold, QTextCharFormat::FontPropertiesAll);
-    cursor.mergeCharFormat(f);
+  for (qsizetype i = cuts_.size() - 1; i >= 0; --i) {
+    cursor.setPosition(int(cuts_.at(i) + i));
+    cursor.deleteChar();
   }
   cursor.endEditBlock();
+  cuts_.clear();
+  cutFrom(document, 0);
+  document.documentLayout()->documentSize();
+  characterCount_ = document.characterCount();
+}
+
+QString TextBlockFiller::plainText(const QTextDocument& document, int from, int to) {
+  QString out;
+  if (from > to) std::swap(from, to);
+  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+    if (block.position() > from && !block.blockFormat().boolProperty(continuationProperty)) out += u'\n';
+    const int start = std::max(from, block.position());
+    const int end = std::min(to, block.position() + block.length() - 1);
+    if (end > start) out += block.text().mid(start - block.position(), end - start);
+  }
+  return out;
+}
+
+namespace {
+
+QTextBlockFormat codeParagraph() {
+  QTextBlockFormat paragraph;
+  paragraph.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
+  return paragraph;
+}
+
+QTextCharFormat tokenFormat(SyntaxHighlighter::Token token, const ContentColors& colors) {
+  using SyntaxHighlighter::Token;
+  if (token == Token::plain) return charFormat(makeFont(monoFontFamily(), 14, 400), colors.label);
+  return charFormat(makeFont(monoFontFamily(), 14, token == Token::keyword ? 700 : 400), tokenColor(int(token)));
+}
+
+// A document breaks a line at "\r\n" as at "\n" but counts one character
+// for it; the highlighter's positions must count the same.
+QString withLineFeeds(const QString& code) {
+  if (!code.contains(u'\r')) return code;
+  QString out = code;
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return out;
+}
+
+}  // namespace
+
+void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
+  CodeFiller().fill(document, code, language, colors);
+}
+
+void CodeFiller::fill(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
+  using SyntaxHighlighter::Token;
+  const QString text = withLineFeeds(code);
+  const bool inPlace = document_ == &document && document.characterCount() == characterCount_ && colors == colors_ &&
+                       language == language_;
+  if (!inPlace) highlight_.reset();
+  const qsizetype same = inPlace ? commonPrefixLength(text, written_) : 0;
+  const qsizetype from = inPlace ? std::min(same, highlight_.update(text, language, same)) : highlight_.update(text, language, 0);
+  const std::vector<Token>& tokens = highlight_.tokens();
+  editStart_ = from;
+  editWritten_ = 0;
+  if (!inPlace || from < written_.size() || from < text.size()) {
+    QTextCursor cursor(&document);
+    if (!inPlace) {
+      resetDocument(document);
+      cursor = QTextCursor(&document);
+    }
+    // One edit: the document (and the text item showing it) lays out once.
+    cursor.beginEditBlock();
+    if (inPlace) {
+      cursor.setPosition(int(from));
+      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      if (cursor.hasSelection()) cursor.removeSelectedText();
+    }
+    // The paragraph the edit starts in has the format a whole fill gives it
+    // (whatever paragraph the removal left there), and the lines written
+    // after it take it on.
+    cursor.setBlockFormat(codeParagraph());
+    QTextCharFormat formats[int(Token::plain) + 1];
+    for (int t = 0; t <= int(Token::plain); ++t) formats[t] = tokenFormat(Token(t), colors);
+    for (qsizetype i = from; i < text.size();) {
+      qsizetype j = i + 1;
+      while (j < text.size() && tokens[size_t(j)] == tokens[size_t(i)]) ++j;
+      cursor.insertText(text.mid(i, j - i), formats[int(tokens[size_t(i)])]);
+      i = j;
+    }
+    editWritten_ = text.size() - from;
+    // Each line takes its character format from the line break before it.
+    cursor.setPosition(int(from));
+    const int start = cursor.block().position();
+    cursor.setBlockCharFormat(start == 0 ? QTextCharFormat() : formats[int(tokens[size_t(start - 1)])]);
+    cursor.endEditBlock();
+  }
+  document_ = &document;
+  characterCount_ = document.characterCount();
+  language_ = language;
+  colors_ = colors;
+  written_ = text;
 }
 
 namespace {

@@ -2,12 +2,14 @@
 
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
+#include "content/SyntaxHighlighter.h"
 
 #include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace zorva::content {
@@ -49,9 +51,19 @@ class TextBlockFiller {
     fill(document, QList<Block>{block}, streaming, colors);
   }
   // Where the last fill started to change the document (0 when it filled it
-  // whole), and how many characters it wrote.
+  // whole), and how many characters it wrote, counted in the run's text.
   qsizetype lastEditStart() const { return editStart_; }
   qsizetype lastEditWritten() const { return editWritten_; }
+  // A document laid out at a width (as a text item's is) holds a long
+  // paragraph as several, cut where its lines start, so that appending to it
+  // lays out only its last piece. After the width changed, cuts the
+  // document again where its lines now start.
+  void relayout(QTextDocument& document);
+  // Where the run's paragraphs were cut (positions in the run's text).
+  const QList<qsizetype>& cuts() const { return cuts_; }
+  // The text between two positions of a document this filled, each cut
+  // paragraph whole again, paragraphs apart by "\n".
+  static QString plainText(const QTextDocument& document, int from, int to);
 
   // One block of the run as the document holds it.
   struct Piece {
@@ -71,11 +83,37 @@ class TextBlockFiller {
   QList<Piece> pieces_;       // what the document holds
   qsizetype editStart_ = 0;
   qsizetype editWritten_ = 0;
+  QList<qsizetype> cuts_;  // ascending: where a continuation starts, in the run's text
+  double cutWidth_ = -1;
+
+  qsizetype uncutFrom(QTextCursor& cursor, qsizetype at);
+  void cutFrom(QTextDocument& document, qsizetype from);
 };
 
 // Fills a document with highlighted code: 14-pixel monospaced text in the
-// label colour, tokens coloured (keywords bold).
+// label colour, tokens coloured (keywords bold), one paragraph per line
+// ("\r\n" ends a line as "\n" does, so tokens fall where they were found).
 void fillCode(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors);
+// Fills one code card's document again after every change of its code, with
+// the same result as fillCode. While the code grows (a block still being
+// streamed) the document is edited only from the first character whose text
+// or colour changed: lines are appended, not the whole code written again.
+class CodeFiller {
+ public:
+  void fill(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors);
+  qsizetype lastEditStart() const { return editStart_; }
+  qsizetype lastEditWritten() const { return editWritten_; }
+
+ private:
+  QPointer<QTextDocument> document_;
+  int characterCount_ = 0;
+  QString language_;
+  ContentColors colors_;
+  QString written_;  // the code as the document holds it
+  SyntaxHighlighter::GrowingHighlight highlight_;
+  qsizetype editStart_ = 0;
+  qsizetype editWritten_ = 0;
+};
 // Fills a document with one table cell: LaTeX remnants cleaned, then bold,
 // italic and code spans; header cells bold.
 void fillTableCell(QTextDocument& document, const QString& text, bool isHeader, const ContentColors& colors);

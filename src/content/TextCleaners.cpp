@@ -451,11 +451,16 @@ QString cleanFileDownloadLinks(const QString& input, const QStringList& hostWord
 
 // --- status lines ----------------------------------------------------------
 
-bool scan::isStatusLine(QStringView line) {
+const QStringList& scan::statusLineOpenings() {
   static const QStringList prefixes{
       QStringLiteral("Генерирую видео"),  QStringLiteral("Генерирую изображение"), QStringLiteral("Generating video"),
       QStringLiteral("Generating image"), QStringLiteral("Создаю видео"),          QStringLiteral("Создаю изображение"),
       QStringLiteral("⏳ Генерирую"),     QStringLiteral("⏳ Создаю")};
+  return prefixes;
+}
+
+bool scan::isStatusLine(QStringView line) {
+  const QStringList& prefixes = statusLineOpenings();
   const QStringView t = line.trimmed();
   return t.endsWith(u"...") &&
          std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return t.startsWith(p); });

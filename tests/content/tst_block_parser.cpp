@@ -57,6 +57,12 @@ void BlockParserTest::rules_data() {
   row("inline images", "text ![a](u) more", "p:text ¦ img:u|a ¦ p:more");
   row("image line", "![](u)", "img:u|-");
   row("image broken over lines", "![a\nb](u)", "img:u|a b");
+  // An image's address ends at its own ")": what follows is kept.
+  row("image and caption", "![Логотип](https://e.com/l.png) (официальный логотип)",
+      "img:https://e.com/l.png|Логотип ¦ p:(официальный логотип)");
+  row("two images", "![a](u1) ![b](u2)", "img:u1|a ¦ img:u2|b");
+  row("address with a pair of parentheses", "![w](https://w.org/F_(b))", "img:https://w.org/F_(b)|w");
+  row("parentheses then caption", "![w](https://w.org/F_(b)) (c)", "img:https://w.org/F_(b)|w ¦ p:(c)");
   row("numbered", "3. Third", "n3:Third");
   row("numbered too big", "12345678901234567890. x", "p:12345678901234567890. x");
   row("no blank after dot", "1.5 kg of flour", "p:1.5 kg of flour");

@@ -8,11 +8,14 @@
 #include "content/SyntaxHighlighter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
+#include "ContentTestSupport.h"
 
 #include <QDebug>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -21,6 +24,7 @@
 
 using namespace zorva;
 using namespace zorva::content;
+using zorva::test::describe;
 using Token = SyntaxHighlighter::Token;
 
 namespace {
@@ -63,7 +67,7 @@ QString formatDump(const QTextDocument& doc) {
   QDebug out(&dump);
   out.nospace();
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    out << "¶" << block.blockFormat().properties();
+    out << "¶" << block.blockFormat().properties() << block.charFormat().properties();
     QString text;
     QTextCharFormat format;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -102,6 +106,10 @@ class InlineStylingTest : public QObject {
   void growingStyleEqualsWhole();
   void streamedFillEqualsWholeFill();
   void streamedRunEqualsWholeRun();
+  void streamEndsAsSetWhole();
+  void longParagraphsAreCutAtLines();
+  void windowsLineEndsInCode();
+  void streamedCodeEqualsWholeCode();
 };
 
 void InlineStylingTest::readBack_data() {
@@ -484,6 +492,184 @@ void InlineStylingTest::streamedRunEqualsWholeRun() {
     QCOMPARE(formatDump(*runDoc), formatDump(reference));
     QVERIFY(runDoc->toPlainText().contains(QStringLiteral("2 * 3")));
   }
+}
+
+// An answer streamed in random chunks and then ended reads back exactly as
+// the same text set whole, paragraph formats included: a paragraph that
+// showed empty while streaming (a "***" rule, a lone "*") gets its own
+// indent and space above at the end, not those of the block that followed.
+void InlineStylingTest::streamEndsAsSetWhole() {
+  const QStringList answers{
+      QStringLiteral("Вступление\n\n***\n\n- пункт после черты\n- ещё пункт\n\n*\n\n## Заголовок\n\n1. шаг\n\n**\n\nконец"),
+      QStringLiteral("- пункт\n***\n1. шаг\n*\n### Раздел\n`\n- список"),
+      QStringLiteral("абзац с *курсивом\n\n**\n\n- пункт `код\n\n*"),
+  };
+  // Each run of text as the view fills it: its own document and filler.
+  struct Run {
+    std::unique_ptr<QTextDocument> doc = std::make_unique<QTextDocument>();
+    TextBlockFiller filler;
+  };
+  QRandomGenerator rng(27);
+  for (const QString& answer : answers) {
+    qsizetype end = 0;
+    while (end < answer.size()) {
+      end = std::min(answer.size(), end + 1 + qsizetype(rng.bounded(6)));
+      const QString text = answer.left(end);
+      std::map<qsizetype, Run> runs;
+      qsizetype at = 0;
+      while (at < end) {
+        at = std::min(end, at + 1 + qsizetype(rng.bounded(5)));
+        const QList<Block> blocks = parseBlocks(text.left(at));
+        for (const Segment& s : groupSegments(blocks)) {
+          if (!s.text) continue;
+          Run& run = runs[s.first];
+          run.filler.fill(*run.doc, blocks.mid(s.first, s.count), true, colors);
+        }
+      }
+      // The stream ends: every run is filled with its settled blocks.
+      const QList<Block> blocks = parseBlocks(text);
+      for (const Segment& s : groupSegments(blocks)) {
+        if (!s.text) continue;
+        Run& run = runs[s.first];
+        run.filler.fill(*run.doc, blocks.mid(s.first, s.count), false, colors);
+        QTextDocument whole;
+        fillTextRun(whole, blocks.mid(s.first, s.count), false, colors);
+        QVERIFY2(formatDump(*run.doc) == formatDump(whole), qPrintable(describe(blocks)));
+      }
+    }
+  }
+}
+
+namespace {
+
+// Every line as drawn: where it stands and what it holds.
+QStringList drawnLines(QTextDocument& doc) {
+  QStringList out;
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QRectF box = layout->blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+      const QTextLine line = lines->lineAt(i);
+      out << QStringLiteral("%1,%2:%3")
+                 .arg(box.x() + line.x())
+                 .arg(box.y() + line.y())
+                 .arg(block.text().mid(line.textStart(), line.textLength()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A long paragraph streamed into a document laid out at a width is held as
+// several paragraphs cut where its lines start: every line is drawn where
+// and as the paragraph whole draws it (indents and spacing included), the
+// pieces stay short, copying reads the text whole, and a new width cuts
+// again where the lines now start.
+void InlineStylingTest::longParagraphsAreCutAtLines() {
+  const QString words = QStringLiteral("Слово **жирное** и *курсив*, `код` и текст потока. ").repeated(60);
+  const QString answer = QStringLiteral("## Заголовок\n\n") + words + QStringLiteral("\n\n- ") + words.left(2500) +
+                         QStringLiteral("\n3. ") + words.left(1800) + QStringLiteral("\n\nКонец.");
+  QRandomGenerator rng(29);
+  QTextDocument doc;
+  doc.setTextWidth(320);
+  TextBlockFiller filler;
+  qsizetype at = 0;
+  while (at < answer.size()) {
+    at = std::min(answer.size(), at + 40 + qsizetype(rng.bounded(400)));
+    const QList<Block> run = parseBlocks(answer.left(at));
+    filler.fill(doc, run, true, colors);
+    QTextDocument whole;
+    whole.setTextWidth(320);
+    fillTextRun(whole, run, true, colors);
+    QCOMPARE(drawnLines(doc), drawnLines(whole));
+    QCOMPARE(TextBlockFiller::plainText(doc, 0, doc.characterCount() - 1), whole.toPlainText());
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) QVERIFY(block.length() < 1024 + 320);
+  }
+  QVERIFY2(filler.cuts().size() >= 5, qPrintable(QString::number(filler.cuts().size())));
+  const QList<Block> run = parseBlocks(answer);
+  filler.fill(doc, run, false, colors);
+  {
+    QTextDocument whole;
+    whole.setTextWidth(320);
+    fillTextRun(whole, run, false, colors);
+    QCOMPARE(drawnLines(doc), drawnLines(whole));
+  }
+  for (const double width : {200.0, 520.0}) {
+    doc.setTextWidth(width);
+    filler.relayout(doc);
+    QTextDocument whole;
+    whole.setTextWidth(width);
+    fillTextRun(whole, run, false, colors);
+    QCOMPARE(drawnLines(doc), drawnLines(whole));
+  }
+  // A selection across a cut copies as the paragraph reads.
+  const int cut = int(filler.cuts().first());
+  QCOMPARE(TextBlockFiller::plainText(doc, cut - 30, cut + 31), doc.toPlainText().remove(cut, 1).mid(cut - 30, 60));
+}
+
+// "\r\n" ends a code line as "\n" does: each token is coloured where it
+// stands, not one character further per line.
+void InlineStylingTest::windowsLineEndsInCode() {
+  const QString unix = QStringLiteral("x = 1\nif y:\n    return \"s\"  # c\n\n42");
+  QString windows = unix;
+  windows.replace(u'\n', QStringLiteral("\r\n"));
+  QTextDocument crlf, lf;
+  fillCode(crlf, windows, QStringLiteral("python"), colors);
+  fillCode(lf, unix, QStringLiteral("python"), colors);
+  QCOMPARE(crlf.toPlainText(), unix);
+  QCOMPARE(formatDump(crlf), formatDump(lf));
+  QTextCursor c(&crlf);
+  c.setPosition(int(unix.indexOf(QStringLiteral("return"))) + 1);
+  QCOMPARE(c.charFormat().fontWeight(), 700);
+  c.setPosition(int(unix.indexOf(QStringLiteral("42"))) + 1);
+  QCOMPARE(c.charFormat().foreground().color(), tokenColor(int(Token::number)));
+}
+
+// Code streamed in random chunks into one card's document: after every
+// chunk it reads back as the same code filled whole (text, colours, line
+// formats), though tokens that span lines or chunks (strings, comments,
+// numbers, "\r" then "\n") change colour behind the end; each fill writes
+// from the last line on, not the whole code.
+void InlineStylingTest::streamedCodeEqualsWholeCode() {
+  const QList<std::pair<QString, QString>> codes{
+      {QStringLiteral("python"),
+       QStringLiteral("def f(x):\n    \"\"\"doc\n    if 1 \"\"\"\n    s = 'it\\'s' + \"a\\\"b\"  # don't\n    return 3.14 * x\n\n"
+                      "print(\"if 2\")\n")},
+      {QStringLiteral("html"), QStringLiteral("<div class=\"a\">\n<!-- id\nstill -->\n<img src=\"x\" alt=\"y\">\n</div>")},
+      {QStringLiteral("js"), QStringLiteral("const a = 1;\r\n// let b\r\nconsole.log(\"x\", 'y', 10.5);\r\nreturnValue = true\r\n")},
+      {QString(), QStringLiteral("# title\nx = \"open string\nline two\" 12\nabc123 return\n")},
+  };
+  QRandomGenerator rng(28);
+  for (const auto& [language, code] : codes) {
+    for (int round = 0; round < 8; ++round) {
+      QTextDocument doc;
+      doc.documentLayout();
+      CodeFiller filler;
+      qsizetype at = 0;
+      while (at < code.size()) {
+        at = std::min(code.size(), at + 1 + qsizetype(rng.bounded(round % 2 ? 3 : 16)));
+        filler.fill(doc, code.left(at), language, colors);
+        QTextDocument whole;
+        fillCode(whole, code.left(at), language, colors);
+        QCOMPARE(formatDump(doc), formatDump(whole));
+      }
+    }
+  }
+  // A long block grows by lines: each fill starts on the last line.
+  QTextDocument doc;
+  CodeFiller filler;
+  QString code;
+  qsizetype written = 0;
+  for (int line = 0; line < 400; ++line) {
+    const qsizetype lastLine = code.isEmpty() ? 0 : code.lastIndexOf(u'\n', code.size() - 2) + 1;
+    code += QStringLiteral("value_%1 = compute(%1, \"text\")  # note\n").arg(line);
+    filler.fill(doc, code, QStringLiteral("python"), colors);
+    written += filler.lastEditWritten();
+    QVERIFY2(line == 0 || filler.lastEditStart() >= lastLine, qPrintable(QString::number(line)));
+  }
+  QVERIFY2(written <= 2 * code.size(), qPrintable(QString::number(written)));
 }
 
 ZORVA_GUI_TEST_MAIN(InlineStylingTest)

@@ -135,6 +135,10 @@ class MarkdownViewTest : public QObject {
   void wideTableIsBounded();
   void farBlocksAreHidden();
   void copyByKeyboard();
+  void lostText_data();
+  void lostText();
+  void longAnswerStreamed_data();
+  void longAnswerStreamed();
   void screenshots_data();
   void screenshots();
   void formulaScreenshots_data();
@@ -484,6 +488,121 @@ void MarkdownViewTest::copyByKeyboard() {
   QVERIFY(button->hasActiveFocus());
   QTest::keyClick(window, Qt::Key_Return);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ls -la"));
+}
+
+// Text that a rule of the parser could swallow is shown: every word of the
+// input outside an image's own markdown is in a text item, and every image
+// is a picture of its own address.
+void MarkdownViewTest::lostText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("images");
+  QTest::newRow("image and caption") << QStringLiteral("![Логотип](http://127.0.0.1:9/logo.png) (официальный логотип)") << 1;
+  QTest::newRow("two images") << QStringLiteral("![a](http://127.0.0.1:9/a.png) ![b](http://127.0.0.1:9/b.png)") << 2;
+  QTest::newRow("two images and words")
+      << QStringLiteral("До ![a](http://127.0.0.1:9/a.png) между ![b](http://127.0.0.1:9/b.png) (после)") << 2;
+  QTest::newRow("address with parentheses")
+      << QStringLiteral("![Схема](http://127.0.0.1:9/wiki/Plan_(v2).png) — подпись (снизу)") << 1;
+  QTest::newRow("caption on the next line") << QStringLiteral("![Фото](http://127.0.0.1:9/p.png)\n(снято вчера)") << 1;
+}
+
+void MarkdownViewTest::lostText() {
+  QFETCH(QString, text);
+  QFETCH(int, images);
+  auto root = load(600, text, false);
+  QVERIFY(root);
+  QObject* blocks = view(root.get())->property("blocks").value<QObject*>();
+  QTRY_VERIFY(blocks->property("count").toInt() > 0);
+  QString shown;
+  QStringList addresses;
+  for (int i = 0; i < blocks->property("count").toInt(); ++i) {
+    QQuickItem* r = row(root.get(), i);
+    QVERIFY(r);
+    if (r->property("kind").toString() == QLatin1String("image")) {
+      QCOMPARE(r->property("imageSource").toString(), QStringLiteral("remote"));
+      QVERIFY(r->height() > 0);
+      addresses << r->property("imageUrl").toUrl().toString();
+      continue;
+    }
+    QObject* edit = r->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
+    QVERIFY(edit);
+    QTRY_VERIFY(!edit->property("text").toString().isEmpty());
+    shown += edit->property("text").toString() + u' ';
+  }
+  QCOMPARE(addresses.size(), images);
+  static const QRegularExpression image(QStringLiteral(R"(!\[([^\]]*)\]\((\S*\.png)\))"));
+  auto it = image.globalMatch(text);
+  for (const QString& address : addresses) QCOMPARE(address, it.next().captured(2));
+  QString words = text;
+  words.replace(image, QStringLiteral(" "));
+  for (const QString& word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    QVERIFY2(shown.contains(word), qPrintable(word + QStringLiteral(" not in: ") + shown));
+}
+
+// A long rich answer as models write them.
+QString longAnswer() {
+  QString text = QStringLiteral("## Обзор\n\n");
+  text += QStringLiteral("Длинный абзац потока с **жирным**, *курсивом* и `кодом`, который тянется долго. ").repeated(40);
+  text += QStringLiteral("\n\n![Схема](http://127.0.0.1:9/plan.png) (подпись к схеме)\n\n- пункт с **важной** частью\n"
+                         "- второй пункт, тоже довольно длинный, чтобы перенестись на новую строку в узком окне\n\n"
+                         "```python\r\ndef area(r):\r\n    \"\"\"Площадь круга.\"\"\"\r\n    return 3.14 * r ** 2  # формула\r\n```\n\n"
+                         "***\n\n1. первый шаг\n2. второй шаг\n\n| Язык | Год |\n|:--|--:|\n| Python | 1991 |\n\nКонец ответа.");
+  return text;
+}
+
+// A long answer streamed into the view in chunks, then ended: its long
+// paragraph is held in pieces cut at its lines, yet selecting and copying it
+// gives its text whole; the rule after the code keeps its own place.
+// Screenshots in light and dark and at the width the transcript has in the
+// window's minimum size.
+void MarkdownViewTest::longAnswerStreamed_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::addColumn<int>("width");
+  QTest::newRow("light") << false << 860;
+  QTest::newRow("dark") << true << 860;
+  QTest::newRow("minimum") << false << 460;
+}
+
+void MarkdownViewTest::longAnswerStreamed() {
+  QFETCH(bool, dark);
+  QFETCH(int, width);
+  zorva::Appearance::shared().setForcedScheme(dark ? zorva::Appearance::Scheme::Dark : zorva::Appearance::Scheme::Light);
+  const QString text = longAnswer();
+  auto root = load(width, QString(), true);
+  QVERIFY(root);
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QObject* v = view(root.get());
+  for (qsizetype at = 0; at < text.size(); at += 97) {
+    v->setProperty("text", text.left(at + 97));
+    QCoreApplication::processEvents();
+  }
+  v->setProperty("streaming", false);
+  QTRY_VERIFY(row(root.get(), 0));
+  QObject* edit = row(root.get(), 0)->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
+  const QTextDocument* doc = edit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+  // Header and paragraph, the paragraph cut in pieces.
+  QTRY_VERIFY(doc->blockCount() > 3);
+  QVERIFY(QMetaObject::invokeMethod(edit, "selectAll"));
+  QGuiApplication::clipboard()->clear();
+  edit->setProperty("focus", true);
+  qobject_cast<QQuickItem*>(edit)->forceActiveFocus();
+  QTest::keySequence(window, QKeySequence::Copy);
+  const QString paragraph = text.mid(text.indexOf(QStringLiteral("Длинный")), text.indexOf(QStringLiteral("\n\n!")) - text.indexOf(QStringLiteral("Длинный")))
+                                .replace(QStringLiteral("**"), QString())
+                                .remove(u'*')
+                                .remove(u'`')
+                                .trimmed();
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Обзор\n") + paragraph);
+  QVERIFY(QMetaObject::invokeMethod(edit, "deselect"));
+  QTest::qWait(200);
+  QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+  const QString tag = QString::fromLatin1(QTest::currentDataTag());
+  QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/long-answer-%1-top.png").arg(tag)));
+  QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
+  flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+  QTest::qWait(200);
+  QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/long-answer-%1-end.png").arg(tag)));
+  zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
 
 void MarkdownViewTest::screenshots_data() {

@@ -223,6 +223,21 @@ void TextCleanersTest::streamingStaysLinear() {
   timeOf(10);
   const double small = quickest(40), large = quickest(160);
   QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
+  // One long line with no break: it is no status line from its first words,
+  // so it is not held back (and cleaned again) whole on every chunk.
+  const auto lineTimeOf = [&](int repeat) {
+    const QString text = QStringLiteral("Слово **жирное** и `код` в одной длинной строке. ").repeated(repeat);
+    test::ThreadCpuTimer t;
+    StreamingTextCleaner cleaner;
+    for (qsizetype at = 0; at < text.size(); at += 24) cleaner.append(QStringView(text).mid(at, 24));
+    const double elapsed = double(t.nsecsElapsed());
+    return cleaner.text() == text ? elapsed : 0.0;
+  };
+  lineTimeOf(100);
+  const double shortLine = std::min({lineTimeOf(500), lineTimeOf(500), lineTimeOf(500)});
+  const double longLine = std::min({lineTimeOf(4000), lineTimeOf(4000), lineTimeOf(4000)});
+  QVERIFY(shortLine > 0 && longLine > 0);
+  QVERIFY2(longLine < shortLine * 8 * 2, qPrintable(QStringLiteral("%1 vs %2").arg(shortLine).arg(longLine)));
 }
 
 // Every marker citing a site of its own, numbered downwards (a new source
