@@ -10,8 +10,16 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ctime>
 
 namespace zorva::bench {
+
+// CPU time of the calling thread (the window's, in the view benchmarks).
+inline double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 class ManualClock : public Clock {
  public:

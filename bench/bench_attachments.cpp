@@ -38,11 +38,7 @@ using namespace zorva;
 
 namespace {
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+using bench::threadCpuSeconds;
 
 int countNamed(QQuickItem* from, const char* name) {
   int n = from->objectName() == QLatin1String(name) ? 1 : 0;

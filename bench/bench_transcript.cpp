@@ -47,11 +47,7 @@ using namespace zorva;
 namespace {
 
 
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+using bench::threadCpuSeconds;
 
 QQuickItem* findItem(QQuickItem* from, const QString& name) {
   if (from->objectName() == name) return from;

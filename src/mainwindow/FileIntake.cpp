@@ -64,6 +64,16 @@ const QString pictureNotSaved = QStringLiteral("Не удалось сохран
 
 QString notAttachedText(const QString& name) { return QString(notAttached).replace(QLatin1String("%1"), name); }
 
+// The view model's verdict on a file of this name and size; a refusal's
+// message goes into `out`.
+bool accepts(StagedIntake& out, qint64 size, bool allowMedia) {
+  out.size = size;
+  out.mimeType = SupportedFileTypes::preferredMIMEType(out.name);
+  const FileValidationResult verdict = SupportedFileTypes::validateFile(out.name, size, out.mimeType, allowMedia);
+  if (!verdict.isValid()) out.refusal = verdict.errorMessage().value_or(QString());
+  return verdict.isValid();
+}
+
 // Checks a file the way the chat view model will (type and size, for the
 // model chosen when it was offered) before a single byte is copied, so a
 // refused file, a folder or a multi-gigabyte drop costs no copy. On the pool.
@@ -78,13 +88,7 @@ StagedIntake checkAndStage(const QString& name, const QString& path, bool allowM
     out.refusal = notAttachedText(name);
     return out;
   }
-  out.size = info.size();
-  out.mimeType = SupportedFileTypes::preferredMIMEType(name);
-  const FileValidationResult verdict = SupportedFileTypes::validateFile(name, out.size, out.mimeType, allowMedia);
-  if (!verdict.isValid()) {
-    out.refusal = verdict.errorMessage().value_or(QString());
-    return out;
-  }
+  if (!accepts(out, info.size(), allowMedia)) return out;
   // A file dropped back from an earlier drop or paste needs no second copy.
   if (staging::stagedFile(QUrl::fromLocalFile(path))) {
     out.path = path;
@@ -110,13 +114,7 @@ StagedIntake checkAndStageData(const QString& name, QByteArray bytes, const QIma
     out.refusal = pictureNotSaved;
     return out;
   }
-  out.size = bytes.size();
-  out.mimeType = SupportedFileTypes::preferredMIMEType(name);
-  const FileValidationResult verdict = SupportedFileTypes::validateFile(name, out.size, out.mimeType, allowMedia);
-  if (!verdict.isValid()) {
-    out.refusal = verdict.errorMessage().value_or(QString());
-    return out;
-  }
+  if (!accepts(out, bytes.size(), allowMedia)) return out;
   out.path = staging::writeData(bytes, name);
   out.copied = out.path.has_value();
   if (!out.path) {
