@@ -322,6 +322,27 @@ class FileIntakeTest : public QObject {
     QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
   }
 
+  // "Редактировать" on a picture of an earlier message still shown from its
+  // local copy: the copy goes up, and stays for the message it belongs to.
+  void anEarlierPictureChosenForEditingIsUploaded() {
+    auto w = f.makeWindow();
+    const auto staged = staging::writeData(pngBytes(), QStringLiteral("earlier.png"));
+    QVERIFY(staged);
+    w->chat()->setEditImage(QUrl::fromLocalFile(*staged).toString(), QString());
+    test::wait(w->chat()->sendMessage());
+    QJsonObject frame;
+    QVERIFY(spinUntil([&] {
+      for (const QJsonObject& fr : f.screen.chat->receivedFrames())
+        if (fr.value(QStringLiteral("event")).toString() == QLatin1String("create")) frame = fr;
+      return !frame.isEmpty();
+    }));
+    const QJsonArray content = frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray();
+    QCOMPARE(content.size(), 1);
+    QCOMPARE(content.at(0).toObject().value(QStringLiteral("imageUrl")).toString(),
+             f.screen.storage->storedURL(0, QStringLiteral("image.jpg")));
+    QVERIFY(QFile::exists(*staged));
+  }
+
   // A picture on this computer that is not one of the app's copies is never
   // sent (neither its bytes nor its address).
   void aForeignLocalPictureIsNotSent() {
