@@ -73,8 +73,8 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   // A picture on this computer (pasted, or an earlier message's own copy
   // chosen for editing) goes up like any attached picture: the service can
   // only use its own address. It is used only when no picture is attached.
-  const std::optional<QString> editFile =
-      images.isEmpty() && editUrl ? staging::stagedFile(QUrl(*editUrl)) : std::nullopt;
+  const std::optional<QString> editStaged = editUrl ? staging::stagedFile(QUrl(*editUrl)) : std::nullopt;
+  const std::optional<QString> editFile = images.isEmpty() ? editStaged : std::nullopt;
   const bool editIsLocal = editUrl && QUrl(*editUrl).isLocalFile();
   // The pasted copy is ours to remove once it has gone up.
   const bool editOwned = editImageOwned_;
@@ -161,7 +161,8 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
     // done their work either way.
     for (const auto& a : attachments)
       if (a.localURL && a.localURL->isLocalFile()) staging::removeStaged(a.localURL->toLocalFile());
-    if (editOwned && editFile) staging::removeStaged(*editFile);
+    // A pasted picture is done with too, also when an attached picture went in its place.
+    if (editOwned && editStaged) staging::removeStaged(*editStaged);
     if (!self) co_return;
     setIsUploadingAttachments(false);
     imageUrls = uploaded.imageUrls;
