@@ -59,10 +59,11 @@ struct StagedIntake {
 
 namespace {
 
-const QString notAttached = QStringLiteral("Не удалось прикрепить файл «%1»");
 const QString pictureNotSaved = QStringLiteral("Не удалось сохранить перетащенное изображение");
 
-QString notAttachedText(const QString& name) { return QString(notAttached).replace(QLatin1String("%1"), name); }
+QString notAttachedText(const QString& name) {
+  return QStringLiteral("Не удалось прикрепить файл «") + name + QStringLiteral("»");
+}
 
 // The view model's verdict on a file of this name and size; a refusal's
 // message goes into `out`.
