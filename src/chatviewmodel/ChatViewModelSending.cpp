@@ -323,7 +323,16 @@ void ChatViewModel::showFileValidationError(const QString& message) {
 void ChatViewModel::removeFileAttachment(const QUuid& id) {
   const bool had = hasAttachments();
   const std::optional<ChatFileAttachment> removed = pendingAttachments_.remove(id);
-  if (removed && removed->localURL && removed->localURL->isLocalFile()) staging::discard(removed->localURL->toLocalFile());
+  // The copy goes with it, unless something else still shows it (the same
+  // staged file dropped again, or chosen as the picture to edit).
+  if (removed && removed->localURL && removed->localURL->isLocalFile()) {
+    const QUrl copy = *removed->localURL;
+    const bool shared =
+        std::any_of(pendingAttachments_.items().cbegin(), pendingAttachments_.items().cend(),
+                    [&](const ChatFileAttachment& a) { return a.localURL == copy; }) ||
+        (pendingEditImageUrl_ && QUrl(*pendingEditImageUrl_) == copy);
+    if (!shared) staging::discard(copy.toLocalFile());
+  }
   Q_EMIT pendingFileAttachmentsChanged();
   if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
   logLine(QStringLiteral("📎 [ChatViewModel] Removed file attachment: ") + id.toString(QUuid::WithoutBraces).toUpper());

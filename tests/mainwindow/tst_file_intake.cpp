@@ -278,6 +278,20 @@ class FileIntakeTest : public QObject {
     w->composer()->removeEditImage();
     QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
 
+    // One staged file dropped twice: it stays while an attachment still shows it.
+    const auto twice = staging::writeData("abc", QStringLiteral("twice.txt"));
+    QVERIFY(twice);
+    QMimeData again;
+    again.setUrls({QUrl::fromLocalFile(*twice), QUrl::fromLocalFile(*twice)});
+    QVERIFY(w->handleDrop(again));
+    settle(w->intake());
+    QCOMPARE(w->chat()->pendingFileAttachments().size(), 2);
+    w->chat()->removeFileAttachment(w->chat()->pendingFileAttachments().first().id);
+    QTest::qWait(100);
+    QVERIFY(QFile::exists(*twice));
+    w->chat()->removeFileAttachment(w->chat()->pendingFileAttachments().first().id);
+    QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
+
     // A picture that is not the app's own copy (chosen for editing) is never removed.
     const QString own = writeFile(files.path(), QStringLiteral("own.png"), pngBytes());
     w->chat()->setEditImage(QUrl::fromLocalFile(own).toString(), QString());
