@@ -153,14 +153,5 @@ void BM_AddAttachments(benchmark::State& state) {
 BENCHMARK(BM_AddAttachments)->Arg(20)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-  zorva::test::isolateUserFolders();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  theScreen.reset();  // before the application goes
-  benchmark::Shutdown();
-  return 0;
+  return zorva::bench::runViewBenchmarks(argc, argv, {}, [] { theScreen.reset(); });
 }

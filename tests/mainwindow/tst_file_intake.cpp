@@ -55,6 +55,16 @@ class FileIntakeTest : public QObject {
     QSignalSpy idle(&intake, &FileIntake::idle);
     QVERIFY(idle.wait(5000));
   }
+  // The "create" frame the stand-in received (empty when none came).
+  QJsonObject createFrame() {
+    QJsonObject frame;
+    spinUntil([&] {
+      for (const QJsonObject& fr : f.screen.chat->receivedFrames())
+        if (fr.value(QStringLiteral("event")).toString() == QLatin1String("create")) frame = fr;
+      return !frame.isEmpty();
+    });
+    return frame;
+  }
   static QStringList stagedFiles() { return QDir(*staging::directory()).entryList(QDir::Files | QDir::Hidden); }
   // A file of `size` bytes that takes no room on disk.
   QString sparseFile(const QString& name, qint64 size) {
@@ -314,12 +324,8 @@ class FileIntakeTest : public QObject {
     QVERIFY(QUrl(w->chat()->pendingEditImageUrlText()).isLocalFile());
 
     test::wait(w->chat()->sendMessage());
-    QJsonObject frame;
-    QVERIFY(spinUntil([&] {
-      for (const QJsonObject& fr : f.screen.chat->receivedFrames())
-        if (fr.value(QStringLiteral("event")).toString() == QLatin1String("create")) frame = fr;
-      return !frame.isEmpty();
-    }));
+    const QJsonObject frame = createFrame();
+    QVERIFY(!frame.isEmpty());
     QCOMPARE(f.screen.storage->uploads().size(), 1);
     const QString stored = f.screen.storage->storedURL(0, QStringLiteral("image.jpg"));
     const QJsonArray content = frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray();
@@ -344,12 +350,8 @@ class FileIntakeTest : public QObject {
     QVERIFY(staged);
     w->chat()->setEditImage(QUrl::fromLocalFile(*staged).toString(), QString());
     test::wait(w->chat()->sendMessage());
-    QJsonObject frame;
-    QVERIFY(spinUntil([&] {
-      for (const QJsonObject& fr : f.screen.chat->receivedFrames())
-        if (fr.value(QStringLiteral("event")).toString() == QLatin1String("create")) frame = fr;
-      return !frame.isEmpty();
-    }));
+    const QJsonObject frame = createFrame();
+    QVERIFY(!frame.isEmpty());
     const QJsonArray content = frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray();
     QCOMPARE(content.size(), 1);
     QCOMPARE(content.at(0).toObject().value(QStringLiteral("imageUrl")).toString(),
@@ -365,12 +367,8 @@ class FileIntakeTest : public QObject {
     w->chat()->setEditImage(QUrl::fromLocalFile(own).toString(), QString());
     w->chat()->setCurrentInput(QStringLiteral("вот"));
     test::wait(w->chat()->sendMessage());
-    QJsonObject frame;
-    QVERIFY(spinUntil([&] {
-      for (const QJsonObject& fr : f.screen.chat->receivedFrames())
-        if (fr.value(QStringLiteral("event")).toString() == QLatin1String("create")) frame = fr;
-      return !frame.isEmpty();
-    }));
+    const QJsonObject frame = createFrame();
+    QVERIFY(!frame.isEmpty());
     QVERIFY(!QJsonDocument(frame).toJson().contains("file:"));
     QVERIFY(f.screen.storage->uploads().isEmpty());
     QVERIFY(w->chat()->fileValidationErrorText().contains(QStringLiteral("изображение")));
