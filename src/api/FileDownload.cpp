@@ -72,16 +72,9 @@ QCoro::Task<FileDownload> downloadToFile(QNetworkAccessManager& network, QNetwor
   QPointer<QNetworkReply> reply = network.get(request);
   qint64 received = 0;
   bool tooLarge = false;
-  QTimer idle;
-  idle.setSingleShot(true);
-  idle.setInterval(limits.idle);
-  QTimer whole;
-  whole.setSingleShot(true);
-  whole.setInterval(limits.whole);
-  QObject::connect(&idle, &QTimer::timeout, reply.data(), &QNetworkReply::abort);
-  QObject::connect(&whole, &QTimer::timeout, reply.data(), &QNetworkReply::abort);
-  QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, &idle, [&] {
-    idle.start();
+  TransferDeadlines deadlines(limits, reply.data(), [r = reply.data()] { r->abort(); });
+  QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, &deadlines.idleTimer(), [&] {
+    deadlines.touch();
     bool known = false;
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && announced > maxBytes) {
@@ -89,8 +82,8 @@ QCoro::Task<FileDownload> downloadToFile(QNetworkAccessManager& network, QNetwor
       reply->abort();
     }
   });
-  QObject::connect(reply.data(), &QNetworkReply::readyRead, &idle, [&] {
-    idle.start();
+  QObject::connect(reply.data(), &QNetworkReply::readyRead, &deadlines.idleTimer(), [&] {
+    deadlines.touch();
     const QByteArray chunk = reply->readAll();
     received += chunk.size();
     if (received > maxBytes) {
@@ -102,9 +95,6 @@ QCoro::Task<FileDownload> downloadToFile(QNetworkAccessManager& network, QNetwor
       if (!part->failed && part->file.write(chunk) != chunk.size()) part->failed = true;
     });
   });
-  idle.start();
-  whole.start();
-
   // Woken once the reply finishes or is destroyed (its manager going away),
   // from the event loop, never inside the reply's own signal.
   QTimer bell;
@@ -113,8 +103,7 @@ QCoro::Task<FileDownload> downloadToFile(QNetworkAccessManager& network, QNetwor
   QObject::connect(reply.data(), &QNetworkReply::finished, &bell, qOverload<>(&QTimer::start));
   QObject::connect(reply.data(), &QObject::destroyed, &bell, qOverload<>(&QTimer::start));
   co_await qCoro(&bell, &QTimer::timeout);
-  idle.stop();
-  whole.stop();
+  deadlines.stop();
 
   bool complete = false;
   if (reply) {
