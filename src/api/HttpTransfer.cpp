@@ -28,7 +28,8 @@ TransferDeadlines::TransferDeadlines(TransferLimits limits, QObject* context, st
   idle_.setInterval(limits.idle);
   whole_.setInterval(limits.whole);
   idle_.start();
-  whole_.start();
+  // Zero: no deadline for the whole (a slow but moving transfer goes on).
+  if (limits.whole.count() > 0) whole_.start();
 }
 
 void TransferDeadlines::stop() {
@@ -83,6 +84,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
     QNetworkReply* operator->() const { return p.data(); }
   } reply{*owner};
   bool timedOut = false;
+  bool tooLarge = false;
 
   TransferDeadlines deadlines(limits, reply.get(), [&timedOut, r = reply.get()] {
     timedOut = true;
@@ -92,6 +94,19 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
   QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &deadlines.idleTimer(), touch);
   QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &deadlines.idleTimer(), touch);
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &deadlines.idleTimer(), touch);
+  if (limits.maxBytes > 0) {
+    // Refused as soon as the announced or the received length passes the cap,
+    // so an endless body never fills the memory.
+    const qint64 cap = limits.maxBytes;
+    auto refuse = [&tooLarge, r = reply.get()] {
+      tooLarge = true;
+      r->abort();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [cap, refuse](qint64 received, qint64 total) {
+                       if (received > cap || total > cap) refuse();
+                     });
+  }
 
   QPointer<Cancellation> cancelGuard(cancel);
   if (cancel) {
@@ -110,6 +125,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
   // instead of waiting for ever.
   if (!reply.get())
     throw TransportError(TransportError::Code::networkConnectionLost, QStringLiteral("Запрос прерван"));
+  if (tooLarge) throw TransportError(TransportError::Code::badServerResponse, QStringLiteral("Ответ слишком большой"));
 
   const auto error = reply->error();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -183,7 +183,16 @@ QVariantList MainWindowController::quickPromptsVariant() const {
 }
 
 bool MainWindowController::scrollToBottomVisible() const {
-  return showScrollToBottom_ && !isInputFocused_ && !chat_->messages().isEmpty();
+  if (chat_->messages().isEmpty()) return false;
+  return (showScrollToBottom_ && !isInputFocused_) || textArrivingBelow_;
+}
+
+bool MainWindowController::scrollToBottomStreaming() const { return textArrivingBelow_ && scrollToBottomVisible(); }
+
+void MainWindowController::setTextArrivingBelow(bool on) {
+  if (on == textArrivingBelow_) return;
+  textArrivingBelow_ = on;
+  Q_EMIT layoutChanged();
 }
 
 void MainWindowController::setShowScrollToBottom(bool on) {

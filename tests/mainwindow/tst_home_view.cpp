@@ -140,6 +140,17 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("scrollToBottomButton"))); }));
     click(QStringLiteral("scrollToBottomButton"));
     QVERIFY(!controller->showScrollToBottom());
+    // An answer arriving out of sight: the button shows in its streaming
+    // state even while the composer has the focus, and goes with it.
+    controller->setIsInputFocused(true);
+    QVERIFY(spinUntil([&] { return !shown(item(QStringLiteral("scrollToBottomButton"))); }));
+    controller->setTextArrivingBelow(true);
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("scrollToBottomButton"))); }));
+    QVERIFY(item(QStringLiteral("scrollToBottomButton"))->property("streaming").toBool());
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("streamingDots"))); }));
+    controller->setTextArrivingBelow(false);
+    QVERIFY(spinUntil([&] { return !shown(item(QStringLiteral("scrollToBottomButton"))); }));
+    controller->setIsInputFocused(false);
 
     // The new-chat button.
     controller->chat()->setCurrentInput(QStringLiteral("черновик"));
