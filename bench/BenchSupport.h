@@ -5,17 +5,41 @@
 
 #include "chatviewmodel/ChatBackend.h"
 #include "platform/Clock.h"
+#include "support/TestSupport.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QList>
 #include <QStringList>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 namespace zorva::bench {
 
-// CPU time of the calling thread: what the window's thread spends, without
-// the time it waits for a reply or a timer.
+// The main of the view benchmarks: private user folders, an offscreen window
+// system drawn on this thread by the software renderer, the app's font.
+// `beforeApp` runs before the application object exists, `beforeQuit` before
+// it goes (what was built on it is dropped there).
+inline int runViewBenchmarks(int argc, char** argv, const std::function<void()>& beforeApp,
+                             const std::function<void()>& beforeQuit) {
+  test::isolateUserFolders();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  if (beforeApp) beforeApp();
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (beforeQuit) beforeQuit();
+  benchmark::Shutdown();
+  return 0;
+}
+
+// CPU time of the calling thread (the window's, in the view benchmarks).
 inline double threadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);

@@ -350,20 +350,10 @@ BENCHMARK(BM_StreamThroughView)
     ->Iterations(1);
 
 int main(int argc, char** argv) {
-  zorva::test::isolateUserFolders();
-  // Offscreen, drawn on this thread by the software renderer.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  zorva::test::prepareWebEngine();
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  theScreen.reset();  // before the application goes
-  theServiceScreen.reset();
-  if (theService) theService->stop();
-  theService.reset();
-  benchmark::Shutdown();
-  return 0;
+  return zorva::bench::runViewBenchmarks(argc, argv, [] { zorva::test::prepareWebEngine(); }, [] {
+    theScreen.reset();  // before the application goes
+    theServiceScreen.reset();
+    if (theService) theService->stop();
+    theService.reset();
+  });
 }
-

@@ -11,9 +11,10 @@ ColumnLayout {
     id: root
     property ComposerController composer: null
     readonly property string editImage: composer ? composer.editImageUrl : ""
-    readonly property var files: composer ? composer.attachments : []
+    readonly property var fileModel: composer ? composer.attachmentModel : null
+    readonly property int fileCount: fileModel ? fileModel.count : 0
     spacing: 0
-    visible: editImage.length > 0 || files.length > 0
+    visible: editImage.length > 0 || fileCount > 0
 
     // The image to edit.
     Item {
@@ -38,63 +39,71 @@ ColumnLayout {
         }
     }
 
-    // The pending files, in the order added.
-    ScrollView {
+    // The pending files, in the order added: a list that builds only the
+    // items in view, and one new item per file added.
+    ListView {
+        id: fileRow
         objectName: "attachmentRow"
-        visible: root.files.length > 0
+        visible: root.fileCount > 0
         Layout.fillWidth: true
         Layout.topMargin: root.editImage.length > 0 ? 0 : 8
         Layout.leftMargin: 12
         Layout.rightMargin: 12
-        implicitHeight: fileRow.implicitHeight
-        contentWidth: fileRow.implicitWidth
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+        // Thumbnails are 66 high with their cross, chips less: the row is
+        // as high as a thumbnail.
+        implicitHeight: 60 + 6 + 8
+        orientation: ListView.Horizontal
+        spacing: 12
+        rightMargin: 4
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: false
+        model: root.fileModel
 
-        Row {
-            id: fileRow
-            spacing: 12
-            topPadding: 8
-            rightPadding: 4
-
-            Repeater {
-                model: root.files
-                delegate: Loader {
-                    id: entry
-                    required property var modelData
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    sourceComponent: entry.modelData.isImage ? imageItem : fileItem
-                    Component {
-                        id: imageItem
-                        Item {
-                            objectName: "imageAttachment"
-                            implicitWidth: 60 + 6
-                            implicitHeight: 60 + 6
-                            ThumbnailView {
-                                x: 0
-                                y: 6
-                                width: 60
-                                height: 60
-                                localURL: entry.modelData.localURL
-                            }
-                            ThumbnailCloseButton {
-                                objectName: "imageAttachmentRemove"
-                                // 6 right and 6 up of the corner.
-                                x: 60 - width + 6
-                                y: 0
-                                onClicked: root.composer.removeAttachment(entry.modelData.id)
-                            }
-                        }
+        delegate: Loader {
+            id: entry
+            required property string attachmentId
+            required property string filename
+            required property bool isImage
+            required property string iconName
+            required property string localURL
+            height: ListView.view ? ListView.view.height : implicitHeight
+            sourceComponent: entry.isImage ? imageItem : fileItem
+            Component {
+                id: imageItem
+                Item {
+                    objectName: "imageAttachment"
+                    implicitWidth: 60 + 6
+                    implicitHeight: 60 + 6 + 8
+                    ThumbnailView {
+                        x: 0
+                        y: 6 + 8
+                        width: 60
+                        height: 60
+                        localURL: entry.localURL
                     }
-                    Component {
-                        id: fileItem
-                        FileAttachmentChip {
-                            objectName: "fileAttachmentChip"
-                            filename: entry.modelData.filename
-                            iconName: entry.modelData.iconName
-                            onRemove: root.composer.removeAttachment(entry.modelData.id)
-                        }
+                    ThumbnailCloseButton {
+                        objectName: "imageAttachmentRemove"
+                        // 6 right and 6 up of the corner.
+                        x: 60 - width + 6
+                        y: 8
+                        onClicked: root.composer.removeAttachment(entry.attachmentId)
+                    }
+                }
+            }
+            Component {
+                id: fileItem
+                Item {
+                    implicitWidth: chip.implicitWidth
+                    implicitHeight: 60 + 6 + 8
+                    FileAttachmentChip {
+                        id: chip
+                        objectName: "fileAttachmentChip"
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.verticalCenterOffset: 7
+                        filename: entry.filename
+                        iconName: entry.iconName
+                        onRemove: root.composer.removeAttachment(entry.attachmentId)
                     }
                 }
             }

@@ -20,6 +20,23 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
   return {};
 }
 
+TransferDeadlines::TransferDeadlines(TransferLimits limits, QObject* context, std::function<void()> expire) {
+  for (QTimer* timer : {&idle_, &whole_}) {
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, context, expire);
+  }
+  idle_.setInterval(limits.idle);
+  whole_.setInterval(limits.whole);
+  idle_.start();
+  // Zero: no deadline for the whole (a slow but moving transfer goes on).
+  if (limits.whole.count() > 0) whole_.start();
+}
+
+void TransferDeadlines::stop() {
+  idle_.stop();
+  whole_.stop();
+}
+
 namespace {
 
 // Owns the reply unless someone else destroys it first (its network access
@@ -69,22 +86,14 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
   bool timedOut = false;
   bool tooLarge = false;
 
-  QTimer idle;
-  idle.setSingleShot(true);
-  idle.setInterval(limits.idle);
-  QTimer whole;
-  whole.setSingleShot(true);
-  whole.setInterval(limits.whole);
-  auto expire = [&timedOut, r = reply.get()] {
+  TransferDeadlines deadlines(limits, reply.get(), [&timedOut, r = reply.get()] {
     timedOut = true;
     r->abort();
-  };
-  QObject::connect(&idle, &QTimer::timeout, reply.get(), expire);
-  QObject::connect(&whole, &QTimer::timeout, reply.get(), expire);
-  auto touch = [&idle] { idle.start(); };
-  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &idle, touch);
-  QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &idle, touch);
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &idle, touch);
+  });
+  auto touch = [&deadlines] { deadlines.touch(); };
+  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &deadlines.idleTimer(), touch);
+  QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &deadlines.idleTimer(), touch);
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &deadlines.idleTimer(), touch);
   if (limits.maxBytes > 0) {
     // Refused as soon as the announced or the received length passes the cap,
     // so an endless body never fills the memory.
@@ -98,8 +107,6 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
                        if (received > cap || total > cap) refuse();
                      });
   }
-  idle.start();
-  if (limits.whole.count() > 0) whole.start();
 
   QPointer<Cancellation> cancelGuard(cancel);
   if (cancel) {
@@ -113,8 +120,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
                                                               [](ReplyWaiter* w) { w->deleteLater(); });
     co_await qCoro(waiter.get(), &ReplyWaiter::done);
   }
-  idle.stop();
-  whole.stop();
+  deadlines.stop();
   // Destroyed before it finished: the caller learns the exchange was lost
   // instead of waiting for ever.
   if (!reply.get())

@@ -7,9 +7,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPair>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,6 +35,21 @@ struct TransferLimits {
   std::chrono::milliseconds idle{15000};   // no bytes moving for this long
   std::chrono::milliseconds whole{30000};  // the whole exchange; zero: no limit (a slow but moving download goes on)
   qint64 maxBytes = 0;                     // a longer reply body is refused; zero: no cap
+};
+
+// The two deadlines of one exchange, both started at once: either calls
+// `expire` (on `context`'s thread, not after `context` is gone); touch()
+// whenever bytes move restarts the idle one.
+class TransferDeadlines {
+ public:
+  TransferDeadlines(TransferLimits limits, QObject* context, std::function<void()> expire);
+  void touch() { idle_.start(); }
+  void stop();
+  QTimer& idleTimer() { return idle_; }
+
+ private:
+  QTimer idle_;
+  QTimer whole_;
 };
 
 // Sends one request and waits for the whole reply. Every HTTP exchange of the

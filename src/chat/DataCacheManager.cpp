@@ -1,6 +1,7 @@
 #include "chat/DataCacheManager.h"
 
 #include "api/APIClient.h"
+#include "chat/FilePreviewCache.h"
 #include "media/MediaCaches.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueDatabase.h"
@@ -348,6 +349,8 @@ void DataCacheManager::claimForAccount(const QString& userId) {
 void DataCacheManager::clearForSignOut() {
   clearAll();
   database_.remove(kOwnerKey);
+  // Copies of the account's files, kept for its file cards.
+  [[maybe_unused]] auto previews = filepreviews::clear();
 }
 
 // ---- CacheManager -----------------------------------------------------------------------------------
@@ -377,6 +380,7 @@ void CacheManager::clearAll() {
   VideoThumbnailCache::shared().clearAll();
   dataCache_.clearAll();
   MediaFileCache::shared().clearAll();
+  [[maybe_unused]] auto previews = filepreviews::clear();
   imageCacheSize_ = 0;
   dataCacheSize_ = 0;
   mediaCacheSize_ = 0;

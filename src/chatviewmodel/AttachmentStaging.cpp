@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -70,6 +71,23 @@ bool removeStaged(const QString& path) {
   if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(*dir) || info.isSymLink() || !info.isFile())
     return false;
   return QFile::remove(info.absoluteFilePath());
+}
+
+std::optional<QString> stagedFile(const QUrl& url) {
+  if (!url.isLocalFile()) return std::nullopt;
+  const std::optional<QString> dir = directory();
+  if (!dir) return std::nullopt;
+  const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+  const QString root = QFileInfo(*dir).canonicalFilePath();
+  if (file.isEmpty() || root.isEmpty() || !file.startsWith(root + QLatin1Char('/'))) return std::nullopt;
+  return file;
+}
+
+void discard(const QString& pathOrFileUrl) {
+  const QUrl url(pathOrFileUrl);
+  const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrFileUrl;
+  if (path.isEmpty() || !QFileInfo(path).isAbsolute()) return;
+  QThreadPool::globalInstance()->start([path] { removeStaged(path); });
 }
 
 int removeLeftovers() {

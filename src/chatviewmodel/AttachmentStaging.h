@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -24,9 +25,18 @@ std::optional<QString> copyFile(const QString& sourcePath, const QString& displa
 // New file with these bytes (a pasted image, dropped data).
 std::optional<QString> writeData(const QByteArray& bytes, const QString& displayName);
 
+// The path of a file address when it names an existing file inside the
+// staging folder (the user's own attachments and pastes); none otherwise.
+std::optional<QString> stagedFile(const QUrl& url);
+
 // Removes a staged copy once its message has gone out or failed. Only a file
 // directly inside the staging folder is removed: never a user's own file.
 bool removeStaged(const QString& path);
+
+// The same for copies whose attachment has gone (removed with its cross,
+// refused): removed on the thread pool, so the window never waits on the disk.
+// `path` may also be a file address; anything outside the folder is left.
+void discard(const QString& pathOrFileUrl);
 
 // Removes the copies a previous run left behind; called once at start, before
 // anything is staged. Returns how many were removed.

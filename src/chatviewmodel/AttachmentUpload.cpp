@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHttpMultiPart>
 #include <QImage>
 #include <QPainter>
 #include <QUrl>
@@ -88,21 +89,60 @@ QByteArray multipartBody(const QByteArray& boundary, const Content& content) {
   return body;
 }
 
-QCoro::Task<HttpResponse> sendToStorage(APIClient& client, Content content) {
-  APIClient* api = &client;
-  const QByteArray boundary = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
-  const QUrl url = api->uploadURL();
-  if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) throw APIError::invalidURL();
+namespace {
 
+// The storage endpoint's request: a fresh uppercase UUID boundary, the token
+// only to the service's own origin.
+QNetworkRequest storageRequest(APIClient& api, const QByteArray& boundary) {
+  const QUrl url = api.uploadURL();
+  if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) throw APIError::invalidURL();
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
-  if (const auto token = api->authToken(); token && api->mayCarryToken(url))
+  if (const auto token = api.authToken(); token && api.mayCarryToken(url))
     request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+  return request;
+}
 
+QByteArray newBoundary() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1(); }
+
+}  // namespace
+
+QCoro::Task<HttpResponse> sendToStorage(APIClient& client, Content content) {
+  APIClient* api = &client;
+  const QByteArray boundary = newBoundary();
+  const QNetworkRequest request = storageRequest(*api, boundary);
   TransferLimits limits = api->limits();
   limits.whole = std::chrono::seconds(60);
   limits.idle = std::max(limits.idle, std::chrono::milliseconds(std::chrono::seconds(60)));
   co_return co_await sendHttp(api->network(), request, "POST", multipartBody(boundary, content), limits);
+}
+
+QCoro::Task<HttpResponse> sendFileToStorage(APIClient& client, QString path, QString filename, QString mimeType) {
+  APIClient* api = &client;
+  const QByteArray boundary = newBoundary();
+  const QNetworkRequest request = storageRequest(*api, boundary);
+  auto* file = new QFile(path);
+  if (!file->open(QIODevice::ReadOnly)) {
+    const QString reason = file->errorString();
+    delete file;
+    throw std::runtime_error(QStringLiteral("не удалось прочитать файл (%1)").arg(reason).toStdString());
+  }
+  const qint64 size = file->size();
+  auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  multipart->setBoundary(boundary);
+  QHttpPart part;
+  part.setRawHeader("Content-Disposition", contentDisposition(filename));
+  part.setRawHeader("Content-Type", withoutLineBreaks(mimeType).toUtf8());
+  part.setBodyDevice(file);
+  file->setParent(multipart);
+  multipart->append(part);
+
+  TransferLimits limits = api->limits();
+  // A minute, and a second more for every 64 KiB: a slow line still gets a
+  // large file through, a stalled one is given up after the idle limit.
+  limits.whole = std::chrono::seconds(60) + std::chrono::seconds(size / (64 * 1024));
+  limits.idle = std::max(limits.idle, std::chrono::milliseconds(std::chrono::seconds(60)));
+  co_return co_await sendHttpMultipart(api->network(), request, multipart, limits);
 }
 
 }  // namespace upload

@@ -71,6 +71,12 @@ QByteArray multipartBody(const QByteArray& boundary, const Content& content);
 // own origin) and returns the reply as it came, whatever its status.
 QCoro::Task<HttpResponse> sendToStorage(APIClient& client, Content content);
 
+// The same request with the file at `path` as the part's body, read from disk
+// as it is sent (never whole in memory), so its size is bounded by the disk
+// alone. The time allowed grows with the size; bytes must keep moving.
+// Throws std::runtime_error (Russian text) when the file cannot be opened.
+QCoro::Task<HttpResponse> sendFileToStorage(APIClient& client, QString path, QString filename, QString mimeType);
+
 }  // namespace upload
 
 // Uploads attachments to the service's storage, one after another.

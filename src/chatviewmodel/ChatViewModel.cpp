@@ -4,6 +4,7 @@
 #include "chat/DataCacheManager.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ArtifactStreaming.h"
+#include "chatviewmodel/AttachmentStaging.h"
 #include "chatviewmodel/ErrorText.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "media/MediaCaches.h"
@@ -42,6 +43,10 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
 
 ChatViewModel::~ChatViewModel() {
   QObject::disconnect(organizationObserver_);
+  // Copies waiting in a composer that is going away serve no one.
+  for (const ChatFileAttachment& a : pendingAttachments_.items())
+    if (a.localURL && a.localURL->isLocalFile()) staging::discard(a.localURL->toLocalFile());
+  if (editImageOwned_ && pendingEditImageUrl_) staging::discard(*pendingEditImageUrl_);
   if (generationHintTimer_) clock_->cancel(generationHintTimer_);
 }
 
@@ -295,13 +300,16 @@ void ChatViewModel::setContentUpdateTrigger(int value) {
 void ChatViewModel::setPendingEditImageUrl(const std::optional<QString>& url) {
   if (pendingEditImageUrl_ == url) return;
   const bool had = hasAttachments();
+  // A pasted picture's copy serves only this preview.
+  if (editImageOwned_ && pendingEditImageUrl_) staging::discard(*pendingEditImageUrl_);
+  editImageOwned_ = false;
   pendingEditImageUrl_ = url;
   Q_EMIT pendingEditImageUrlChanged();
   if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
 }
 QVariantList ChatViewModel::pendingFileAttachmentsVariant() const {
   QVariantList out;
-  for (const ChatFileAttachment& a : pendingFileAttachments_)
+  for (const ChatFileAttachment& a : pendingAttachments_.items())
     out.append(QVariantMap{{QStringLiteral("id"), a.id.toString(QUuid::WithoutBraces)},
                            {QStringLiteral("filename"), a.filename},
                            {QStringLiteral("fileSize"), QVariant::fromValue(a.fileSize)},
@@ -314,13 +322,14 @@ QVariantList ChatViewModel::pendingFileAttachmentsVariant() const {
 }
 void ChatViewModel::setPendingFileAttachments(const QList<ChatFileAttachment>& list) {
   const bool had = hasAttachments();
-  pendingFileAttachments_ = list;
+  pendingAttachments_.setItems(list);
   Q_EMIT pendingFileAttachmentsChanged();
   if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
 }
 bool ChatViewModel::hasAttachments() const {
-  return !pendingFileAttachments_.isEmpty() || pendingEditImageUrl_.has_value();
+  return pendingAttachments_.count() > 0 || pendingEditImageUrl_.has_value();
 }
+bool ChatViewModel::allowsMediaAttachments() const { return selectedModel_ == models::defaultModelId; }
 void ChatViewModel::setFileValidationError(const std::optional<QString>& text) {
   ZORVA_SET(fileValidationError_, text, fileValidationErrorChanged);
 }

@@ -10,6 +10,7 @@
 #include "chatviewmodel/ChatMessageListModel.h"
 #include "chatviewmodel/ChatStreamHandling.h"
 #include "chatviewmodel/ModelCatalogue.h"
+#include "chatviewmodel/PendingAttachmentsModel.h"
 
 #include <QObject>
 #include <QSet>
@@ -58,6 +59,8 @@ class ChatViewModel : public QObject {
   Q_PROPERTY(QString pendingEditImageUrl READ pendingEditImageUrlText NOTIFY pendingEditImageUrlChanged)
   Q_PROPERTY(QVariantList pendingFileAttachments READ pendingFileAttachmentsVariant NOTIFY
                  pendingFileAttachmentsChanged)
+  // The same files as a list model: one row inserted or removed per change.
+  Q_PROPERTY(zorva::PendingAttachmentsModel* pendingAttachments READ pendingAttachmentsModel CONSTANT)
   Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY hasAttachmentsChanged)
   Q_PROPERTY(QString fileValidationError READ fileValidationErrorText WRITE setFileValidationErrorText NOTIFY
                  fileValidationErrorChanged)
@@ -135,7 +138,10 @@ class ChatViewModel : public QObject {
   QString pendingEditImageUrlText() const { return pendingEditImageUrl_.value_or(QString()); }
   void setPendingEditImageUrl(const std::optional<QString>& url);
   QVariantList pendingFileAttachmentsVariant() const;
+  PendingAttachmentsModel* pendingAttachmentsModel() { return &pendingAttachments_; }
   bool hasAttachments() const;
+  // Whether video and audio files may be attached with the chosen model.
+  bool allowsMediaAttachments() const;
   const std::optional<QString>& fileValidationError() const { return fileValidationError_; }
   QString fileValidationErrorText() const { return fileValidationError_.value_or(QString()); }
   void setFileValidationError(const std::optional<QString>& text);
@@ -240,16 +246,22 @@ class ChatViewModel : public QObject {
   Q_INVOKABLE void stopGeneration();
   QCoro::Task<void> retryLastMessage();
   Q_INVOKABLE void setEditImage(const QString& url, const QString& prompt);
+  // A picture pasted from the clipboard (its staged copy) becomes the image
+  // to edit; the text typed so far stays. The copy is removed when the
+  // picture leaves the composer, or once it has gone out with a message.
+  void setPastedEditImage(const QString& url);
   Q_INVOKABLE void clearPendingEditImage();
-  // `localURL` is the staged copy (see AttachmentStaging.h).
-  void addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
+  // `localURL` is the staged copy (see AttachmentStaging.h). Returns whether
+  // the file was taken; a refused file's message shows for 3 s.
+  bool addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                          const QUrl& localURL);
   // Shows a refused attachment's message for 3 s (a newer message stays).
   void showFileValidationError(const QString& message);
+  // Removes the file and its staged copy.
   void removeFileAttachment(const QUuid& id);
   Q_INVOKABLE void removeFileAttachmentById(const QString& id);
   Q_INVOKABLE void clearFileAttachments();
-  const QList<ChatFileAttachment>& pendingFileAttachments() const { return pendingFileAttachments_; }
+  const QList<ChatFileAttachment>& pendingFileAttachments() const { return pendingAttachments_.items(); }
   Q_INVOKABLE void send();
   Q_INVOKABLE void retry();
 
@@ -353,7 +365,9 @@ class ChatViewModel : public QObject {
   bool showingModelSelector_ = false;
   int contentUpdateTrigger_ = 0;
   std::optional<QString> pendingEditImageUrl_;
-  QList<ChatFileAttachment> pendingFileAttachments_;
+  // The edit image is a pasted picture whose staged copy is ours to remove.
+  bool editImageOwned_ = false;
+  PendingAttachmentsModel pendingAttachments_;
   std::optional<QString> fileValidationError_;
   bool isUploadingAttachments_ = false;
   std::optional<QString> generationError_;

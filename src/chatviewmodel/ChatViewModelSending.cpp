@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,8 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
                                              QList<ChatFileAttachment> fileAttachments) {
   QPointer<ChatViewModel> self(this);
   const QString text = textArgument.value_or(currentInput_);
-  const QList<ChatFileAttachment> attachments = pendingFileAttachments_.isEmpty() ? fileAttachments : pendingFileAttachments_;
+  const QList<ChatFileAttachment> attachments =
+      pendingAttachments_.count() == 0 ? fileAttachments : pendingAttachments_.items();
   if (text.isEmpty() && !pendingEditImageUrl_ && attachments.isEmpty()) co_return;
 
   const std::optional<QString> editUrl = pendingEditImageUrl_;
@@ -68,6 +70,15 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   for (const auto& a : attachments)
     if (a.category == FileTypeCategory::image) images << a;
   const std::optional<QUrl> localImage = images.isEmpty() ? std::nullopt : images.first().localURL;
+  // A picture on this computer (pasted, or an earlier message's own copy
+  // chosen for editing) goes up like any attached picture: the service can
+  // only use its own address. It is used only when no picture is attached.
+  const std::optional<QString> editStaged = editUrl ? staging::stagedFile(QUrl(*editUrl)) : std::nullopt;
+  const std::optional<QString> editFile = images.isEmpty() ? editStaged : std::nullopt;
+  const bool editIsLocal = editUrl && QUrl(*editUrl).isLocalFile();
+  // The pasted copy is ours to remove once it has gone up.
+  const bool editOwned = editImageOwned_;
+  editImageOwned_ = false;
   // The prompt may hold a secret the user pasted: its length only.
   logLine(QStringLiteral("📤 [ChatViewModel] sendMessage: length=") + QString::number(text.size()) +
           QStringLiteral(", editImageUrl=") + logSnippet(editUrl.value_or(QStringLiteral("nil"))) + QStringLiteral(", localImage=") +
@@ -133,22 +144,31 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
 
   QStringList imageUrls;
   QList<FileReference> fileUrls;
-  if (!attachments.isEmpty()) {
+  std::optional<QString> editUploaded;
+  if (!attachments.isEmpty() || editFile) {
     setIsUploadingAttachments(true);
     QList<UploadItem> items;
     for (const auto& a : attachments)
       items << UploadItem{a.localURL ? std::optional<QString>(localPathOf(a)) : std::nullopt, a.filename, a.mimeType,
                           a.category == FileTypeCategory::image};
     AttachmentUploader uploader(*api_);
-    const UploadResult uploaded = co_await uploader.uploadAttachments(items);
+    UploadResult uploaded = co_await uploader.uploadAttachments(items);
+    if (editFile) {
+      QList<UploadItem> edit{UploadItem{*editFile, QFileInfo(*editFile).fileName(), std::nullopt, true}};
+      const UploadResult editResult = co_await uploader.uploadAttachments(edit);
+      if (!editResult.imageUrls.isEmpty()) editUploaded = editResult.imageUrls.first();
+    }
     // The message has gone out (or its files failed): the staged copies have
     // done their work either way.
     for (const auto& a : attachments)
       if (a.localURL && a.localURL->isLocalFile()) staging::removeStaged(a.localURL->toLocalFile());
+    // A pasted picture is done with too, also when an attached picture went in its place.
+    if (editOwned && editStaged) staging::removeStaged(*editStaged);
     if (!self) co_return;
     setIsUploadingAttachments(false);
     imageUrls = uploaded.imageUrls;
     fileUrls = uploaded.fileUrls;
+    if (editUploaded) imageUrls = QStringList{*editUploaded};
     // The local message showed the staged copies, which are gone now: where
     // every file of a kind went up, it shows the service's copies instead.
     QStringList localFiles;
@@ -156,12 +176,14 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
       if (a.category != FileTypeCategory::image) localFiles << urlText(a.localURL);
     const bool imagesUp = uploaded.imageUrls.size() == images.size() && !images.isEmpty();
     const bool filesUp = uploaded.fileUrls.size() == localFiles.size() && !localFiles.isEmpty();
-    if ((imagesUp && localImage) || filesUp) {
+    if ((imagesUp && localImage) || filesUp || editUploaded) {
       auto retarget = [&](ChatMessage& m) {
         if (!m.content) return;
         for (MessageContent& part : *m.content) {
           if (part.kind == MessageContent::Kind::image && imagesUp && localImage && part.value == urlText(localImage))
             part.value = uploaded.imageUrls.first();
+          if (part.kind == MessageContent::Kind::image && editUploaded && part.value == *editUrl)
+            part.value = *editUploaded;
           if (part.kind == MessageContent::Kind::file && filesUp) {
             const qsizetype at = localFiles.indexOf(part.value);
             if (at >= 0) part.value = uploaded.fileUrls.at(at).url;
@@ -179,9 +201,16 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
       }
     }
     // The message still goes out, but the user learns which files did not.
+    if (editFile && !editUploaded) uploaded.failedFilenames.prepend(QStringLiteral("изображение"));
     if (!uploaded.failedFilenames.isEmpty()) setFileValidationError(uploadFailureText(uploaded.failedFilenames));
   }
-  if (editUrl && imageUrls.isEmpty()) imageUrls = QStringList{*editUrl};
+  // An address on this computer means nothing to the service: only a web
+  // address of the picture being edited goes out as it is.
+  if (editUrl && !editIsLocal && imageUrls.isEmpty()) imageUrls = QStringList{*editUrl};
+  if (editIsLocal && !editFile && images.isEmpty()) {
+    logLine(QStringLiteral("⚠️ [ChatViewModel] The picture to edit is not one of this app's copies; sent without it"));
+    setFileValidationError(uploadFailureText({QStringLiteral("изображение")}));
+  }
 
   if (!chat)
     backend_->createChat(selectedModel_, text, imageUrls, fileUrls, activeProjectId_);
@@ -248,12 +277,18 @@ void ChatViewModel::setEditImage(const QString& url, const QString& prompt) {
   setShouldFocusInput(true);
 }
 
+void ChatViewModel::setPastedEditImage(const QString& url) {
+  setPendingEditImageUrl(url);
+  editImageOwned_ = true;
+  setShouldFocusInput(true);
+}
+
 void ChatViewModel::clearPendingEditImage() { setPendingEditImageUrl(std::nullopt); }
 
-void ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
+bool ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                                       const QUrl& localURL) {
-  const bool aiPlus = selectedModel_ == models::defaultModelId;
-  const FileValidationResult result = SupportedFileTypes::validateFile(filename, fileSize, mimeType, aiPlus);
+  const FileValidationResult result =
+      SupportedFileTypes::validateFile(filename, fileSize, mimeType, allowsMediaAttachments());
   if (result.isValid()) {
     ChatFileAttachment a;
     a.id = QUuid::createUuid();
@@ -262,17 +297,19 @@ void ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, 
     a.mimeType = mimeType;
     a.category = SupportedFileTypes::getCategory(filename, mimeType);
     a.localURL = localURL;
-    QList<ChatFileAttachment> list = pendingFileAttachments_;
-    list << a;
-    setPendingFileAttachments(list);
+    const bool had = hasAttachments();
+    pendingAttachments_.append(a);
+    Q_EMIT pendingFileAttachmentsChanged();
+    if (!had) Q_EMIT hasAttachmentsChanged();
     setFileValidationError(std::nullopt);
     logLine(QStringLiteral("📎 [ChatViewModel] Added file attachment: ") + filename + QStringLiteral(", category: ") +
             categoryName(a.category));
-    return;
+    return true;
   }
   const QString message = result.errorMessage().value_or(QString());
   logLine(QStringLiteral("❌ [ChatViewModel] File validation failed: ") + message);
   showFileValidationError(message);
+  return false;
 }
 
 void ChatViewModel::showFileValidationError(const QString& message) {
@@ -285,9 +322,20 @@ void ChatViewModel::showFileValidationError(const QString& message) {
 }
 
 void ChatViewModel::removeFileAttachment(const QUuid& id) {
-  QList<ChatFileAttachment> list = pendingFileAttachments_;
-  list.removeIf([&](const ChatFileAttachment& a) { return a.id == id; });
-  setPendingFileAttachments(list);
+  const bool had = hasAttachments();
+  const std::optional<ChatFileAttachment> removed = pendingAttachments_.remove(id);
+  // The copy goes with it, unless something else still shows it (the same
+  // staged file dropped again, or chosen as the picture to edit).
+  if (removed && removed->localURL && removed->localURL->isLocalFile()) {
+    const QUrl copy = *removed->localURL;
+    const bool shared =
+        std::any_of(pendingAttachments_.items().cbegin(), pendingAttachments_.items().cend(),
+                    [&](const ChatFileAttachment& a) { return a.localURL == copy; }) ||
+        (pendingEditImageUrl_ && QUrl(*pendingEditImageUrl_) == copy);
+    if (!shared) staging::discard(copy.toLocalFile());
+  }
+  Q_EMIT pendingFileAttachmentsChanged();
+  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
   logLine(QStringLiteral("📎 [ChatViewModel] Removed file attachment: ") + id.toString(QUuid::WithoutBraces).toUpper());
 }
 

@@ -95,6 +95,10 @@ QVariantList ComposerController::attachments() const {
   return chat_ ? chat_->pendingFileAttachmentsVariant() : QVariantList{};
 }
 
+QAbstractItemModel* ComposerController::attachmentModel() const {
+  return chat_ ? chat_->pendingAttachmentsModel() : nullptr;
+}
+
 bool ComposerController::hasAttachments() const { return chat_ && chat_->hasAttachments(); }
 
 QString ComposerController::errorText() const { return chat_ ? chat_->fileValidationErrorText() : QString(); }

@@ -2,6 +2,7 @@
 
 #include "composer/ComposerRules.h"
 
+#include <QAbstractItemModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,9 @@ class ComposerController : public QObject {
   // pending files ({id, filename, isImage, iconName, localURL}).
   Q_PROPERTY(QString editImageUrl READ editImageUrl NOTIFY changed)
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY changed)
+  // The same files as a list model (roles attachmentId, filename, isImage, iconName,
+  // localURL): adding a file inserts one row, so the row builds only it.
+  Q_PROPERTY(QAbstractItemModel* attachmentModel READ attachmentModel CONSTANT)
   Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY changed)
   // Why the last file was not attached (empty when nothing to say).
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -77,6 +81,7 @@ class ComposerController : public QObject {
 
   QString editImageUrl() const;
   QVariantList attachments() const;
+  QAbstractItemModel* attachmentModel() const;
   bool hasAttachments() const;
   QString errorText() const;
 

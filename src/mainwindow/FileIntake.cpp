@@ -19,6 +19,8 @@
 #include <QUuid>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace zorva {
 
 namespace {
@@ -41,16 +43,87 @@ void offThread(QObject* context, std::function<Result()> work, std::function<voi
   });
 }
 
-// Whether `path` lies inside the staging folder already (a file dropped back
-// from an earlier drop or paste needs no second copy).
-bool isStaged(const QString& path) {
-  const auto dir = staging::directory();
-  if (!dir) return false;
-  const QString folder = QDir(*dir).canonicalPath() + QLatin1Char('/');
-  return QFileInfo(path).canonicalFilePath().startsWith(folder);
+QString pngFileName() { return QStringLiteral("paste_") + newUuid() + QStringLiteral(".png"); }
+
+}  // namespace
+
+// One offered file after its check and, when accepted, its copy.
+struct StagedIntake {
+  QString name;
+  std::optional<QString> path;  // the staged copy (or the file itself when already staged)
+  bool copied = false;          // `path` is a copy made for this attachment
+  qint64 size = 0;
+  QString mimeType;
+  QString refusal;  // why it was not taken; empty when taken
+};
+
+namespace {
+
+const QString pictureNotSaved = QStringLiteral("Не удалось сохранить перетащенное изображение");
+
+QString notAttachedText(const QString& name) {
+  return QStringLiteral("Не удалось прикрепить файл «") + name + QStringLiteral("»");
 }
 
-QString pngFileName() { return QStringLiteral("paste_") + newUuid() + QStringLiteral(".png"); }
+// The view model's verdict on a file of this name and size; a refusal's
+// message goes into `out`.
+bool accepts(StagedIntake& out, qint64 size, bool allowMedia) {
+  out.size = size;
+  out.mimeType = SupportedFileTypes::preferredMIMEType(out.name);
+  const FileValidationResult verdict = SupportedFileTypes::validateFile(out.name, size, out.mimeType, allowMedia);
+  if (!verdict.isValid()) out.refusal = verdict.errorMessage().value_or(QString());
+  return verdict.isValid();
+}
+
+// Checks a file the way the chat view model will (type and size, for the
+// model chosen when it was offered) before a single byte is copied, so a
+// refused file, a folder or a multi-gigabyte drop costs no copy. On the pool.
+StagedIntake checkAndStage(const QString& name, const QString& path, bool allowMedia, bool logDrop) {
+  StagedIntake out;
+  out.name = name;
+  const QFileInfo info(path);
+  if (logDrop)
+    logLine(QStringLiteral("[Drop] addDroppedFile: ") + path + QStringLiteral(", exists: ") +
+            (info.exists() ? QStringLiteral("true") : QStringLiteral("false")));
+  if (!info.isFile()) {
+    out.refusal = notAttachedText(name);
+    return out;
+  }
+  if (!accepts(out, info.size(), allowMedia)) return out;
+  // A file dropped back from an earlier drop or paste needs no second copy.
+  if (staging::stagedFile(QUrl::fromLocalFile(path))) {
+    out.path = path;
+    return out;
+  }
+  out.path = staging::copyFile(path, name);
+  out.copied = out.path.has_value();
+  if (!out.path) out.refusal = notAttachedText(name);
+  return out;
+}
+
+// Dropped picture bytes (or a dropped picture, encoded as PNG), checked as
+// a file of that name and written to the staging folder only when accepted.
+StagedIntake checkAndStageData(const QString& name, QByteArray bytes, const QImage& image, bool allowMedia) {
+  StagedIntake out;
+  out.name = name;
+  if (bytes.isEmpty()) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) bytes.clear();
+  }
+  if (bytes.isEmpty()) {
+    out.refusal = pictureNotSaved;
+    return out;
+  }
+  if (!accepts(out, bytes.size(), allowMedia)) return out;
+  out.path = staging::writeData(bytes, name);
+  out.copied = out.path.has_value();
+  if (!out.path) {
+    logLine(QStringLiteral("[Drop] Failed to save dropped image data: ") + name);
+    out.refusal = pictureNotSaved;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -75,18 +148,36 @@ void FileIntake::refuse(const QString& message) {
   if (chat_) chat_->showFileValidationError(message);
 }
 
-qint64 FileIntake::attachStaged(const QString& filename, const QString& path) {
-  if (!chat_) return 0;
-  const qint64 size = QFileInfo(path).size();
-  chat_->addFileAttachment(filename, size, SupportedFileTypes::preferredMIMEType(filename), QUrl::fromLocalFile(path));
-  Q_EMIT fileAdded();
-  return size;
+void FileIntake::deliver(const QList<StagedIntake>& intakes, const QStringList& earlierRefusals, Source source) {
+  QStringList messages = earlierRefusals;
+  for (const StagedIntake& in : intakes) {
+    if (!in.path) {
+      if (source == Source::picker)
+        logLine(QStringLiteral("❌ [AttachmentSheet] Error processing file: ") + staging::safeFileName(in.name));
+      else
+        logLine(QStringLiteral("[Drop] Not attached: ") + staging::safeFileName(in.name));
+      messages << in.refusal;
+      continue;
+    }
+    // The view model checks once more (the model may have changed since);
+    // a copy it refuses goes at once.
+    if (!chat_ || !chat_->addFileAttachment(in.name, in.size, in.mimeType, QUrl::fromLocalFile(*in.path))) {
+      if (in.copied) staging::discard(*in.path);
+      if (chat_ && chat_->fileValidationError()) messages << *chat_->fileValidationError();
+      continue;
+    }
+    Q_EMIT fileAdded();
+    if (source == Source::picker)
+      logLine(QStringLiteral("📄 [AttachmentSheet] Added file: ") + in.name + QStringLiteral(", size: ") +
+              QString::number(in.size));
+  }
+  // After the attachments, which clear the message line: a refused file
+  // keeps its message even when a later file of the batch is taken.
+  if (!messages.isEmpty()) refuse(messages.last());
 }
 
 bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
-  const QString tag = source == Source::drop ? QStringLiteral("[Drop]") : QStringLiteral("[AttachmentSheet]");
-  // Local files only; folders are not attached (their contents would be a
-  // guess), links to elsewhere are not fetched.
+  // Local files only: links to elsewhere are not fetched.
   QList<QPair<QString, QString>> files;  // name, path
   QStringList refusals;
   for (const QUrl& url : urls) {
@@ -94,6 +185,8 @@ bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
       refusals << QStringLiteral("Можно прикрепить только файлы с этого компьютера");
       continue;
     }
+    // A folder is refused at once (its contents would be a guess); every
+    // other check waits for the pool.
     const QFileInfo info(url.toLocalFile());
     if (info.isDir()) {
       refusals << QStringLiteral("Папку «") + info.fileName() + QStringLiteral("» нельзя прикрепить: выберите файлы");
@@ -105,52 +198,18 @@ bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
     if (!refusals.isEmpty()) refuse(refusals.last());
     return false;
   }
-
-  struct Staged {
-    QString name;
-    std::optional<QString> path;
-  };
+  const bool allowMedia = chat_ && chat_->allowsMediaAttachments();
+  const bool logDrop = source == Source::drop;
   jobStarted();
-  offThread<QList<Staged>>(
+  offThread<QList<StagedIntake>>(
       this,
-      [files, tag] {
-        QList<Staged> out;
-        for (const auto& [name, path] : files) {
-          if (tag == QLatin1String("[Drop]"))
-            logLine(QStringLiteral("[Drop] addDroppedFile: ") + path + QStringLiteral(", exists: ") +
-                    (QFileInfo::exists(path) ? QStringLiteral("true") : QStringLiteral("false")));
-          if (isStaged(path)) {
-            out.append({name, path});
-            continue;
-          }
-          out.append({name, staging::copyFile(path, name)});
-        }
+      [files, allowMedia, logDrop] {
+        QList<StagedIntake> out;
+        for (const auto& [name, path] : files) out.append(checkAndStage(name, path, allowMedia, logDrop));
         return out;
       },
-      [this, refusals, tag](QList<Staged> staged) {
-        QStringList messages = refusals;
-        for (const Staged& s : staged) {
-          if (s.path) {
-            // A file the view model refuses keeps its message even when a
-            // later file of the same batch is taken (which clears the line).
-            const qsizetype before = chat_ ? chat_->pendingFileAttachments().size() : 0;
-            const qint64 size = attachStaged(s.name, *s.path);
-            if (tag == QLatin1String("[AttachmentSheet]"))
-              logLine(QStringLiteral("📄 [AttachmentSheet] Added file: ") + s.name + QStringLiteral(", size: ") +
-                      QString::number(size));
-            if (chat_ && chat_->pendingFileAttachments().size() == before && chat_->fileValidationError())
-              messages << *chat_->fileValidationError();
-          } else {
-            if (tag == QLatin1String("[AttachmentSheet]"))
-              logLine(QStringLiteral("❌ [AttachmentSheet] Error processing file: the copy of ") + staging::safeFileName(s.name) +
-                      QStringLiteral(" failed"));
-            else
-              logLine(QStringLiteral("[Drop] Copy failed: ") + staging::safeFileName(s.name));
-            messages << QStringLiteral("Не удалось прикрепить файл «") + s.name + QStringLiteral("»");
-          }
-        }
-        // After the attachments, which clear the message line.
-        if (!messages.isEmpty()) refuse(messages.last());
+      [this, refusals, source](const QList<StagedIntake>& intakes) {
+        deliver(intakes, refusals, source);
         jobEnded();
       });
   return true;
@@ -161,10 +220,17 @@ bool FileIntake::handleDrop(const QMimeData& data) {
   logLine(QStringLiteral("[Drop] Provider types: [\"") + types.join(QStringLiteral("\", \"")) +
           QStringLiteral("\"]"));
 
-  if (data.hasUrls()) return attachFiles(data.urls(), Source::drop);
-
+  // Files from this computer first; then picture data, which a picture
+  // dragged from a web page brings beside its link; links alone are refused.
   const QString format = imageFormatOf(types);
-  QByteArray bytes = format.isEmpty() ? QByteArray() : data.data(format);
+  const bool hasPicture = !format.isEmpty() || data.hasImage();
+  if (data.hasUrls()) {
+    const QList<QUrl> urls = data.urls();
+    const bool anyLocal = std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); });
+    if (anyLocal || !hasPicture) return attachFiles(urls, Source::drop);
+  }
+
+  const QByteArray bytes = format.isEmpty() ? QByteArray() : data.data(format);
   QString extension;
   if (!bytes.isEmpty()) {
     extension = QMimeDatabase().mimeTypeForName(format).preferredSuffix();
@@ -176,25 +242,13 @@ bool FileIntake::handleDrop(const QMimeData& data) {
 
   const QString name = QStringLiteral("dropped-") + newUuid() + QLatin1Char('.') +
                        (bytes.isEmpty() ? QStringLiteral("png") : extension);
+  const bool allowMedia = chat_ && chat_->allowsMediaAttachments();
   jobStarted();
-  offThread<std::optional<QString>>(
+  offThread<QList<StagedIntake>>(
       this,
-      [bytes, image, name]() -> std::optional<QString> {
-        QByteArray payload = bytes;
-        if (payload.isEmpty()) {
-          QBuffer buffer(&payload);
-          buffer.open(QIODevice::WriteOnly);
-          if (!image.save(&buffer, "PNG")) return std::nullopt;
-        }
-        return staging::writeData(payload, name);
-      },
-      [this, name](std::optional<QString> path) {
-        if (path) {
-          attachStaged(name, *path);
-        } else {
-          logLine(QStringLiteral("[Drop] Failed to save dropped image data: ") + name);
-          refuse(QStringLiteral("Не удалось сохранить перетащенное изображение"));
-        }
+      [bytes, image, name, allowMedia] { return QList<StagedIntake>{checkAndStageData(name, bytes, image, allowMedia)}; },
+      [this](const QList<StagedIntake>& intakes) {
+        deliver(intakes, {}, Source::drop);
         jobEnded();
       });
   return true;
@@ -226,11 +280,14 @@ bool FileIntake::handlePaste(const QMimeData& data) {
         return staging::writeData(png, name);
       },
       [this, name](std::optional<QString> path) {
-        if (!chat_) return jobEnded();
-        if (path) {
-          chat_->setEditImage(QUrl::fromLocalFile(*path).toString(), QString());
+        if (path && (!chat_ || chat_->pendingEditImageUrl())) {
+          // The window went, or another picture took the place meanwhile.
+          staging::discard(*path);
+        } else if (path) {
+          // The text typed so far stays: the picture comes beside it.
+          chat_->setPastedEditImage(QUrl::fromLocalFile(*path).toString());
           logLine(QStringLiteral("📋 [HomeView] Pasted image from clipboard: ") + name);
-        } else {
+        } else if (chat_) {
           logLine(QStringLiteral("❌ [HomeView] Could not store the pasted image"));
           chat_->showFileValidationError(QStringLiteral("Не удалось вставить изображение"));
         }

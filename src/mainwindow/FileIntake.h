@@ -14,19 +14,22 @@ namespace zorva {
 
 class ChatViewModel;
 
+struct StagedIntake;
+
 // Files and images that reach the next chat message without the attachment
 // sheet: what is dropped on the window's content and an image pasted from the
-// clipboard. Only local files are taken; each is copied into the private
-// staging folder first (the copy, not the user's file, travels and is later
-// removed). Copies and image encoding run off the UI thread; the chat view
-// model is touched on the main thread only, and not at all once it is gone.
+// clipboard. Only local files (and dropped picture data) are taken; each is
+// checked first (type, size) and only an accepted one is copied into the
+// private staging folder (the copy, not the user's file, travels and is later
+// removed). Checks, copies and image encoding run off the UI thread; the chat
+// view model is touched on the main thread only, and not at all once it is gone.
 class FileIntake : public QObject {
   Q_OBJECT
  public:
   explicit FileIntake(ChatViewModel& chat, QObject* parent = nullptr);
 
-  // Whether the drop is taken: local files, or image data when no file
-  // links came. The attachments arrive later, in the order dropped. A folder
+  // Whether the drop is taken: local files, or image data when no local file
+  // came (a picture dragged from a web page brings its link beside its bytes). The attachments arrive later, in the order dropped. A folder
   // or a link that is not a local file is refused with a message.
   bool handleDrop(const QMimeData& data);
 
@@ -37,9 +40,9 @@ class FileIntake : public QObject {
 
   // Where files come from; only the log lines differ.
   enum class Source { drop, picker };
-  // Local files (dropped, or chosen in a file dialog): each is copied into
-  // the staging folder off the UI thread and then offered to the chat view
-  // model, in the order given. Folders and links are refused with a message;
+  // Local files (dropped, or chosen in a file dialog): each is checked and,
+  // when accepted, copied into the staging folder off the UI thread, then
+  // offered to the chat view model, in the order given. Folders and links are refused with a message;
   // false when nothing is taken.
   bool attachFiles(const QList<QUrl>& urls, Source source);
 
@@ -53,8 +56,8 @@ class FileIntake : public QObject {
   void idle();
 
  private:
-  // Returns the size handed to the view model.
-  qint64 attachStaged(const QString& filename, const QString& path);
+  // Hands the checked files to the chat view model, then shows the last refusal.
+  void deliver(const QList<StagedIntake>& intakes, const QStringList& earlierRefusals, Source source);
   void refuse(const QString& message);
   void jobStarted();
   void jobEnded();

@@ -78,9 +78,8 @@ QCoro::Task<ProjectDocument> createDocument(APIClient& api, qint64 projectId, Do
   co_return co_await api.request<ProjectDocument>(path, QStringLiteral("POST"), json);
 }
 
-QCoro::Task<QString> uploadToStorage(APIClient& api, QByteArray bytes, QString filename, QString mimeType) {
-  upload::Content content{std::move(bytes), std::move(filename), std::move(mimeType)};
-  const HttpResponse reply = co_await upload::sendToStorage(api, std::move(content));
+QCoro::Task<QString> uploadFileToStorage(APIClient& api, QString path, QString filename, QString mimeType) {
+  const HttpResponse reply = co_await upload::sendFileToStorage(api, path, filename, mimeType);
   try {
     co_return json::decodeBytes<StorageUploadResponse>(reply.body).url;
   } catch (const json::DecodeError& e) {

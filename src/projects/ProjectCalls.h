@@ -37,10 +37,15 @@ QCoro::Task<void> deleteDocument(APIClient& api, QString base, qint64 projectId,
 // Always under "/projects", also in an organization (the org parameter marks it).
 QCoro::Task<ProjectDocument> createDocument(APIClient& api, qint64 projectId, DocumentCreateBody body);
 
-// Sends the bytes to the storage endpoint and returns the stored file's URL.
-// The status is not looked at: a body without "url" is the failure
-// (APIError decoding), as are transport errors.
-QCoro::Task<QString> uploadToStorage(APIClient& api, QByteArray bytes, QString filename, QString mimeType);
+// The largest document sent: a larger one is refused before anything is
+// read or sent (sending it would take a long while and the service's room).
+inline constexpr qint64 maxDocumentBytes = 512LL * 1024 * 1024;
+
+// Sends the file at `path` to the storage endpoint, read from disk as it goes,
+// and returns the stored file's URL. The status is not looked at: a body
+// without "url" is the failure (APIError decoding), as are transport errors
+// and a file that cannot be opened (std::runtime_error).
+QCoro::Task<QString> uploadFileToStorage(APIClient& api, QString path, QString filename, QString mimeType);
 
 }  // namespace projectcalls
 

@@ -4,7 +4,7 @@
 #include "chat/DataCacheManager.h"
 #include "chatviewmodel/ErrorText.h"
 #include "platform/Clock.h"
-#include "platform/FileReading.h"
+#include "platform/Background.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -380,16 +380,23 @@ QCoro::Task<void> ProjectsViewModel::uploadDocument(Project project, QUrl fileUR
   const QString path = fileURL.toLocalFile();
   APIClient* api = api_;
   try {
-    const FileContents contents = co_await readWholeFile(path);
+    // Only the size is looked at first: the file itself is read from disk
+    // as it is sent, so its size never costs memory.
+    auto inspect = [path]() -> std::optional<qint64> {
+      const QFileInfo info(path);
+      if (!info.isFile() || !info.isReadable()) return std::nullopt;
+      return info.size();
+    };
+    const std::optional<qint64> size = co_await runInBackground(std::move(inspect));
     if (!self) co_return;
-    if (!contents.bytes)
-      throw std::runtime_error(
-          QStringLiteral("не удалось прочитать файл (%1)").arg(contents.error).toStdString());
     const QString fileName = originalName.value_or(QFileInfo(path).fileName());
+    if (!size) throw std::runtime_error("не удалось прочитать файл");
+    if (*size > projectcalls::maxDocumentBytes)
+      throw std::runtime_error(QStringLiteral("файл больше %1 МБ").arg(projectcalls::maxDocumentBytes / (1024 * 1024)).toStdString());
     const QString mimeType = projectcalls::mimeTypeForPath(path);
     setUploadingFileName(fileName);
-    logLine(u"📤 [ProjectsViewModel] Uploading %1 (%2 bytes, %3)", fileName, contents.bytes->size(), mimeType);
-    const QString url = co_await projectcalls::uploadToStorage(*api, *contents.bytes, fileName, mimeType);
+    logLine(u"📤 [ProjectsViewModel] Uploading %1 (%2 bytes, %3)", fileName, *size, mimeType);
+    const QString url = co_await projectcalls::uploadFileToStorage(*api, path, fileName, mimeType);
     if (!self) co_return;
     logLine(QStringLiteral("✅ [ProjectsViewModel] Uploaded to: ") + url);
     const DocumentCreateBody body{fileName, url};

@@ -1,7 +1,9 @@
 #include "transcript/FileAttachment.h"
 
 #include "api/APIClient.h"
+#include "api/FileDownload.h"
 #include "api/HttpTransfer.h"
+#include "chat/FilePreviewCache.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "chat/SupportedFileTypes.h"
 #include "platform/Background.h"
@@ -93,7 +95,7 @@ QImage renderPdfThumbnail(const QString& pdfPath) {
 }  // namespace filecard
 
 FileAttachment::FileAttachment(QObject* parent) : QObject(parent) {
-  previewRoot_ = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("file_previews");
+  previewRoot_ = filepreviews::root();
   downloads_ = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (downloads_.isEmpty()) downloads_ = QDir::homePath();
 }
@@ -101,6 +103,7 @@ FileAttachment::FileAttachment(QObject* parent) : QObject(parent) {
 void FileAttachment::setUrl(const QString& url) {
   if (url == url_) return;
   url_ = url;
+  tooLarge_ = false;
   cachedFilePath_.clear();
   thumbnail_.clear();
   thumbnailImage_ = {};
@@ -140,17 +143,13 @@ QUrl userImageSource(const QUrl& url) {
   return {};
 }
 
-std::optional<QString> stagedLocalFile(const QUrl& url) {
-  if (!url.isLocalFile()) return std::nullopt;
-  const std::optional<QString> staging = staging::directory();
-  if (!staging) return std::nullopt;
-  const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-  const QString root = QFileInfo(*staging).canonicalFilePath();
-  if (file.isEmpty() || root.isEmpty() || !file.startsWith(root + QLatin1Char('/'))) return std::nullopt;
-  return file;
-}
+std::optional<QString> stagedLocalFile(const QUrl& url) { return staging::stagedFile(url); }
 
 }  // namespace filecard
+
+QString FileAttachment::tooLargeText() {
+  return QStringLiteral("Файл больше %1 МБ: откройте его по ссылке").arg(filepreviews::maxPreviewBytes / (1024 * 1024));
+}
 
 void FileAttachment::setDownloading(bool on) {
   if (on == isDownloading_) return;
@@ -170,27 +169,20 @@ QCoro::Task<std::optional<QString>> FileAttachment::fetchTo(QString path) {
   // Not the service's own request: no token, no cookies.
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-  HttpResponse reply;
-  try {
-    TransferLimits limits;
-    limits.whole = std::chrono::minutes(5);
-    reply = co_await sendHttp(APIClient::shared().network(), request, "GET", {}, limits);
-  } catch (const std::exception&) {
-    logLine(QStringLiteral("⚠️ [FileAttachment] Fetch failed"));
-    co_return std::nullopt;
-  }
+  tooLarge_ = false;
+  TransferLimits limits;
+  limits.whole = std::chrono::minutes(5);
+  // Straight to disk, never whole in memory, and never past the cap.
+  const FileDownload fetched =
+      co_await downloadToFile(APIClient::shared().network(), request, path, filepreviews::maxPreviewBytes, limits);
   if (!self) co_return std::nullopt;
-  if (reply.status < 200 || reply.status > 299) {
-    logLine(QStringLiteral("⚠️ [FileAttachment] Fetch answered with status %1").arg(reply.status));
+  if (fetched.outcome == FileDownload::Outcome::tooLarge) {
+    logLine(QStringLiteral("⚠️ [FileAttachment] File larger than the preview cap"));
+    tooLarge_ = true;
     co_return std::nullopt;
   }
-  try {
-    ensurePrivateDirectory(QFileInfo(path).absolutePath());
-    // Never executable, whatever it holds.
-    writeFileAtomically(path, reply.body,
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                            QFileDevice::ReadOther);
-  } catch (const std::exception&) {
+  if (fetched.outcome != FileDownload::Outcome::saved) {
+    logLine(u"⚠️ [FileAttachment] Fetch failed (status %1)", fetched.status);
     co_return std::nullopt;
   }
   co_return path;
@@ -231,7 +223,7 @@ QCoro::Task<std::optional<QString>> FileAttachment::openFile() {
   if (!self) co_return std::nullopt;
   setDownloading(false);
   if (!fetched) {
-    setError(QStringLiteral("Не удалось открыть файл"));
+    setError(tooLarge_ ? tooLargeText() : QStringLiteral("Не удалось открыть файл"));
     co_return std::nullopt;
   }
   hand(cachedFilePath_);
@@ -264,7 +256,7 @@ QCoro::Task<std::optional<QString>> FileAttachment::saveToDownloads() {
     }
   }
   if (!saved) {
-    setError(QStringLiteral("Не удалось сохранить файл"));
+    setError(tooLarge_ ? tooLargeText() : QStringLiteral("Не удалось сохранить файл"));
     co_return std::nullopt;
   }
   revealInFileManager(*saved);

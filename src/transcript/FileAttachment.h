@@ -49,7 +49,8 @@ QImage renderPdfThumbnail(const QString& pdfPath);
 // One file card's state and actions. A file the service sent is fetched only
 // over http(s) (no token, no cookies), a failing status is a failure; a local
 // file is opened only when it is one of the user's own staged attachments.
-// The card keeps a private preview copy, and opens or saves from it.
+// The card keeps a private preview copy (streamed to disk, capped, removed
+// with the caches and at sign-out), and opens or saves from it.
 class FileAttachment : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY fileChanged)
@@ -119,6 +120,7 @@ class FileAttachment : public QObject {
   void setDownloading(bool on);
   void setError(const QString& text);
   void hand(const QString& path);
+  static QString tooLargeText();
 
   QString url_;
   QString filename_;
@@ -128,6 +130,7 @@ class FileAttachment : public QObject {
   bool isDownloading_ = false;
   QString cachedFilePath_;  // a copy this card wrote
   QString errorText_;
+  bool tooLarge_ = false;  // the last fetch was cut off at the cap
   QUrl thumbnail_;
   QImage thumbnailImage_;
 };

@@ -8,6 +8,7 @@
 #include "composercontrols/ComposerMenus.h"
 #include "mainwindow/FileIntake.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <algorithm>
 #include <QFile>
@@ -227,6 +228,13 @@ class ComposerTest : public QObject {
   }
 
   void previewsAndRemoval() {
+    // The row's model changes by the file: one row in per file added, one
+    // out per file removed, never the whole list.
+    QAbstractItemModel* model = composer().attachmentModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     QVERIFY(importAndWait({QUrl::fromLocalFile(file(QStringLiteral("a.png"), 100)),
                            QUrl::fromLocalFile(file(QStringLiteral("b.pdf"), 100)),
                            QUrl::fromLocalFile(file(QStringLiteral("c.xlsx"), 100))}));
@@ -235,7 +243,13 @@ class ComposerTest : public QObject {
     QCOMPARE(items.at(0).toMap().value(QStringLiteral("isImage")).toBool(), true);
     QCOMPARE(items.at(1).toMap().value(QStringLiteral("iconName")).toString(), QStringLiteral("doc.richtext"));
     QCOMPARE(items.at(2).toMap().value(QStringLiteral("iconName")).toString(), QStringLiteral("tablecells"));
+    QCOMPARE(inserted.size(), 3);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(2, 0).data(PendingAttachmentsModel::FilenameRole).toString(), QStringLiteral("c.xlsx"));
     composer().removeAttachment(items.at(1).toMap().value(QStringLiteral("id")).toString());
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    QCOMPARE(reset.size(), 0);
     QStringList left;
     for (const QVariant& v : composer().attachments()) left << v.toMap().value(QStringLiteral("filename")).toString();
     QCOMPARE(left, (QStringList{QStringLiteral("a.png"), QStringLiteral("c.xlsx")}));

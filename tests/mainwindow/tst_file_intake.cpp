@@ -3,11 +3,15 @@
 // refused, and where the copies go.
 #include "MainWindowTestSupport.h"
 #include "chatviewmodel/AttachmentStaging.h"
+#include "composer/ComposerController.h"
 #include "mainwindow/FileIntake.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -51,6 +55,23 @@ class FileIntakeTest : public QObject {
     QSignalSpy idle(&intake, &FileIntake::idle);
     QVERIFY(idle.wait(5000));
   }
+  // The "create" frame the stand-in received (empty when none came).
+  QJsonObject createFrame() {
+    QJsonObject frame;
+    spinUntil([&] {
+      for (const QJsonObject& fr : f.screen.chat->receivedFrames())
+        if (fr.value(QStringLiteral("event")).toString() == QLatin1String("create")) frame = fr;
+      return !frame.isEmpty();
+    });
+    return frame;
+  }
+  static QStringList stagedFiles() { return QDir(*staging::directory()).entryList(QDir::Files | QDir::Hidden); }
+  // A file of `size` bytes that takes no room on disk.
+  QString sparseFile(const QString& name, qint64 size) {
+    QFile file(files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size)) return {};
+    return file.fileName();
+  }
 
  private Q_SLOTS:
   void init() { QVERIFY(f.start()); }
@@ -75,6 +96,8 @@ class FileIntakeTest : public QObject {
     QTest::newRow("a web link") << "web" << false << QStringList{}
                                 << QStringLiteral("Можно прикрепить только файлы с этого компьютера");
     QTest::newRow("nothing") << "empty" << false << QStringList{} << QString();
+    // A picture dragged from a web page: its link beside its bytes.
+    QTest::newRow("a web picture") << "webPicture" << true << QStringList{QStringLiteral("dropped-*.png")} << QString();
   }
   void drops() {
     QFETCH(QString, fixture);
@@ -97,6 +120,10 @@ class FileIntakeTest : public QObject {
     if (fixture == QLatin1String("folder")) data.setUrls({QUrl::fromLocalFile(folder)});
     if (fixture == QLatin1String("folderAndFile")) data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(txt)});
     if (fixture == QLatin1String("web")) data.setUrls({QUrl(QStringLiteral("https://example.com/a.pdf"))});
+    if (fixture == QLatin1String("webPicture")) {
+      data.setUrls({QUrl(QStringLiteral("https://example.com/cat.png"))});
+      data.setData(QStringLiteral("image/png"), pngBytes());
+    }
 
     auto w = f.makeWindow();
     QSignalSpy focus(w.get(), &MainWindowController::inputFocusRequested);
@@ -201,7 +228,150 @@ class FileIntakeTest : public QObject {
     QVERIFY(file.fileName().endsWith(QStringLiteral(".png")));
     QImage stored(file.filePath());
     QCOMPARE(stored.size(), fixture == QLatin1String("png") ? QSize(8, 6) : QSize(4, 4));
-    QCOMPARE(w->chat()->currentInput(), QString());  // the prompt is empty
+    QCOMPARE(w->chat()->currentInput(), QStringLiteral("подпись"));  // the draft stays
+  }
+
+  // A file is checked before it is copied: a refused one leaves nothing in
+  // the staging folder, and a multi-gigabyte one is refused at once.
+  void refusedFilesAreNeverCopied_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a 30 MB PDF") << "большой.pdf" << qint64(30'000'000)
+                                 << "Файл слишком большой. Максимум: 10 МБ";
+    QTest::newRow("a disk image") << "disk.iso" << qint64(4096) << "Формат .iso не поддерживается";
+    QTest::newRow("eight gigabytes") << "видео.pdf" << (qint64(8) << 30) << "Файл слишком большой. Максимум: 10 МБ";
+  }
+  void refusedFilesAreNeverCopied() {
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+    staging::removeLeftovers();
+    const QString path = sparseFile(name, size);
+    if (path.isEmpty()) QSKIP("this file system keeps no sparse files");
+    auto w = f.makeWindow();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(w->handleDrop(data));
+    settle(w->intake());
+    QVERIFY2(clock.elapsed() < 2000, "refused by its size, not after a copy");
+    QVERIFY(w->chat()->pendingFileAttachments().isEmpty());
+    QCOMPARE(w->chat()->fileValidationErrorText(), message);
+    QCOMPARE(stagedFiles(), QStringList());
+  }
+
+  // A copy goes with its attachment: removed with its cross, the pasted
+  // picture removed from the composer, a picture replaced.
+  void copiesGoWithTheirAttachments() {
+    staging::removeLeftovers();
+    const QString txt = writeFile(files.path(), QStringLiteral("notes.txt"), "заметки");
+    const QString pdf = writeFile(files.path(), QStringLiteral("отчёт.pdf"), "%PDF-1.4");
+    auto w = f.makeWindow();
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(txt), QUrl::fromLocalFile(pdf)});
+    QVERIFY(w->handleDrop(dropped));
+    settle(w->intake());
+    QCOMPARE(stagedFiles().size(), 2);
+    w->chat()->removeFileAttachment(w->chat()->pendingFileAttachments().first().id);
+    QVERIFY(spinUntil([] { return stagedFiles().size() == 1; }));
+    w->composer()->removeAttachment(w->chat()->pendingFileAttachments().first().id.toString(QUuid::WithoutBraces));
+    QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
+    QVERIFY(QFile::exists(txt) && QFile::exists(pdf));  // the user's own files stay
+
+    QMimeData pasted;
+    pasted.setData(QStringLiteral("image/png"), pngBytes());
+    QVERIFY(w->handlePaste(pasted));
+    settle(w->intake());
+    QCOMPARE(stagedFiles().size(), 1);
+    w->composer()->removeEditImage();
+    QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
+
+    // One staged file dropped twice: it stays while an attachment still shows it.
+    const auto twice = staging::writeData("abc", QStringLiteral("twice.txt"));
+    QVERIFY(twice);
+    QMimeData again;
+    again.setUrls({QUrl::fromLocalFile(*twice), QUrl::fromLocalFile(*twice)});
+    QVERIFY(w->handleDrop(again));
+    settle(w->intake());
+    QCOMPARE(w->chat()->pendingFileAttachments().size(), 2);
+    w->chat()->removeFileAttachment(w->chat()->pendingFileAttachments().first().id);
+    QTest::qWait(100);
+    QVERIFY(QFile::exists(*twice));
+    w->chat()->removeFileAttachment(w->chat()->pendingFileAttachments().first().id);
+    QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
+
+    // A picture that is not the app's own copy (chosen for editing) is never removed.
+    const QString own = writeFile(files.path(), QStringLiteral("own.png"), pngBytes());
+    w->chat()->setEditImage(QUrl::fromLocalFile(own).toString(), QString());
+    w->composer()->removeEditImage();
+    QTest::qWait(100);
+    QVERIFY(QFile::exists(own));
+  }
+
+  // A pasted picture goes up like an attached one and the frame carries the
+  // service's address, beside the text typed before the paste.
+  void aPastedPictureIsUploaded() {
+    staging::removeLeftovers();
+    auto w = f.makeWindow();
+    w->chat()->setCurrentInput(QStringLiteral("Сделай фон синим"));
+    QMimeData pasted;
+    pasted.setData(QStringLiteral("image/png"), pngBytes());
+    QVERIFY(w->handlePaste(pasted));
+    settle(w->intake());
+    QCOMPARE(w->chat()->currentInput(), QStringLiteral("Сделай фон синим"));
+    QVERIFY(QUrl(w->chat()->pendingEditImageUrlText()).isLocalFile());
+
+    test::wait(w->chat()->sendMessage());
+    const QJsonObject frame = createFrame();
+    QVERIFY(!frame.isEmpty());
+    QCOMPARE(f.screen.storage->uploads().size(), 1);
+    const QString stored = f.screen.storage->storedURL(0, QStringLiteral("image.jpg"));
+    const QJsonArray content = frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray();
+    QStringList images, texts;
+    for (const QJsonValue& item : content) {
+      const QJsonObject o = item.toObject();
+      if (o.contains(QStringLiteral("imageUrl"))) images << o.value(QStringLiteral("imageUrl")).toString();
+      if (o.contains(QStringLiteral("text"))) texts << o.value(QStringLiteral("text")).toString();
+    }
+    QCOMPARE(images, QStringList{stored});
+    QCOMPARE(texts, QStringList{QStringLiteral("Сделай фон синим")});
+    // The message shows the service's copy; the pasted copy has done its work.
+    QCOMPARE(w->chat()->messages().first().content->first(), MessageContent::image(stored));
+    QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
+  }
+
+  // "Редактировать" on a picture of an earlier message still shown from its
+  // local copy: the copy goes up, and stays for the message it belongs to.
+  void anEarlierPictureChosenForEditingIsUploaded() {
+    auto w = f.makeWindow();
+    const auto staged = staging::writeData(pngBytes(), QStringLiteral("earlier.png"));
+    QVERIFY(staged);
+    w->chat()->setEditImage(QUrl::fromLocalFile(*staged).toString(), QString());
+    test::wait(w->chat()->sendMessage());
+    const QJsonObject frame = createFrame();
+    QVERIFY(!frame.isEmpty());
+    const QJsonArray content = frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray();
+    QCOMPARE(content.size(), 1);
+    QCOMPARE(content.at(0).toObject().value(QStringLiteral("imageUrl")).toString(),
+             f.screen.storage->storedURL(0, QStringLiteral("image.jpg")));
+    QVERIFY(QFile::exists(*staged));
+  }
+
+  // A picture on this computer that is not one of the app's copies is never
+  // sent (neither its bytes nor its address).
+  void aForeignLocalPictureIsNotSent() {
+    auto w = f.makeWindow();
+    const QString own = writeFile(files.path(), QStringLiteral("secret.png"), pngBytes());
+    w->chat()->setEditImage(QUrl::fromLocalFile(own).toString(), QString());
+    w->chat()->setCurrentInput(QStringLiteral("вот"));
+    test::wait(w->chat()->sendMessage());
+    const QJsonObject frame = createFrame();
+    QVERIFY(!frame.isEmpty());
+    QVERIFY(!QJsonDocument(frame).toJson().contains("file:"));
+    QVERIFY(f.screen.storage->uploads().isEmpty());
+    QVERIFY(w->chat()->fileValidationErrorText().contains(QStringLiteral("изображение")));
   }
 
   // The paste key as the platform's sequence; the handler decides whether it goes on.

@@ -6,6 +6,8 @@
 #include "platform/UserDefaults.h"
 #include "projects/ProjectCalls.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zorva;
@@ -13,8 +15,21 @@ using namespace zorva;
 class ProjectCallsTest : public QObject {
   Q_OBJECT
   test::ProjectsFixture f;
+  QTemporaryDir dir;
+  int written = 0;
 
   QString base() const { return projectcalls::basePath(UserDefaults::standard()); }
+  // The storage upload sends a file from disk: these bytes in a file of their own.
+  QString fileWith(const QByteArray& bytes) {
+    const QString path = dir.filePath(QStringLiteral("upload-%1").arg(++written));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return path;
+  }
+  QString uploadBytes(const QByteArray& bytes, const QString& name, const QString& type) {
+    return test::wait(projectcalls::uploadFileToStorage(*f.client, fileWith(bytes), name, type));
+  }
 
  private Q_SLOTS:
   void init() { QVERIFY(f.start()); }
@@ -102,8 +117,7 @@ class ProjectCallsTest : public QObject {
   void storageUpload() {
     test::ProjectsFixture::setOrganization(QStringLiteral("abc"));
     const QByteArray bytes("%PDF-1.4 body\r\n--not-a-boundary\r\n");
-    const QString stored = test::wait(projectcalls::uploadToStorage(
-        *f.client, bytes, QStringLiteral("Отчёт \"Q1\".pdf"), QStringLiteral("application/pdf")));
+    const QString stored = uploadBytes(bytes, QStringLiteral("Отчёт \"Q1\".pdf"), QStringLiteral("application/pdf"));
     QCOMPARE(f.callLog(), QStringList{"POST /storage/upload"});  // never the org parameter
     const auto upload = f.storage->uploads().at(0);
     QCOMPARE(upload.content, bytes);
@@ -120,8 +134,28 @@ class ProjectCallsTest : public QObject {
     QCOMPARE(upload.request.header("Authorization"), QByteArray("Bearer token-A"));
 
     f.client->setAuthToken(std::nullopt);
-    test::wait(projectcalls::uploadToStorage(*f.client, "x", QStringLiteral("a.txt"), QStringLiteral("text/plain")));
+    uploadBytes("x", QStringLiteral("a.txt"), QStringLiteral("text/plain"));
     QVERIFY(!f.storage->uploads().at(1).request.hasHeader("Authorization"));
+  }
+
+  // A file goes from disk as it is sent: a larger one arrives byte for byte,
+  // and one that cannot be opened fails before anything is sent.
+  void storageUploadStreamsTheFile() {
+    QByteArray bytes(12 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) >> 3);
+    const QString stored = uploadBytes(bytes, QStringLiteral("large.bin"), QStringLiteral("application/octet-stream"));
+    QCOMPARE(stored, f.storage->storedURL(0, QStringLiteral("large.bin")));
+    QVERIFY(f.storage->uploads().at(0).content == bytes);
+
+    f.server->clearRequests();
+    try {
+      test::wait(projectcalls::uploadFileToStorage(*f.client, dir.filePath(QStringLiteral("missing")),
+                                                   QStringLiteral("missing"), QStringLiteral("text/plain")));
+      QFAIL("the upload should fail");
+    } catch (const std::runtime_error& e) {
+      QVERIFY(QString::fromUtf8(e.what()).startsWith(QStringLiteral("не удалось прочитать файл")));
+    }
+    QVERIFY(f.server->requests().isEmpty());
   }
 
   void storageReplyWithoutUrlFailsWhateverItsStatus_data() {
@@ -135,7 +169,7 @@ class ProjectCallsTest : public QObject {
       return standin::Reply::json(R"({"path":"/x"})", status);
     });
     try {
-      test::wait(projectcalls::uploadToStorage(*f.client, "x", QStringLiteral("a.txt"), QStringLiteral("text/plain")));
+      uploadBytes("x", QStringLiteral("a.txt"), QStringLiteral("text/plain"));
       QFAIL("the upload should fail");
     } catch (const APIError& e) {
       QCOMPARE(e.kind(), APIError::Kind::decodingError);
@@ -144,8 +178,7 @@ class ProjectCallsTest : public QObject {
     f.server->route("POST", QStringLiteral("/storage/upload"), [](const standin::RecordedRequest&) {
       return standin::Reply::json("{\"url\":\"https://files/x\"}", 500);
     });
-    QCOMPARE(test::wait(projectcalls::uploadToStorage(*f.client, "x", QStringLiteral("a"), QStringLiteral("t"))),
-             QStringLiteral("https://files/x"));
+    QCOMPARE(uploadBytes("x", QStringLiteral("a"), QStringLiteral("t")), QStringLiteral("https://files/x"));
   }
 };
 

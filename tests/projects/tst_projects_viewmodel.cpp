@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace zorva;
 using test::ProjectsFixture;
 
@@ -323,6 +325,28 @@ class ProjectsViewModelTest : public QObject {
     f.projects->failRequests("DELETE", QStringLiteral("/projects/100/documents/\\d+"), 500);
     test::wait(vm->deleteDocument(vm->projects().at(0), 12345));
     QCOMPARE(vm->errorText(), QStringLiteral("Failed to delete document"));
+  }
+
+  // A file larger than the machine's memory (sparse: it takes no disk) is
+  // refused by its size, with a Russian message, before a byte is read or sent.
+  void aFileLargerThanMemoryIsRefused() {
+    f.projects->addProject(QStringLiteral("Документы"));
+    auto vm = f.makeViewModel();
+    test::wait(vm->loadProjects(false));
+    QTemporaryDir dir;
+    const qint64 memory = qint64(::sysconf(_SC_PHYS_PAGES)) * qint64(::sysconf(_SC_PAGE_SIZE));
+    QFile huge(dir.filePath(QStringLiteral("huge.pdf")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    if (!huge.resize(memory + (qint64(1) << 30))) QSKIP("this file system keeps no sparse files");
+    huge.close();
+    f.server->clearRequests();
+    QStringList namesSeen;
+    connect(vm.get(), &ProjectsViewModel::uploadingFileNameChanged, this,
+            [&] { namesSeen << vm->uploadingFileNameText(); });
+    test::wait(vm->uploadDocument(vm->projects().at(0), QUrl::fromLocalFile(huge.fileName()), std::nullopt));
+    QCOMPARE(vm->errorText(), QStringLiteral("Не удалось загрузить файл: файл больше 512 МБ"));
+    QVERIFY(f.server->requests().isEmpty());
+    QVERIFY(namesSeen.isEmpty() || namesSeen == QStringList{QString()});
   }
 
   // What an organization switch does to every list, whichever reply is still

@@ -2,15 +2,22 @@
 // one address per folder; a kept preview is not fetched again; a failing
 // status writes nothing; names and addresses from a message cannot reach
 // outside the card's folders; a PDF's first page becomes a thumbnail in the
-// same private cache.
+// same private cache. A preview is written to disk as it arrives and cut off
+// at its cap; the previews go when the caches are cleared and at sign-out.
 #include "PdfFixture.h"
+#include "api/FileDownload.h"
+#include "chat/DataCacheManager.h"
+#include "chat/FilePreviewCache.h"
 #include "chatviewmodel/AttachmentStaging.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 #include "StandInServer.h"
 #include "support/TestSupport.h"
 #include "transcript/FileAttachment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +115,57 @@ class FileCardTest : public QObject {
     QVERIFY(!QFileInfo::exists(filecard::previewPath(dir_.filePath("previews"), QUrl(c->url()), "gone.pdf")));
   }
 
+  // Written to disk as it comes, owner-only; past the cap (announced or
+  // counted) nothing is kept, nor after a failing status.
+  void downloadsStopAtTheCap_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("within the cap") << "/files/big.bin" << qint64(300'000) << int(FileDownload::Outcome::saved);
+    QTest::newRow("over the cap") << "/files/big.bin" << qint64(299'999) << int(FileDownload::Outcome::tooLarge);
+    QTest::newRow("failing status") << "/files/gone.pdf" << qint64(300'000) << int(FileDownload::Outcome::failed);
+  }
+  void downloadsStopAtTheCap() {
+    QFETCH(QString, path);
+    QFETCH(qint64, cap);
+    QFETCH(int, outcome);
+    QByteArray body(300'000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i % 251);
+    server_.page("GET", "/files/big.bin", [body](const auto&) { return standin::Reply::text(body, 200, "application/octet-stream"); });
+    QNetworkAccessManager network;
+    const QString target = dir_.filePath(QStringLiteral("downloads/one/big.bin"));
+    QFile::remove(target);
+    const FileDownload got = test::wait(downloadToFile(network, QNetworkRequest(QUrl(server_.origin().toString() + path)),
+                                                       target, cap, TransferLimits{}));
+    QCOMPARE(int(got.outcome), outcome);
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QFileInfo::exists(target) ? QStringList{"big.bin"} : QStringList{});
+    if (got.outcome != FileDownload::Outcome::saved) {
+      QVERIFY(!QFileInfo::exists(target));
+      return;
+    }
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == body);
+    QCOMPARE(saved.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  }
+
+  // The previews belong to the account: clearing the caches and signing out remove them.
+  void previewsGoWithTheCaches() {
+    const auto fill = [] {
+      const QString folder = filepreviews::root() + QStringLiteral("/abc");
+      QDir().mkpath(folder);
+      QFile file(folder + QStringLiteral("/Отчёт.pdf"));
+      return file.open(QIODevice::WriteOnly) && file.write("PDF") == 3;
+    };
+    QVERIFY(fill());
+    CacheManager::shared().clearAll();
+    QVERIFY(test::spinUntil([] { return !QFileInfo::exists(filepreviews::root()); }));
+    QVERIFY(fill());
+    DataCacheManager cache(UserDefaults::standard(), Clock::system());
+    cache.clearForSignOut();
+    QVERIFY(test::spinUntil([] { return !QFileInfo::exists(filepreviews::root()); }));
+  }
+
   void namesAndAddresses() {
     // A crafted name keeps only its last component; "." and ".." write nothing.
     QCOMPARE(filecard::diskName("../../.bashrc").value_or(""), QStringLiteral(".bashrc"));
@@ -180,5 +238,5 @@ class FileCardTest : public QObject {
   }
 };
 
-QTEST_MAIN(FileCardTest)
+ZORVA_GUI_TEST_MAIN(FileCardTest)
 #include "tst_file_card.moc"
