@@ -19,7 +19,14 @@ namespace {
 // empty, so its id is never signalled once the system may have reused it.
 constexpr std::chrono::milliseconds checkInterval(100);
 
-bool groupExists(qint64 leader) { return ::kill(static_cast<pid_t>(-leader), 0) == 0 || errno != ESRCH; }
+// A child that has only just been started may not lead its group yet (it
+// makes the group between fork and exec): then it is signalled on its own.
+bool signalGroup(qint64 leader, int signal) {
+  if (::kill(static_cast<pid_t>(-leader), signal) == 0 || errno != ESRCH) return true;
+  return ::kill(static_cast<pid_t>(leader), signal) == 0 || errno != ESRCH;
+}
+
+bool groupExists(qint64 leader) { return signalGroup(leader, 0); }
 
 }  // namespace
 
@@ -36,12 +43,12 @@ void ProcessGroups::makeGroupLeader(QProcess& process) {
 }
 
 void ProcessGroups::kill(qint64 leader) {
-  if (leader > 0) ::kill(static_cast<pid_t>(-leader), SIGKILL);
+  if (leader > 0) signalGroup(leader, SIGKILL);
 }
 
 void ProcessGroups::end(qint64 leader) {
   if (leader <= 0 || ending_.contains(leader)) return;
-  ::kill(static_cast<pid_t>(-leader), SIGTERM);
+  signalGroup(leader, SIGTERM);
   ending_.insert(leader, Ending{clock_.now() + std::chrono::duration<double>(grace_).count(), false});
   scheduleCheck();
 }
