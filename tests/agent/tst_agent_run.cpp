@@ -92,6 +92,26 @@ class AgentRunTest : public QObject {
     return c;
   }
 
+  // A runtime (and a program it started) waiting for a signal; their pids.
+  struct Pids {
+    qint64 runtime = 0;
+    qint64 helper = 0;
+  };
+  Pids startWaitingRun(const QString& sessionId, bool ignoresSigterm, std::shared_ptr<Collected>* collected = nullptr) {
+    QJsonArray steps;
+    if (ignoresSigterm) steps.append(step("ignoreSigterm", true));
+    steps.append(step("spawnChild", true));
+    steps.append(step("waitForSignal", true));
+    fixture->home.writeScenario(scenario(steps), sessionId);
+    AgentRun* run = gateway->sendMessage(QStringLiteral("q"), sessionId, std::nullopt, QStringLiteral("m"), std::nullopt);
+    if (collected) *collected = collect(run);
+    const QString waiting = fixture->home.standinDir() + QStringLiteral("/waiting-") + sessionId;
+    if (!test::spinUntil([&] { return QFileInfo::exists(waiting); }, 20000)) return {};
+    return {test::pidIn(waiting), test::pidIn(fixture->home.standinDir() + QStringLiteral("/child-") + sessionId)};
+  }
+
+  static int configCopies() { return QDir(AgentPaths::runConfigsDirectory()).entryList(QDir::Files).size(); }
+
  private Q_SLOTS:
   void init() {
     fixture = std::make_unique<test::AgentEnvironment>(QString(), QStringLiteral("https://default.example/v1"));
@@ -324,23 +344,6 @@ class AgentRunTest : public QObject {
     QVERIFY(test::spinUntil([&] { return gateway->runs().isEmpty(); }));
   }
 
-  // A runtime (and a program it started) waiting for a signal; their pids.
-  std::pair<qint64, qint64> startWaitingRun(const QString& sessionId, bool ignoresSigterm,
-                                            std::shared_ptr<Collected>* collected = nullptr) {
-    QJsonArray steps;
-    if (ignoresSigterm) steps.append(step("ignoreSigterm", true));
-    steps.append(step("spawnChild", true));
-    steps.append(step("waitForSignal", true));
-    fixture->home.writeScenario(scenario(steps), sessionId);
-    AgentRun* run = gateway->sendMessage(QStringLiteral("q"), sessionId, std::nullopt, QStringLiteral("m"), std::nullopt);
-    if (collected) *collected = collect(run);
-    const QString waiting = fixture->home.standinDir() + QStringLiteral("/waiting-") + sessionId;
-    if (!test::spinUntil([&] { return QFileInfo::exists(waiting); }, 20000)) return {0, 0};
-    return {test::pidIn(waiting), test::pidIn(fixture->home.standinDir() + QStringLiteral("/child-") + sessionId)};
-  }
-
-  static int configCopies() { return QDir(AgentPaths::runConfigsDirectory()).entryList(QDir::Files).size(); }
-
   void stoppingEndsTheWholeProcessGroup_data() {
     QTest::addColumn<bool>("ignoresSigterm");
     QTest::addColumn<QString>("error");
@@ -352,7 +355,8 @@ class AgentRunTest : public QObject {
     QFETCH(bool, ignoresSigterm);
     QFETCH(QString, error);
     std::shared_ptr<Collected> c;
-    const auto [runtime, helper] = startWaitingRun(QStringLiteral("s-stop"), ignoresSigterm, &c);
+    const Pids run = startWaitingRun(QStringLiteral("s-stop"), ignoresSigterm, &c);
+    const qint64 runtime = run.runtime, helper = run.helper;
     QVERIFY(runtime > 0 && helper > 0);
     QVERIFY(!test::processIsGone(runtime) && !test::processIsGone(helper));
     QCOMPARE(configCopies(), 1);
@@ -366,9 +370,9 @@ class AgentRunTest : public QObject {
   }
 
   void endingEveryRunAtQuit() {
-    const auto [stubborn, stubbornHelper] = startWaitingRun(QStringLiteral("s-1"), true);
-    const auto [obedient, obedientHelper] = startWaitingRun(QStringLiteral("s-2"), false);
-    QVERIFY(stubborn > 0 && obedient > 0);
+    const Pids stubborn = startWaitingRun(QStringLiteral("s-1"), true);
+    const Pids obedient = startWaitingRun(QStringLiteral("s-2"), false);
+    QVERIFY(stubborn.runtime > 0 && obedient.runtime > 0);
     QCOMPARE(configCopies(), 2);
 
     test::LogCapture log;
@@ -378,8 +382,8 @@ class AgentRunTest : public QObject {
     QVERIFY(log.contains(QStringLiteral("[AgentGatewayClient] Ending 2 runs")));
     // Every process has been signalled; the system only has to carry it out.
     QVERIFY(test::spinUntil([&] {
-      return test::processIsGone(stubborn) && test::processIsGone(stubbornHelper) && test::processIsGone(obedient) &&
-             test::processIsGone(obedientHelper);
+      return test::processIsGone(stubborn.runtime) && test::processIsGone(stubborn.helper) &&
+             test::processIsGone(obedient.runtime) && test::processIsGone(obedient.helper);
     }, 1000));
   }
 
