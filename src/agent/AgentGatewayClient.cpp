@@ -307,9 +307,18 @@ QCoro::Task<void> AgentGatewayClient::execute(QPointer<AgentRun> run, Request re
   connect(process, &QProcess::readyReadStandardOutput, run, [process] { process->readAllStandardOutput(); });
 
   // A launch ends in Running or, when the program cannot be started, in
-  // NotRunning; either way the state changes once more after Starting.
+  // NotRunning; either way the state changes once more after Starting. The
+  // process's own signals carry Qt's private tag, which must not reach a
+  // coroutine's generic signal handler (it arrives there as a null
+  // reference): they fire plain one-shots that the coroutine waits for.
+  auto* launched = new OneShot(process);
+  auto* exited = new OneShot(process);
+  connect(process, &QProcess::stateChanged, launched, [launched](QProcess::ProcessState state) {
+    if (state != QProcess::Starting) launched->fire();
+  });
+  connect(process, &QProcess::finished, exited, &OneShot::fire);
   process->start(QIODevice::ReadOnly);
-  if (process->state() == QProcess::Starting) co_await qCoro(process, &QProcess::stateChanged);
+  if (process->state() == QProcess::Starting && !launched->done) co_await qCoro(launched, &OneShot::fired);
   if (!run) {
     removeCopy(prepared.configCopy);
     co_return;
@@ -323,7 +332,7 @@ QCoro::Task<void> AgentGatewayClient::execute(QPointer<AgentRun> run, Request re
     co_return;
   }
 
-  if (process->state() != QProcess::NotRunning) co_await qCoro(process, &QProcess::finished);
+  if (process->state() != QProcess::NotRunning && !exited->done) co_await qCoro(exited, &OneShot::fired);
   removeCopy(prepared.configCopy);
   if (!run) co_return;
 

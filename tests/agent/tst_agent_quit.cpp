@@ -30,7 +30,7 @@ class AgentQuitTest : public QObject {
     last.role = QStringLiteral("user");
     last.text = QString(4 * 1024 * 1024, QChar(0x044F));
     last.timestamp = QDateTime::currentDateTimeUtc();
-    QTimer::singleShot(0, qApp, [&] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
       sessions.addMessage(id, last);
       QCoreApplication::quit();
     });
@@ -67,7 +67,7 @@ class AgentQuitTest : public QObject {
     const QDir copies(AgentPaths::runConfigsDirectory());
     QCOMPARE(copies.entryList(QDir::Files).size(), 1);
 
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
 
     // The process would end here: the copy holding the proxy token is gone
