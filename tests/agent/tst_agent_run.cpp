@@ -19,8 +19,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <qcoro/qcoroprocess.h>
-
 using namespace zorva;
 using Kind = AgentEvent::Kind;
 
@@ -525,8 +523,10 @@ class AgentRunTest : public QObject {
       return env;
     }());
     const auto arguments = *runtimecommands::marketplaceSearch(QStringLiteral("погода"));
-    test::wait(qCoro(process).start(*npx, arguments, QIODevice::ReadOnly));
-    test::wait(qCoro(process).waitForFinished());
+    // Waited for plainly: QCoro's own wait for QProcess's finished signal
+    // reads a null argument (found under AddressSanitizer).
+    process.start(*npx, arguments, QIODevice::ReadOnly);
+    QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.readAllStandardOutput(), QByteArray("weather  Погода\n"));
     QCOMPARE(fixture->home.calls().last().value(QStringLiteral("program")).toString(), QStringLiteral("npx"));
     QCOMPARE(fixture->home.calls().last().value(QStringLiteral("argv")).toVariant().toStringList(), arguments);
