@@ -1,8 +1,8 @@
 // Memory of typeset formulas: one window renders N display formulas through
-// the answer renderer (MarkdownView → LaTeXView, one web view each, all
-// sharing the one renderer process the app allows), and the proportional
-// memory (PSS) of the web engine's processes is read once every formula has
-// reported its height. The reference in the same run is the same window with
+// the answer renderer (MarkdownView → LaTeXView, pictures typeset on the
+// window's one typesetting page), and the proportional memory (PSS) of the
+// app process and of the web engine's processes is read once every formula
+// is typeset. The reference in the same run is the same window with
 // one formula; the result is the ratio of the two.
 //   build/bench/bench_formula_memory [formulas (100)]
 // Each measurement runs in a fresh child process of this program (the web
@@ -32,6 +32,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace {
@@ -196,7 +197,12 @@ int main(int argc, char** argv) {
   const double totalRatio =
       double(many.value(QStringLiteral("web_pss_kb")) + many.value(QStringLiteral("app_pss_kb"))) /
       double(qMax<qint64>(1, reference.value(QStringLiteral("web_pss_kb")) + reference.value(QStringLiteral("app_pss_kb"))));
+  const double perFormulaMb =
+      double(many.value(QStringLiteral("web_pss_kb")) + many.value(QStringLiteral("app_pss_kb")) -
+             reference.value(QStringLiteral("web_pss_kb")) - reference.value(QStringLiteral("app_pss_kb"))) /
+      1024.0 / qMax(1, formulas - 1);
   out << "web engine PSS ratio " << formulas << ":1 = " << QString::number(webRatio, 'f', 2) << "x; app + web engine "
-      << QString::number(totalRatio, 'f', 2) << "x" << Qt::endl;
+      << QString::number(totalRatio, 'f', 2) << "x; " << QString::number(perFormulaMb, 'f', 2)
+      << " MB per formula above one" << Qt::endl;
   return many.contains(QStringLiteral("failed")) || reference.contains(QStringLiteral("failed")) ? 1 : 0;
 }

@@ -23,6 +23,9 @@ Item {
     readonly property ZorvaPalette routedColors: router.screen === RootRouter.SignIn ? signInColors : ZorvaColor
     // What the window shows behind the screens.
     readonly property color backdrop: routedColors.background
+    // The routed screen's title for the window: only the main window names one.
+    readonly property string windowTitle: routed.item && routed.item.windowTitle !== undefined
+                                          ? routed.item.windowTitle : "Zorva"
 
     // Back from under a modal sheet: the screen's own focus returns.
     onEnabledChanged: if (enabled) routed.forceActiveFocus()

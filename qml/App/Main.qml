@@ -17,7 +17,7 @@ ApplicationWindow {
     minimumWidth: 800
     minimumHeight: 600
     visible: true
-    title: "Zorva"
+    title: content.windowTitle
     // The routed screen's own background (the sign-in screens are always
     // dark), so that nothing lighter shows through a fade.
     color: content.backdrop
@@ -36,6 +36,28 @@ ApplicationWindow {
     palette.highlightedText: ZorvaColor.textPrimary
 
     menuBar: AppMenuBar { shell: window.shell }
+
+    // The menu's shortcuts by the key's place on the keyboard, so they also
+    // work when only a Russian layout is on (there Ctrl+N arrives as Ctrl+Т and
+    // never matches the menu's own shortcut, which catches it first otherwise).
+    KeyboardShortcut {
+        enabled: window.active
+        key: "n"
+        modifiers: ["command"]
+        onActivated: window.shell.newChat()
+    }
+    KeyboardShortcut {
+        enabled: window.active
+        key: ","
+        modifiers: ["command"]
+        onActivated: window.shell.openSettings()
+    }
+    KeyboardShortcut {
+        enabled: window.active
+        key: "q"
+        modifiers: ["command"]
+        onActivated: Qt.quit()
+    }
 
     ContentView {
         id: content

@@ -18,6 +18,19 @@ Window {
     visible: false
     color: ZorvaColor.background
 
+    // Escape and Ctrl+W close the window; Ctrl+W also by the key's place, for a
+    // Russian-only layout.
+    Shortcut {
+        sequences: [StandardKey.Close, "Escape"]
+        onActivated: root.close()
+    }
+    KeyboardShortcut {
+        enabled: root.active
+        key: "w"
+        modifiers: ["command"]
+        onActivated: root.close()
+    }
+
     Column {
         x: 32
         y: 28
@@ -65,6 +78,7 @@ Window {
                             color: parent.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textPrimary
                         }
                         onClicked: root.shell.theme.setTheme(modelData)
+                        FocusRing { cornerRadius: 6 }
                     }
                 }
             }
@@ -121,6 +135,7 @@ Window {
                     color: ZorvaColor.error
                 }
                 onClicked: root.auth.logout()
+                FocusRing { cornerRadius: 6 }
             }
         }
 
@@ -156,6 +171,7 @@ Window {
                     color: ZorvaColor.textPrimary
                 }
                 onClicked: root.shell.checkForUpdates()
+                FocusRing { cornerRadius: 6 }
             }
         }
     }

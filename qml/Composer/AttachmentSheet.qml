@@ -23,7 +23,9 @@ Popup {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 400
-    height: 300
+    // As tall as its content needs, within the window; what the window cannot
+    // hold scrolls, with the bar shown and the focused card kept in view.
+    height: Math.min(44 + body.implicitHeight + 16 + 16, parent ? parent.height - 48 : 480)
     padding: 0
     background: Rectangle {
         radius: 14
@@ -76,7 +78,16 @@ Popup {
             contentWidth: width
             contentHeight: body.implicitHeight + 16
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar {
+                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+            // Tab into a card below the fold brings it into view.
+            function reveal(item) {
+                const top = item.mapToItem(body, 0, 0).y + body.y
+                if (top < contentY) contentY = Math.max(0, top - 8)
+                else if (top + item.height > contentY + height)
+                    contentY = Math.min(contentHeight - height, top + item.height - height + 8)
+            }
 
             ColumnLayout {
                 id: body
@@ -182,6 +193,7 @@ Popup {
                         subtitle: modelData.subtitle
                         isSelected: modelData.selected
                         onClicked: sheet.composer.chooseMode(modelData.mode)
+                        onActiveFocusChanged: if (activeFocus) scroller.reveal(this)
                     }
                 }
 

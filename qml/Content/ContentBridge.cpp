@@ -1,5 +1,6 @@
 #include "ContentBridge.h"
 
+#include "content/AnswerText.h"
 #include "content/InlineMarkdown.h"
 #include "content/StyledDocument.h"
 
@@ -36,11 +37,13 @@ void StyledTextFill::fill() {
   if (!pending_) return;
   pending_ = false;
   if (!document_ || !document_->textDocument()) return;
-  // What is filled here holds no links, so its text item needs no hover
-  // events; without them the window's hover pass on every frame skips the
-  // text items of a long answer instead of visiting each one.
+  // What is filled here holds no links (but a search answer's paragraph), so
+  // its text item needs no hover events; without them the window's hover pass
+  // on every frame skips the text items of a long answer instead of visiting
+  // each one.
+  const bool answer = kind_ == QLatin1String("answer");
   auto* item = qobject_cast<QQuickItem*>(document_->parent());
-  if (item && item->acceptHoverEvents()) item->setAcceptHoverEvents(false);
+  if (item && !answer && item->acceptHoverEvents()) item->setAcceptHoverEvents(false);
   QTextDocument& doc = *document_->textDocument();
   const ContentColors colors = ContentColors::forAppearance(textColor_, dark_);
   // Anything but a text run's own fill leaves the document unknown to it.
@@ -50,6 +53,8 @@ void StyledTextFill::fill() {
     fillCode(doc, text_, language_, colors);
   else if (kind_ == QLatin1String("cell"))
     fillTableCell(doc, text_, header_, colors);
+  else if (answer)
+    fillAnswerParagraph(doc, text_, AnswerColors::forAppearance(dark_));
   else if (run)
     textFiller_.fill(doc, block_.value<TextRun>().blocks, streaming_, colors);
   else if (block)

@@ -25,14 +25,14 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
 };
 
 // Fills a TextEdit's document from C++ (no HTML round trip): a run of text
-// blocks (or one text block), one piece of highlighted code or one table
-// cell, again whenever an input changes (a run only from where it changed).
+// blocks (or one text block), one piece of highlighted code, one table cell
+// or one web-search answer paragraph, again whenever an input changes (a run only from where it changed).
 class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QQuickTextDocument* document MEMBER document_ NOTIFY changed)
-  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "code" or "cell"
+  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "code", "cell" or "answer"
   Q_PROPERTY(QVariant block MEMBER block_ NOTIFY changed)
   Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
   Q_PROPERTY(QString language MEMBER language_ NOTIFY changed)

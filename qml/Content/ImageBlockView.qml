@@ -1,12 +1,16 @@
 import QtQuick
 import Zorva.Ui
+import Zorva.Media
 
-// An image of an answer: a shimmering 300-pixel placeholder while its link
-// is empty, the picture for an http(s) link, nothing for any other link.
+// An image line of an answer: a shimmering 300-pixel placeholder while its
+// link is empty, the chat's image attachment view for an http(s) link (the
+// shared image cache, its placeholder and failure tile, the viewer, the
+// menu), nothing for any other link.
 Item {
     id: root
     property string imageSource   // "skeleton", "remote" or "none"
     property url imageUrl
+    property QtObject viewModel: null   // the window's chat view model, when there is one
 
     implicitHeight: imageSource === "none" ? 0 : content.height + 16
 
@@ -14,35 +18,25 @@ Item {
         id: content
         y: 8
         width: root.width
-        height: root.imageSource === "skeleton" ? 300
-              : picture.status === Image.Ready ? picture.paintedHeight
-              : 120
+        height: root.imageSource === "skeleton" ? 300 : attachment.item ? attachment.item.height : 0
 
-        Rectangle {
-            visible: root.imageSource === "skeleton" || picture.status !== Image.Ready
+        MediaSkeletonView {
+            objectName: "imageSkeleton"
+            visible: root.imageSource === "skeleton"
             anchors.fill: parent
             radius: 12
-            color: ZorvaColor.secondarySurface
-            clip: true
-            ShimmerEffect {
-                visible: root.imageSource === "skeleton" || picture.status === Image.Loading
-            }
-            AppIcon {
-                anchors.centerIn: parent
-                systemName: picture.status === Image.Error ? "photo" : "photo.fill"
-                size: 32
-                color: ZorvaColor.textTertiary
-            }
         }
-
-        Image {
-            id: picture
-            objectName: "picture"
-            width: Math.min(root.width, sourceSize.width > 0 ? sourceSize.width : root.width)
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
-            cache: true
-            source: root.imageSource === "remote" ? root.imageUrl : ""
+        Loader {
+            id: attachment
+            width: parent.width
+            active: root.imageSource === "remote"
+            sourceComponent: ImageAttachmentView {
+                objectName: "imageAttachment"
+                width: attachment.width
+                height: implicitHeight
+                url: root.imageUrl
+                viewModel: root.viewModel
+            }
         }
     }
 }

@@ -24,6 +24,9 @@ Column {
     property alias textRow: blockModel.textRow
     property alias streaming: blockModel.streaming
     property color textColor: ZorvaColor.textPrimary
+    // The window's chat view model, handed to image views (edit, animate);
+    // none where there is no chat (an artifact, the agent).
+    property QtObject viewModel: null
     readonly property alias blocks: blockModel
     readonly property alias citations: blockModel.citations
 
@@ -188,6 +191,7 @@ Column {
                     height: implicitHeight
                     imageSource: row.imageSource
                     imageUrl: row.imageUrl
+                    viewModel: root.viewModel
                 }
             }
         }

@@ -47,14 +47,9 @@ Rectangle {
     Component.onCompleted: controller.appear()
     Component.onDestruction: controller.disappear()
 
-    // The window's title follows the open chat.
-    Binding {
-        target: root.Window.window
-        when: root.Window.window !== null
-        property: "title"
-        value: root.controller.windowTitle
-        restoreMode: Binding.RestoreBindingOrValue
-    }
+    // The window's title while this view is shown (the root view takes it
+    // away with the view, so a signed-out window never shows a chat's name).
+    readonly property string windowTitle: controller ? controller.windowTitle : "Zorva AI"
 
     RowLayout {
         anchors.fill: parent

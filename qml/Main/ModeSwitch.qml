@@ -25,8 +25,11 @@ Item {
         Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
     }
 
+    // The labels share the knob's track, so each sits centred on its knob.
     RowLayout {
         anchors.fill: parent
+        anchors.leftMargin: 5
+        anchors.rightMargin: 5
         spacing: 0
         Repeater {
             model: [{ label: "Чат", agent: false }, { label: "Агент", agent: true }]
@@ -35,7 +38,9 @@ Item {
                 required property var modelData
                 objectName: modelData.agent ? "agentModeButton" : "chatModeButton"
                 readonly property bool current: root.agentSide === modelData.agent
+                // Equal halves whatever the labels' own widths.
                 Layout.fillWidth: true
+                Layout.preferredWidth: root.knobWidth
                 Layout.fillHeight: true
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: modelData.label

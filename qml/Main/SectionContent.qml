@@ -45,6 +45,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 56 + 16
             shown: root.controller.scrollToBottomVisible
+            streaming: root.controller.scrollToBottomStreaming
             onClicked: root.controller.scrollToBottomPressed()
         }
     }

@@ -5,11 +5,8 @@ import Zorva.Ui
 // The context menu of a sidebar row, built from the row's entries
 // ({text, icon, action, destructive} or {divider}); a chosen entry is
 // handed to the sidebar with the row's key.
-Menu {
+ZorvaMenu {
     id: menu
-    // Tooltips hide while any menu of the application is open.
-    onOpened: MenuTracking.menuOpened(menu)
-    onClosed: MenuTracking.menuClosed(menu)
     property QtObject sidebar: null
     property string key
 
@@ -25,15 +22,15 @@ Menu {
 
     Component {
         id: entry
-        MenuItem {
+        ZorvaMenuItem {
             property string entryAction
             property bool destructive: false
-            palette.windowText: destructive ? ZorvaColor.error : ZorvaColor.textPrimary
+            textColor: destructive ? ZorvaColor.error : ZorvaColor.textPrimary
             onTriggered: menu.sidebar.menuAction(menu.key, entryAction)
         }
     }
     Component {
         id: separator
-        MenuSeparator {}
+        ZorvaMenuSeparator {}
     }
 }

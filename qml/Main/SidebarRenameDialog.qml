@@ -55,18 +55,55 @@ Dialog {
         spacing: 8
         Item { Layout.fillWidth: true }
         Button {
+            id: cancelButton
             objectName: "renameCancel"
             text: "Отмена"
             Layout.bottomMargin: 14
             onClicked: dialog.cancel()
+            background: Rectangle {
+                implicitWidth: 80
+                implicitHeight: 30
+                radius: 6
+                color: cancelButton.down ? ZorvaColor.hoverFill : ZorvaColor.cardFill
+                border.color: ZorvaColor.border
+            }
+            contentItem: Text {
+                text: cancelButton.text
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                color: ZorvaColor.textPrimary
+            }
+            FocusRing { cornerRadius: 6 }
         }
+        // The default action in the palette's primary colours in both themes
+        // (the stock highlighted look read as disabled on the light theme).
         Button {
+            id: saveButton
             objectName: "renameSave"
             text: "Сохранить"
             highlighted: true
             Layout.rightMargin: 16
             Layout.bottomMargin: 14
             onClicked: dialog.save()
+            background: Rectangle {
+                implicitWidth: 96
+                implicitHeight: 30
+                radius: 6
+                color: ZorvaColor.primaryButton
+                opacity: saveButton.down ? 0.85 : 1
+            }
+            contentItem: Text {
+                text: saveButton.text
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: ZorvaColor.primaryButtonText
+            }
+            FocusRing { cornerRadius: 6 }
         }
     }
 }

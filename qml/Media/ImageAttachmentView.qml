@@ -23,6 +23,9 @@ Item {
         id: image
         url: root.url
         allowLocalFile: root.isOwnAttachment
+        // Kept no larger than it can be shown: as wide as the screen, 450 high.
+        maxPixelSize: Qt.size(Math.ceil(Math.max(root.Screen.width, 480) * root.Screen.devicePixelRatio),
+                              Math.ceil(450 * root.Screen.devicePixelRatio))
     }
     MediaActions {
         id: actions
@@ -78,7 +81,7 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: "Изображение"
-    function open() { if (image.hasImage) ImageViewer.show(root.url, image.image, root.viewModel) }
+    function open() { if (image.hasImage) ImageViewer.show(root.url, image.largestImage(), root.viewModel) }
     Keys.onReturnPressed: open()
     Keys.onSpacePressed: open()
     Keys.onMenuPressed: menu.popup()
@@ -91,8 +94,8 @@ Item {
         onOpened: MenuTracking.menuOpened(menu)
         onClosed: MenuTracking.menuClosed(menu)
         objectName: "contextMenu"
-        MenuItem { text: "Копировать"; icon.name: "doc.on.doc"; enabled: image.hasImage; onTriggered: actions.copyImage(image.image) }
-        MenuItem { text: "Сохранить в Загрузки"; enabled: image.hasImage; onTriggered: actions.saveImageToDownloads(image.image, root.url) }
+        MenuItem { text: "Копировать"; icon.name: "doc.on.doc"; enabled: image.hasImage; onTriggered: actions.copyImage(image.largestImage()) }
+        MenuItem { text: "Сохранить в Загрузки"; enabled: image.hasImage; onTriggered: actions.saveImageToDownloads(image.largestImage(), root.url) }
         MenuItem { text: "Сохранить как..."; enabled: image.hasImage; onTriggered: saveDialog.open() }
         MenuSeparator { }
         MenuItem { text: "Изменить"; enabled: image.hasImage && root.viewModel !== null; onTriggered: MediaActions.edit(root.viewModel, root.url, false) }
@@ -102,7 +105,7 @@ Item {
         id: saveDialog
         fileMode: FileDialog.SaveFile
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        onAccepted: actions.saveImageAs(image.image, decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
+        onAccepted: actions.saveImageAs(image.largestImage(), decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
     SaveToast { id: toast; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 12 }
 }

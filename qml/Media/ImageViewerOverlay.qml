@@ -31,37 +31,99 @@ FocusScope {
         visible: viewer.isVideo
         anchors.fill: parent
         anchors.margins: 40
+        // The timeline stays clear of the action bar below it.
+        anchors.bottomMargin: 72
         scale: controller.isAnimatedIn ? 1 : 0.85
         opacity: controller.isAnimatedIn ? 1 : 0
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutBack } }
         Behavior on opacity { NumberAnimation { duration: 250 } }
-        VideoPoster {
-            id: videoSource
+        // Plays from the web address as the media file cache fills.
+        VideoPlayback {
+            id: playback
+            objectName: "videoPlayback"
             url: viewer.isVideo ? viewer.url : ""
-            onUrlChanged: load()
-            Component.onCompleted: load()
+            videoSink: videoOut.videoSink
+            onUrlChanged: start()
+            Component.onCompleted: start()
         }
-        MediaPlayer {
-            id: player
-            source: videoSource.localSource
-            videoOutput: videoOut
-            audioOutput: AudioOutput { }
-            onSourceChanged: if (source != "") play()
-        }
-        BusyIndicatorDots { anchors.centerIn: parent; visible: viewer.isVideo && videoSource.localSource == "" && !videoSource.finished }
+        VideoOutput { id: videoOut; anchors.fill: parent; anchors.bottomMargin: 56 }
         Text {
-            anchors.centerIn: parent
-            visible: viewer.isVideo && videoSource.finished && videoSource.localSource == ""
+            anchors.centerIn: videoOut
+            visible: viewer.isVideo && playback.loading
+            text: "Загрузка видео…"
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 14
+        }
+        Text {
+            objectName: "videoFailed"
+            anchors.centerIn: videoOut
+            visible: viewer.isVideo && playback.failed
             text: "Не удалось загрузить видео"
             color: Qt.rgba(1, 1, 1, 0.7)
             font.pixelSize: 14
         }
-        VideoOutput { id: videoOut; anchors.fill: parent }
+        // The timeline: play and pause, the position over what has arrived, the times.
         Rectangle {
-            anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 60
-            width: 44; height: 44; radius: 22; color: Qt.rgba(0, 0, 0, 0.4)
-            AppIcon { anchors.centerIn: parent; systemName: player.playbackState === MediaPlayer.PlayingState ? "pause.fill" : "play.fill"; size: 18; color: "white" }
-            TapHandler { onTapped: player.playbackState === MediaPlayer.PlayingState ? player.pause() : player.play() }
+            objectName: "videoTimeline"
+            anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+            height: 44
+            radius: 8
+            color: Qt.rgba(0, 0, 0, 0.45)
+            visible: viewer.isVideo && !playback.failed
+            Row {
+                anchors.fill: parent
+                anchors.leftMargin: 8; anchors.rightMargin: 12
+                spacing: 10
+                Item {
+                    objectName: "playButton"
+                    width: 32; height: parent.height
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: playback.playing ? "Пауза" : "Воспроизвести"
+                    Keys.onSpacePressed: playback.togglePlay()
+                    Keys.onReturnPressed: playback.togglePlay()
+                    AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: "white" }
+                    Rectangle { anchors.fill: parent; anchors.margins: 4; radius: 6; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
+                    TapHandler { onTapped: playback.togglePlay() }
+                }
+                Item {
+                    id: track
+                    objectName: "timelineTrack"
+                    width: parent.width - 32 - timeLabel.width - 20
+                    height: parent.height
+                    readonly property real played: playback.duration > 0 ? Math.min(1, playback.position / playback.duration) : 0
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 4; radius: 2; color: Qt.rgba(1, 1, 1, 0.2) }
+                    Rectangle {
+                        objectName: "timelineReceived"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width * playback.receivedFraction; height: 4; radius: 2
+                        color: Qt.rgba(1, 1, 1, 0.35)
+                    }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width * track.played; height: 4; radius: 2; color: "white" }
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: parent.width * track.played - width / 2
+                        width: 12; height: 12; radius: 6; color: "white"
+                        visible: playback.duration > 0
+                    }
+                    TapHandler {
+                        onTapped: (point) => playback.seek(point.position.x / track.width * playback.duration)
+                    }
+                    DragHandler {
+                        target: null
+                        xAxis.enabled: true; yAxis.enabled: false
+                        onCentroidChanged: if (active) playback.seek(Math.max(0, Math.min(1, centroid.position.x / track.width)) * playback.duration)
+                    }
+                }
+                Text {
+                    id: timeLabel
+                    objectName: "timelineTime"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: playback.timeText
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    font.pixelSize: 12
+                }
+            }
         }
     }
 
@@ -184,7 +246,6 @@ FocusScope {
         onAccepted: controller.saveVideoTo(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
 
-    component BusyIndicatorDots: Text { text: "Загрузка видео…"; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 14 }
     component BarDivider: Rectangle { width: 1; height: 16; color: Qt.rgba(1, 1, 1, 0.3); anchors.verticalCenter: parent ? parent.verticalCenter : undefined }
     component PagingArrow: Rectangle {
         id: arrow

@@ -13,6 +13,7 @@ Item {
     property url url
     // A video the agent made on this computer: a local file may be read.
     property bool isLocalFile: false
+    readonly property alias poster: poster
     readonly property real ratio: poster.aspectRatio
     readonly property real maxWidth: ratio < 1 ? 350 : width
     readonly property real shownWidth: Math.min(maxWidth, 450 * ratio, width)

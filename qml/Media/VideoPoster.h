@@ -3,21 +3,24 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqml.h>
 
-#include <qcoro/qcorotask.h>
-
-class QMediaPlayer;
-class QVideoSink;
-class QVideoFrame;
+namespace zorva {
+class MediaDownload;
+}
 
 namespace zorva::mediaviews {
 
+class ThreadedPlayer;
+
 // The poster frame and the upright width-to-height ratio of a video, read
-// through the media backend without showing anything, from the local copy in
-// the media file cache (fetched first when there is none). The ratio stays
-// 16:9 when the video cannot be read; the frame is at most 600 × 600.
+// through the media backend on a thread of its own, without showing
+// anything: from the local copy in the media file cache when there is one,
+// else from the first part of the video as it streams in (no whole download
+// is started for a poster). The ratio stays 16:9 when the video cannot be
+// read; the frame is at most 600 × 600.
 class VideoPoster : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -27,10 +30,13 @@ class VideoPoster : public QObject {
   Q_PROPERTY(bool hasThumbnail READ hasThumbnail NOTIFY changed)
   Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY changed)
   Q_PROPERTY(bool finished READ finished NOTIFY changed)
-  // The local file the video plays from once it is there (empty until then).
-  Q_PROPERTY(QUrl localSource READ localSource NOTIFY changed)
 
  public:
+  // A poster needs the start of the file only; a video whose index sits
+  // at its end gets none (the plain tile, as for an unreadable one).
+  static constexpr qint64 prefixBytes = 8LL * 1024 * 1024;
+  static constexpr QSize posterSize{600, 600};
+
   explicit VideoPoster(QObject* parent = nullptr);
   ~VideoPoster() override;
   QUrl url() const { return url_; }
@@ -41,28 +47,27 @@ class VideoPoster : public QObject {
   bool hasThumbnail() const { return !thumbnail_.isNull(); }
   double aspectRatio() const { return aspectRatio_; }
   bool finished() const { return finished_; }
-  QUrl localSource() const { return localSource_; }
   // Reads the video (each time the view comes on screen).
   Q_INVOKABLE void load();
+
+  // How long the first part may stand still (tests shorten it).
+  static void setIdleLimit(std::chrono::milliseconds idle);
 
  Q_SIGNALS:
   void urlChanged();
   void changed();
 
  private:
-  QCoro::Task<void> fetchThenOpen(QUrl url);
-  void open(const QUrl& source);
-  void onFrame(const QVideoFrame& frame);
   void finish();
+  void stop();
   QUrl url_;
   bool allowLocalFile_ = false;
   QImage thumbnail_;
   double aspectRatio_ = 16.0 / 9.0;
   bool finished_ = false;
-  bool loading_ = false;
-  QUrl localSource_;
-  QMediaPlayer* player_ = nullptr;
-  QVideoSink* sink_ = nullptr;
+  ThreadedPlayer* player_ = nullptr;
+  QPointer<MediaDownload> download_;
+  QTimer giveUp_;
 };
 
 }  // namespace zorva::mediaviews

@@ -81,6 +81,17 @@ FocusScope {
             }
         }
         Text {
+            objectName: "emailErrorText"
+            visible: root.flow.emailError !== ""
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: root.flow.emailError
+            textFormat: Text.PlainText
+            font: ZorvaFont.caption1
+            color: root.colors.error
+        }
+        Text {
             objectName: "errorText"
             visible: root.auth.errorMessage !== ""
             Layout.fillWidth: true

@@ -199,6 +199,17 @@ FocusScope {
                         }
                     }
                 }
+                Text {
+                    objectName: "emailErrorText"
+                    visible: root.flow.emailError !== ""
+                    Layout.fillWidth: true
+                    text: root.flow.emailError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 12
+                    color: root.colors.systemRed
+                }
                 MacAuthButton {
                     objectName: "continueButton"
                     Layout.fillWidth: true

@@ -13,6 +13,7 @@ ListView {
     required property QtObject controller
     readonly property QtObject chat: controller.chat
     readonly property bool showScrollToBottom: scroller.showScrollToBottom
+    readonly property bool textArrivingBelow: scroller.textArrivingBelow
     readonly property real columnWidth: Math.min(1100, width) - 160
 
     function scrollToBottomPressed() { scroller.scrollToBottomPressed() }

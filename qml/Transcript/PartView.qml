@@ -63,6 +63,7 @@ Item {
             textModel: part.partsModel
             textRow: part.index
             streaming: part.streaming || part.view === "typingIndicator"
+            viewModel: part.controller ? part.controller.chat : null
         }
     }
     Component {

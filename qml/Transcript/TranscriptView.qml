@@ -49,6 +49,13 @@ Item {
         restoreMode: Binding.RestoreNone
     }
 
+    Binding {
+        target: root.controller
+        property: "textArrivingBelow"
+        value: root.list ? root.list.textArrivingBelow : false
+        restoreMode: Binding.RestoreNone
+    }
+
     Connections {
         target: root.controller
         function onScrollToBottomRequested() { if (root.list) root.list.scrollToBottomPressed() }

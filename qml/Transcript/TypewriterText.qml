@@ -15,6 +15,7 @@ Item {
     property alias textModel: markdown.textModel
     property alias textRow: markdown.textRow
     property bool streaming: false
+    property alias viewModel: markdown.viewModel   // the window's chat view model, for the answer's pictures
 
     implicitHeight: dots.visible ? dots.implicitHeight : body.height
     height: implicitHeight

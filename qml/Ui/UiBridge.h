@@ -153,7 +153,7 @@ class MenuTracking : public QObject {
 
 // An invisible item that catches one key combination for the whole window
 // while it is shown and enabled, also while a text field has the focus. `key` is one
-// letter and `modifiers` a list of "command" (Ctrl), "shift", "option" (Alt),
+// letter or one of , . / ; [ ] and `modifiers` a list of "command" (Ctrl), "shift", "option" (Alt),
 // "control" (Meta); both are read once, when the item is first shown.
 class KeyboardShortcut : public QQuickItem {
   Q_OBJECT

@@ -16,11 +16,30 @@ Menu {
     onOpened: MenuTracking.menuOpened(menu)
     onClosed: MenuTracking.menuClosed(menu)
 
-    background: Rectangle {
+    // A border and a soft shadow set the menu off from what it covers, the
+    // light sidebar included.
+    background: Item {
         implicitWidth: 220
-        radius: 8
-        color: ZorvaColor.sheetBackground
-        border.width: 1
-        border.color: ZorvaColor.strongBorder
+        Repeater {
+            model: 3
+            Rectangle {
+                required property int index
+                anchors.fill: parent
+                anchors.margins: -(index + 1)
+                anchors.topMargin: -index
+                anchors.bottomMargin: -(index + 2)
+                radius: 8 + index + 1
+                color: "transparent"
+                border.width: 1
+                border.color: Qt.rgba(0, 0, 0, 0.10 - index * 0.03)
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: ZorvaColor.sheetBackground
+            border.width: 1
+            border.color: ZorvaColor.strongBorder
+        }
     }
 }

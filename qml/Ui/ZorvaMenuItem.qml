@@ -8,6 +8,8 @@ import Zorva.Ui
 MenuItem {
     id: entry
     readonly property string shortcutText: action ? DesignTables.shortcutText(action.shortcut) : ""
+    // The title's colour while enabled (a destructive entry's is the error colour).
+    property color textColor: ZorvaColor.textPrimary
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -28,7 +30,7 @@ MenuItem {
             anchors.verticalCenter: parent.verticalCenter
             text: entry.text
             font: entry.font
-            color: entry.enabled ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
+            color: entry.enabled ? entry.textColor : ZorvaColor.textTertiary
         }
         Text {
             id: shortcut

@@ -1,36 +1,53 @@
 import QtQuick
-import QtWebEngine
 import Zorva.Ui
 import Zorva.WebContent
 
-// One formula typeset by KaTeX in a small web page that reports its height.
-// It starts 40 high and takes the page's height (plus 8) once reported. The
-// formula takes the theme's text colour: white in the dark theme, the primary
-// text colour in the light one (white would vanish on the light background).
+// One formula typeset by KaTeX on the window's shared typesetting page and
+// drawn as its picture. It starts 40 high and takes the typeset box's height
+// (plus 8) once it is there. The formula takes the theme's text colour: white
+// in the dark theme, the primary text colour in the light one (white would
+// vanish on the light background). Should the page never answer, the
+// formula's source shows instead, in the same colour.
 Item {
     id: root
     property string formula
     property bool isBlock: true
-    readonly property real reportedHeight: pageState.height
-    // 0 until an inline formula's page reports its width.
-    readonly property real reportedWidth: pageState.contentWidth
-    // An inline formula's typeset width once its page told it; until then a
-    // guess from the source's length, so a line of text need not jump far.
-    readonly property real contentWidth: pageState.contentWidth > 0
-        ? pageState.contentWidth : Math.min(400, 9 * root.formula.length + 8)
+    readonly property color formulaColor: ZorvaColor.dark ? "#ffffff" : ZorvaColor.textPrimary
+    readonly property real reportedHeight: picture.typeset && picture.boxHeight > 10
+        ? picture.boxHeight + 8
+        : picture.failed ? fallback.implicitHeight + (root.isBlock ? 32 : 8) + 8 : 40
+    // 0 until an inline formula is typeset.
+    readonly property real reportedWidth: picture.typeset ? Math.ceil(picture.pictureWidth)
+        : picture.failed ? Math.ceil(fallback.implicitWidth) : 0
+    // An inline formula's typeset width once known; until then a guess from
+    // the source's length, so a line of text need not jump far.
+    readonly property real contentWidth: reportedWidth > 0
+        ? reportedWidth : Math.min(400, 9 * root.formula.length + 8)
 
-    implicitHeight: pageState.height
+    implicitHeight: reportedHeight
     implicitWidth: contentWidth
 
-    FormulaPageState {
-        id: pageState
-        formula: root.formula
+    TypesetImage {
+        id: picture
+        objectName: "formulaPicture"
+        anchors.fill: parent
+        kind: "formula"
+        source: root.formula
         isBlock: root.isBlock
-        textColor: ZorvaColor.dark ? "#ffffff" : ZorvaColor.textPrimary.toString()
+        color: root.formulaColor.toString()
     }
 
-    // The web view is made by WebContent.createPage, outside this item's
-    // context, so it stays valid for the engine until the item is gone.
-    property Item page: null
-    Component.onCompleted: page = WebContent.createPage(root, pageState)
+    Text {
+        id: fallback
+        visible: picture.failed
+        x: root.isBlock ? (root.width - width) / 2 : 0
+        y: root.isBlock ? 16 : 4
+        width: Math.min(implicitWidth, root.width)
+        text: root.formula
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: root.formulaColor
+        font.family: "Inter"
+        font.pixelSize: root.isBlock ? 18 : 16
+    }
 }

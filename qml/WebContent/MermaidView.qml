@@ -1,23 +1,18 @@
 import QtQuick
-import QtWebEngine
 import Zorva.Ui
 import Zorva.WebContent
 
-// One Mermaid diagram drawn in a small web page on a rounded grey box. It
-// starts 1 high and only grows with the heights the page reports; a source
-// Mermaid rejects shows as monospaced text. The appearance reloads the page.
+// One Mermaid diagram drawn on the window's shared typesetting page and shown
+// as its picture on a rounded grey box. It starts 1 high and only grows with
+// the heights typeset; a source Mermaid rejects shows as monospaced text. The
+// appearance, and a width that has settled, typeset it again.
 Item {
     id: root
     property string code
-    readonly property real reportedHeight: pageState.height
+    property real grownHeight: 1
+    readonly property real reportedHeight: grownHeight
 
-    implicitHeight: Math.max(pageState.height, 1)
-
-    MermaidPageState {
-        id: pageState
-        code: root.code
-        dark: ZorvaColor.dark
-    }
+    implicitHeight: Math.max(grownHeight, 1)
 
     Rectangle {
         id: box
@@ -25,22 +20,16 @@ Item {
         radius: 12
         color: ZorvaColor.dark ? Qt.rgba(30 / 255, 30 / 255, 30 / 255, 1) : Qt.rgba(242 / 255, 242 / 255, 242 / 255, 1)
         clip: true
-    }
 
-    // Made outside this item's context (see LaTeXView).
-    property Item page: null
-    Component.onCompleted: {
-        page = WebContent.createPage(box, pageState)
-        if (page) page.loaded.connect(scrollCheck.restart)
-    }
-
-    // A second after the page loaded its body's height is checked once more,
-    // for diagrams whose size settles after the first report.
-    Timer {
-        id: scrollCheck
-        interval: 1000
-        onTriggered: if (root.page) root.page.runJavaScript("document.body.scrollHeight", function (result) {
-            pageState.scrollHeightResult(result)
-        })
+        TypesetImage {
+            id: picture
+            objectName: "diagramPicture"
+            anchors.fill: parent
+            kind: "diagram"
+            source: root.code
+            dark: ZorvaColor.dark
+            // A smaller drawing (a new source, another width) leaves the box as tall as it was.
+            onBoxHeightChanged: if (boxHeight > root.grownHeight) root.grownHeight = boxHeight
+        }
     }
 }

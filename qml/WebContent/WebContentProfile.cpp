@@ -3,9 +3,6 @@
 #include "platform/Log.h"
 
 #include <QMutex>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -46,26 +43,6 @@ QQuickWebEngineProfile* WebContentProfile::profile() {
     profile_->setUrlRequestInterceptor(new BundleOnlyInterceptor(profile_));
   }
   return profile_;
-}
-
-QQuickItem* WebContentProfile::createPage(QQuickItem* host, QObject* pageState) {
-  QQmlEngine* engine = host ? qmlEngine(host) : nullptr;
-  if (!engine || !pageState) return nullptr;
-  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Zorva/WebContent/WebContentPage.qml")),
-                          QQmlComponent::PreferSynchronous);
-  QObject* object = component.beginCreate(engine->rootContext());
-  auto* page = qobject_cast<QQuickItem*>(object);
-  if (!page) {
-    delete object;
-    logLine(QStringLiteral("❌ [WebContent] Could not make a web view: ") + component.errorString().left(300));
-    return nullptr;
-  }
-  component.setInitialProperties(page, {{QStringLiteral("pageState"), QVariant::fromValue(pageState)}});
-  page->setParent(host);
-  page->setParentItem(host);
-  QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
-  component.completeCreate();
-  return page;
 }
 
 bool WebContentProfile::isAllowed(const QUrl& url) {

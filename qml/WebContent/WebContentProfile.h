@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQuickItem>
 #include <QStringList>
 #include <QtQml/qqml.h>
 
@@ -9,7 +8,7 @@
 
 namespace zorva {
 
-// The one web profile of formula and diagram pages: off the record, and its
+// The one web profile of the typesetting pages: off the record, and its
 // pages may load only the app's bundled resources (and data: images Mermaid
 // inlines). Made on first use, so an app that never shows a formula never
 // starts the web engine's renderer.
@@ -30,13 +29,6 @@ class WebContentProfile : public QObject {
   // Whether the page may go to `url` after its first load (never: the pages
   // are not documents to browse).
   Q_INVOKABLE static bool allowsNavigation(const QUrl& url, const QUrl& pageBaseUrl);
-
-  // A web view (WebContentPage) for `pageState`, filling `host` and deleted
-  // with it. It is made in the engine's root context, not in the host's: a
-  // host's context dies before the host itself is deleted (a Loader or a
-  // list letting go of it), and a web view whose context has died crashes
-  // when a navigation of its page is still under way.
-  Q_INVOKABLE QQuickItem* createPage(QQuickItem* host, QObject* pageState);
 
   // Every address a page of the profile asked for, for tests.
   static QStringList requestLog();

@@ -12,7 +12,9 @@ Column {
     spacing: 8
 
     // Inline markdown only (emphasis, strong, code, links), styled in C++:
-    // nothing of the text is read as HTML or loads an image.
+    // nothing of the text is read as HTML or loads an image. A link opens in
+    // the browser (or the mail client) through the app's link opener, which
+    // takes only http, https and mailto.
     TextEdit {
         id: paragraph
         objectName: "paragraph"
@@ -21,15 +23,19 @@ Column {
         selectByMouse: true
         activeFocusOnPress: false
         wrapMode: TextEdit.Wrap
-        textFormat: TextEdit.RichText
+        textFormat: TextEdit.PlainText
         color: ZorvaColor.textPrimary
-        onLinkActivated: (link) => root.openRequested(link)
+        selectionColor: ZorvaColor.selectionPurple
+        selectedTextColor: ZorvaColor.textPrimary
+        onLinkActivated: (link) => DesignTables.openLink(link)
         StyledTextFill {
             document: paragraph.textDocument
-            kind: "cell"
+            kind: "answer"
             text: root.item.text || ""
-            textColor: ZorvaColor.textPrimary
             dark: ZorvaColor.dark
+        }
+        HoverHandler {
+            cursorShape: paragraph.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
         }
     }
     Column {

@@ -3,8 +3,9 @@ import Zorva.Ui
 import Zorva.Media
 
 // A site's icon, with the globe while it loads, after a failure and when
-// there is no address to load. Drawn through the image cache so that it can
-// take the small rounded corners an item's own clip cannot give.
+// there is no address to load. Loaded through the small store of web-search
+// pictures and drawn so that it can take the small rounded corners an item's
+// own clip cannot give.
 Item {
     id: root
     property url source
@@ -19,6 +20,7 @@ Item {
     CachedImage {
         id: loader
         url: root.source
+        store: CachedImage.Web
         Component.onCompleted: load()
     }
     MediaImage {

@@ -4,7 +4,8 @@ import Zorva.Media
 
 // A found image: 100 × 100 in the strip ("small"), 150 high and as wide as
 // its cell in the images tab ("large"), filling its frame with rounded
-// corners. Loaded through the chat's image cache.
+// corners. Loaded through the small store of web-search pictures, apart
+// from the chat's.
 PlainButton {
     id: root
     property var image: ({})
@@ -24,6 +25,7 @@ PlainButton {
         CachedImage {
             id: loader
             url: root.image.source || ""
+            store: CachedImage.Web
             Component.onCompleted: load()
         }
         // Drawn with its own rounded clip: an item's clip is square.

@@ -67,6 +67,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
     QNetworkReply* operator->() const { return p.data(); }
   } reply{*owner};
   bool timedOut = false;
+  bool tooLarge = false;
 
   QTimer idle;
   idle.setSingleShot(true);
@@ -84,8 +85,21 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
   QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &idle, touch);
   QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &idle, touch);
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &idle, touch);
+  if (limits.maxBytes > 0) {
+    // Refused as soon as the announced or the received length passes the cap,
+    // so an endless body never fills the memory.
+    const qint64 cap = limits.maxBytes;
+    auto refuse = [&tooLarge, r = reply.get()] {
+      tooLarge = true;
+      r->abort();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [cap, refuse](qint64 received, qint64 total) {
+                       if (received > cap || total > cap) refuse();
+                     });
+  }
   idle.start();
-  whole.start();
+  if (limits.whole.count() > 0) whole.start();
 
   QPointer<Cancellation> cancelGuard(cancel);
   if (cancel) {
@@ -105,6 +119,7 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply* rawReply, TransferLimits lim
   // instead of waiting for ever.
   if (!reply.get())
     throw TransportError(TransportError::Code::networkConnectionLost, QStringLiteral("Запрос прерван"));
+  if (tooLarge) throw TransportError(TransportError::Code::badServerResponse, QStringLiteral("Ответ слишком большой"));
 
   const auto error = reply->error();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

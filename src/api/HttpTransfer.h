@@ -31,7 +31,8 @@ struct HttpResponse {
 
 struct TransferLimits {
   std::chrono::milliseconds idle{15000};   // no bytes moving for this long
-  std::chrono::milliseconds whole{30000};  // the whole exchange
+  std::chrono::milliseconds whole{30000};  // the whole exchange; zero: no limit (a slow but moving download goes on)
+  qint64 maxBytes = 0;                     // a longer reply body is refused; zero: no cap
 };
 
 // Sends one request and waits for the whole reply. Every HTTP exchange of the

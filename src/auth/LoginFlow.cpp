@@ -26,6 +26,7 @@ void LoginFlow::setEmailInput(const QString& value) {
   if (emailInput_ == value) return;
   emailInput_ = value;
   Q_EMIT emailInputChanged();
+  setEmailError(QString());
 }
 
 void LoginFlow::setCodeInput(const QString& value) {
@@ -57,11 +58,40 @@ void LoginFlow::instantNavigate(Screen screen) {
 
 void LoginFlow::submitEmail() { runSubmitEmail(); }
 
+void LoginFlow::setEmailError(const QString& text) {
+  if (emailError_ == text) return;
+  emailError_ = text;
+  Q_EMIT emailErrorChanged();
+}
+
+bool LoginFlow::looksLikeEmail(const QString& typed) {
+  const QString address = typed.trimmed();
+  const qsizetype at = address.indexOf(QLatin1Char('@'));
+  if (at <= 0 || address.indexOf(QLatin1Char('@'), at + 1) >= 0) return false;
+  for (const QChar c : address)
+    if (c.isSpace()) return false;
+  const QStringView domain = QStringView(address).mid(at + 1);
+  const qsizetype dot = domain.indexOf(QLatin1Char('.'));
+  return dot > 0 && !domain.endsWith(QLatin1Char('.'));
+}
+
 QCoro::Task<void> LoginFlow::runSubmitEmail() {
-  // No trimming and no format check: the service judges the address.
   if (emailInput_.isEmpty()) co_return;
+  // An address that cannot be one is not sent: the reason shows under the
+  // field and the field keeps the focus, so the correction goes where it is typed.
+  if (!looksLikeEmail(emailInput_)) {
+    setEmailError(invalidEmailText);
+    setIsEmailFocused(true);
+    co_return;
+  }
+  setEmailError(QString());
+  // Sent as typed: the service has the last word on the address.
   setIsEmailFocused(false);
+  QPointer<LoginFlow> self(this);
   co_await auth_->requestEmailCode(emailInput_);
+  // Refused: back to the field for the correction.
+  if (self && auth_->errorMessage() && !auth_->isEnterCodeStep() && self->currentScreen_ != Screen::Code)
+    self->setIsEmailFocused(true);
 }
 
 void LoginFlow::backFromEmail() {

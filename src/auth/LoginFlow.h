@@ -24,6 +24,9 @@ class LoginFlow : public QObject {
   Q_PROPERTY(QString emailInput READ emailInput WRITE setEmailInput NOTIFY emailInputChanged)
   Q_PROPERTY(QString codeInput READ codeInput WRITE setCodeInput NOTIFY codeInputChanged)
   Q_PROPERTY(bool isEmailFocused READ isEmailFocused WRITE setIsEmailFocused NOTIFY isEmailFocusedChanged)
+  // Why the typed address was not sent (no "@", no domain…); shown under the
+  // field and cleared by the next edit.
+  Q_PROPERTY(QString emailError READ emailError NOTIFY emailErrorChanged)
   Q_PROPERTY(zorva::AuthViewModel* auth READ auth CONSTANT)
 
  public:
@@ -44,6 +47,11 @@ class LoginFlow : public QObject {
   void setCodeInput(const QString& value);
   bool isEmailFocused() const { return isEmailFocused_; }
   void setIsEmailFocused(bool value);
+  const QString& emailError() const { return emailError_; }
+  // An address worth a request: one "@" with a name before it and a domain
+  // with a dot after it, no blanks inside (blanks around are allowed).
+  static bool looksLikeEmail(const QString& typed);
+  static inline const QString invalidEmailText = QStringLiteral("Проверьте адрес: он должен быть вида name@example.com");
   // The raw nonce of the Apple sign-in in flight; never sent anywhere.
   const std::optional<QString>& currentNonce() const { return currentNonce_; }
 
@@ -79,9 +87,11 @@ class LoginFlow : public QObject {
   void emailInputChanged();
   void codeInputChanged();
   void isEmailFocusedChanged();
+  void emailErrorChanged();
 
  private:
   void instantNavigate(Screen screen);
+  void setEmailError(const QString& text);
 
   AuthViewModel* auth_;
   SocialAuthService* social_;
@@ -90,6 +100,7 @@ class LoginFlow : public QObject {
   QString emailInput_;
   QString codeInput_;
   bool isEmailFocused_ = false;
+  QString emailError_;
   std::optional<QString> currentNonce_;
 };
 

@@ -16,12 +16,31 @@ constexpr quint32 kLetterKeyCodes[26] = {
     57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52,  // n o p q r s t u v w x y z
 };
 
+// The punctuation keys a shortcut may name ("Ctrl+," opens the settings):
+// their XKB keycodes and Qt keys on a US keyboard.
+struct PunctuationKey {
+  char name;
+  quint32 keyCode;
+  int qtKey;
+};
+constexpr PunctuationKey kPunctuationKeys[] = {
+    {',', 59, Qt::Key_Comma},     {'.', 60, Qt::Key_Period},      {'/', 61, Qt::Key_Slash},
+    {';', 47, Qt::Key_Semicolon}, {'[', 34, Qt::Key_BracketLeft}, {']', 35, Qt::Key_BracketRight},
+};
+
 std::optional<int> letterIndex(const QString& key) {
   const QString lower = key.toLower();
   if (lower.size() != 1) return std::nullopt;
   const QChar c = lower.at(0);
   if (c < QLatin1Char('a') || c > QLatin1Char('z')) return std::nullopt;
   return c.unicode() - 'a';
+}
+
+const PunctuationKey* punctuationKey(const QString& key) {
+  if (key.size() != 1) return nullptr;
+  for (const PunctuationKey& p : kPunctuationKeys)
+    if (key.at(0) == QLatin1Char(p.name)) return &p;
+  return nullptr;
 }
 
 }  // namespace
@@ -31,9 +50,9 @@ KeyboardShortcutFilter::KeyboardShortcutFilter(QObject* parent) : QObject(parent
 KeyboardShortcutFilter::~KeyboardShortcutFilter() { uninstall(); }
 
 std::optional<quint32> KeyboardShortcutFilter::physicalKeyCode(const QString& key) {
-  auto index = letterIndex(key);
-  if (!index) return std::nullopt;
-  return kLetterKeyCodes[*index];
+  if (auto index = letterIndex(key)) return kLetterKeyCodes[*index];
+  if (const auto* p = punctuationKey(key)) return p->keyCode;
+  return std::nullopt;
 }
 
 Qt::KeyboardModifiers KeyboardShortcutFilter::modifiersFromNames(const QStringList& names) {
@@ -54,7 +73,8 @@ void KeyboardShortcutFilter::install(Action action, const QString& key, Qt::Keyb
   action_ = std::move(action);
   targetKeyCode_ = physicalKeyCode(key);
   auto index = letterIndex(key);
-  targetQtKey_ = index ? Qt::Key_A + *index : 0;
+  const auto* punctuation = punctuationKey(key);
+  targetQtKey_ = index ? Qt::Key_A + *index : punctuation ? punctuation->qtKey : 0;
   requiredFlags_ = modifiers & kComparedModifiers;
   target_ = target ? target : QCoreApplication::instance();
   if (target_) target_->installEventFilter(this);

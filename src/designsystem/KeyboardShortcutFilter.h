@@ -30,7 +30,7 @@ class KeyboardShortcutFilter : public QObject {
 
   // Reads `key` and `modifiers` once and starts watching the key presses that
   // reach `target` (the application object unless given). A key that is not
-  // one letter a to z matches nothing. Installing again replaces the earlier watch.
+  // one letter a to z or one of , . / ; [ ] matches nothing. Installing again replaces the earlier watch.
   void install(Action action, const QString& key, Qt::KeyboardModifiers modifiers, QObject* target = nullptr);
   void uninstall();
   bool isInstalled() const { return !target_.isNull(); }
@@ -40,8 +40,8 @@ class KeyboardShortcutFilter : public QObject {
 
   bool matches(const QKeyEvent& event) const;
 
-  // The keyboard's scan code (XKB keycode) of a letter's key on a US keyboard,
-  // after lower-casing; none for anything but one letter a to z.
+  // The keyboard's scan code (XKB keycode) of a letter's or punctuation key's
+  // key on a US keyboard, after lower-casing; none for anything else.
   static std::optional<quint32> physicalKeyCode(const QString& key);
 
   // "command" (Ctrl on this desktop), "shift", "option" (Alt) and "control"

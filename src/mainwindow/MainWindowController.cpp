@@ -114,6 +114,7 @@ void MainWindowController::setSelectedSection(SidebarSection section) {
   if (section == selectedSection_) return;
   selectedSection_ = section;
   Q_EMIT selectedSectionChanged();
+  Q_EMIT windowTitleChanged();
   Q_EMIT layoutChanged();
   showAgentOnboardingIfNeeded();
 }
@@ -131,8 +132,10 @@ QVariant MainWindowController::selectedProjectIdValue() const {
 }
 
 QString MainWindowController::windowTitle() const {
+  // The open chat names the window only while the chat is what it shows: a
+  // project page or another section is not that chat.
   const auto& active = chat_->activeChat();
-  return active ? active->name : QStringLiteral("Zorva AI");
+  return active && selectedSection_ == SidebarSection::Chats ? active->name : QStringLiteral("Zorva AI");
 }
 
 bool MainWindowController::runtimeReady() const {
@@ -180,7 +183,16 @@ QVariantList MainWindowController::quickPromptsVariant() const {
 }
 
 bool MainWindowController::scrollToBottomVisible() const {
-  return showScrollToBottom_ && !isInputFocused_ && !chat_->messages().isEmpty();
+  if (chat_->messages().isEmpty()) return false;
+  return (showScrollToBottom_ && !isInputFocused_) || textArrivingBelow_;
+}
+
+bool MainWindowController::scrollToBottomStreaming() const { return textArrivingBelow_ && scrollToBottomVisible(); }
+
+void MainWindowController::setTextArrivingBelow(bool on) {
+  if (on == textArrivingBelow_) return;
+  textArrivingBelow_ = on;
+  Q_EMIT layoutChanged();
 }
 
 void MainWindowController::setShowScrollToBottom(bool on) {

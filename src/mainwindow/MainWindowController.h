@@ -58,6 +58,10 @@ class MainWindowController : public QObject {
   Q_PROPERTY(QVariantList quickPrompts READ quickPromptsVariant CONSTANT)
   Q_PROPERTY(bool scrollToBottomVisible READ scrollToBottomVisible NOTIFY layoutChanged)
   Q_PROPERTY(bool showScrollToBottom READ showScrollToBottom WRITE setShowScrollToBottom NOTIFY layoutChanged)
+  // Written by the transcript: an answer is arriving below the visible area.
+  Q_PROPERTY(bool textArrivingBelow READ textArrivingBelow WRITE setTextArrivingBelow NOTIFY layoutChanged)
+  // The button shows that text is arriving (its streaming state).
+  Q_PROPERTY(bool scrollToBottomStreaming READ scrollToBottomStreaming NOTIFY layoutChanged)
   Q_PROPERTY(bool isInputFocused READ isInputFocused WRITE setIsInputFocused NOTIFY layoutChanged)
   Q_PROPERTY(bool isInputDropTargeted READ isInputDropTargeted WRITE setIsInputDropTargeted NOTIFY layoutChanged)
   Q_PROPERTY(double inputBarHeight READ inputBarHeight WRITE setInputBarHeight NOTIFY layoutChanged)
@@ -129,9 +133,15 @@ class MainWindowController : public QObject {
   static double clampAgentPanelWidth(double width);
   bool quickPromptsVisible() const;
   QVariantList quickPromptsVariant() const;
+  // Shown when the reader left the end and is not typing, and whenever an
+  // answer arrives out of sight, typing or not (right after sending the
+  // composer keeps the focus, and the pinned question keeps the view still).
   bool scrollToBottomVisible() const;
   bool showScrollToBottom() const { return showScrollToBottom_; }
   void setShowScrollToBottom(bool on);
+  bool textArrivingBelow() const { return textArrivingBelow_; }
+  void setTextArrivingBelow(bool on);
+  bool scrollToBottomStreaming() const;
   bool isInputFocused() const { return isInputFocused_; }
   void setIsInputFocused(bool on);
   bool isInputDropTargeted() const { return isInputDropTargeted_; }
@@ -266,6 +276,7 @@ class MainWindowController : public QObject {
   double agentPanelWidth_ = defaultAgentPanelWidth;
   bool lastHasBinaries_ = false;
   bool showScrollToBottom_ = false;
+  bool textArrivingBelow_ = false;
   bool isInputFocused_ = false;
   bool isInputDropTargeted_ = false;
   double inputBarHeight_ = 0;

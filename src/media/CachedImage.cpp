@@ -1,6 +1,8 @@
 #include "media/CachedImage.h"
 
 #include "media/ImageStore.h"
+#include "media/MediaCaches.h"
+#include "platform/Background.h"
 
 #include <QPointer>
 
@@ -30,17 +32,38 @@ void CachedImage::setAllowLocalFile(bool allow) {
   Q_EMIT urlChanged();
 }
 
+void CachedImage::setMaxPixelSize(const QSize& size) {
+  if (maxPixelSize_ == size) return;
+  maxPixelSize_ = size;
+  Q_EMIT urlChanged();
+}
+
+ImageStore& CachedImage::storeObject() const {
+  switch (store_) {
+    case Store::Gallery:
+      return ImageCacheManager::shared().store();
+    case Store::Web:
+      return WebImageCache::shared().store();
+    case Store::Chat:
+      break;
+  }
+  return ImageCache::shared().store();
+}
+
+QImage CachedImage::largestImage() const {
+  if (url_.isEmpty()) return image_;
+  const QImage held = storeObject().memoryImage(url_);
+  return held.isNull() ? image_ : held;
+}
+
 void CachedImage::load() {
   wanted_ = true;
-  if (url_.isEmpty() || !image_.isNull()) return;
-  ImageStore& s = store_ == Store::chat ? ImageCache::shared().store() : ImageCacheManager::shared().store();
-  if (QImage hit = s.memoryImage(url_); !hit.isNull()) {
-    image_ = hit;
+  if (url_.isEmpty() || !image_.isNull() || isLoading_) return;
+  if (QImage hit = storeObject().memoryImage(url_); !hit.isNull()) {
     failed_ = false;
-    Q_EMIT stateChanged();
+    show(hit, generation_);
     return;
   }
-  if (isLoading_) return;
   isLoading_ = true;
   Q_EMIT stateChanged();
   fetch(url_, generation_);
@@ -48,17 +71,31 @@ void CachedImage::load() {
 
 QCoro::Task<void> CachedImage::fetch(QUrl url, quint64 generation) {
   QPointer<CachedImage> self(this);
-  ImageStore& s = store_ == Store::chat ? ImageCache::shared().store() : ImageCacheManager::shared().store();
   const bool local = allowLocalFile_;
-  const QImage image = co_await s.load(url, local);
+  const QImage image = co_await storeObject().load(url, local);
   if (!self || generation != generation_) co_return;
-  isLoading_ = false;
   if (image.isNull()) {
+    isLoading_ = false;
     failed_ = true;
-  } else {
-    image_ = image;
-    failed_ = false;
+    Q_EMIT stateChanged();
+    co_return;
   }
+  co_await show(image, generation);
+}
+
+QCoro::Task<void> CachedImage::show(QImage image, quint64 generation) {
+  QPointer<CachedImage> self(this);
+  const QSize bound = maxPixelSize_;
+  if (!bound.isEmpty() && (image.width() > bound.width() || image.height() > bound.height())) {
+    // The view keeps no more than it shows; scaling runs off the window's thread.
+    isLoading_ = true;
+    auto scale = [image, bound] { return image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation); };
+    image = co_await runInBackground(std::move(scale));
+    if (!self || generation != generation_) co_return;
+  }
+  isLoading_ = false;
+  image_ = image;
+  failed_ = false;
   Q_EMIT stateChanged();
 }
 

@@ -2,11 +2,14 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
 namespace zorva {
+
+class ImageStore;
 
 // One picture for a view, through one of the two image stores: the chat's
 // (answers, attachments, the viewer) or the media section's. A memory hit
@@ -19,6 +22,9 @@ class CachedImage : public QObject {
   Q_PROPERTY(Store store READ store WRITE setStore NOTIFY urlChanged)
   // The user's own attachment: a local file may be read.
   Q_PROPERTY(bool allowLocalFile READ allowLocalFile WRITE setAllowLocalFile NOTIFY urlChanged)
+  // The most the view shows, in device pixels: a larger picture is kept
+  // scaled down to it (ratio kept). Empty: the store's picture as it is.
+  Q_PROPERTY(QSize maxPixelSize READ maxPixelSize WRITE setMaxPixelSize NOTIFY urlChanged)
   Q_PROPERTY(QImage image READ image NOTIFY stateChanged)
   Q_PROPERTY(bool hasImage READ hasImage NOTIFY stateChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
@@ -26,7 +32,9 @@ class CachedImage : public QObject {
   Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY stateChanged)
 
  public:
-  enum class Store { chat, gallery };
+  // Chat: answers, attachments, the viewer; Gallery: the media section;
+  // Web: site icons and thumbnails of web searches.
+  enum class Store { Chat, Gallery, Web };
   Q_ENUM(Store)
 
   explicit CachedImage(QObject* parent = nullptr) : QObject(parent) {}
@@ -37,6 +45,11 @@ class CachedImage : public QObject {
   void setStore(Store store);
   bool allowLocalFile() const { return allowLocalFile_; }
   void setAllowLocalFile(bool allow);
+  QSize maxPixelSize() const { return maxPixelSize_; }
+  void setMaxPixelSize(const QSize& size);
+  // The store's own picture when it still holds one (as large as the app
+  // ever shows it: for the full-window viewer), else the view's.
+  Q_INVOKABLE QImage largestImage() const;
   QImage image() const { return image_; }
   bool hasImage() const { return !image_.isNull(); }
   bool isLoading() const { return isLoading_; }
@@ -55,10 +68,13 @@ class CachedImage : public QObject {
 
  private:
   QCoro::Task<void> fetch(QUrl url, quint64 generation);
+  QCoro::Task<void> show(QImage image, quint64 generation);
+  ImageStore& storeObject() const;
 
   QUrl url_;
-  Store store_ = Store::chat;
+  Store store_ = Store::Chat;
   bool allowLocalFile_ = false;
+  QSize maxPixelSize_;
   QImage image_;
   bool isLoading_ = false;
   bool failed_ = false;

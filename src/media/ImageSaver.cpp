@@ -2,6 +2,7 @@
 
 #include "api/HttpTransfer.h"
 #include "media/ImageStore.h"
+#include "media/MediaCaches.h"
 #include "platform/Background.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
@@ -98,8 +99,11 @@ QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, Q
       QNetworkAccessManager network;
       QNetworkRequest request(link);
       request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-      const HttpResponse response = co_await sendHttp(
-          network, request, "GET", {}, TransferLimits{std::chrono::milliseconds(30000), std::chrono::milliseconds(600000)});
+      // A large video on a slow line is still saved; a stalled one is not.
+      const HttpResponse response =
+          co_await sendHttp(network, request, "GET", {},
+                            TransferLimits{std::chrono::milliseconds(30000), std::chrono::milliseconds(0),
+                                           MediaFileCache::maxFileBytes});
       if (response.status < 200 || response.status >= 300) {
         logLine(QStringLiteral("❌ [ImageSaver] Download failed with status %1").arg(response.status));
         co_return SaveOutcome{QString(), kDownloadFailed + QStringLiteral(" (код %1)").arg(response.status)};

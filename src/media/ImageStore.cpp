@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QSemaphore>
 #include <QNetworkAccessManager>
 
 #include <qcoro/qcorosignal.h>
@@ -73,16 +75,10 @@ class ImageStore::Flight : public QObject {
 
 namespace {
 
-struct Decoded {
-  QImage image;
-  qint64 bytes = 0;
-};
-
-Decoded readPicture(const QString& path) {
+QByteArray readFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return Decoded{QImage::fromData(data), data.size()};
+  return file.readAll();
 }
 
 QByteArray jpeg(const QImage& image, int quality) {
@@ -92,9 +88,46 @@ QByteArray jpeg(const QImage& image, int quality) {
   return out;
 }
 
+// Whole decodes of pictures larger than their bound run two at a time.
+QSemaphore& wholeDecodes() {
+  static QSemaphore permits(2);
+  return permits;
+}
+
 }  // namespace
 
-ImageStore::ImageStore(Options options) : options_(std::move(options)), folder_(options_.folderName) {}
+QImage decodeImage(const QByteArray& data, QSize maxPixelSize) {
+  if (data.isEmpty()) return {};
+  QByteArray copy = data;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  QSize size = reader.size();
+  if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+  const bool tooLarge = size.isValid() && (size.width() > maxPixelSize.width() || size.height() > maxPixelSize.height());
+  if (!tooLarge) {
+    QImage image = reader.read();
+    if (image.isNull() || (image.width() <= maxPixelSize.width() && image.height() <= maxPixelSize.height())) return image;
+    return image.scaled(maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  QSize target = size.scaled(maxPixelSize, Qt::KeepAspectRatio);
+  if (reader.transformation() & QImageIOHandler::TransformationRotate90) target.transpose();
+  if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    reader.setScaledSize(target);
+    return reader.read();
+  }
+  QSemaphoreReleaser permit(wholeDecodes(), 1);
+  wholeDecodes().acquire();
+  QImage whole = reader.read();
+  if (whole.isNull()) return {};
+  return whole.scaled(maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+qint64 imageCost(const QImage& image) { return image.isNull() ? 0 : image.sizeInBytes(); }
+
+ImageStore::ImageStore(Options options)
+    : options_(std::move(options)), folder_(options_.folderName), memory_(options_.countLimit, options_.costLimit) {}
 
 ImageStore::~ImageStore() { delete network_; }
 
@@ -115,12 +148,15 @@ QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
   QPointer<Flight> flight = new Flight;
   inFlight_.insert(k, flight);
   QImage image;
-  const QString path = diskPath(url);
-  auto readDisk = [path] { return readPicture(path); };
-  const Decoded disk = co_await runInBackground(std::move(readDisk));
-  if (!disk.image.isNull()) {
-    image = disk.image;
-    memory_.insert(k, image, options_.costFromEncoding ? disk.bytes : 0);
+  const QSize bound = options_.maxPixelSize;
+  if (options_.diskTier) {
+    const QString path = diskPath(url);
+    auto readDisk = [path, bound] { return decodeImage(readFile(path), bound); };
+    image = co_await runInBackground(std::move(readDisk));
+    if (!image.isNull()) memory_.insert(k, image, imageCost(image));
+  }
+  if (!image.isNull()) {
+    // Answered from disk.
   } else if (isWebLink(url)) {
     try {
       if (!network_) network_ = new QNetworkAccessManager();
@@ -131,7 +167,7 @@ QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
       const bool statusOk = !options_.requireSuccessStatus || (response.status >= 200 && response.status < 300);
       if (statusOk) {
         const QByteArray body = response.body;
-        auto decode = [body] { return QImage::fromData(body); };
+        auto decode = [body, bound] { return decodeImage(body, bound); };
         image = co_await runInBackground(std::move(decode));
         if (!image.isNull()) set(image, url);
       }
@@ -140,12 +176,11 @@ QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
     }
   } else if (allowLocalFile && url.isLocalFile()) {
     const QString local = url.toLocalFile();
-    auto readLocal = [local] { return readPicture(local); };
-    const Decoded file = co_await runInBackground(std::move(readLocal));
-    if (file.image.isNull()) {
+    auto readLocal = [local, bound] { return decodeImage(readFile(local), bound); };
+    image = co_await runInBackground(std::move(readLocal));
+    if (image.isNull()) {
       logLine(QStringLiteral("❌ [%1] Failed to load image: cannot read %2").arg(options_.logName, url.fileName()));
     } else {
-      image = file.image;
       set(image, url);
     }
   }
@@ -163,41 +198,30 @@ QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
 void ImageStore::set(const QImage& image, const QUrl& url) {
   if (image.isNull()) return;
   const QString k = key(url);
-  // The cost is known once the encoding (off the window's thread) is done.
-  memory_.insert(k, image, 0);
-  writeToDisk(k, image, diskPath(url));
+  // Counted as the bytes it holds in memory, whatever its file weighs.
+  memory_.insert(k, image, imageCost(image));
+  if (options_.diskTier) writeToDisk(image, diskPath(url));
 }
 
-QCoro::Task<void> ImageStore::writeToDisk(QString k, QImage image, QString path) {
+QCoro::Task<void> ImageStore::writeToDisk(QImage image, QString path) {
   ++pendingWrites_;
-  struct Encoded {
-    qint64 cost = 0;
-    bool written = false;
-  };
   const int quality = options_.diskJpegQuality;
-  const bool withCost = options_.costFromEncoding;
-  auto encodeAndWrite = [image, path, quality, withCost] {
-    Encoded e;
-    if (withCost) e.cost = jpeg(image, 100).size();
+  auto encodeAndWrite = [image, path, quality] {
     const QByteArray data = jpeg(image, quality);
-    if (!data.isEmpty()) {
-      try {
-        writeFileAtomically(path, data);
-        e.written = true;
-      } catch (const FileError&) {
-        // The memory tier still holds the picture; the disk copy is a bonus.
-      }
+    if (data.isEmpty()) return;
+    try {
+      writeFileAtomically(path, data);
+    } catch (const FileError&) {
+      // The memory tier still holds the picture; the disk copy is a bonus.
     }
-    return e;
   };
-  const Encoded done = co_await runInBackground(std::move(encodeAndWrite));
-  if (withCost) memory_.setCost(k, done.cost);
+  co_await runInBackground(std::move(encodeAndWrite));
   --pendingWrites_;
 }
 
 void ImageStore::clearAll() {
   memory_.clear();
-  folder_.clear();
+  if (options_.diskTier) folder_.clear();
 }
 
 }  // namespace zorva

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -58,16 +59,21 @@ class ImageStore {
     // The file name of a link inside the folder; must never be shared by two links.
     std::function<QString(const QUrl&)> fileName;
     int diskJpegQuality = 80;
-    // Memory cost: the JPEG size at full quality (else every entry costs 0).
-    bool costFromEncoding = true;
+    // Without a disk tier nothing is written and nothing read back from disk.
+    bool diskTier = true;
     // Only 2xx replies count (else any reply whose body is a picture).
     bool requireSuccessStatus = false;
     QList<QPair<QByteArray, QByteArray>> headers;
-    TransferLimits limits{std::chrono::milliseconds(30000), std::chrono::milliseconds(60000)};
+    // A picture that trickles in slowly is still had; one that stalls is not.
+    TransferLimits limits{std::chrono::milliseconds(30000), std::chrono::milliseconds(0), 64LL * 1024 * 1024};
+    // Pictures are decoded to fit in this size (ratio kept): nothing the app
+    // shows is larger, and a huge picture cannot take the memory.
+    QSize maxPixelSize{2048, 2048};
+    // The memory tier's bounds: a number of pictures and their decoded bytes.
+    int countLimit = 100;
+    qint64 costLimit = 100LL * 1024 * 1024;
     QString logName;  // the bracketed component name of failure lines
   };
-  static constexpr int memoryCountLimit = 100;
-  static constexpr qint64 memoryCostLimit = 100 * 1024 * 1024;
 
   explicit ImageStore(Options options);
   ~ImageStore();
@@ -90,15 +96,18 @@ class ImageStore {
   void clearAll();
   const CacheFolder& folder() const { return folder_; }
   ImageMemoryCache& memory() { return memory_; }
+  const Options& options() const { return options_; }
+  // For tests: a shorter idle time-out than a real network needs.
+  void setTransferLimits(TransferLimits limits) { options_.limits = limits; }
 
  private:
   class Flight;
   QCoro::Task<QImage> fetch(QUrl url, bool allowLocalFile);
-  QCoro::Task<void> writeToDisk(QString key, QImage image, QString path);
+  QCoro::Task<void> writeToDisk(QImage image, QString path);
 
   Options options_;
   CacheFolder folder_;
-  ImageMemoryCache memory_{memoryCountLimit, memoryCostLimit};
+  ImageMemoryCache memory_;
   QHash<QString, QPointer<Flight>> inFlight_;
   QNetworkAccessManager* network_ = nullptr;
   int pendingWrites_ = 0;
@@ -106,5 +115,14 @@ class ImageStore {
 
 // Whether a link may be fetched from the network: http and https only.
 bool isWebLink(const QUrl& url);
+
+// Decodes a picture scaled down to fit in `maxPixelSize` (ratio kept; a
+// smaller picture keeps its size). Formats that cannot decode at a smaller
+// size are decoded whole first, a few at a time across the process, so that
+// several huge pictures arriving together cannot add up. Null when the bytes
+// are no picture. Safe on any thread.
+QImage decodeImage(const QByteArray& data, QSize maxPixelSize);
+// The bytes a decoded picture holds in memory: what the memory tiers count.
+qint64 imageCost(const QImage& image);
 
 }  // namespace zorva

@@ -3,6 +3,7 @@
 #include "api/APIClient.h"
 #include "api/HttpTransfer.h"
 #include "media/ImageStore.h"
+#include "media/MediaStream.h"
 #include "platform/Background.h"
 #include "platform/PrivateFiles.h"
 #include "chat/ChatRecords.h"
@@ -51,10 +52,13 @@ QString sha256Hex(const QUrl& url) {
       QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-// A flight marker for the media file cache's downloads.
+// One download of the media file cache: its bytes stream into a buffer that
+// a player can read while it fills; the file is written once all is in.
 class Download : public QObject {
   Q_OBJECT
  public:
+  MediaDownload* transfer = nullptr;
+  std::shared_ptr<StreamBuffer> buffer;
   QString result;
   bool finished = false;
  Q_SIGNALS:
@@ -69,7 +73,6 @@ ImageCache::ImageCache() {
   o.folderName = QStringLiteral("ZorvaImages");
   o.fileName = &ImageCache::diskKey;
   o.diskJpegQuality = 80;
-  o.costFromEncoding = true;
   o.requireSuccessStatus = false;
   o.logName = QStringLiteral("ImageCache");
   store_ = std::make_unique<ImageStore>(std::move(o));
@@ -125,13 +128,11 @@ ImageCacheManager::ImageCacheManager() {
   o.folderName = QStringLiteral("ImageCache");
   o.fileName = &ImageCacheManager::fileName;
   o.diskJpegQuality = 85;
-  o.costFromEncoding = false;
   o.requireSuccessStatus = true;
   o.headers = {{"User-Agent",
                 "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
                 "Mobile/15E148"}};
   if (const QString referer = refererOrigin(); !referer.isEmpty()) o.headers.append({"Referer", referer.toUtf8()});
-  o.limits = TransferLimits{std::chrono::milliseconds(30000), std::chrono::milliseconds(60000)};
   o.logName = QStringLiteral("ImageCacheManager");
   store_ = std::make_unique<ImageStore>(std::move(o));
   logLine(QStringLiteral("🖼️ [ImageCacheManager] Initialized with disk cache at: ") + store_->folder().path());
@@ -156,6 +157,28 @@ void ImageCacheManager::preload(const QStringList& urls) {
 }
 
 QCoro::Task<void> ImageCacheManager::loadAndDrop(QUrl url) { co_await store_->load(url); }
+
+// ---- WebImageCache ----
+
+WebImageCache::WebImageCache() {
+  ImageStore::Options o;
+  o.folderName = QStringLiteral("ZorvaImages");  // unused: no disk tier
+  o.fileName = [](const QUrl& url) { return sha256Hex(url); };
+  o.diskTier = false;
+  // As before: a favicon service's "not found" picture is still a picture.
+  o.requireSuccessStatus = false;
+  o.limits = TransferLimits{std::chrono::milliseconds(20000), std::chrono::milliseconds(0), maxBytes};
+  o.maxPixelSize = maxPixelSize;
+  o.countLimit = countLimit;
+  o.costLimit = costLimit;
+  o.logName = QStringLiteral("WebImageCache");
+  store_ = std::make_unique<ImageStore>(std::move(o));
+}
+WebImageCache::~WebImageCache() = default;
+WebImageCache& WebImageCache::shared() {
+  static WebImageCache cache;
+  return cache;
+}
 
 // ---- MediaFileCache ----
 
@@ -185,45 +208,67 @@ QCoro::Task<QString> MediaFileCache::cacheFile(QUrl url) {
   const QString path = diskPath(url);
   if (QFileInfo(path).isFile()) co_return path;
   if (!isWebLink(url)) co_return QString();
+  QPointer<QObject> flight;
   if (auto it = inFlight_.find(path); it != inFlight_.end() && *it) {
-    QPointer<QObject> flight = *it;
-    auto* d = static_cast<Download*>(flight.data());
-    if (!d->finished) co_await qCoro(d, &Download::done);
-    // The download has written its file, or failed; the disk says which.
-    co_return QFileInfo(path).isFile() ? path : QString();
+    flight = *it;
+  } else {
+    flight = begin(url, path);
   }
-  co_return co_await download(url, path);
+  auto* d = static_cast<Download*>(flight.data());
+  if (!d->finished) co_await qCoro(d, &Download::done);
+  // The download has written its file, or failed; the disk says which.
+  co_return QFileInfo(path).isFile() ? path : QString();
 }
 
-QCoro::Task<QString> MediaFileCache::download(QUrl url, QString path) {
-  // Look-up and registration are one step: two callers never download twice.
-  auto* flight = new Download;
-  inFlight_.insert(path, flight);
+std::shared_ptr<StreamBuffer> MediaFileCache::stream(const QUrl& url) {
+  if (!isWebLink(url)) return nullptr;
+  const QString path = diskPath(url);
+  if (auto it = inFlight_.find(path); it != inFlight_.end() && *it) return static_cast<Download*>(it->data())->buffer;
+  return static_cast<Download*>(begin(url, path))->buffer;
+}
+
+// Look-up and registration are one step: two callers never download twice.
+QObject* MediaFileCache::begin(const QUrl& url, const QString& path) {
+  if (!network_) network_ = new QNetworkAccessManager();
+  auto* d = new Download;
+  // A long video arriving slowly is still had; only a stalled one is dropped.
+  MediaDownload::Options options;
+  options.idle = idleLimit_;
+  options.maxBytes = maxFileBytes;
+  d->transfer = new MediaDownload(*network_, url, options, d);
+  d->buffer = d->transfer->buffer();
+  inFlight_.insert(path, d);
+  finishDownload(d, url, path);
+  return d;
+}
+
+QCoro::Task<void> MediaFileCache::finishDownload(QObject* flight, QUrl url, QString path) {
+  QPointer<Download> d(static_cast<Download*>(flight));
+  if (d->buffer->state() == StreamBuffer::State::receiving) co_await qCoro(d->transfer, &MediaDownload::finished);
+  if (!d) co_return;
   QString result;
-  try {
-    if (!network_) network_ = new QNetworkAccessManager();
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    const HttpResponse response = co_await sendHttp(*network_, request, "GET", {},
-                                                    TransferLimits{std::chrono::milliseconds(120000),
-                                                                   std::chrono::milliseconds(120000)});
-    if (response.status >= 200 && response.status < 300) {
-      const QByteArray body = response.body;
-      auto write = [path, body] { writeFileAtomically(path, body); };
+  if (d->buffer->state() == StreamBuffer::State::complete) {
+    const QByteArray body = d->buffer->bytes();
+    auto write = [path, body] { writeFileAtomically(path, body); };
+    try {
       co_await runInBackground(std::move(write));
       result = path;
+    } catch (const FileError& e) {
+      logLine(u"⚠️ [MediaFileCache] Failed to cache %1: %2", url.fileName(), e.description());
     }
-  } catch (const FileError& e) {
-    logLine(QStringLiteral("⚠️ [MediaFileCache] Failed to cache %1: %2").arg(url.fileName(), e.description()));
-  } catch (const std::exception& e) {
-    logLine(QStringLiteral("⚠️ [MediaFileCache] Failed to cache %1: %2").arg(url.fileName(), QString::fromUtf8(e.what())));
+  } else if (d->transfer->status() < 200 || d->transfer->status() > 299) {
+    // A reply outside 2xx leaves no file and no line; a broken transfer is told.
+    if (d->transfer->status() == 0)
+      logLine(u"⚠️ [MediaFileCache] Failed to cache %1: %2", url.fileName(), d->transfer->errorText());
+  } else {
+    logLine(u"⚠️ [MediaFileCache] Failed to cache %1: %2", url.fileName(), d->transfer->errorText());
   }
   inFlight_.remove(path);
-  flight->result = result;
-  flight->finished = true;
-  Q_EMIT flight->done();
-  flight->deleteLater();
-  co_return result;
+  if (!d) co_return;
+  d->result = result;
+  d->finished = true;
+  Q_EMIT d->done();
+  d->deleteLater();
 }
 
 VideoThumbnailCache::VideoThumbnailCache() : folder_(QStringLiteral("VideoThumbnails")) {}

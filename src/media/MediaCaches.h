@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -34,6 +36,7 @@ class CacheFolder {
 };
 
 class ImageStore;
+class StreamBuffer;
 
 // The chat's pictures: image parts of answers, the user's attachments and the
 // full-window viewer. Disk files are named by the SHA-256 of the link, in hex.
@@ -88,9 +91,29 @@ class ImageCacheManager {
   std::unique_ptr<ImageStore> store_;
 };
 
+// The small pictures of web searches (site icons, found images' thumbnails):
+// memory only, small, and apart from the chat's pictures, so a page of
+// search results neither pushes answers' pictures out nor fills the disk.
+class WebImageCache {
+ public:
+  static constexpr int countLimit = 300;
+  static constexpr qint64 costLimit = 24LL * 1024 * 1024;
+  static constexpr QSize maxPixelSize{512, 512};
+  static constexpr qint64 maxBytes = 8LL * 1024 * 1024;
+  static WebImageCache& shared();
+  ~WebImageCache();
+  ImageStore& store() { return *store_; }
+
+ private:
+  WebImageCache();
+  std::unique_ptr<ImageStore> store_;
+};
+
 // Local copies of video and audio files, so players open a file on disk.
 class MediaFileCache {
  public:
+  // A longer file is not kept (it is held in memory until written).
+  static constexpr qint64 maxFileBytes = 512LL * 1024 * 1024;
   static MediaFileCache& shared();
   ~MediaFileCache();
   qint64 diskCacheSize() const { return folder_.diskCacheSize(); }
@@ -102,14 +125,22 @@ class MediaFileCache {
   // Downloads `url` (http or https only; 2xx replies only) once, and returns
   // its local path, or an empty string.
   QCoro::Task<QString> cacheFile(QUrl url);
+  // The bytes of `url` as its download brings them (started when none is in
+  // flight), for a player that starts before the file is whole; null for a
+  // link that is not http(s). The file is written once all is in.
+  std::shared_ptr<StreamBuffer> stream(const QUrl& url);
+  // How long a download may stand still (tests shorten it).
+  void setIdleLimit(std::chrono::milliseconds idle) { idleLimit_ = idle; }
   // "<sha-256 hex>.<extension of the path, else mp3>".
   QString diskPath(const QUrl& url) const;
   int downloadsInFlight() const { return static_cast<int>(inFlight_.size()); }
 
  private:
   MediaFileCache();
-  QCoro::Task<QString> download(QUrl url, QString path);
+  QObject* begin(const QUrl& url, const QString& path);
+  QCoro::Task<void> finishDownload(QObject* flight, QUrl url, QString path);
   CacheFolder folder_;
+  std::chrono::milliseconds idleLimit_{30000};
   QNetworkAccessManager* network_ = nullptr;
   QHash<QString, QPointer<QObject>> inFlight_;
 };

@@ -3,7 +3,12 @@
 namespace zorva::transcript {
 
 ScrollMetrics scrollMetrics(double contentHeight, double contentY, double containerHeight) {
-  return {contentHeight, containerHeight, contentHeight - contentY - containerHeight < nearBottomDistance};
+  const double below = contentHeight - contentY - containerHeight;
+  return {contentHeight, containerHeight, below < nearBottomDistance, below};
+}
+
+bool textArrivingOutOfView(bool isGenerating, bool initialScrollDone, const std::optional<ScrollMetrics>& last) {
+  return isGenerating && initialScrollDone && last && last->containerHeight > 0 && last->hiddenBelow > endInViewSlack;
 }
 
 TrackerDecision trackGeometry(const std::optional<ScrollMetrics>& previous, const ScrollMetrics& next,

@@ -13,6 +13,8 @@ struct ScrollMetrics {
   double contentHeight = 0;
   double containerHeight = 0;
   bool isNearBottom = false;
+  // How much content lies below the visible area.
+  double hiddenBelow = 0;
   bool operator==(const ScrollMetrics&) const = default;
 };
 
@@ -22,6 +24,9 @@ inline constexpr double nearBottomDistance = 300;
 inline constexpr double followGrowth = 10;
 // For this long after a sent message was pinned to the top, nothing follows the end.
 inline constexpr double pinQuietSeconds = 5;
+// The list's bottom margin (16, and the 40 of content margin): with no more
+// than this below the visible area, the last row's end is on screen.
+inline constexpr double endInViewSlack = 56;
 
 ScrollMetrics scrollMetrics(double contentHeight, double contentY, double containerHeight);
 
@@ -44,6 +49,13 @@ struct TrackerDecision {
 // `previous` is none before the first measurement; unchanged metrics decide nothing.
 TrackerDecision trackGeometry(const std::optional<ScrollMetrics>& previous, const ScrollMetrics& next,
                               const TrackerState& state);
+
+// Whether the view should tell that an answer is arriving out of sight: it is
+// being generated and the end of the list is below the visible area. Pinning
+// a sent question keeps the reader where they are while the answer grows, so
+// without this nothing on screen would move. Nothing is told while a shown
+// chat is still being positioned.
+bool textArrivingOutOfView(bool isGenerating, bool initialScrollDone, const std::optional<ScrollMetrics>& last);
 
 // Whether a scroll to the end should run: never without messages, and, unless
 // forced, not when the content already fits the view.

@@ -30,11 +30,19 @@ void TranscriptScroller::setChat(ChatViewModel* chat) {
 
 bool TranscriptScroller::isGenerating() const { return chat_ && chat_->isGenerating(); }
 
+void TranscriptScroller::updateTextArrivingBelow() {
+  const bool now = textArrivingOutOfView(isGenerating(), initialScrollDone_, lastScrollMetrics_);
+  if (now == textArrivingBelow_) return;
+  textArrivingBelow_ = now;
+  Q_EMIT textArrivingBelowChanged();
+}
+
 void TranscriptScroller::appeared() {
   if (isGenerating()) {
     chatContentOpacity_ = 1;
     initialScrollDone_ = true;
     scrollButtonEnabled_ = true;
+    updateTextArrivingBelow();
     Q_EMIT stateChanged();
     return;
   }
@@ -52,10 +60,12 @@ void TranscriptScroller::prepareForChatDisplay() {
     showScrollToBottom_ = false;
     Q_EMIT showScrollToBottomChanged();
   }
+  updateTextArrivingBelow();
   Q_EMIT stateChanged();
   clock_.schedule(100ms, this, [this] {
     scrollToEnd(false, true);
     initialScrollDone_ = true;
+    updateTextArrivingBelow();
     Q_EMIT stateChanged();
     clock_.schedule(300ms, this, [this] {
       scrollButtonEnabled_ = true;
@@ -84,6 +94,7 @@ void TranscriptScroller::geometryChanged(double contentHeight, double contentY, 
   state.showScrollToBottom = pendingShowScrollToBottom_.value_or(showScrollToBottom_);
   const std::optional<ScrollMetrics> previous = std::exchange(lastScrollMetrics_, next);
   const TrackerDecision d = trackGeometry(previous, next, state);
+  updateTextArrivingBelow();
   if (d.viewportHeight) {
     viewportHeight_ = *d.viewportHeight;
     Q_EMIT stateChanged();
@@ -147,6 +158,7 @@ void TranscriptScroller::generatingChanged() {
     Q_EMIT stateChanged();
   }
   previousIsGenerating_ = now;
+  updateTextArrivingBelow();
 }
 
 }  // namespace zorva::transcript

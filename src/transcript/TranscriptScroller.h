@@ -23,6 +23,8 @@ class TranscriptScroller : public QObject {
   Q_PROPERTY(bool initialScrollDone READ initialScrollDone NOTIFY stateChanged)
   Q_PROPERTY(bool scrollButtonEnabled READ scrollButtonEnabled NOTIFY stateChanged)
   Q_PROPERTY(bool showScrollToBottom READ showScrollToBottom NOTIFY showScrollToBottomChanged)
+  // An answer is being generated below the visible area (see textArrivingOutOfView).
+  Q_PROPERTY(bool textArrivingBelow READ textArrivingBelow NOTIFY textArrivingBelowChanged)
   Q_PROPERTY(double chatContentOpacity READ chatContentOpacity NOTIFY stateChanged)
   Q_PROPERTY(double viewportHeight READ viewportHeight NOTIFY stateChanged)
  public:
@@ -34,6 +36,7 @@ class TranscriptScroller : public QObject {
   bool initialScrollDone() const { return initialScrollDone_; }
   bool scrollButtonEnabled() const { return scrollButtonEnabled_; }
   bool showScrollToBottom() const { return showScrollToBottom_; }
+  bool textArrivingBelow() const { return textArrivingBelow_; }
   double chatContentOpacity() const { return chatContentOpacity_; }
   double viewportHeight() const { return viewportHeight_; }
   const std::optional<ScrollMetrics>& lastScrollMetrics() const { return lastScrollMetrics_; }
@@ -50,6 +53,7 @@ class TranscriptScroller : public QObject {
   void chatChanged();
   void stateChanged();
   void showScrollToBottomChanged();
+  void textArrivingBelowChanged();
   // Bring the bottom of row `row` to the bottom of the view.
   void scrollToEndRequested(int row, bool animated);
   // Bring the top of row `row` to the top of the view.
@@ -62,6 +66,7 @@ class TranscriptScroller : public QObject {
   void generatingChanged();
   void pinLater(qint64 id, int delayMs, bool animated);
   bool isGenerating() const;
+  void updateTextArrivingBelow();
 
   Clock& clock_;
   QPointer<ChatViewModel> chat_;
@@ -70,6 +75,7 @@ class TranscriptScroller : public QObject {
   bool initialScrollDone_ = false;
   bool scrollButtonEnabled_ = false;
   bool showScrollToBottom_ = false;
+  bool textArrivingBelow_ = false;
   std::optional<bool> pendingShowScrollToBottom_;
   double chatContentOpacity_ = 0;
   double viewportHeight_ = 0;

@@ -424,6 +424,39 @@ class APIClientTest : public QObject {
     }
   }
 
+  // A transfer without a whole-exchange limit goes on while bytes keep
+  // moving, however long it takes; the idle limit and the byte cap still hold.
+  void transferLimits_data() {
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("wholeMs");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("error");  // 0: the body arrives whole; else the transport error's code
+    QTest::newRow("slow but moving, no whole limit") << 400 << 0 << qint64(0) << 0;
+    QTest::newRow("whole limit cuts it") << 400 << 300 << qint64(0) << int(TransportError::Code::timedOut);
+    QTest::newRow("idle limit shorter than a pause") << 50 << 0 << qint64(0) << int(TransportError::Code::timedOut);
+    QTest::newRow("body past the cap") << 400 << 0 << qint64(5000) << int(TransportError::Code::badServerResponse);
+  }
+  void transferLimits() {
+    QFETCH(int, idleMs);
+    QFETCH(int, wholeMs);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, error);
+    Reply reply = Reply::text(QByteArray(12000, 'b'), 200);
+    reply.trickleBytes = 1000;
+    reply.trickleIntervalMs = 100;  // 1.2 s in all
+    server.setReply("GET", QStringLiteral("/trickle"), reply);
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(server.apiBaseURL() + QStringLiteral("/trickle")));
+    const TransferLimits limits{std::chrono::milliseconds(idleMs), std::chrono::milliseconds(wholeMs), maxBytes};
+    try {
+      const HttpResponse response = test::wait(sendHttp(network, request, "GET", QByteArray(), limits));
+      QCOMPARE(error, 0);
+      QCOMPARE(response.body.size(), 12000);
+    } catch (const TransportError& e) {
+      QCOMPARE(int(e.code()), error);
+    }
+  }
+
   // The keyring may take as long as it likes (an unlock prompt, a stuck
   // daemon): requests wait for the token, the window never does.
   void secretStoreStaysOffTheUiThread() {

@@ -14,6 +14,9 @@
 #include "app/NotificationTaps.h"
 #include "app/RootRouter.h"
 #include "app/SingleInstance.h"
+#include "chat/ChatRecords.h"
+#include "chatviewmodel/ChatViewModel.h"
+#include "mainwindow/MainWindowController.h"
 #include "platform/Appearance.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
@@ -28,6 +31,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QKeyEvent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtEndian>
 
@@ -439,6 +444,121 @@ class AppRootTest : public QObject {
     QVERIFY(settings->isVisible());
     QCOMPARE(settings->title(), QStringLiteral("Настройки"));
     QCOMPARE(settings->minimumSize(), QSize(720, 520));
+  }
+
+  // Every shortcut of the windows works when only a Russian layout is on: the
+  // key arrives as its Cyrillic letter, with the US key's scan code.
+  void shortcutsByTheKeysPlace_data() {
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("Ctrl+N (Т): new chat") << 0x422 << QStringLiteral("т") << 57u << QStringLiteral("newChat");
+    QTest::newRow("Ctrl+, (Б): settings") << 0x411 << QStringLiteral("б") << 59u << QStringLiteral("settings");
+    QTest::newRow("Ctrl+Q (Й): quit") << 0x419 << QStringLiteral("й") << 24u << QStringLiteral("quit");
+    QTest::newRow("Ctrl+Ы (the S key): nothing") << 0x42B << QStringLiteral("ы") << 39u << QString();
+  }
+  void shortcutsByTheKeysPlace() {
+    QFETCH(int, qtKey);
+    QFETCH(QString, text);
+    QFETCH(quint32, scanCode);
+    QFETCH(QString, outcome);
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL(), false);
+    int posted = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification&) { ++posted; });
+    QQmlApplicationEngine engine;
+    QSignalSpy quit(&engine, &QQmlEngine::quit);
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(activate(window));
+    auto* settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier, scanCode, 0, 0, text);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::ControlModifier, scanCode, 0, 0, text);
+    QCoreApplication::sendEvent(window, &release);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(posted, outcome == QStringLiteral("newChat") ? 1 : 0);
+    QCOMPARE(settings->isVisible(), outcome == QStringLiteral("settings"));
+    QCOMPARE(quit.count(), outcome == QStringLiteral("quit") ? 1 : 0);
+  }
+
+  // The settings window by keyboard: Tab shows where the focus is, Escape and
+  // Ctrl+W (also by the key's place) close it.
+  void settingsWindowByKeyboard() {
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL(), false);
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(activate(window));
+    auto* settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+    auto open = [&] {
+      f.shell->openSettings();
+      return activate(settings);
+    };
+
+    QVERIFY(open());
+    QTest::keyClick(settings, Qt::Key_Tab);
+    auto* focused = settings->activeFocusItem();
+    QVERIFY(focused);
+    QVERIFY(focused->property("visualFocus").toBool());
+    bool ringShown = false;
+    for (QQuickItem* child : focused->childItems())
+      ringShown = ringShown || (child->isVisible() && child->property("cornerRadius").isValid());
+    QVERIFY2(ringShown, "the focused control draws its focus ring");
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !settings->isVisible(); }));
+
+    QVERIFY(open());
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(test::spinUntil([&] { return !settings->isVisible(); }));
+
+    QVERIFY(open());
+    QKeyEvent press(QEvent::KeyPress, 0x426, Qt::ControlModifier, 25, 0, 0, QStringLiteral("ц"));
+    QCoreApplication::sendEvent(settings, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0x426, Qt::ControlModifier, 25, 0, 0, QStringLiteral("ц"));
+    QCoreApplication::sendEvent(settings, &release);
+    QVERIFY(test::spinUntil([&] { return !settings->isVisible(); }));
+  }
+
+  // The window's title names the open chat only while the chat is shown, and
+  // never after signing out.
+  void titleLeavesWithTheSession() {
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
+    QCOMPARE(window->title(), QStringLiteral("Zorva"));
+    signIn(*f.shell);
+    QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
+    QVERIFY(test::spinUntil([&] { return window->title() == QStringLiteral("Zorva AI"); }));
+
+    auto* home = findObject(window, QStringLiteral("homeView"));
+    QVERIFY(home);
+    auto* controller = home->property("controller").value<MainWindowController*>();
+    QVERIFY(controller);
+    Chat chat;
+    chat.id = 9;
+    chat.name = QStringLiteral("Отчёт за квартал");
+    controller->chat()->setActiveChat(chat);
+    QCOMPARE(window->title(), QStringLiteral("Отчёт за квартал"));
+    controller->setSelectedSection(SidebarSection::Projects);
+    QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
+    controller->setSelectedSection(SidebarSection::Chats);
+    QCOMPARE(window->title(), QStringLiteral("Отчёт за квартал"));
+
+    f.shell->auth()->logout();
+    QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::SignIn; }));
+    QCOMPARE(window->title(), QStringLiteral("Zorva"));
   }
 
   // ---- activations -------------------------------------------------------------------

@@ -143,14 +143,20 @@ class SignInScreensTest : public QObject {
   void continueNeedsNonBlankEmail_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("spaces and tabs") << " \t  " << false;
-    QTest::newRow("an address") << "anna@zorva.local" << true;
-    QTest::newRow("padded address") << "  a  " << true;
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("spaces and tabs") << " \t  " << false << false;
+    QTest::newRow("an address") << "anna@zorva.local" << true << true;
+    QTest::newRow("padded address, sent as typed") << "  anna@zorva.local  " << true << true;
+    QTest::newRow("no @: refused here") << "anna" << true << false;
+    QTest::newRow("no dot in the domain") << "anna@zorva" << true << false;
+    QTest::newRow("two @") << "anna@@zorva.local" << true << false;
+    QTest::newRow("blank inside") << "an na@zorva.local" << true << false;
   }
   void continueNeedsNonBlankEmail() {
     QFETCH(QString, typed);
     QFETCH(bool, enabled);
+    QFETCH(bool, sent);
     QQuickItem* field = item("emailField");
     QVERIFY(field);
     field->forceActiveFocus();
@@ -163,9 +169,25 @@ class SignInScreensTest : public QObject {
     QCOMPARE(button->opacity(), enabled ? 1.0 : 0.5);
     click(button);
     // The request waits for the stored token, which is read off the UI thread.
-    if (enabled) QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/auth/email")).isEmpty(); }));
+    if (sent) QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/auth/email")).isEmpty(); }));
     QTest::qWait(50);
-    QCOMPARE(server.requestsTo(QStringLiteral("/auth/email")).size(), enabled ? 1 : 0);
+    QCOMPARE(server.requestsTo(QStringLiteral("/auth/email")).size(), sent ? 1 : 0);
+    // (A sent address moves on to the code screen.)
+    if (QQuickItem* shownError = sent ? nullptr : item("emailErrorText"))
+      QCOMPARE(shownError->isVisible(), enabled);
+    if (enabled && !sent) {
+      QQuickItem* emailError = item("emailErrorText");
+      // The reason stands right under the field, which keeps the focus, so
+      // the correction typed next lands in it and clears the reason.
+      QCOMPARE(flow()->emailError(), LoginFlow::invalidEmailText);
+      const QRectF under = sceneRect(emailError);
+      QVERIFY(sceneRect(field).bottom() <= under.top());
+      QVERIFY(under.bottom() <= sceneRect(button).top());
+      QVERIFY(test::spinUntil([&] { return field->hasActiveFocus(); }));
+      typeText(window.get(), QStringLiteral("@zorva.local"));
+      QVERIFY(flow()->emailInput().endsWith(QStringLiteral("@zorva.local")));
+      QVERIFY(!emailError->isVisible());
+    }
   }
 
   void startScreenScreenshot() {

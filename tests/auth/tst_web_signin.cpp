@@ -278,12 +278,26 @@ class WebSignInTest : public QObject {
     test::wait(flow.runSubmitEmail());  // empty: nothing is sent
     QCOMPARE(server.requests().size(), 0);
 
+    // An address that cannot be one is not sent; the field keeps the focus.
     flow.setEmailInput(QStringLiteral("no-at-sign"));
     flow.setIsEmailFocused(true);
     test::wait(flow.runSubmitEmail());
-    QVERIFY(!flow.isEmailFocused());
+    QCOMPARE(server.requests().size(), 0);
+    QVERIFY(flow.isEmailFocused());
+    QCOMPARE(flow.emailError(), LoginFlow::invalidEmailText);
+    QVERIFY(!f.auth->errorMessage());
+    flow.setEmailInput(QStringLiteral("no-at-sign@"));
+    QCOMPARE(flow.emailError(), QString());
+
+    // One the service refuses: its text, and the focus back in the field.
+    server.setReply("POST", QStringLiteral("/auth/email"), Reply::json(R"({"message":"Invalid email"})", 400));
+    flow.setEmailInput(QStringLiteral("refused@zorva.local"));
+    test::wait(flow.runSubmitEmail());
+    QCOMPARE(server.requestsTo(QStringLiteral("/auth/email")).size(), 1);
     QCOMPARE(flow.currentScreen(), LoginFlow::Screen::Main);
     QCOMPARE(f.auth->errorMessageText(), QStringLiteral("Не удалось отправить код. Проверьте email."));
+    QVERIFY(flow.isEmailFocused());
+    standin::installAuthService(server);
 
     flow.setEmailInput(QStringLiteral("anna@zorva.local"));
     test::wait(flow.runSubmitEmail());

@@ -26,6 +26,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace {
@@ -198,7 +199,7 @@ void MarkdownViewTest::plainAnswerStartsNoWebEngine() {
   QTRY_COMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 3);
   QTest::qWait(500);
   QCOMPARE(webEngineChildren(), 0);
-  QVERIFY(!root->findChild<QObject*>(QStringLiteral("webContentPage")));
+  QVERIFY(!root->findChild<QObject*>(QStringLiteral("zorvaTypesetter")));
 }
 
 void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
@@ -218,7 +219,7 @@ void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
   QVERIFY(zorva::test::spinUntil([&] { return diagram->property("reportedHeight").toReal() > 50; }, 15000));
 
   // While streaming, the formula still growing at the end shows its source;
-  // once a block follows it, it is typeset, and its page loads once.
+  // once a block follows it, it is typeset, and only once.
   QObject* v = view(root.get());
   v->setProperty("streaming", true);
   v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{"));
@@ -229,8 +230,9 @@ void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
   QTRY_VERIFY(findItem(row(root.get(), 1), QStringLiteral("latexView")));
   QObject* typeset = findItem(row(root.get(), 1), QStringLiteral("latexView"));
   QCOMPARE(typeset->property("formula").toString(), QStringLiteral("\\frac{x}{y}"));
-  QObject* page = typeset->findChild<QObject*>(QStringLiteral("webContentPage"));
-  QVERIFY(page);
+  QObject* picture = typeset->findChild<QObject*>(QStringLiteral("formulaPicture"));
+  QVERIFY(picture);
+  QTRY_VERIFY(picture->property("typeset").toBool());
   v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{y}$$\n\nДальше идёт текст"));
   v->setProperty("streaming", false);
   QTest::qWait(100);
@@ -373,16 +375,20 @@ void MarkdownViewTest::screenshots() {
 
 void MarkdownViewTest::formulaScreenshots_data() {
   QTest::addColumn<bool>("dark");
-  QTest::newRow("light") << false;
-  QTest::newRow("dark") << true;
+  QTest::addColumn<int>("width");
+  QTest::newRow("light") << false << 760;
+  QTest::newRow("dark") << true << 760;
+  // The answer column of the smallest window (800 wide, the sidebar shown).
+  QTest::newRow("minimum") << true << 380;
 }
 
 // An answer with a display formula, inline formulas and a diagram, once
-// every page has reported its size.
+// every one is typeset.
 void MarkdownViewTest::formulaScreenshots() {
   QFETCH(bool, dark);
+  QFETCH(int, width);
   zorva::Appearance::shared().setForcedScheme(dark ? zorva::Appearance::Scheme::Dark : zorva::Appearance::Scheme::Light);
-  auto root = load(760, QStringLiteral(
+  auto root = load(width, QStringLiteral(
       "## Формула площади\n\nПлощадь круга равна $\\pi r^2$, где $r$ — радиус, а длина окружности $2\\pi r$.\n\n"
       "$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$\n\nСхема рассуждения:\n\n"
       "```mermaid\ngraph LR\nA[Радиус] --> B[Площадь]\nA --> C[Длина]\n```\n\nИтого: $S = \\pi r^2$."), false);
@@ -397,7 +403,7 @@ void MarkdownViewTest::formulaScreenshots() {
         if (QQuickItem* found = findItem(row(root.get(), i), QString::fromLatin1(name))) formulas.append(found);
     QQuickItem* diagram = findItem(row(root.get(), 4), QStringLiteral("mermaidView"));
     if (formulas.size() != 3 || !diagram || diagram->property("reportedHeight").toReal() <= 50) return false;
-    // Each page has drawn once its size came back (a display formula grows past 40, an inline one tells its width).
+    // Each is typeset (a display formula grows past 40, an inline one knows its width).
     return std::all_of(formulas.begin(), formulas.end(), [](QQuickItem* f) {
       return f->objectName() == QLatin1String("latexView")
                  ? f->property("reportedHeight").toReal() != 40.0

@@ -36,7 +36,8 @@ Window {
     width: 1200
     height: 800
     visible: true
-    HomeView { anchors.fill: parent; controller: window.controller }
+    title: home.windowTitle
+    HomeView { id: home; anchors.fill: parent; controller: window.controller }
 }
 )";
 
@@ -112,6 +113,19 @@ class HomeViewTest : public QObject {
     // The switch: "Агент" shows the agent layer over a hidden section layer.
     click(QStringLiteral("agentModeButton"));
     QCOMPARE(controller->selectedSection(), SidebarSection::Agent);
+    // Another section is not the chat: the window no longer carries its name.
+    QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
+    // The knob comes to rest centred under the current side's label.
+    auto centreX = [&](const QString& name) {
+      QQuickItem* it = item(name);
+      return it->mapToScene(QPointF(it->width() / 2, 0)).x();
+    };
+    const bool knobCentred = spinUntil([&] {
+      return qAbs(centreX(QStringLiteral("modeKnob")) - centreX(QStringLiteral("agentModeButton"))) < 0.5;
+    });
+    QVERIFY2(knobCentred, qPrintable(QStringLiteral("knob %1, label %2")
+                                         .arg(centreX(QStringLiteral("modeKnob")))
+                                         .arg(centreX(QStringLiteral("agentModeButton")))));
     QVERIFY(spinUntil([&] { return !shown(item(QStringLiteral("sectionContent"))); }));
     QVERIFY(!item(QStringLiteral("sectionContent"))->isEnabled());
     QCOMPARE(item(QStringLiteral("newChatButton"))->property("help").toString(), QStringLiteral("Новая сессия агента"));
@@ -126,6 +140,17 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("scrollToBottomButton"))); }));
     click(QStringLiteral("scrollToBottomButton"));
     QVERIFY(!controller->showScrollToBottom());
+    // An answer arriving out of sight: the button shows in its streaming
+    // state even while the composer has the focus, and goes with it.
+    controller->setIsInputFocused(true);
+    QVERIFY(spinUntil([&] { return !shown(item(QStringLiteral("scrollToBottomButton"))); }));
+    controller->setTextArrivingBelow(true);
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("scrollToBottomButton"))); }));
+    QVERIFY(item(QStringLiteral("scrollToBottomButton"))->property("streaming").toBool());
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("streamingDots"))); }));
+    controller->setTextArrivingBelow(false);
+    QVERIFY(spinUntil([&] { return !shown(item(QStringLiteral("scrollToBottomButton"))); }));
+    controller->setIsInputFocused(false);
 
     // The new-chat button.
     controller->chat()->setCurrentInput(QStringLiteral("черновик"));

@@ -387,12 +387,29 @@ class MainWindowTest : public QObject {
     auto w = f.makeWindow();
     w->setShowScrollToBottom(true);
     QVERIFY(!w->scrollToBottomVisible());  // no messages
+    w->setTextArrivingBelow(true);
+    QVERIFY(!w->scrollToBottomVisible());
+    w->setTextArrivingBelow(false);
     w->chat()->setMessages({ChatMessage::fromJson(json::Object(
         ScreenFixture::message(1, 1, QStringLiteral("user"), ScreenFixture::text(QStringLiteral("привет")))))});
     QVERIFY(w->scrollToBottomVisible());
     w->setIsInputFocused(true);
     QVERIFY(!w->scrollToBottomVisible());
+    // An answer arriving out of sight shows the button in its streaming
+    // state, composer focus or not; with the end in sight it goes again.
+    w->setShowScrollToBottom(false);
+    w->setTextArrivingBelow(true);
+    QVERIFY(w->scrollToBottomVisible());
+    QVERIFY(w->scrollToBottomStreaming());
     w->setIsInputFocused(false);
+    QVERIFY(w->scrollToBottomVisible());
+    QVERIFY(w->scrollToBottomStreaming());
+    w->setTextArrivingBelow(false);
+    QVERIFY(!w->scrollToBottomVisible());
+    QVERIFY(!w->scrollToBottomStreaming());
+    w->setShowScrollToBottom(true);
+    QVERIFY(w->scrollToBottomVisible());
+    QVERIFY(!w->scrollToBottomStreaming());
     QSignalSpy scroll(w.get(), &MainWindowController::scrollToBottomRequested);
     w->scrollToBottomPressed();
     QCOMPARE(scroll.size(), 1);

@@ -14,6 +14,7 @@
 #include "media/MediaCaches.h"
 #include "media/MediaPrefetchService.h"
 #include "media/MediaService.h"
+#include "media/MediaStream.h"
 #include "platform/AppInfo.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -27,7 +28,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 using namespace zorva;
 
@@ -140,6 +146,149 @@ class MediaCachesTest : public QObject {
     QCOMPARE(cache.totalCost(), total);
   }
 
+  // ---- decoding and the stores' bounds ----
+  void decodeBounded_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("small PNG stays as it is") << QSize(300, 200) << QByteArray("PNG") << QSize(300, 200);
+    QTest::newRow("wide PNG fits the width") << QSize(5000, 1250) << QByteArray("PNG") << QSize(2048, 512);
+    QTest::newRow("tall JPEG fits the height") << QSize(1000, 4096) << QByteArray("JPEG") << QSize(500, 2048);
+  }
+  void decodeBounded() {
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, expected);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, format.constData()));
+    const QImage decoded = decodeImage(bytes, QSize(2048, 2048));
+    QCOMPARE(decoded.size(), expected);
+    QCOMPARE(imageCost(decoded), decoded.sizeInBytes());
+    QVERIFY(decodeImage("<html>no picture</html>", QSize(2048, 2048)).isNull());
+  }
+
+  // Site icons and search thumbnails go through their own small store: the
+  // chat's pictures neither hold them nor get pushed out by them.
+  void webPicturesKeepApart() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/favicon.png"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text(png(Qt::green, QSize(1200, 1200)), 200, "image/png");
+    });
+    const QUrl url(server.origin().toString() + QStringLiteral("/favicon.png"));
+    CachedImage icon;
+    icon.setStore(CachedImage::Store::Web);
+    icon.setUrl(url);
+    icon.load();
+    QVERIFY(test::spinUntil([&] { return icon.hasImage(); }));
+    QVERIFY(ImageCache::shared().memoryImage(url).isNull());
+    const QImage held = WebImageCache::shared().store().memoryImage(url);
+    QCOMPARE(held.size(), WebImageCache::maxPixelSize);  // kept no larger than a thumbnail needs
+    QCOMPARE(WebImageCache::shared().store().memory().totalCost(), held.sizeInBytes());
+    QVERIFY(!QFileInfo::exists(ImageCache::shared().diskPath(url)));
+  }
+
+  // Media transfers give up when nothing moves for the idle time, never
+  // because the whole takes long; error pages and oversized files are
+  // refused; a poster's transfer asks for the first part only.
+  void mediaDownloads_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("prefixOnly");
+    QTest::addColumn<int>("state");  // StreamBuffer::State
+    QTest::addColumn<qint64>("received");
+    QTest::newRow("slow but moving: had") << "/trickle" << qint64(0) << false << int(StreamBuffer::State::complete) << qint64(24000);
+    QTest::newRow("never answers: idle time-out") << "/hang" << qint64(0) << false << int(StreamBuffer::State::failed) << qint64(0);
+    QTest::newRow("error page: refused") << "/missing" << qint64(0) << false << int(StreamBuffer::State::failed) << qint64(0);
+    QTest::newRow("larger than the cap: refused") << "/trickle" << qint64(10000) << false << int(StreamBuffer::State::failed) << qint64(0);
+    QTest::newRow("first part only") << "/trickle" << qint64(10000) << true << int(StreamBuffer::State::complete) << qint64(10000);
+  }
+  void mediaDownloads() {
+    QFETCH(QString, path);
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, prefixOnly);
+    QFETCH(int, state);
+    QFETCH(qint64, received);
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    QByteArray body(24000, 'v');
+    server.page("GET", QStringLiteral("/trickle"), [body](const standin::RecordedRequest&) {
+      // Twelve pieces 100 ms apart: far longer in all than the idle limit.
+      standin::Reply r = standin::Reply::text(body, 200, "video/mp4");
+      r.trickleBytes = 2000;
+      r.trickleIntervalMs = 100;
+      return r;
+    });
+    server.page("GET", QStringLiteral("/hang"), [](const standin::RecordedRequest&) {
+      standin::Reply r;
+      r.hang = true;
+      return r;
+    });
+    QNetworkAccessManager network;
+    MediaDownload::Options options;
+    options.idle = std::chrono::milliseconds(400);
+    options.maxBytes = maxBytes;
+    options.prefixOnly = prefixOnly;
+    MediaDownload download(network, QUrl(server.origin().toString() + path), options);
+    QSignalSpy finished(&download, &MediaDownload::finished);
+    QVERIFY(finished.wait(5000));
+    const auto buffer = download.buffer();
+    QCOMPARE(int(buffer->state()), state);
+    if (state == int(StreamBuffer::State::complete)) {
+      QCOMPARE(buffer->received(), received);
+      QCOMPARE(buffer->size(), received);
+    }
+    if (prefixOnly) QCOMPARE(server.requests().first().header("Range"), QByteArray("bytes=0-9999"));
+    // A reader past the end learns it at once, whichever way it ended.
+    char byte = 0;
+    QCOMPARE(buffer->readAt(buffer->received(), &byte, 1, true), state == int(StreamBuffer::State::complete) ? 0 : -1);
+  }
+
+  // A reader that waits for bytes on its way gets them as they come, and a
+  // cancelled reader stops waiting while other readers go on.
+  void streamBufferReaders() {
+    auto buffer = std::make_shared<StreamBuffer>();
+    buffer->setExpectedSize(6);
+    StreamBufferDevice device(buffer);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QCOMPARE(device.size(), 6);
+    QVERIFY(!device.atEnd());
+    std::atomic<qint64> got{-2};
+    QThread* reader = QThread::create([&] {
+      char out[4];
+      got = buffer->readAt(2, out, 4, true);
+    });
+    reader->start();
+    QTest::qWait(50);
+    QCOMPARE(got.load(), -2);  // still waiting
+    buffer->append("abcd");
+    QVERIFY(reader->wait(2000));
+    QCOMPARE(got.load(), 2);  // "cd"
+    delete reader;
+    std::atomic_bool cancelled{false};
+    reader = QThread::create([&] {
+      char out[4];
+      got = buffer->readAt(5, out, 1, true, &cancelled);
+    });
+    reader->start();
+    QTest::qWait(50);
+    cancelled = true;
+    buffer->wakeReaders();
+    QVERIFY(reader->wait(2000));
+    QCOMPARE(got.load(), -1);
+    delete reader;
+    buffer->append("ef");
+    buffer->finish(true);
+    char out[8];
+    QCOMPARE(buffer->readAt(4, out, 8, true), 2);
+    QVERIFY(device.seek(6));
+    QVERIFY(device.atEnd());
+  }
+
   // ---- the chat's image store ----
   void oneFetchPerLinkThenMemoryThenDisk() {
     standin::StandInServer server;
@@ -171,17 +320,18 @@ class MediaCachesTest : public QObject {
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
       QVERIFY(file.read(3).startsWith("\xFF\xD8\xFF"));
-      // The cost is the full-quality JPEG length, known once the write is done.
-      QVERIFY(store.memory().totalCost() > 0);
+      // The cost is what the decoded picture holds in memory.
+      QCOMPARE(store.memory().totalCost(), a.sizeInBytes());
       // A second load is a memory hit: no request.
       QCOMPARE(test::wait(store.load(url)).size(), QSize(4, 4));
       QCOMPARE(requestsTo(server, url.path()), 1);
     }
-    // "After a restart": a new store answers from disk; the cost is the file's length.
+    // "After a restart": a new store answers from disk, counted as decoded too.
     ImageStore restarted(storeOptions(folder));
-    QCOMPARE(test::wait(restarted.load(url)).size(), QSize(4, 4));
+    const QImage fromDisk = test::wait(restarted.load(url));
+    QCOMPARE(fromDisk.size(), QSize(4, 4));
     QCOMPARE(requestsTo(server, url.path()), 1);
-    QCOMPARE(restarted.memory().totalCost(), QFileInfo(path).size());
+    QCOMPARE(restarted.memory().totalCost(), fromDisk.sizeInBytes());
     restarted.clearAll();
     QVERIFY(QDir(restarted.folder().path()).exists());
     QCOMPARE(restarted.folder().diskCacheSize(), 0);

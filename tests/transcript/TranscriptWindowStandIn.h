@@ -15,9 +15,11 @@ class TranscriptWindowStandIn : public QObject {
   Q_PROPERTY(QObject* chat MEMBER chat CONSTANT)
   Q_PROPERTY(bool showScrollToBottom MEMBER showScrollToBottom NOTIFY changed)
   Q_PROPERTY(bool isInputFocused MEMBER isInputFocused NOTIFY changed)
+  Q_PROPERTY(bool textArrivingBelow MEMBER textArrivingBelow NOTIFY changed)
  public:
   QObject* chat = nullptr;
   bool showScrollToBottom = false;
+  bool textArrivingBelow = false;
   bool isInputFocused = true;
   QString openedArtifact;
   int artifactOpenings = 0;

@@ -128,6 +128,31 @@ class TranscriptRulesTest : public QObject {
     QCOMPARE(got.showScrollToBottom, expected.showScrollToBottom);
   }
 
+  // While an answer is generated, the view says so whenever the end of the
+  // list is out of sight (the pinned question keeps the view still).
+  void textArriving_data() {
+    QTest::addColumn<bool>("generating");
+    QTest::addColumn<bool>("initialScrollDone");
+    QTest::addColumn<double>("contentY");  // of 2000 of content in a 600 view
+    QTest::addColumn<bool>("arriving");
+    QTest::newRow("end 1000 below") << true << true << 400.0 << true;
+    QTest::newRow("end 100 below (near, still out of sight)") << true << true << 1300.0 << true;
+    QTest::newRow("end 57 below") << true << true << 1343.0 << true;
+    QTest::newRow("end 56 below: the last row's end shows") << true << true << 1344.0 << false;
+    QTest::newRow("at the end") << true << true << 1400.0 << false;
+    QTest::newRow("not generating") << false << true << 400.0 << false;
+    QTest::newRow("chat still being positioned") << true << false << 400.0 << false;
+  }
+  void textArriving() {
+    QFETCH(bool, generating);
+    QFETCH(bool, initialScrollDone);
+    QFETCH(double, contentY);
+    QFETCH(bool, arriving);
+    QCOMPARE(textArrivingOutOfView(generating, initialScrollDone, scrollMetrics(2000, contentY, 600)), arriving);
+    QVERIFY(!textArrivingOutOfView(true, true, std::nullopt));
+    QVERIFY(!textArrivingOutOfView(true, true, scrollMetrics(2000, 0, 0)));  // not laid out yet
+  }
+
   void scrollToEnd() {
     QVERIFY(!shouldScrollToEnd(false, true, std::nullopt));
     QVERIFY(shouldScrollToEnd(true, false, std::nullopt));

@@ -120,6 +120,17 @@ class TranscriptViewTest : public QObject {
   static QQuickItem* list(QObject* root) {
     return findItem(qobject_cast<QQuickWindow*>(root)->contentItem(), QStringLiteral("messageList"));
   }
+  // The chat of `messages` in a 900 × 700 window, once its list shows its
+  // end and has settled there; none when it does not get there.
+  QQuickItem* openAtTheEnd(std::unique_ptr<QObject>& root, const QList<ChatMessage>& messages) {
+    vm_->setMessages(messages);
+    root = load(900, 700);
+    if (!root || !QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get()))) return nullptr;
+    QQuickItem* view = list(root.get());
+    if (!view || !test::spinUntil([view] { return std::abs(test::gapBelowEnd(view)) < 1; }, 5000)) return nullptr;
+    QTest::qWait(500);
+    return view;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -267,14 +278,9 @@ class TranscriptViewTest : public QObject {
   // rows stay where they are (none is built again) and the end is followed.
   void refreshKeepsTheRowsAndTheEnd() {
     QList<ChatMessage> messages = longChat();
-    vm_->setMessages(messages);
-    auto root = load(900, 700);
-    QVERIFY(root);
-    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
-    QQuickItem* view = list(root.get());
+    std::unique_ptr<QObject> root;
+    QQuickItem* view = openAtTheEnd(root, messages);
     QVERIFY(view);
-    QTRY_VERIFY(std::abs(test::gapBelowEnd(view)) < 1);
-    QTest::qWait(500);
     QQuickItem* last = findItem(view, QStringLiteral("messageRow59"));
     QQuickItem* before = findItem(view, QStringLiteral("messageRow58"));
     QVERIFY(last && before);
@@ -322,6 +328,53 @@ class TranscriptViewTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(scroller.showScrollToBottom(), false);
     QCOMPARE(scroller.lastScrollMetrics()->isNearBottom, true);
+  }
+
+  // Right after a send the composer keeps the focus and the question is
+  // pinned to the top while the answer grows below it: the transcript tells
+  // the window that text is arriving out of sight (the button's streaming
+  // state), and stops once the end shows or the answer is done.
+  void answerArrivingOutOfSightIsTold() {
+    QList<ChatMessage> messages = longChat().mid(0, 10);
+    std::unique_ptr<QObject> root;
+    QQuickItem* view = openAtTheEnd(root, messages);
+    QVERIFY(view);
+    window_.isInputFocused = true;
+    vm_->setIsGenerating(true);
+    messages.append(msg(11, ChatMessage::Role::user, {MessageContent::text(QStringLiteral("Новый вопрос"))}));
+    messages.append(msg(12, ChatMessage::Role::assistant, {}));
+    vm_->setMessages(messages);
+    QTest::qWait(400);  // the question is pinned
+    QCOMPARE(window_.textArrivingBelow, false);
+    QString answer;
+    for (int i = 1; i <= 60 && !window_.textArrivingBelow; ++i) {
+      answer += QStringLiteral("Строка ответа номер %1, которая продолжается.\n\n").arg(i);
+      messages.last().content = QList<MessageContent>{MessageContent::text(answer)};
+      vm_->setMessages(messages);
+      QTest::qWait(30);
+    }
+    QTRY_VERIFY(window_.textArrivingBelow);
+    // The question stays where it was pinned: nothing follows the answer.
+    QTest::qWait(700);
+    QQuickItem* question = findItem(view, QStringLiteral("messageRow10"));
+    QVERIFY(question);
+    const double pinnedAt = question->mapToItem(view, QPointF(0, 0)).y();
+    answer += QStringLiteral("Ещё строка.\n\n").repeated(5);
+    messages.last().content = QList<MessageContent>{MessageContent::text(answer)};
+    vm_->setMessages(messages);
+    QTest::qWait(300);
+    QCOMPARE(question->mapToItem(view, QPointF(0, 0)).y(), pinnedAt);
+    QVERIFY(window_.textArrivingBelow);
+    // At the end nothing is out of sight; more text puts it out of sight again.
+    QMetaObject::invokeMethod(view, "positionViewAtEnd");
+    view->setProperty("contentY", view->property("contentY").toDouble() + view->property("bottomMargin").toDouble());
+    QTRY_VERIFY(!window_.textArrivingBelow);
+    answer += QStringLiteral("Ещё абзац.\n\n").repeated(12);
+    messages.last().content = QList<MessageContent>{MessageContent::text(answer)};
+    vm_->setMessages(messages);
+    QTRY_VERIFY(window_.textArrivingBelow);
+    vm_->setIsGenerating(false);
+    QTRY_VERIFY(!window_.textArrivingBelow);
   }
 
   void copyTakesEveryTextLine() {

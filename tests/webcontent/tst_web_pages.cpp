@@ -1,14 +1,14 @@
-// The generated formula and diagram pages: what any input does to the page
-// script (nothing), the height reports the views accept, and when a page is
-// rebuilt.
+// The typesetting page and its batches: what any source does to the batch
+// call (nothing but reach KaTeX or Mermaid unchanged), which reports of the
+// page are believed, the stamp that tells a picture of the newest batch, how
+// a job's picture is cut out, and the store that keeps pictures.
 #include "support/TestSupport.h"
-#include "webpages/WebPageState.h"
-#include "webpages/WebPages.h"
+#include "webpages/Typesetting.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
-#include <QSignalSpy>
+#include <QJsonObject>
+#include <QPainter>
 #include <QTest>
 
 using namespace zorva;
@@ -16,18 +16,41 @@ using namespace zorva::webpages;
 
 namespace {
 
-// The string a page's script holds in `const <name> = "...";`, decoded as a
-// JSON string literal is (the literal is JSON syntax).
-QString embedded(const QString& page, const QString& name) {
-  const QString marker = QStringLiteral("const ") + name + QStringLiteral(" = ");
-  const qsizetype start = page.indexOf(marker);
-  if (start < 0) return QStringLiteral("<missing>");
-  const qsizetype from = start + marker.size();
-  const qsizetype end = page.indexOf(QStringLiteral(";\n"), from);
-  const QByteArray literal = page.mid(from, end - from).toUtf8();
-  const QJsonDocument doc = QJsonDocument::fromJson("[" + literal + "]");
-  if (!doc.isArray()) return QStringLiteral("<not json>");
-  return doc.array().at(0).toString();
+// The batch object a batch call hands the page.
+QJsonObject batchOf(const QString& script) {
+  const QString prefix = QStringLiteral("zorvaTypeset(");
+  if (!script.startsWith(prefix) || !script.endsWith(QStringLiteral(");"))) return {};
+  return QJsonDocument::fromJson(script.mid(prefix.size(), script.size() - prefix.size() - 2).toUtf8()).object();
+}
+
+TypesetJob formula(const QString& source, bool block = true, const QString& color = QStringLiteral("#ffffff")) {
+  TypesetJob job;
+  job.source = source;
+  job.isBlock = block;
+  job.color = color;
+  return job;
+}
+
+TypesetJob diagram(const QString& source, bool dark = false, int width = 600) {
+  TypesetJob job;
+  job.kind = TypesetJob::Kind::diagram;
+  job.source = source;
+  job.dark = dark;
+  job.width = width;
+  return job;
+}
+
+// A page picture whose stamp shows `batch`.
+QImage stamped(int batch, double scale) {
+  QImage page(QSize(200, 100) * scale, QImage::Format_ARGB32_Premultiplied);
+  page.fill(Qt::transparent);
+  QPainter p(&page);
+  for (int k = 0; k < stampSquares; ++k) {
+    const int b = (batch >> (3 * k)) & 7;
+    p.fillRect(QRectF(k * stampSquareSize * scale, 0, stampSquareSize * scale, stampSquareSize * scale),
+               QColor(b & 1 ? 255 : 0, b & 2 ? 255 : 0, b & 4 ? 255 : 0));
+  }
+  return page;
 }
 
 }  // namespace
@@ -36,7 +59,7 @@ class WebPagesTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void embeddingRoundTrip_data() {
+  void sourcesReachTheScriptsUnchanged_data() {
     QTest::addColumn<QString>("source");
     QTest::newRow("quote backslash LF CR") << QStringLiteral("\\frac{a}{b}\n'x' \"y\"\r\nz");
     QTest::newRow("script end") << QStringLiteral("a</script><script>alert(1)</script>");
@@ -44,124 +67,142 @@ class WebPagesTest : public QObject {
     QTest::newRow("percent and dollar") << QStringLiteral("%1 %2 $x$ ${y}");
     QTest::newRow("emoji and Cyrillic") << QStringLiteral("Σ 😀 формула");
     QTest::newRow("control chars") << QString::fromUtf16(u"a\u0000b\u0007c\u001fd");
+    QTest::newRow("a call of its own") << QStringLiteral("\"}]}); alert(1); zorvaTypeset({\"id\":1,\"jobs\":[");
   }
-  // Every input reaches the script unchanged and never closes the script
-  // element: the page holds exactly one "</script>" per script element.
-  void embeddingRoundTrip() {
+  // A formula reaches KaTeX character for character; a diagram reaches
+  // Mermaid without its carriage returns; the call stays one call.
+  void sourcesReachTheScriptsUnchanged() {
     QFETCH(QString, source);
-    const QString formula = formulaPage(source, true, QStringLiteral("#000000"));
-    QCOMPARE(embedded(formula, QStringLiteral("source")), source);
-    QCOMPARE(formula.count(QStringLiteral("</script>")), 2);
-    QVERIFY(!formula.contains(QChar(0x2028)));
-
-    const QString diagram = mermaidPage(source, false);
+    const QString script = batchScript(7, {formula(source), diagram(source)});
+    const QJsonObject batch = batchOf(script);
+    QCOMPARE(batch.value(QStringLiteral("id")).toInt(), 7);
+    const QJsonArray jobs = batch.value(QStringLiteral("jobs")).toArray();
+    QCOMPARE(jobs.size(), 2);
+    QCOMPARE(jobs.at(0).toObject().value(QStringLiteral("source")).toString(), source);
     QString withoutCR = source;
     withoutCR.remove(QLatin1Char('\r'));
-    QCOMPARE(embedded(diagram, QStringLiteral("code")), withoutCR);
-    QCOMPARE(diagram.count(QStringLiteral("</script>")), 2);
+    QCOMPARE(jobs.at(1).toObject().value(QStringLiteral("source")).toString(), withoutCR);
   }
 
-  void pagesLoadOnlyTheBundle() {
-    for (const QString& page : {formulaPage(QStringLiteral("x"), false, QStringLiteral("#fff")), mermaidPage(QStringLiteral("graph TD; A-->B"), true)}) {
-      QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html>")));
-      QVERIFY(!page.contains(QStringLiteral("http")));
-      QVERIFY(!page.contains(QStringLiteral("integrity")));
-    }
-    QVERIFY(mermaidPage(QStringLiteral("x"), false).contains(QStringLiteral("securityLevel: 'strict'")));
-    QVERIFY(mermaidPage(QStringLiteral("x"), true).contains(QStringLiteral("theme: 'dark'")));
+  void jobsCarryTheirLook() {
+    const QJsonArray jobs = batchOf(batchScript(1, {formula(QStringLiteral("x"), false, QStringLiteral("red; } body { x")),
+                                                   formula(QStringLiteral("x"), true, QStringLiteral("#1a1a1a")),
+                                                   diagram(QStringLiteral("graph TD"), true, 100000)}))
+                                .value(QStringLiteral("jobs"))
+                                .toArray();
+    QCOMPARE(jobs.at(0).toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#ffffff"));  // not a colour: white
+    QCOMPARE(jobs.at(0).toObject().value(QStringLiteral("block")).toBool(), false);
+    QCOMPARE(jobs.at(1).toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#1a1a1a"));
+    QCOMPARE(jobs.at(2).toObject().value(QStringLiteral("dark")).toBool(), true);
+    QCOMPARE(jobs.at(2).toObject().value(QStringLiteral("width")).toInt(), 4000);  // bounded
+    // Jobs that give another picture have another key.
+    QSet<QString> keys{formula(QStringLiteral("x")).key(), formula(QStringLiteral("x"), false).key(),
+                       formula(QStringLiteral("x"), true, QStringLiteral("#000000")).key(),
+                       diagram(QStringLiteral("x")).key(), diagram(QStringLiteral("x"), true).key(),
+                       diagram(QStringLiteral("x"), false, 601).key()};
+    QCOMPARE(keys.size(), 6);
+  }
+
+  void pageLoadsOnlyTheBundle() {
+    const QString page = typesetterPage();
+    QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    QVERIFY(!page.contains(QStringLiteral("http")));
+    QVERIFY(page.contains(QStringLiteral("securityLevel: 'strict'")));
+    QVERIFY(page.contains(QStringLiteral("throwOnError: false")));
+    QCOMPARE(page.count(QStringLiteral("</script>")), 2);
     QCOMPARE(bundleBaseUrl(), QUrl(QStringLiteral("qrc:/zorva/web/")));
   }
 
-  void formulaColourAndMode() {
-    const QString light = formulaPage(QStringLiteral("x"), true, QStringLiteral("#1a1a1a"));
-    QVERIFY(light.contains(QStringLiteral("color: #1a1a1a")));
-    QVERIFY(light.contains(QStringLiteral("displayMode: true")));
-    QVERIFY(light.contains(QStringLiteral("justify-content: center")));
-    const QString inlinePage = formulaPage(QStringLiteral("x"), false, QStringLiteral("red; } body { x"));
-    QVERIFY(inlinePage.contains(QStringLiteral("color: #ffffff")));  // not a colour: white
-    QVERIFY(inlinePage.contains(QStringLiteral("displayMode: false")));
-    QVERIFY(inlinePage.contains(QStringLiteral("padding: 4px 0")));
-    // Only an inline formula keeps to one line and reports its width.
-    QVERIFY(inlinePage.contains(QStringLiteral("white-space: nowrap")));
-    QVERIFY(inlinePage.contains(QStringLiteral("widthHandler.postMessage")));
-    QVERIFY(!light.contains(QStringLiteral("widthHandler")));
-  }
-
-  // An inline formula's width report: a finite, sane width above 0, only
-  // from a width line; a height line does not set it, nor it the height.
-  void widthReports() {
-    FormulaPageState formula;
-    QCOMPARE(formula.contentWidth(), qreal(0));
-    for (const char* bad : {"zorva-width:0", "zorva-width:NaN", "zorva-width:-3", "zorva-width:1e9", "zorva-height:55"})
-      formula.consoleMessage(QString::fromLatin1(bad));
-    QCOMPARE(formula.contentWidth(), qreal(0));
-    formula.consoleMessage(QStringLiteral("zorva-width:57"));
-    QCOMPARE(formula.contentWidth(), qreal(57));
-    QCOMPARE(formula.height(), qreal(63));
-  }
-
-  void heightReports_data() {
+  void reports_data() {
     QTest::addColumn<QString>("message");
-    QTest::addColumn<qreal>("formulaHeight");
-    QTest::addColumn<qreal>("diagramHeight");
-    QTest::newRow("fraction") << QStringLiteral("zorva-height:72") << qreal(80) << qreal(72);
-    QTest::newRow("ten is ignored") << QStringLiteral("zorva-height:10") << qreal(40) << qreal(10);
-    QTest::newRow("not a number") << QStringLiteral("zorva-height:abc") << qreal(40) << qreal(1);
-    QTest::newRow("NaN") << QStringLiteral("zorva-height:NaN") << qreal(40) << qreal(1);
-    QTest::newRow("Infinity") << QStringLiteral("zorva-height:Infinity") << qreal(40) << qreal(1);
-    QTest::newRow("negative") << QStringLiteral("zorva-height:-5") << qreal(40) << qreal(1);
-    QTest::newRow("absurd") << QStringLiteral("zorva-height:1e9") << qreal(40) << qreal(1);
-    QTest::newRow("other console line") << QStringLiteral("height:300") << qreal(40) << qreal(1);
+    QTest::addColumn<int>("batch");  // -1: not a report
+    QTest::addColumn<int>("jobs");
+    const QString job = QStringLiteral("{\"x\":4,\"y\":12,\"w\":60,\"h\":30,\"boxH\":70,\"top\":16,\"left\":16}");
+    QTest::newRow("two jobs") << QStringLiteral("zorva-batch:{\"id\":3,\"jobs\":[%1,%1]}").arg(job) << 3 << 2;
+    QTest::newRow("failed batch") << QStringLiteral("zorva-batch:{\"id\":4,\"failed\":true}") << 4 << 0;
+    QTest::newRow("other console line") << QStringLiteral("batch:{\"id\":3,\"jobs\":[]}") << -1 << 0;
+    QTest::newRow("not JSON") << QStringLiteral("zorva-batch:{id:3}") << -1 << 0;
+    QTest::newRow("no id") << QStringLiteral("zorva-batch:{\"jobs\":[]}") << -1 << 0;
+    QTest::newRow("absurd size") << QStringLiteral("zorva-batch:{\"id\":3,\"jobs\":[{\"x\":4,\"y\":12,\"w\":1e9,\"h\":30,\"boxH\":70,\"top\":0,\"left\":0}]}") << -1 << 0;
+    QTest::newRow("negative height") << QStringLiteral("zorva-batch:{\"id\":3,\"jobs\":[{\"x\":4,\"y\":12,\"w\":5,\"h\":-30,\"boxH\":70,\"top\":0,\"left\":0}]}") << -1 << 0;
+    QTest::newRow("missing field") << QStringLiteral("zorva-batch:{\"id\":3,\"jobs\":[{\"x\":4,\"y\":12,\"w\":5,\"h\":30}]}") << -1 << 0;
+    QTest::newRow("text number") << QStringLiteral("zorva-batch:{\"id\":3,\"jobs\":[{\"x\":\"4\",\"y\":12,\"w\":5,\"h\":30,\"boxH\":70,\"top\":0,\"left\":0}]}") << -1 << 0;
   }
-  void heightReports() {
+  void reports() {
     QFETCH(QString, message);
-    QFETCH(qreal, formulaHeight);
-    QFETCH(qreal, diagramHeight);
-    FormulaPageState formula;
-    QCOMPARE(formula.height(), qreal(40));
-    formula.consoleMessage(message);
-    QCOMPARE(formula.height(), formulaHeight);
-    MermaidPageState diagram;
-    QCOMPARE(diagram.height(), qreal(1));
-    diagram.consoleMessage(message);
-    QCOMPARE(diagram.height(), diagramHeight);
+    QFETCH(int, batch);
+    QFETCH(int, jobs);
+    const std::optional<BatchReport> report = parseBatchReport(message);
+    QCOMPARE(report.has_value(), batch >= 0);
+    if (!report) return;
+    QCOMPARE(report->batchId, batch);
+    QCOMPARE(report->jobs.size(), jobs);
+    if (jobs) {
+      QCOMPARE(report->jobs.at(0).crop, QRectF(4, 12, 60, 30));
+      QCOMPARE(report->jobs.at(0).boxHeight, 70.0);
+      QCOMPARE(report->jobs.at(0).imageTop, 16.0);
+    }
   }
 
-  void diagramHeightOnlyGrows() {
-    MermaidPageState diagram;
-    diagram.consoleMessage(QStringLiteral("zorva-height:40"));
-    diagram.consoleMessage(QStringLiteral("zorva-height:300"));
-    diagram.consoleMessage(QStringLiteral("zorva-height:200"));
-    QCOMPARE(diagram.height(), qreal(300));
-    diagram.scrollHeightResult(QVariant(50.0));  // not above 50
-    diagram.scrollHeightResult(QVariant(QStringLiteral("400")));  // not a number
-    QCOMPARE(diagram.height(), qreal(300));
-    diagram.scrollHeightResult(QVariant(290.0));
-    QCOMPARE(diagram.height(), qreal(310));
-    diagram.setCode(QStringLiteral("graph LR; X-->Y"));  // a reload keeps the height
-    QCOMPARE(diagram.height(), qreal(310));
+  // A picture shows a batch only when every square of its stamp says so, at
+  // the screen's scale; an older batch, an empty picture or a picture
+  // without a stamp is taken again.
+  void stampTellsTheBatch_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1x") << 1.0;
+    QTest::newRow("2x") << 2.0;
+    QTest::newRow("1.25x") << 1.25;
+  }
+  void stampTellsTheBatch() {
+    QFETCH(double, scale);
+    for (int batch : {1, 2, 7, 8, 511, 2048, stampBatchModulo - 1}) {
+      const QImage page = stamped(batch, scale);
+      QVERIFY2(showsStamp(page, scale, batch), qPrintable(QString::number(batch)));
+      QVERIFY(!showsStamp(page, scale, batch - 1));
+      QVERIFY(!showsStamp(page, scale, (batch + 1) % stampBatchModulo));
+    }
+    QImage blank(QSize(200, 100), QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    QVERIFY(!showsStamp(blank, scale, 0));
+    QVERIFY(!showsStamp(QImage(), scale, 1));
   }
 
-  // A formula page is rebuilt for a new formula, mode or colour only: a
-  // height report or setting the same values again reloads nothing.
-  void rebuildsOnlyOnRealChanges() {
-    FormulaPageState formula;
-    QSignalSpy reloads(&formula, &FormulaPageState::htmlChanged);
-    formula.setFormula(QStringLiteral("x^2"));
-    formula.setFormula(QStringLiteral("x^2"));
-    formula.consoleMessage(QStringLiteral("zorva-height:50"));
-    QCOMPARE(reloads.count(), 1);
-    formula.setIsBlock(true);
-    formula.setTextColor(QStringLiteral("#000000"));
-    QCOMPARE(reloads.count(), 3);
+  void cutsAJobsPicture() {
+    QImage page(QSize(400, 300), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter(&page).fillRect(QRect(20, 40, 100, 60), Qt::white);
+    // At twice the scale: the job's 50 × 30 page pixels are 100 × 60 image pixels.
+    const TypesetPicture p = cutPicture(page, 2.0, {QRectF(10, 20, 50, 30), 62, 16, -2});
+    QCOMPARE(p.image.size(), QSize(100, 60));
+    QCOMPARE(p.image.pixelColor(50, 30), QColor(Qt::white));
+    QCOMPARE(p.imageRect, QRectF(-2, 16, 50, 30));
+    QCOMPARE(p.boxHeight, 62.0);
+    // A crop past the page's edge is cut at the edge; nothing to cut: no image, the box stays.
+    QCOMPARE(cutPicture(page, 1.0, {QRectF(350, 250, 100, 100), 100, 0, 0}).image.size(), QSize(50, 50));
+    const TypesetPicture empty = cutPicture(page, 1.0, {QRectF(), 0, 0, 0});
+    QVERIFY(empty.image.isNull());
+    QVERIFY(empty.typeset);
+  }
 
-    MermaidPageState diagram;
-    QSignalSpy diagramReloads(&diagram, &MermaidPageState::htmlChanged);
-    diagram.setCode(QStringLiteral("graph TD; A-->B"));
-    diagram.setCode(QStringLiteral("graph TD; A-->B"));
-    diagram.setDark(true);
-    diagram.setDark(true);
-    QCOMPARE(diagramReloads.count(), 2);
+  // The store keeps the pictures used last within its budget.
+  void storeKeepsTheRecent() {
+    PictureStore store(3 * 100 * 100 * 4);
+    const auto picture = [] {
+      TypesetPicture p;
+      p.image = QImage(100, 100, QImage::Format_ARGB32_Premultiplied);
+      return p;
+    };
+    store.insert(QStringLiteral("a"), picture());
+    store.insert(QStringLiteral("b"), picture());
+    store.insert(QStringLiteral("c"), picture());
+    QVERIFY(store.find(QStringLiteral("a")));  // a is now the most recent
+    store.insert(QStringLiteral("d"), picture());
+    QVERIFY(!store.find(QStringLiteral("b")));
+    QVERIFY(store.find(QStringLiteral("a")) && store.find(QStringLiteral("c")) && store.find(QStringLiteral("d")));
+    QCOMPARE(store.bytes(), 3 * 100 * 100 * 4);
+    store.insert(QStringLiteral("d"), picture());  // the same key again counts once
+    QCOMPARE(store.size(), 3);
+    QCOMPARE(store.bytes(), 3 * 100 * 100 * 4);
   }
 };
 

@@ -2,7 +2,11 @@
 // strips capped with their arrow tile, the full lists behind the tiles, an
 // empty payload showing nothing, the query line of a running search, the
 // citation footer, opening by keyboard, and screenshots in light and dark.
+#include <QDesktopServices>
 #include <QDir>
+#include <QQuickTextDocument>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -24,6 +28,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
@@ -51,7 +56,7 @@ QVariantMap payload(int results, int images, bool withAnswer) {
   if (withAnswer)
     p.insert("answer", QVariantList{
                            QVariantMap{{"text", "Сегодня **тепло** [1](https://meteo.example/a) и сухо [2](https://Docs.Example.org/b)."}},
-                           QVariantMap{{"text", "Завтра дождь."},
+                           QVariantMap{{"text", "Завтра *дождь*, подробнее в [прогнозе на неделю](https://meteo.example/week)."},
                                        {"sources", QVariantList{QVariantMap{{"url", "https://other.example"}, {"index", 2}},
                                                                 QVariantMap{{"url", "https://far.example"}, {"index", 40}}}}}});
   return p;
@@ -65,6 +70,13 @@ class WebSearchViewsTest : public QObject {
   QQmlEngine engine_;
   QList<QUrl> opened_;
   zorva::standin::StandInServer server_;
+  QList<QUrl> desktopOpened_;
+
+ public Q_SLOTS:
+  // What the desktop would have been handed.
+  void desktopOpens(const QUrl& url) { desktopOpened_.append(url); }
+
+ private:
 
   std::unique_ptr<QObject> load(const QString& body, int width = 640, int height = 900) {
     QQmlComponent component(&engine_);
@@ -116,6 +128,7 @@ class WebSearchViewsTest : public QObject {
   void stripsAndTiles();
   void emptyPayloadShowsNothing();
   void answerChipsAndBadges();
+  void answerParagraphIsBodyText();
   void keyboardOpensOnlyWebLinks();
   void progressQueryLine_data();
   void progressQueryLine();
@@ -200,6 +213,42 @@ void WebSearchViewsTest::answerChipsAndBadges() {
   QCOMPARE(badges[0].toMap()["domain"].toString(), QStringLiteral("Site2.example"));
   QCOMPARE(badges[1].toMap()["domain"].toString(), QStringLiteral("far.example"));
   QCOMPARE(badges[1].toMap()["favicon"].toUrl(), QUrl());
+}
+
+// An answer paragraph is body text: the primary colour at the body size,
+// its spans styled, and its links work, through the link opener.
+void WebSearchViewsTest::answerParagraphIsBodyText() {
+  QVariantMap p{{"type", "search"},
+                {"answer", QVariantList{QVariantMap{
+                               {"text", "**Тепло** и сухо, подробнее в [прогнозе](https://meteo.example/week) "
+                                        "или [файле](file:///etc/passwd)."}}}}};
+  auto root = loadResults(p);
+  QVERIFY(root);
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QQuickItem* paragraph = findItem(window->contentItem(), QStringLiteral("paragraph"));
+  QVERIFY(paragraph);
+  QTextDocument* doc = paragraph->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+  const QString shown = QStringLiteral("Тепло и сухо, подробнее в прогнозе или файле.");
+  QTRY_COMPARE(doc->toPlainText(), shown);
+  QTextCursor at(doc);
+  at.setPosition(int(shown.indexOf(QStringLiteral("сухо"))) + 1);
+  QCOMPARE(at.charFormat().font().pixelSize(), 13);
+  QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::black));  // the light theme's primary text
+  at.setPosition(int(shown.indexOf(QStringLiteral("файле"))) + 1);
+  QVERIFY(!at.charFormat().isAnchor());  // a file link stays text
+
+  // A click on the link hands its address to the desktop.
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "desktopOpens");
+  desktopOpened_.clear();
+  QRectF r;
+  QMetaObject::invokeMethod(paragraph, "positionToRectangle", Q_RETURN_ARG(QRectF, r),
+                            Q_ARG(int, int(shown.indexOf(QStringLiteral("прогнозе"))) + 2));
+  const QPoint click = paragraph->mapToScene(r.center()).toPoint();
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, click);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QCOMPARE(desktopOpened_, QList<QUrl>{QUrl(QStringLiteral("https://meteo.example/week"))});
+  QVERIFY(opened_.isEmpty());
 }
 
 // Tab reaches a source card; Return opens its address once. A card of a

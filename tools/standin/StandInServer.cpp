@@ -8,6 +8,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <memory>
+
 namespace zorva::standin {
 
 QByteArray RecordedRequest::header(const QByteArray& name) const {
@@ -285,6 +287,24 @@ void StandInServer::write(QTcpSocket* socket, const Reply& reply, const QByteArr
     QTimer::singleShot(20, this, [guard] {
       if (guard) guard->abort();
     });
+    return;
+  }
+  if (reply.trickleBytes > 0 && reply.body.size() > reply.trickleBytes) {
+    // Later requests on this connection wait until the body is out.
+    socket->setProperty("zorvaDelayed", true);
+    QPointer<QTcpSocket> guard(socket);
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, this, [this, guard, timer, sent, reply] {
+      if (!guard) return;
+      guard->write(reply.body.mid(*sent, reply.trickleBytes));
+      *sent += reply.trickleBytes;
+      if (*sent < reply.body.size()) return;
+      timer->deleteLater();
+      guard->setProperty("zorvaDelayed", false);
+      if (guard->bytesAvailable() > 0) onReadyRead(guard);
+    });
+    timer->start(reply.trickleIntervalMs);
     return;
   }
   socket->write(reply.body);

@@ -44,6 +44,10 @@ struct Reply {
   int delayMs = 0;           // wait before answering
   bool hang = false;         // never answer
   int closeAfterBytes = -1;  // send the head and this many body bytes, then drop the connection
+  // Send the body this many bytes at a time, one piece per `trickleIntervalMs`
+  // (a slow download that keeps moving); zero: all at once.
+  int trickleBytes = 0;
+  int trickleIntervalMs = 100;
 
   static Reply json(const QByteArray& body, int status = 200);
   static Reply text(const QByteArray& body, int status, const QByteArray& contentType = "text/plain");
