@@ -1,5 +1,6 @@
 #include "WebContentProfile.h"
 #include "WebEngineAuth.h"
+#include "agent/AgentGatewayClient.h"
 #include "app/AppMover.h"
 #include "app/AppShell.h"
 #include "chatviewmodel/AttachmentStaging.h"
@@ -44,8 +45,10 @@ int main(int argc, char** argv) {
   zorva::SingleInstance instance;
   if (instance.forwardToRunningInstance(app.arguments().mid(1))) return 0;
   instance.listen();
-  // Only the one running copy may clear the copies of attachments an earlier run left.
+  // Only the one running copy may clear the copies of attachments an earlier run left,
+  // and the agent configuration copies (they hold the proxy token) of runs that outlived it.
   zorva::staging::removeLeftovers();
+  zorva::AgentGatewayClient::removeLeftoverConfigCopies();
 
   // Before any of the application object's parts exists (no request has gone out yet).
   zorva::AppMover::moveToApplicationsIfNeeded();

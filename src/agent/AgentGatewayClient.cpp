@@ -7,9 +7,12 @@
 #include "agent/RuntimeCommands.h"
 #include "api/APIClient.h"
 #include "platform/Background.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -57,7 +60,7 @@ void removeCopy(const std::optional<QString>& path) {
 
 AgentRun::~AgentRun() {
   if (finished_) return;
-  if (isRunning()) process_->kill();
+  if (isRunning()) ProcessGroups::kill(process_->processId());
   removeCopy(configCopy_);
 }
 
@@ -65,7 +68,7 @@ bool AgentRun::isRunning() const { return process_ && process_->state() != QProc
 
 void AgentRun::abort() {
   if (!isRunning()) return;
-  process_->terminate();
+  groups_.end(process_->processId());
   logLine(QStringLiteral("[AgentGatewayClient] Process terminated"));
 }
 
@@ -99,13 +102,47 @@ AgentGatewayClient& AgentGatewayClient::shared() {
     Dependencies d;
     d.credentials = &AgentProvisionService::shared();
     d.serviceToken = [] { return APIClient::shared().authToken(); };
-    return new AgentGatewayClient(std::move(d));
+    auto* made = new AgentGatewayClient(std::move(d));
+    // The shared client is never destroyed: its runs must not outlive the app.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->endAllRuns(); });
+    return made;
   }();
   return *client;
 }
 
 AgentGatewayClient::AgentGatewayClient(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)) {}
+    : QObject(parent),
+      dependencies_(std::move(dependencies)),
+      groups_(dependencies_.clock ? *dependencies_.clock : Clock::system(), dependencies_.stopGrace) {}
+
+AgentGatewayClient::~AgentGatewayClient() = default;
+
+void AgentGatewayClient::endAllRuns() {
+  const QList<AgentRun*> all = runs();
+  int ending = 0;
+  for (AgentRun* run : all) {
+    if (!run->isRunning()) continue;
+    run->abort();
+    ++ending;
+  }
+  if (ending > 0) logLine(u"[AgentGatewayClient] Ending %1 runs", ending);
+  groups_.waitUntilEnded();
+  // Runs still before their launch, or whose end the loop did not reach.
+  for (AgentRun* run : runs()) {
+    if (run->isRunning()) ProcessGroups::kill(run->process_->processId());
+    removeCopy(std::exchange(run->configCopy_, std::nullopt));
+  }
+}
+
+int AgentGatewayClient::removeLeftoverConfigCopies() {
+  QDir folder(AgentPaths::runConfigsDirectory());
+  int removed = 0;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (folder.remove(name)) ++removed;
+  if (removed > 0) logLine(u"[AgentGatewayClient] Removed %1 configuration copies left from an earlier run", removed);
+  return removed;
+}
 
 QString AgentGatewayClient::nodePath() {
   const QString bundled = bundledAgentFolder();
@@ -180,7 +217,7 @@ AgentRun* AgentGatewayClient::sendMessage(const QString& message, const QString&
                                           const std::optional<QString>& workingDirectory,
                                           const std::optional<QString>& model,
                                           const std::optional<QString>& thinkingLevel) {
-  auto* run = new AgentRun(sessionId, this);
+  auto* run = new AgentRun(sessionId, groups_, this);
   execute(run, Request{message, sessionId, workingDirectory, model, thinkingLevel});
   return run;
 }
@@ -261,6 +298,7 @@ QCoro::Task<void> AgentGatewayClient::execute(QPointer<AgentRun> run, Request re
   if (request.workingDirectory) process->setWorkingDirectory(*request.workingDirectory);
   process->setProcessEnvironment(environment);
   process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  ProcessGroups::makeGroupLeader(*process);
   run->process_ = process;
   run->configCopy_ = prepared.configCopy;
   run->onStderrLine_ = onStderrLine_;
@@ -269,9 +307,18 @@ QCoro::Task<void> AgentGatewayClient::execute(QPointer<AgentRun> run, Request re
   connect(process, &QProcess::readyReadStandardOutput, run, [process] { process->readAllStandardOutput(); });
 
   // A launch ends in Running or, when the program cannot be started, in
-  // NotRunning; either way the state changes once more after Starting.
+  // NotRunning; either way the state changes once more after Starting. The
+  // process's own signals carry Qt's private tag, which must not reach a
+  // coroutine's generic signal handler (it arrives there as a null
+  // reference): they fire plain one-shots that the coroutine waits for.
+  auto* launched = new OneShot(process);
+  auto* exited = new OneShot(process);
+  connect(process, &QProcess::stateChanged, launched, [launched](QProcess::ProcessState state) {
+    if (state != QProcess::Starting) launched->fire();
+  });
+  connect(process, &QProcess::finished, exited, &OneShot::fire);
   process->start(QIODevice::ReadOnly);
-  if (process->state() == QProcess::Starting) co_await qCoro(process, &QProcess::stateChanged);
+  if (process->state() == QProcess::Starting && !launched->done) co_await qCoro(launched, &OneShot::fired);
   if (!run) {
     removeCopy(prepared.configCopy);
     co_return;
@@ -285,14 +332,14 @@ QCoro::Task<void> AgentGatewayClient::execute(QPointer<AgentRun> run, Request re
     co_return;
   }
 
-  if (process->state() != QProcess::NotRunning) co_await qCoro(process, &QProcess::finished);
+  if (process->state() != QProcess::NotRunning && !exited->done) co_await qCoro(exited, &OneShot::fired);
   removeCopy(prepared.configCopy);
   if (!run) co_return;
 
   run->readErrorOutput();
   run->handleLines(run->errorOutput_.finish());
   const int exitCode = process->exitCode();
-  if (const auto answer = AgentErrorOutput::finalAnswer(run->errorOutput_.collected())) {
+  if (const auto answer = run->errorOutput_.finalAnswer()) {
     for (const QString& text : *answer) run->yield(AgentEvent::textChunk(text));
   } else if (exitCode != 0) {
     run->yield(AgentEvent::error(QStringLiteral("Агент завершился с ошибкой (код %1)").arg(exitCode)));

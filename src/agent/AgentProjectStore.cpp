@@ -81,7 +81,7 @@ void AgentProjectStore::addProject(const QString& folder) {
   Q_EMIT projectsChanged();
 }
 
-void AgentProjectStore::removeProject(const QString& id) {
+void AgentProjectStore::removeProject(QString id) {
   projects_.removeIf([&](const AgentProject& p) { return p.id == id; });
   defaults_.remove(bookmarkKeyPrefix + id);
   save();

@@ -45,7 +45,8 @@ class AgentProjectStore : public QObject {
 
   const QList<AgentProject>& projects() const { return projects_; }
   void addProject(const QString& folder);
-  void removeProject(const QString& id);
+  // The id is taken by value: a caller may name it from projects() itself.
+  void removeProject(QString id);
   // The folder to work in: the bookmarked folder when it is still there,
   // else the listed path.
   QString resolveBookmark(const AgentProject& project);

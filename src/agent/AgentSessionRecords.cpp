@@ -7,7 +7,18 @@ namespace zorva {
 
 namespace agenttime {
 
-QString toText(const QDateTime& time) { return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")); }
+QString toText(const QDateTime& time) {
+  // The written form has a four-digit year, so a time outside years 1 to 9999
+  // in UTC (a readable "0001-01-01T00:00:00+14:00" is in year 0 there) is
+  // written as the nearest time that form holds; a missing time as the
+  // epoch. Either way the file stays readable.
+  static const QDateTime first(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
+  static const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
+  QDateTime utc = time.isValid() ? time.toUTC() : QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+  if (utc < first) utc = first;
+  if (utc > last) utc = last;
+  return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+}
 
 QDateTime fromText(const QString& text, const QString& path) {
   static const QRegularExpression form(

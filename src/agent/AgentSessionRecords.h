@@ -72,7 +72,8 @@ struct AgentSession {
 };
 
 namespace agenttime {
-// "2025-03-01T09:30:00Z": UTC, whole seconds.
+// "2025-03-01T09:30:00Z": UTC, whole seconds. Always a text fromText reads
+// back: times before year 1 or after year 9999 are held at those ends.
 QString toText(const QDateTime& time);
 // Accepts whole-second date-times with "Z" or a numeric offset; anything
 // else (fractional seconds included) is a DecodeError.

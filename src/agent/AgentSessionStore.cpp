@@ -3,17 +3,16 @@
 #include "agent/AgentPaths.h"
 #include "agent/AgentProjectStore.h"
 #include "designsystem/TextGraphemes.h"
-#include "platform/Background.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -27,11 +26,7 @@ QDateTime nowFrom(const Clock& clock) {
   return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock.now() * 1000.0), QTimeZone::utc());
 }
 
-struct LoadResult {
-  bool missing = false;
-  std::optional<QString> error;
-  QList<AgentSession> sessions;
-};
+using LoadResult = AgentSessionStore::LoadResult;
 
 LoadResult readSessions(const QString& path) {
   LoadResult result;
@@ -52,11 +47,31 @@ LoadResult readSessions(const QString& path) {
   return result;
 }
 
+// The temporary files of writes that never finished (the process ended in the
+// middle of one): ".sessions.json." followed by six characters.
+void removeUnfinishedWrites(const QString& path) {
+  const QFileInfo info(path);
+  const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
+  QDir folder = info.absoluteDir();
+  const QStringList names =
+      folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    if (folder.remove(name)) logLine(QStringLiteral("[AgentSessionStore] Removed an unfinished write: ") + name);
+  }
+}
+
 }  // namespace
 
 AgentSessionStore& AgentSessionStore::shared() {
-  static AgentSessionStore* store = new AgentSessionStore(
-      AgentPaths::agentDirectory() + QStringLiteral("/sessions.json"), AgentProjectStore::shared(), Clock::system());
+  static AgentSessionStore* store = [] {
+    auto* made = new AgentSessionStore(AgentPaths::agentDirectory() + QStringLiteral("/sessions.json"),
+                                       AgentProjectStore::shared(), Clock::system());
+    // The store lives as long as the process: the last change must reach
+    // the disk before the process ends, not be cut off in the middle.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->waitForPendingWrites(); });
+    return made;
+  }();
   return *store;
 }
 
@@ -82,12 +97,26 @@ std::optional<AgentSession> AgentSessionStore::activeSession() const {
   return std::nullopt;
 }
 
-QCoro::Task<void> AgentSessionStore::load() {
-  QPointer<AgentSessionStore> self(this);
+void AgentSessionStore::load() {
   const QString path = storePath_;
-  auto read = [path] { return readSessions(path); };
-  LoadResult result = co_await runInBackground(std::move(read));
-  if (!self) co_return;
+  auto result = std::make_shared<std::optional<LoadResult>>();
+  loadResult_ = result;
+  // The writer's first job: every save queues behind it, so the read always
+  // sees the file as the previous run left it. The store outlives the job
+  // (its destructor waits for the writer), and a call queued to a store that
+  // is gone is dropped.
+  writer_.start([this, path, result] {
+    removeUnfinishedWrites(path);
+    *result = readSessions(path);
+    QMetaObject::invokeMethod(this, [this] { applyLoadResult(); }, Qt::QueuedConnection);
+  });
+}
+
+void AgentSessionStore::applyLoadResult() {
+  if (loaded_ || !loadResult_ || !loadResult_->has_value()) return;
+  LoadResult result = std::move(**loadResult_);
+  loadResult_.reset();
+  loaded_ = true;
   if (result.error) {
     logLine(QStringLiteral("[AgentSessionStore] Failed to load: ") + *result.error);
     moveAsideBeforeWrite_->store(true);
@@ -112,11 +141,11 @@ QCoro::Task<void> AgentSessionStore::load() {
       kept.append(s);
     }
     sessions_ = kept;
-    if (metEmpty || removed) save();
+    if (metEmpty || removed) saveAfterLoad_ = true;
     Q_EMIT sessionsChanged();
     migrateOrphanSessions();
   }
-  loaded_ = true;
+  if (std::exchange(saveAfterLoad_, false)) save();
   Q_EMIT loadedChanged();
 }
 
@@ -130,7 +159,7 @@ void AgentSessionStore::migrateOrphanSessions() {
     changed = true;
   }
   if (!changed) return;
-  save();
+  saveAfterLoad_ = true;
   Q_EMIT sessionsChanged();
 }
 
@@ -201,6 +230,11 @@ void AgentSessionStore::deleteSession(const QString& id) {
 }
 
 void AgentSessionStore::save() {
+  // Before the stored sessions are merged in, a write would replace them.
+  if (!loaded_) {
+    saveAfterLoad_ = true;
+    return;
+  }
   const QByteArray bytes = QJsonDocument(json::encode(sessions_).toArray()).toJson(QJsonDocument::Indented);
   const QString path = storePath_;
   const auto moveAside = moveAsideBeforeWrite_;
@@ -222,6 +256,12 @@ void AgentSessionStore::save() {
   });
 }
 
-void AgentSessionStore::waitForPendingWrites() { writer_.waitForDone(); }
+void AgentSessionStore::waitForPendingWrites() {
+  writer_.waitForDone();
+  // The read is done: merge it now (and queue what that saves) rather than
+  // wait for the event loop, which may not run again.
+  applyLoadResult();
+  writer_.waitForDone();
+}
 
 }  // namespace zorva

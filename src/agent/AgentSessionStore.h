@@ -11,21 +11,29 @@
 #include <memory>
 #include <optional>
 
-#include <qcoro/qcorotask.h>
-
 namespace zorva {
 
 class AgentProjectStore;
 class Clock;
 
 // The local agent's conversations, kept in sessions.json in the agent folder.
-// Lives on the UI thread; the file is read once in the background at start
-// and every change is written behind, in order, on a writer thread of its own.
+// Lives on the UI thread; the file is read once at start and every change is
+// written behind, in order, on a writer thread of its own. The read is that
+// thread's first job and changes made before it has been merged are saved
+// only after it, so nothing written early can replace the stored history.
 // A file that cannot be read is moved aside (with a time stamp) before the
-// next write instead of being overwritten.
+// next write instead of being overwritten. The shared store writes out what
+// is pending when the application quits.
 class AgentSessionStore : public QObject {
   Q_OBJECT
  public:
+  // What the read of the file found.
+  struct LoadResult {
+    bool missing = false;
+    std::optional<QString> error;
+    QList<AgentSession> sessions;
+  };
+
   static inline const QString defaultTitle = QStringLiteral("Новая сессия");
 
   static AgentSessionStore& shared();
@@ -46,12 +54,9 @@ class AgentSessionStore : public QObject {
   void toggleFavorite(const QString& sessionId);
   void deleteSession(const QString& id);
 
-  // Reads the file; the constructor starts it. Sessions made before it ends
-  // stay in front of the stored ones.
-  QCoro::Task<void> load();
   void save();
-  // Blocks until every write has reached the disk: for tests and the end of
-  // the process only.
+  // Blocks until the file has been read and merged and every write has
+  // reached the disk: for tests and the end of the process only.
   void waitForPendingWrites();
 
  Q_SIGNALS:
@@ -60,6 +65,10 @@ class AgentSessionStore : public QObject {
   void loadedChanged();
 
  private:
+  // Reads the file on the writer thread; sessions made before the read has
+  // been merged stay in front of the stored ones.
+  void load();
+  void applyLoadResult();
   void migrateOrphanSessions();
 
   QString storePath_;
@@ -68,6 +77,10 @@ class AgentSessionStore : public QObject {
   QList<AgentSession> sessions_;
   QString activeSessionId_;
   bool loaded_ = false;
+  // A change was made before the read was merged: saved right after the merge.
+  bool saveAfterLoad_ = false;
+  // Handed from the writer thread to the UI thread (queued, or after a wait).
+  std::shared_ptr<std::optional<LoadResult>> loadResult_;
   // Set when the file could not be read; the writer moves that file aside
   // before its next write and clears it once the move worked.
   std::shared_ptr<std::atomic<bool>> moveAsideBeforeWrite_ = std::make_shared<std::atomic<bool>>(false);

@@ -187,8 +187,11 @@ void AgentSessionWatcher::handleToolResult(const QJsonObject& message) {
   const QJsonValue detailsValue = message.value(QStringLiteral("details"));
   const QJsonObject details = detailsValue.toObject();
   const QJsonValue duration = details.value(QStringLiteral("durationMs"));
-  if (duration.isDouble() && duration.toDouble() == std::floor(duration.toDouble()))
-    done.durationMs = static_cast<qint64>(duration.toDouble());
+  // A whole number that a 64-bit count holds; anything larger (1e300) is no duration.
+  constexpr double countLimit = 9223372036854775808.0;  // 2^63
+  if (const double ms = duration.toDouble(); duration.isDouble() && ms == std::floor(ms) && ms >= -countLimit &&
+                                              ms < countLimit)
+    done.durationMs = static_cast<qint64>(ms);
   emitEvent(done);
 
   auto media = [this](const QString& path) {

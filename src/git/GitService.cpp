@@ -363,8 +363,13 @@ QCoro::Task<std::optional<QString>> GitService::pull() { return runFlagged({QStr
 QCoro::Task<std::optional<QString>> GitService::push() { return runFlagged({QStringLiteral("push")}); }
 
 QCoro::Task<std::optional<QString>> GitService::checkout(QString branch) {
+  // A name from the repository could otherwise be an option ("-f" throws
+  // away uncommitted work). git 2.39's checkout does not take
+  // --end-of-options, so such a name is refused before git runs.
+  if (branch.startsWith(QLatin1Char('-'))) co_return invalidBranchName;
   // The trailing "--" keeps the name a branch even when a file of that name exists.
-  return runFlagged({QStringLiteral("checkout"), branch, QStringLiteral("--")});
+  const QStringList args{QStringLiteral("checkout"), branch, QStringLiteral("--")};
+  co_return co_await runFlagged(args);
 }
 
 QCoro::Task<std::optional<QString>> GitService::merge(QString branch) {
@@ -438,10 +443,14 @@ QCoro::Task<std::optional<QString>> GitService::deleteBranch(QString name) {
 
 QCoro::Task<GitCommitDiff> GitService::fetchCommitDiff(QString hash) {
   const QString dir = workingDirectory_;
-  const QStringList namesArgs{QStringLiteral("diff-tree"), QStringLiteral("--no-commit-id"),
-                              QStringLiteral("--name-status"), QStringLiteral("-r"), hash};
+  // The hash comes from the repository's log: behind the end of options, so
+  // that it can only ever name a commit (never "--output=…").
+  const QStringList namesArgs{QStringLiteral("diff-tree"),   QStringLiteral("--no-commit-id"),
+                              QStringLiteral("--name-status"), QStringLiteral("-r"),
+                              QStringLiteral("--end-of-options"), hash};
   const GitResult names = co_await GitProcess::run(namesArgs, dir);
-  const QStringList statArgs{QStringLiteral("show"), QStringLiteral("--stat"), QStringLiteral("--format="), hash};
+  const QStringList statArgs{QStringLiteral("show"), QStringLiteral("--stat"), QStringLiteral("--format="),
+                             QStringLiteral("--end-of-options"), hash};
   const GitResult stat = co_await GitProcess::run(statArgs, dir);
   GitCommitDiff result;
   result.files = names.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -84,6 +84,7 @@ class GitService : public QObject {
   QCoro::Task<void> stageAll();
   QCoro::Task<std::optional<QString>> commit(QString message);
   QCoro::Task<std::optional<QString>> initRepo();
+  // A name beginning with "-" is refused (invalidBranchName) without running git.
   QCoro::Task<std::optional<QString>> checkout(QString branch);
   QCoro::Task<std::optional<QString>> createBranch(QString name);
   QCoro::Task<std::optional<QString>> deleteBranch(QString name);

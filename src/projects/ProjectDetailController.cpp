@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace zorva {
 
 // ---- ProjectDetailController ----
@@ -81,8 +83,13 @@ bool ProjectDetailController::showsNoFilesText() const {
 }
 
 qint64 ProjectDetailController::totalTokens() const {
+  // Counts come from the service: a sum past the 64-bit range stays at its end
+  // instead of wrapping round to a negative total.
   qint64 total = 0;
-  for (const ProjectDocument& d : documents_.documents()) total += d.tokens;
+  for (const ProjectDocument& d : documents_.documents()) {
+    if (__builtin_add_overflow(total, d.tokens, &total))
+      total = d.tokens > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+  }
   return total;
 }
 

@@ -110,6 +110,18 @@ inline QByteArray readAll(const QString& path) {
 
 inline QJsonObject readObject(const QString& path) { return QJsonDocument::fromJson(readAll(path)).object(); }
 
+// The process id a stand-in wrote into `path`; 0 when there is none.
+inline qint64 pidIn(const QString& path) { return readAll(path).trimmed().toLongLong(); }
+
+// Whether process `pid` has ended: it is gone, or only its exit status waits
+// for a parent (a zombie).
+inline bool processIsGone(qint64 pid) {
+  const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (stat.isEmpty()) return true;
+  const qsizetype close = stat.lastIndexOf(')');
+  return close >= 0 && stat.size() > close + 2 && stat.at(close + 2) == 'Z';
+}
+
 inline void writeText(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);

@@ -9,6 +9,8 @@
 #include "agent/RuntimeCommands.h"
 #include "api/APIClient.h"
 #include "platform/AppInfo.h"
+#include "platform/Clock.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "AgentTestSupport.h"
@@ -16,8 +18,6 @@
 
 #include <QFileInfo>
 #include <QProcess>
-
-#include <qcoro/qcoroprocess.h>
 
 using namespace zorva;
 using Kind = AgentEvent::Kind;
@@ -76,6 +76,8 @@ class AgentRunTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<test::AgentEnvironment> fixture;
+  // A stopped run's grace period of 3 s takes 0.3 s.
+  SystemClock fastClock{0.1};
   std::unique_ptr<AgentGatewayClient> gateway;
   std::optional<QString> serviceToken;
 
@@ -88,6 +90,26 @@ class AgentRunTest : public QObject {
     return c;
   }
 
+  // A runtime (and a program it started) waiting for a signal; their pids.
+  struct Pids {
+    qint64 runtime = 0;
+    qint64 helper = 0;
+  };
+  Pids startWaitingRun(const QString& sessionId, bool ignoresSigterm, std::shared_ptr<Collected>* collected = nullptr) {
+    QJsonArray steps;
+    if (ignoresSigterm) steps.append(step("ignoreSigterm", true));
+    steps.append(step("spawnChild", true));
+    steps.append(step("waitForSignal", true));
+    fixture->home.writeScenario(scenario(steps), sessionId);
+    AgentRun* run = gateway->sendMessage(QStringLiteral("q"), sessionId, std::nullopt, QStringLiteral("m"), std::nullopt);
+    if (collected) *collected = collect(run);
+    const QString waiting = fixture->home.standinDir() + QStringLiteral("/waiting-") + sessionId;
+    if (!test::spinUntil([&] { return QFileInfo::exists(waiting); }, 20000)) return {};
+    return {test::pidIn(waiting), test::pidIn(fixture->home.standinDir() + QStringLiteral("/child-") + sessionId)};
+  }
+
+  static int configCopies() { return QDir(AgentPaths::runConfigsDirectory()).entryList(QDir::Files).size(); }
+
  private Q_SLOTS:
   void init() {
     fixture = std::make_unique<test::AgentEnvironment>(QString(), QStringLiteral("https://default.example/v1"));
@@ -98,6 +120,7 @@ class AgentRunTest : public QObject {
     AgentGatewayClient::Dependencies d;
     d.credentials = &fixture->credentials;
     d.serviceToken = [this] { return serviceToken; };
+    d.clock = &fastClock;
     gateway = std::make_unique<AgentGatewayClient>(std::move(d));
     AgentConfigManager(fixture->credentials).generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"),
                                                     QStringLiteral("standard"));
@@ -319,6 +342,57 @@ class AgentRunTest : public QObject {
     QVERIFY(test::spinUntil([&] { return gateway->runs().isEmpty(); }));
   }
 
+  void stoppingEndsTheWholeProcessGroup_data() {
+    QTest::addColumn<bool>("ignoresSigterm");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("runtime ends on SIGTERM") << false << "Агент завершился с ошибкой (код 15)";
+    QTest::newRow("runtime ignores SIGTERM") << true << "Агент завершился с ошибкой (код 9)";
+  }
+
+  void stoppingEndsTheWholeProcessGroup() {
+    QFETCH(bool, ignoresSigterm);
+    QFETCH(QString, error);
+    std::shared_ptr<Collected> c;
+    const Pids run = startWaitingRun(QStringLiteral("s-stop"), ignoresSigterm, &c);
+    const qint64 runtime = run.runtime, helper = run.helper;
+    QVERIFY(runtime > 0 && helper > 0);
+    QVERIFY(!test::processIsGone(runtime) && !test::processIsGone(helper));
+    QCOMPARE(configCopies(), 1);
+
+    gateway->runs().first()->abort();
+    QVERIFY(test::spinUntil([&] { return c->finished; }, 10000));
+    QCOMPARE(kinds(c->events), QStringLiteral("error:") + error + QStringLiteral(" | done"));
+    // The program the runtime started ignores SIGTERM too: killed after the grace period.
+    QVERIFY(test::spinUntil([&] { return test::processIsGone(runtime) && test::processIsGone(helper); }, 5000));
+    QCOMPARE(configCopies(), 0);
+  }
+
+  void endingEveryRunAtQuit() {
+    const Pids stubborn = startWaitingRun(QStringLiteral("s-1"), true);
+    const Pids obedient = startWaitingRun(QStringLiteral("s-2"), false);
+    QVERIFY(stubborn.runtime > 0 && obedient.runtime > 0);
+    QCOMPARE(configCopies(), 2);
+
+    test::LogCapture log;
+    gateway->endAllRuns();
+    // Nothing of the runs may wait for a later turn of the event loop.
+    QCOMPARE(configCopies(), 0);
+    QVERIFY(log.contains(QStringLiteral("[AgentGatewayClient] Ending 2 runs")));
+    // Every process has been signalled; the system only has to carry it out.
+    QVERIFY(test::spinUntil([&] {
+      return test::processIsGone(stubborn.runtime) && test::processIsGone(stubborn.helper) &&
+             test::processIsGone(obedient.runtime) && test::processIsGone(obedient.helper);
+    }, 1000));
+  }
+
+  void leftoverConfigCopiesAreRemoved() {
+    ensurePrivateDirectory(AgentPaths::runConfigsDirectory());
+    test::writeText(AgentPaths::runConfigsDirectory() + QStringLiteral("/zudovada-1.json"), "{\"apiKey\": \"x\"}");
+    test::writeText(AgentPaths::runConfigsDirectory() + QStringLiteral("/zudovada-2.json"), "{}");
+    QCOMPARE(AgentGatewayClient::removeLeftoverConfigCopies(), 2);
+    QCOMPARE(configCopies(), 0);
+  }
+
   void runtimeStatus() {
     AgentProcessManager manager([this] { return gateway->health(); });
     QList<AgentStatus> seen;
@@ -386,6 +460,39 @@ class AgentRunTest : public QObject {
     if (answer) QCOMPARE(*answer, texts);
   }
 
+  void errorOutputIsBounded() {
+    // 8 MB of noise without a line end, lines, the answer cut inside its
+    // marker, then more noise: the reader keeps a bounded share of it.
+    AgentErrorOutput reader;
+    const QByteArray noise(64 * 1024, 'x');
+    qsizetype most = 0;
+    int lines = 0;
+    auto feed = [&](const QByteArray& chunk) {
+      lines += reader.feed(chunk).size();
+      most = std::max(most, reader.keptCharacters());
+    };
+    for (int i = 0; i < 128; ++i) feed(noise);
+    for (int i = 0; i < 64; ++i) feed(noise + "\n");
+    const QByteArray answer = "{\n  \"payloads\": [{\"text\": \"готово\"}]}\n";
+    feed(answer.left(5));
+    feed(answer.mid(5));
+    for (int i = 0; i < 128; ++i) feed(noise);
+    lines += reader.finish().size();
+    QVERIFY2(most < 2 * AgentErrorOutput::lineLimit, qPrintable(QString::number(most)));
+    QCOMPARE(reader.finalAnswer(), std::optional<QStringList>(QStringList{QStringLiteral("готово")}));
+    QCOMPARE(lines, 128 + 64 + 2 + 128);  // the endless line handed on in parts
+
+    // An answer longer than the limit is no answer, and is not kept.
+    AgentErrorOutput huge;
+    huge.feed("{\n  \"payloads\": [{\"text\": \"");
+    const QByteArray text(1024 * 1024, 'a');
+    for (int i = 0; i <= AgentErrorOutput::answerLimit / text.size(); ++i) huge.feed(text);
+    huge.feed("\"}]}");
+    huge.finish();
+    QCOMPARE(huge.finalAnswer(), std::nullopt);
+    QVERIFY(huge.keptCharacters() < 2 * AgentErrorOutput::lineLimit);
+  }
+
   void commandsAndProgramLookup() {
     QCOMPARE(runtimecommands::pluginToggle(true, QStringLiteral("weather")),
              (QStringList{"plugins", "enable", "weather"}));
@@ -416,8 +523,10 @@ class AgentRunTest : public QObject {
       return env;
     }());
     const auto arguments = *runtimecommands::marketplaceSearch(QStringLiteral("погода"));
-    test::wait(qCoro(process).start(*npx, arguments, QIODevice::ReadOnly));
-    test::wait(qCoro(process).waitForFinished());
+    // Waited for plainly: QCoro's own wait for QProcess's finished signal
+    // reads a null argument (found under AddressSanitizer).
+    process.start(*npx, arguments, QIODevice::ReadOnly);
+    QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.readAllStandardOutput(), QByteArray("weather  Погода\n"));
     QCOMPARE(fixture->home.calls().last().value(QStringLiteral("program")).toString(), QStringLiteral("npx"));
     QCOMPARE(fixture->home.calls().last().value(QStringLiteral("argv")).toVariant().toStringList(), arguments);

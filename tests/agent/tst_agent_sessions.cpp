@@ -109,6 +109,20 @@ class AgentSessionsTest : public QObject {
     QVERIFY(next->projects().first().id != defaultId);
   }
 
+  void removingAFolderNamedFromTheList() {
+    auto projects = makeProjects();
+    const QString work = home->path() + QStringLiteral("/work");
+    QDir().mkpath(work);
+    projects->addProject(work);
+    const QString removed = projects->projects().at(0).id, kept = projects->projects().at(1).id;
+    // The id lives in the list the removal erases from.
+    projects->removeProject(projects->projects().first().id);
+    QCOMPARE(projects->projects().size(), 1);
+    QCOMPARE(projects->projects().first().id, kept);
+    QVERIFY(!defaults->contains(AgentProjectStore::bookmarkKeyPrefix + removed));
+    QVERIFY(defaults->contains(AgentProjectStore::bookmarkKeyPrefix + kept));
+  }
+
   void resolvingAFolder() {
     auto projects = makeProjects();
     const QString work = home->path() + QStringLiteral("/work");
@@ -248,6 +262,81 @@ class AgentSessionsTest : public QObject {
     QVERIFY(store->sessions().last().isFavorite);
     store->waitForPendingWrites();
     QCOMPARE(json::decodeBytes<QList<AgentSession>>(test::readAll(storePath())), store->sessions());
+  }
+
+  void changesBeforeTheFirstReadKeepTheStoredSessions() {
+    auto projects = makeProjects();
+    const QString folder = projects->projects().first().id;
+    const QString extra = QStringLiteral(R"(,"projectId":"%1")").arg(folder);
+    test::writeText(storePath(), "[" + sessionJson("A", true, extra) + "," + sessionJson("B", true, extra) + "," +
+                                     sessionJson("C", true, extra) + "]");
+    // Created, pinned and deleted before the file has been read and merged.
+    AgentSessionStore store(storePath(), *projects, clock);
+    QVERIFY(!store.isLoaded());
+    const QString made = store.createSession(folder).id;
+    store.toggleFavorite(made);
+    const QString dropped = store.createSession(std::nullopt).id;
+    store.deleteSession(dropped);
+    store.waitForPendingWrites();
+
+    QVERIFY(store.isLoaded());
+    QStringList ids;
+    for (const AgentSession& s : store.sessions()) ids << s.id;
+    QCOMPARE(ids, (QStringList{made, "A", "B", "C"}));
+    QVERIFY(store.sessions().first().isFavorite);
+    QCOMPARE(json::decodeBytes<QList<AgentSession>>(test::readAll(storePath())), store.sessions());
+  }
+
+  void unfinishedWritesAreRemovedAtStart() {
+    test::writeText(storePath(), "[" + sessionJson("A", true) + "]");
+    const QString unfinished = AgentPaths::agentDirectory() + QStringLiteral("/.sessions.json.Ab12Cd");
+    const QString unrelated = AgentPaths::agentDirectory() + QStringLiteral("/.sessions.json.keep-me");
+    test::writeText(unfinished, "[{\"id\": \"A\", \"ti");
+    test::writeText(unrelated, "x");
+    auto projects = makeProjects();
+    auto store = makeSessions(*projects);
+    QCOMPARE(store->sessions().size(), 1);
+    QVERIFY(!QFileInfo::exists(unfinished));
+    QVERIFY(QFileInfo::exists(unrelated));
+  }
+
+  void timesRoundTrip_data() {
+    QTest::addColumn<QString>("read");     // as a file may hold it
+    QTest::addColumn<QString>("written");  // as the store writes it back
+    QTest::newRow("UTC") << "2025-03-01T09:30:00Z" << "2025-03-01T09:30:00Z";
+    QTest::newRow("offset") << "2025-03-01T12:30:00+03:00" << "2025-03-01T09:30:00Z";
+    QTest::newRow("offset without colon") << "2025-03-01T04:00:00-0530" << "2025-03-01T09:30:00Z";
+    QTest::newRow("first instant") << "0001-01-01T00:00:00Z" << "0001-01-01T00:00:00Z";
+    QTest::newRow("before year 1 in UTC") << "0001-01-01T00:00:00+14:00" << "0001-01-01T00:00:00Z";
+    QTest::newRow("after year 9999 in UTC") << "9999-12-31T23:00:00-12:00" << "9999-12-31T23:59:59Z";
+  }
+
+  void timesRoundTrip() {
+    QFETCH(QString, read);
+    QFETCH(QString, written);
+    const QDateTime time = agenttime::fromText(read, QStringLiteral("t"));
+    QCOMPARE(agenttime::toText(time), written);
+    QCOMPARE(agenttime::toText(agenttime::fromText(written, QStringLiteral("t"))), written);
+  }
+
+  void writtenTimesAlwaysReadBack() {
+    // Times the app makes itself, in the same table's spirit.
+    const QDateTime utc(QDate(2025, 3, 1), QTime(9, 30, 0, 750), QTimeZone::utc());
+    QCOMPARE(agenttime::toText(utc), QStringLiteral("2025-03-01T09:30:00Z"));
+    QCOMPARE(agenttime::toText(QDateTime()), QStringLiteral("1970-01-01T00:00:00Z"));
+    QCOMPARE(agenttime::toText(QDateTime(QDate(-5, 1, 1), QTime(0, 0), QTimeZone::utc())), QStringLiteral("0001-01-01T00:00:00Z"));
+
+    // A whole file with such a time stays readable after the store writes it.
+    auto projects = makeProjects();
+    const QString extra = QStringLiteral(R"(,"projectId":"%1")").arg(projects->projects().first().id);
+    test::writeText(storePath(), "[" + sessionJson("A", true, extra).replace("2025-03-01T09:30:00Z", "0001-01-01T00:00:00+14:00") + "]");
+    auto store = makeSessions(*projects);
+    QCOMPARE(store->sessions().size(), 1);
+    store->toggleFavorite(QStringLiteral("A"));
+    store->waitForPendingWrites();
+    auto reread = makeSessions(*projects);
+    QCOMPARE(reread->sessions().size(), 1);
+    QCOMPARE(reread->sessions().first().createdAt, QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()));
   }
 
   void anUnreadableFileIsKept_data() {

@@ -156,6 +156,14 @@ class AgentWatcherTest : public QObject {
     QCOMPARE(events.at(2).path, image);
     QCOMPARE(events.at(3).kind, Kind::toolCallCompleted);
     QVERIFY(events.at(3).isError);
+
+    // A whole number that no 64-bit count holds is no duration.
+    events.clear();
+    append(toolResult("t8", R"("toolCallId":"c8","toolName":"x","details":{"durationMs":1e300})"));
+    append(toolResult("t9", R"("toolCallId":"c9","toolName":"x","details":{"durationMs":-9.3e18})"));
+    append(toolResult("t10", R"("toolCallId":"c10","toolName":"x","details":{"durationMs":9007199254740992})"));
+    poll();
+    QCOMPARE(describe(events), QStringLiteral("result(c8):x= | result(c9):x= | result(c10):x= 9007199254740992ms"));
   }
 
   void fileThatShrinksOrAppearsLater() {

@@ -2,6 +2,7 @@
 // its cancellation at sign-out.
 #include "api/Cancellation.h"
 #include "media/MediaPrefetchService.h"
+#include "platform/Clock.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -18,10 +19,12 @@ class MediaPrefetchTest : public QObject {
   void runsOncePerSignIn() {
     MediaPrefetchService prefetch;
     int runs = 0;
-    QObject gate;
+    // A gate of its own: a signal with Qt's private tag (objectNameChanged)
+    // reaches a coroutine's signal handler as a null reference.
+    OneShot gate;
     prefetch.setBody([&](Cancellation&) -> QCoro::Task<void> {
       ++runs;
-      co_await qCoro(&gate, &QObject::objectNameChanged);
+      if (!gate.done) co_await qCoro(&gate, &OneShot::fired);
     });
     test::LogCapture log;
     prefetch.prefetchIfNeeded();
@@ -32,7 +35,7 @@ class MediaPrefetchTest : public QObject {
     QVERIFY(log.contains(QStringLiteral("📦 [Prefetch] Starting background prefetch...")));
 
     QSignalSpy finished(&prefetch, &MediaPrefetchService::prefetchFinished);
-    gate.setObjectName(QStringLiteral("go"));
+    gate.fire();
     QVERIFY(test::spinUntil([&] { return finished.count() == 1; }));
     QVERIFY(log.contains(QStringLiteral("📦 [Prefetch] Background prefetch complete")));
     QVERIFY(!prefetch.hasPrefetchTask());

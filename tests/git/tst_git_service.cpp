@@ -451,6 +451,38 @@ class TestGitService : public QObject {
     QVERIFY(!service.isLoading());
   }
 
+  void namesFromTheRepositoryAreNeverOptions() {
+    // A cloned repository can carry a branch called "-f"; "git checkout -f --"
+    // would throw away the uncommitted work below.
+    const QString repo = sandbox_->repoWithCommit(QStringLiteral("options"));
+    GitSandbox::git(repo, {QStringLiteral("update-ref"), QStringLiteral("refs/heads/-f"), QStringLiteral("HEAD")});
+    GitSandbox::write(repo + QStringLiteral("/a.txt"), "uncommitted work\n");
+    GitService service(repo);
+    settle(service);
+    QVERIFY(service.branches().contains(GitBranch{QStringLiteral("-f"), false, false}));
+
+    QSignalSpy refreshes(&service, &GitService::refreshFinished);
+    QCOMPARE(zorva::test::wait(service.checkout(QStringLiteral("-f"))), std::optional<QString>(GitService::invalidBranchName));
+    QCOMPARE(refreshes.count(), 0);
+    QVERIFY(!service.isLoading());
+    // Merged and deleted by name, as branches.
+    QCOMPARE(zorva::test::wait(service.merge(QStringLiteral("-f"))), std::nullopt);
+    QCOMPARE(zorva::test::wait(service.deleteBranch(QStringLiteral("-f"))), std::nullopt);
+    waitRefreshed(service);
+    QVERIFY(!service.branches().contains(GitBranch{QStringLiteral("-f"), false, false}));
+    QCOMPARE(service.currentBranch(), QStringLiteral("main"));
+    QFile a(repo + QStringLiteral("/a.txt"));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("uncommitted work\n"));
+
+    // A commit "hash" that is an option writes nothing and shows nothing.
+    const QString written = sandbox_->root() + QStringLiteral("/written.txt");
+    const GitCommitDiff diff = zorva::test::wait(service.fetchCommitDiff(QStringLiteral("--output=") + written));
+    QVERIFY(diff.files.isEmpty());
+    QVERIFY(diff.diff.isEmpty());
+    QVERIFY(!QFileInfo::exists(written));
+  }
+
   void initialisesAFolder() {
     const QString plain = sandbox_->folder(QStringLiteral("plain"));
     GitService service(plain);

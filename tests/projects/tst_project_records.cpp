@@ -5,6 +5,7 @@
 #include "api/APIClient.h"
 #include "platform/UserDefaults.h"
 #include "projects/ProjectCalls.h"
+#include "projects/ProjectDetailController.h"
 #include "projects/ProjectListModel.h"
 #include "projects/ProjectPresentation.h"
 #include "projects/ProjectRecords.h"
@@ -174,6 +175,33 @@ class ProjectRecordsTest : public QObject {
     QVERIFY(qAbs(projectview::tokenBarFraction(total) - fraction) < 1e-9);
     QCOMPARE(projectview::tokenBarWarning(total), warning);
     QCOMPARE(projectview::tokenBarText(12345), QStringLiteral("12 345 / 5.0M токенов"));
+  }
+
+  void tokenTotalSaturates_data() {
+    QTest::addColumn<QList<qint64>>("counts");
+    QTest::addColumn<qint64>("total");
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    QTest::newRow("plain sum") << QList<qint64>{1200, 34} << qint64(1234);
+    QTest::newRow("past the range") << QList<qint64>{most / 2, most / 2, most / 2} << most;
+    QTest::newRow("at the end already") << QList<qint64>{most, 1} << most;
+  }
+  void tokenTotalSaturates() {
+    QFETCH(QList<qint64>, counts);
+    QFETCH(qint64, total);
+    Project project;
+    project.id = 1;
+    QList<ProjectDocument> documents;
+    for (qint64 count : counts) {
+      ProjectDocument d;
+      d.id = documents.size() + 1;
+      d.tokens = count;
+      documents.append(d);
+    }
+    project.documents = documents;
+    ProjectDetailController page;
+    page.setProject(project);
+    QCOMPARE(page.totalTokens(), total);
+    QVERIFY(!page.tokenBarText().startsWith(QLatin1Char('-')));
   }
 
   void relativeTime_data() {

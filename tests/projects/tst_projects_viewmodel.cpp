@@ -371,12 +371,15 @@ class ProjectsViewModelTest : public QObject {
 
     if (!delayed.isEmpty()) f.projects->delayRequests("GET", delayed, 300);
     bool oldDone = false;
-    auto inFlight = [&]() -> QCoro::Task<void> {
+    // A named lambda: the coroutine reads its captures through the closure,
+    // which must outlive the task (a temporary closure ends with the statement).
+    auto inFlightBody = [&]() -> QCoro::Task<void> {
       if (delayed == QLatin1String("/projects")) co_await vm->loadProjects(true);
       else if (delayed == QLatin1String("/projects/100/chats")) co_await vm->loadProjectChats(100);
       else if (delayed == QLatin1String("/projects/100")) co_await vm->loadProject(100);
       oldDone = true;
-    }();
+    };
+    auto inFlight = inFlightBody();
     ProjectsFixture::setOrganization(QStringLiteral("abc"));
     NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
     settle();
