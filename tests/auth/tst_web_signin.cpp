@@ -186,7 +186,7 @@ class WebSignInTest : public QObject {
     QFETCH(QString, page);
     QFETCH(QString, text);
     // A page that answers with a callback made for some other attempt.
-    server.page("GET", page, [this, provider](const standin::RecordedRequest& r) {
+    server.page("GET", page, [provider](const standin::RecordedRequest& r) {
       QUrlQuery q(r.query);
       const QString redirect = q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
       QByteArray target = redirect.toUtf8();
