@@ -1,5 +1,6 @@
 #include "chatviewmodel/AttachmentStaging.h"
 
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -18,6 +19,9 @@ namespace {
 constexpr QFileDevice::Permissions privateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// A copy is named "<uuid>-<name>": the name gets what the prefix leaves.
+constexpr int prefixBytes = 36 + 1;
+constexpr int maxExtensionBytes = 32;
 
 QString uniquePath(const QString& dir, const QString& displayName) {
   return dir + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('-') +
@@ -32,7 +36,14 @@ QString safeFileName(const QString& displayName) {
     if (c.unicode() >= 0x20 && c != QLatin1Char('\\') && c.unicode() != 0x7f) out.append(c);
   while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
   if (out.isEmpty()) out = QStringLiteral("file");
-  return out.left(200);
+  const int room = filenames::maxNameBytes - prefixBytes;
+  if (filenames::encodedSize(out) <= room) return out;
+  // Shorten the stem, not the extension: the type is read from it.
+  const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot > 0 ? out.mid(dot) : QString();
+  if (extension.isEmpty() || filenames::encodedSize(extension) > maxExtensionBytes)
+    return filenames::truncatedToBytes(out, room);
+  return filenames::truncatedToBytes(out.left(dot), room - filenames::encodedSize(extension)) + extension;
 }
 
 std::optional<QString> directory() {
