@@ -21,7 +21,6 @@ constexpr QFileDevice::Permissions privateFolder =
 constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // A copy is named "<uuid>-<name>": the name gets what the prefix leaves.
 constexpr int prefixBytes = 36 + 1;
-constexpr int maxExtensionBytes = 32;
 
 QString uniquePath(const QString& dir, const QString& displayName) {
   return dir + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('-') +
@@ -36,14 +35,7 @@ QString safeFileName(const QString& displayName) {
     if (c.unicode() >= 0x20 && c != QLatin1Char('\\') && c.unicode() != 0x7f) out.append(c);
   while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
   if (out.isEmpty()) out = QStringLiteral("file");
-  const int room = filenames::maxNameBytes - prefixBytes;
-  if (filenames::encodedSize(out) <= room) return out;
-  // Shorten the stem, not the extension: the type is read from it.
-  const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
-  const QString extension = dot > 0 ? out.mid(dot) : QString();
-  if (extension.isEmpty() || filenames::encodedSize(extension) > maxExtensionBytes)
-    return filenames::truncatedToBytes(out, room);
-  return filenames::truncatedToBytes(out.left(dot), room - filenames::encodedSize(extension)) + extension;
+  return filenames::fittedName(out, filenames::maxNameBytes - prefixBytes);
 }
 
 std::optional<QString> directory() {
