@@ -58,7 +58,9 @@ QCoro::Task<FileDownload> downloadToFile(QNetworkAccessManager& network, QNetwor
                                         qint64 maxBytes, TransferLimits limits) {
   FileDownload result;
   auto part = std::make_shared<PartFile>();
-  part->file.setFileName(path + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+  const QString partSuffix = QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  Q_ASSERT(partSuffix.size() == partSuffixBytes);
+  part->file.setFileName(path + partSuffix);
   auto open = [part, path] {
     try {
       ensurePrivateDirectory(QFileInfo(path).absolutePath());

@@ -16,6 +16,10 @@ struct FileDownload {
   int status = 0;  // the HTTP status, 0 when none came
 };
 
+// The bytes of the sibling a download is written to first ("<name>.part-"
+// and a UUID): a target's name must leave room for them.
+inline constexpr int partSuffixBytes = 6 + 36;
+
 // Fetches `request` with GET into the file at `path` as the bytes arrive, so
 // a large file never sits in memory; the writes run on a background thread,
 // one after another. A reply announced or found to be larger than `maxBytes`

@@ -1,5 +1,6 @@
 #include "chatviewmodel/AttachmentStaging.h"
 
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ namespace {
 constexpr QFileDevice::Permissions privateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// A copy is named "<uuid>-<name>": the name gets what the prefix leaves.
+constexpr int prefixBytes = 36 + 1;
 
 QString uniquePath(const QString& dir, const QString& displayName) {
   return dir + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('-') +
@@ -32,7 +35,7 @@ QString safeFileName(const QString& displayName) {
     if (c.unicode() >= 0x20 && c != QLatin1Char('\\') && c.unicode() != 0x7f) out.append(c);
   while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
   if (out.isEmpty()) out = QStringLiteral("file");
-  return out.left(200);
+  return filenames::fittedName(out, filenames::maxNameBytes - prefixBytes);
 }
 
 std::optional<QString> directory() {

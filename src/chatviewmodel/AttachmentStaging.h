@@ -43,7 +43,8 @@ void discard(const QString& pathOrFileUrl);
 int removeLeftovers();
 
 // A file name reduced to its last component, without separators, control
-// characters or a leading dot, never empty.
+// characters or a leading dot, never empty, short enough in file-system
+// bytes to be a staged copy's name (the stem shortened, the extension kept).
 QString safeFileName(const QString& displayName);
 
 }  // namespace staging

@@ -45,6 +45,14 @@ QString truncatedToBytes(const QString& text, int maxBytes) {
   return text.left(kept);
 }
 
+QString fittedName(const QString& name, int maxBytes) {
+  if (encodedSize(name) <= maxBytes) return name;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot > 0 ? name.mid(dot) : QString();
+  if (extension.isEmpty() || encodedSize(extension) > maxExtensionBytes + 1) return truncatedToBytes(name, maxBytes);
+  return truncatedToBytes(name.left(dot), maxBytes - encodedSize(extension)) + extension;
+}
+
 QString numberedName(const QString& base, const QString& extension, int n) {
   const QString number = n > 0 ? QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') : QString();
   const QString suffix =

@@ -21,6 +21,11 @@ int encodedSize(const QString& name);
 // file system, cut between user-perceived characters, never inside one.
 QString truncatedToBytes(const QString& text, int maxBytes);
 
+// `name` ("stem.extension") shortened to at most `maxBytes` bytes: the end of
+// the stem goes first, the extension stays (the type is read from it) unless
+// it is too long to be a real one.
+QString fittedName(const QString& name, int maxBytes);
+
 // "base.extension" for n = 0, else "base (n).extension" (no dot without an
 // extension), with the base shortened as needed so the whole name fits in
 // maxNameBytes. The parts are joined as written: a "%2F" in a name stays.

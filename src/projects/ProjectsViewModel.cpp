@@ -255,7 +255,7 @@ QCoro::Task<std::optional<Project>> ProjectsViewModel::createProject(QString nam
       projects_.insertAt(0, created);
       Q_EMIT projectsChanged();
     }
-    logLine(QStringLiteral("✅ [ProjectsViewModel] Created project: ") + created.name);
+    logLine(QStringLiteral("✅ [ProjectsViewModel] Created project: ") + logSnippet(created.name));
     setIsLoading(false);
     co_return created;
   } catch (const std::exception& e) {
@@ -284,7 +284,7 @@ QCoro::Task<std::optional<Project>> ProjectsViewModel::updateProject(Project pro
       }
       if (selectedProject_ && selectedProject_->id == project.id) setSelectedProject(updated);
     }
-    logLine(QStringLiteral("✅ [ProjectsViewModel] Updated project: ") + updated.name);
+    logLine(QStringLiteral("✅ [ProjectsViewModel] Updated project: ") + logSnippet(updated.name));
     setIsLoading(false);
     co_return updated;
   } catch (const std::exception& e) {
@@ -306,7 +306,7 @@ QCoro::Task<void> ProjectsViewModel::deleteProject(Project project) {
       if (projects_.removeId(project.id)) Q_EMIT projectsChanged();
       if (selectedProject_ && selectedProject_->id == project.id) setSelectedProject(std::nullopt);
     }
-    logLine(QStringLiteral("🗑️ [ProjectsViewModel] Deleted project: ") + project.name);
+    logLine(QStringLiteral("🗑️ [ProjectsViewModel] Deleted project: ") + logSnippet(project.name));
     setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self) co_return;
@@ -332,7 +332,7 @@ QCoro::Task<void> ProjectsViewModel::loadProject(qint64 projectId) {
         Q_EMIT projectsChanged();
       }
     }
-    logLine(QStringLiteral("📁 [ProjectsViewModel] Loaded project: ") + loaded.name);
+    logLine(QStringLiteral("📁 [ProjectsViewModel] Loaded project: ") + logSnippet(loaded.name));
     setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self) co_return;

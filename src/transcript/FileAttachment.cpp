@@ -74,7 +74,11 @@ QString uniquePath(const QString& folder, const QString& name) {
 
 QString previewPath(const QString& cacheRoot, const QUrl& url, const QString& name) {
   const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex();
-  return QDir(cacheRoot).filePath(QString::fromLatin1(key) + QLatin1Char('/') + name);
+  // The service's name may be longer than a file system allows, and the
+  // download's own sibling adds to it: shortened in bytes, the extension
+  // kept, so the program that opens the copy still knows its type.
+  const QString fitted = filenames::fittedName(name, 255 - partSuffixBytes);
+  return QDir(cacheRoot).filePath(QString::fromLatin1(key) + QLatin1Char('/') + fitted);
 }
 
 bool isPdf(const QString& filename, const QString& mimetype) {

@@ -5,6 +5,7 @@
 #include "chatviewmodel/AttachmentStaging.h"
 #include "composer/ComposerController.h"
 #include "mainwindow/FileIntake.h"
+#include "platform/FileNames.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -34,6 +35,11 @@ QByteArray pngBytes() {
   image.save(&buffer, "PNG");
   return out;
 }
+
+// The longest names a file system holds: the staged copy's own prefix must
+// not push them over.
+const QString longCjkName = QString(81, QChar(0x6587)) + QStringLiteral(".txt");
+const QString longCyrillicName = QString(120, QChar(0x0436)) + QStringLiteral(".txt");
 
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes) {
   const QString path = dir + QLatin1Char('/') + name;
@@ -98,6 +104,8 @@ class FileIntakeTest : public QObject {
     QTest::newRow("nothing") << "empty" << false << QStringList{} << QString();
     // A picture dragged from a web page: its link beside its bytes.
     QTest::newRow("a web picture") << "webPicture" << true << QStringList{QStringLiteral("dropped-*.png")} << QString();
+    QTest::newRow("a long CJK name") << "cjk" << true << QStringList{longCjkName} << QString();
+    QTest::newRow("a long Cyrillic name") << "cyrillic" << true << QStringList{longCyrillicName} << QString();
   }
   void drops() {
     QFETCH(QString, fixture);
@@ -120,6 +128,9 @@ class FileIntakeTest : public QObject {
     if (fixture == QLatin1String("folder")) data.setUrls({QUrl::fromLocalFile(folder)});
     if (fixture == QLatin1String("folderAndFile")) data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(txt)});
     if (fixture == QLatin1String("web")) data.setUrls({QUrl(QStringLiteral("https://example.com/a.pdf"))});
+    if (fixture == QLatin1String("cjk")) data.setUrls({QUrl::fromLocalFile(writeFile(dir, longCjkName, "文"))});
+    if (fixture == QLatin1String("cyrillic"))
+      data.setUrls({QUrl::fromLocalFile(writeFile(dir, longCyrillicName, "ж"))});
     if (fixture == QLatin1String("webPicture")) {
       data.setUrls({QUrl(QStringLiteral("https://example.com/cat.png"))});
       data.setData(QStringLiteral("image/png"), pngBytes());
@@ -142,8 +153,14 @@ class FileIntakeTest : public QObject {
       QVERIFY(a.localURL);
       const QFileInfo copy(a.localURL->toLocalFile());
       QCOMPARE(copy.canonicalPath(), stagingDir);
-      QVERIFY(copy.fileName().endsWith(a.filename));
       QVERIFY(copy.fileName() != a.filename);
+      QVERIFY(filenames::encodedSize(copy.fileName()) <= filenames::maxNameBytes);
+      // A name too long beside the copy's prefix loses the end of its stem, never its extension.
+      const QString stem = QFileInfo(a.filename).completeBaseName();
+      const QString kept = copy.fileName().mid(37);
+      QVERIFY2(kept == a.filename || (kept.endsWith(QLatin1Char('.') + QFileInfo(a.filename).suffix()) &&
+                                      kept.size() > 60 && stem.startsWith(kept.chopped(QFileInfo(a.filename).suffix().size() + 1))),
+               qPrintable(copy.fileName()));
       QCOMPARE(a.fileSize, copy.size());
       QVERIFY(a.mimeType);
     }
@@ -158,6 +175,32 @@ class FileIntakeTest : public QObject {
     // Nothing of a refused folder is copied.
     if (fixture.startsWith(QLatin1String("folder"))) {
       for (const QString& name : QDir(stagingDir).entryList(QDir::Files)) QVERIFY(!name.contains(QStringLiteral("папка")));
+    }
+  }
+
+  // Names that only another source can give (a paste, a service's file):
+  // longer than a file system holds, yet staged, cut between characters.
+  void longNamesAreStaged_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("120 CJK characters") << QString(120, QChar(0x6587)) + QStringLiteral(".pdf") << QStringLiteral("文.pdf");
+    QTest::newRow("300 Cyrillic letters") << QString(300, QChar(0x0436)) << QStringLiteral("ж");
+    QTest::newRow("emoji pairs") << QStringLiteral("👍🏽").repeated(100) + QStringLiteral(".png") << QStringLiteral("👍🏽.png");
+    QTest::newRow("an overlong extension") << QStringLiteral("a.") + QString(300, QChar(0x0436)) << QStringLiteral("ж");
+  }
+  void longNamesAreStaged() {
+    QFETCH(QString, name);
+    QFETCH(QString, ending);
+    const QString source = writeFile(files.path(), QStringLiteral("source.bin"), "данные");
+    for (const auto& staged : {staging::copyFile(source, name), staging::writeData("данные", name)}) {
+      QVERIFY(staged);
+      const QString fileName = QFileInfo(*staged).fileName();
+      QVERIFY(filenames::encodedSize(fileName) <= filenames::maxNameBytes);
+      QVERIFY2(fileName.endsWith(ending), qPrintable(fileName));
+      QVERIFY(name.startsWith(fileName.mid(37).chopped(ending.size())));
+      QFile copy(*staged);
+      QVERIFY(copy.open(QIODevice::ReadOnly));
+      QCOMPARE(copy.readAll(), QByteArray("данные"));
     }
   }
 

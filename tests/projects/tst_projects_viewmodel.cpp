@@ -6,6 +6,7 @@
 #include "ProjectsTestSupport.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "projects/ProjectDetailController.h"
 
@@ -193,6 +194,27 @@ class ProjectsViewModelTest : public QObject {
     QCOMPARE(vm->errorText(), QStringLiteral("Failed to delete project"));
     QCOMPARE(names(vm->projects()), QStringList({"Первый"}));
     QVERIFY(!vm->isLoading());
+  }
+
+  // A project's name is the user's text: the log keeps only its beginning.
+  void longProjectNamesAreCutInTheLog() {
+    QStringList lines;
+    const LogSink previous = setLogSink([&lines](const QString& line) { lines << line; });
+    auto vm = f.makeViewModel();
+    const QString name = QStringLiteral("Проект ") + QString(5000, QChar(0x0436));
+    const auto created = test::wait(vm->createProject(name, std::nullopt, std::nullopt));
+    QVERIFY(created);
+    test::wait(vm->loadProject(created->id));
+    QVERIFY(test::wait(vm->updateProject(*created, name + QStringLiteral("!"), std::nullopt, std::nullopt)));
+    test::wait(vm->deleteProject(*created));
+    setLogSink(previous);
+    int named = 0;
+    for (const QString& line : lines) {
+      if (!line.contains(QStringLiteral("Проект "))) continue;
+      ++named;
+      QVERIFY2(line.size() < 500, qPrintable(line.left(80)));
+    }
+    QCOMPARE(named, 4);  // created, loaded, updated, deleted
   }
 
   void projectChatsLoadOncePerProject() {

@@ -10,6 +10,7 @@
 #include "chat/FilePreviewCache.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "platform/Clock.h"
+#include "platform/FileNames.h"
 #include "platform/UserDefaults.h"
 #include "StandInServer.h"
 #include "support/TestSupport.h"
@@ -194,6 +195,29 @@ class FileCardTest : public QObject {
     QVERIFY(!f.localFile());
     QCOMPARE(filecard::userImageSource(QUrl("file:///etc/passwd")), QUrl());
     QCOMPARE(filecard::userImageSource(QUrl("https://h/a.png")), QUrl("https://h/a.png"));
+  }
+
+  // The service's name may exceed what a file system holds: the preview is
+  // still kept, under a name cut between characters, its extension whole.
+  void longNamesGetAPreview_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("300 bytes of CJK") << QString(99, QChar(0x6587)) + QStringLiteral(".pdf") << QStringLiteral("文.pdf");
+    QTest::newRow("300 bytes, no extension") << QString(150, QChar(0x0436)) << QStringLiteral("ж");
+  }
+  void longNamesGetAPreview() {
+    QFETCH(QString, name);
+    QFETCH(QString, ending);
+    QVERIFY(filenames::encodedSize(name) >= 300);
+    auto c = card("/files/a/report.pdf", name);
+    QVERIFY(test::wait(c->predownload()));
+    const QString kept = QFileInfo(c->cachedFilePath()).fileName();
+    QVERIFY(filenames::encodedSize(kept) <= filenames::maxNameBytes);
+    QVERIFY2(kept.endsWith(ending), qPrintable(kept));
+    QVERIFY(name.startsWith(kept.chopped(ending.size())));
+    QFile copy(c->cachedFilePath());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("PDF-A"));
   }
 
   void savedNamesNeverOverwrite() {
