@@ -1,5 +1,6 @@
 #include "api/FileDownload.h"
 
+#include "platform/Clock.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
@@ -104,7 +105,11 @@ QCoro::Task<FileDownload> downloadToFile(QNetworkAccessManager& network, QNetwor
   bell.setInterval(0);
   QObject::connect(reply.data(), &QNetworkReply::finished, &bell, qOverload<>(&QTimer::start));
   QObject::connect(reply.data(), &QObject::destroyed, &bell, qOverload<>(&QTimer::start));
-  co_await qCoro(&bell, &QTimer::timeout);
+  // Waited for through a plain one-shot: QCoro hands QTimer's private signal
+  // tag on as a null reference, which the sanitizer run flags.
+  OneShot rung;
+  QObject::connect(&bell, &QTimer::timeout, &rung, &OneShot::fire);
+  if (!rung.done) co_await qCoro(&rung, &OneShot::fired);
   deadlines.stop();
 
   bool complete = false;
