@@ -69,6 +69,7 @@ class MainWindows : public QObject {
     deps.session = session;
     deps.deepLinks = app->deepLinks();
     auto* controller = new MainWindowController(std::move(deps), owner);
+    QObject::connect(controller->chat(), &ChatViewModel::answerFinished, app->reviews(), &ReviewManager::answerFinished);
     // The session adapter goes after the window that uses it.
     session->setParent(controller);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);

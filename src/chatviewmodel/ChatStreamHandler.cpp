@@ -1,7 +1,6 @@
 #include "chatviewmodel/ChatStreamHandler.h"
 
 #include "api/DateFormatters.h"
-#include "app/ReviewManager.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationTracking.h"
@@ -643,8 +642,7 @@ void ChatStreamHandler::onStreamEnd() {
   vm_.stopGenerationHintTimer();
   markGenerationCompleted();
   NotificationCenter::defaultCenter().post(Notifications::didCompleteAIResponse);
-  ReviewManager::shared().recordMessage();
-  ReviewManager::shared().requestReviewIfAppropriate();
+  Q_EMIT vm_.answerFinished();
 }
 
 // ---- timers ----
