@@ -315,6 +315,7 @@ class ChatViewModel : public QObject {
  private:
   // The stream handler writes the cache of the chat its answer belongs to.
   friend class ChatStreamHandler;
+  friend class GenerationSession;
 
   void setupBindings();
   void loadCachedData();
