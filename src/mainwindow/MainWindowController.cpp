@@ -4,6 +4,7 @@
 #include "app/DeepLinkHandler.h"
 #include "composer/ComposerController.h"
 #include "mainwindow/AgentQuickPrompts.h"
+#include "mainwindow/WindowLayout.h"
 #include "composer/FileIntake.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -119,45 +120,46 @@ void MainWindowController::setSelectedSection(SidebarSection section) {
   showAgentOnboardingIfNeeded();
 }
 
-bool MainWindowController::isAgentSide() const {
-  return selectedSection_ == SidebarSection::Agent || selectedSection_ == SidebarSection::AgentSkills;
-}
+bool MainWindowController::isAgentSide() const { return windowlayout::isAgentSide(selectedSection_); }
 
-QString MainWindowController::newChatHelp() const {
-  return selectedSection_ == SidebarSection::Agent ? QStringLiteral("Новая сессия агента") : QStringLiteral("Новый чат");
-}
+QString MainWindowController::newChatHelp() const { return windowlayout::newChatHelp(selectedSection_); }
 
 QVariant MainWindowController::selectedProjectIdValue() const {
   return selectedProjectId_ ? QVariant(*selectedProjectId_) : QVariant();
 }
 
 QString MainWindowController::windowTitle() const {
-  // The open chat names the window only while the chat is what it shows: a
-  // project page or another section is not that chat.
   const auto& active = chat_->activeChat();
-  return active && selectedSection_ == SidebarSection::Chats ? active->name : QStringLiteral("Zorva AI");
+  return windowlayout::windowTitle(selectedSection_, active ? &active->name : nullptr);
 }
 
 bool MainWindowController::runtimeReady() const {
   return agent_.runtime && agent_.runtime->hasBinaries() && !agent_.runtime->isUpdating();
 }
 
-bool MainWindowController::composerVisible() const {
-  if (selectedSection_ == SidebarSection::Chats) return true;
-  return selectedSection_ == SidebarSection::Agent && runtimeReady();
+windowlayout::AgentState MainWindowController::agentState() const {
+  windowlayout::AgentState state;
+  state.present = agent_.workspace != nullptr;
+  state.runtimeReady = runtimeReady();
+  if (agent_.workspace) {
+    state.showSidebar = agent_.workspace->showSidebar();
+    state.hasMessages = agent_.workspace->hasMessages();
+    state.inputEmpty = agent_.workspace->currentInput().isEmpty();
+  }
+  return state;
 }
 
+bool MainWindowController::composerVisible() const { return windowlayout::composerVisible(selectedSection_, agentState()); }
+
 bool MainWindowController::agentPanelVisible() const {
-  return selectedSection_ == SidebarSection::Agent && agent_.workspace && agent_.workspace->showSidebar();
+  return windowlayout::agentPanelVisible(selectedSection_, agentState());
 }
 
 bool MainWindowController::agentPanelControlsVisible() const {
-  return selectedSection_ == SidebarSection::Agent && agent_.workspace;
+  return windowlayout::agentPanelControlsVisible(selectedSection_, agentState());
 }
 
-double MainWindowController::clampAgentPanelWidth(double width) {
-  return std::max(minAgentPanelWidth, std::min(maxAgentPanelWidth, width));
-}
+double MainWindowController::clampAgentPanelWidth(double width) { return windowlayout::clampAgentPanelWidth(width); }
 
 void MainWindowController::setAgentPanelWidth(double width) {
   width = clampAgentPanelWidth(width);
@@ -168,11 +170,7 @@ void MainWindowController::setAgentPanelWidth(double width) {
 }
 
 bool MainWindowController::quickPromptsVisible() const {
-  if (selectedSection_ != SidebarSection::Agent || !agent_.workspace) return false;
-  if (agent_.workspace->hasMessages()) return false;
-  if (!agent_.workspace->currentInput().isEmpty()) return false;
-  if (storedFlag(agentQuickPromptsDismissedKey)) return false;
-  return runtimeReady();
+  return windowlayout::quickPromptsVisible(selectedSection_, agentState(), storedFlag(agentQuickPromptsDismissedKey));
 }
 
 QVariantList MainWindowController::quickPromptsVariant() const {
@@ -183,8 +181,8 @@ QVariantList MainWindowController::quickPromptsVariant() const {
 }
 
 bool MainWindowController::scrollToBottomVisible() const {
-  if (chat_->messages().isEmpty()) return false;
-  return (showScrollToBottom_ && !isInputFocused_) || textArrivingBelow_;
+  return windowlayout::scrollToBottomVisible(!chat_->messages().isEmpty(), showScrollToBottom_, isInputFocused_,
+                                             textArrivingBelow_);
 }
 
 bool MainWindowController::scrollToBottomStreaming() const { return textArrivingBelow_ && scrollToBottomVisible(); }
@@ -264,7 +262,7 @@ void MainWindowController::appear() {
     try {
       if (self) co_await self->startUp(cancelled);
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [HomeView] Start-up failed: ") + QString::fromUtf8(e.what()));
+      logLine(u"❌ [HomeView] Start-up failed: %1", e.what());
     }
   }(this, startUpCancelled_);
 }
@@ -476,7 +474,7 @@ void MainWindowController::selectChatInProjectRecord(const QVariantMap& chat) {
   try {
     selectChatInProject(Chat::fromJson(json::Object(QJsonObject::fromVariantMap(chat))));
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [HomeView] Not a chat record: ") + QString::fromUtf8(e.what()));
+    logLine(u"❌ [HomeView] Not a chat record: %1", e.what());
   }
 }
 

@@ -3,6 +3,7 @@
 #include "agentviewmodel/AgentSeams.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/SidebarSection.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowSeams.h"
 
 #include <QObject>
@@ -88,9 +89,9 @@ class MainWindowController : public QObject {
   static inline const QString hasSeenAgentOnboardingKey = QStringLiteral("hasSeenAgentOnboarding");
   static inline const QString agentQuickPromptsDismissedKey = QStringLiteral("agentQuickPromptsDismissed");
   static inline const QString agentSidebarWidthKey = QStringLiteral("agentSidebarWidth");
-  static constexpr double defaultAgentPanelWidth = 360;
-  static constexpr double minAgentPanelWidth = 300;
-  static constexpr double maxAgentPanelWidth = 600;
+  static constexpr double defaultAgentPanelWidth = windowlayout::defaultAgentPanelWidth;
+  static constexpr double minAgentPanelWidth = windowlayout::minAgentPanelWidth;
+  static constexpr double maxAgentPanelWidth = windowlayout::maxAgentPanelWidth;
 
   struct Dependencies {
     WindowSession* session = nullptr;       // required; not owned
@@ -262,6 +263,7 @@ class MainWindowController : public QObject {
   void setBootstrap(bool running, bool done);
   bool storedFlag(const QString& key) const;
   bool runtimeReady() const;
+  windowlayout::AgentState agentState() const;
 
   WindowSession* session_;
   DeepLinkHandler* deepLinks_;
