@@ -70,12 +70,12 @@ Item {
             imageViewer: Component { ImageViewerOverlay { } }
             imageViewerPresented: ImageViewer.state.isPresented
 
-            // One projects view model per window.
-            ProjectsViewModel { id: windowProjects }
+            // The window's projects, made with the window.
+            readonly property ProjectsViewModel windowProjects: parts ? parts.projects : null
 
             projectsSection: Component {
                 ProjectsSection {
-                    projectsViewModel: windowProjects
+                    projectsViewModel: home.windowProjects
                     chatViewModel: home.controller.chat
                     onChatSectionRequested: home.controller.showChatsFromProject()
                     onProjectOpened: (projectId, name) => home.controller.openProject(projectId, name)
@@ -83,7 +83,7 @@ Item {
             }
             projectDetail: Component {
                 ProjectsSection {
-                    projectsViewModel: windowProjects
+                    projectsViewModel: home.windowProjects
                     chatViewModel: home.controller.chat
                     selectedProjectId: parent ? parent.projectId : null
                     onChatSectionRequested: home.controller.showChatsFromProject()
@@ -102,8 +102,8 @@ Item {
             sidebarContent: Component {
                 SidebarView {
                     id: sidebarView
-                    sidebar: Sidebars.make(home.controller, home.shell, windowProjects)
-                    createProjectSheet: Component { CreateProjectSheet { viewModel: windowProjects } }
+                    sidebar: home.parts ? home.parts.sidebar : null
+                    createProjectSheet: Component { CreateProjectSheet { viewModel: home.windowProjects } }
                     cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.cloneSheet } }
                     importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.importSheet } }
                 }

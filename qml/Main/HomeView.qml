@@ -13,9 +13,10 @@ import Zorva.Transcript
 Rectangle {
     id: root
     objectName: "homeView"
-    // The application object (Zorva.App's AppShell); the window's state is made from it.
+    // The application object (Zorva.App's AppShell); the window's objects are made from it.
     property QtObject shell: null
-    property MainWindowController controller: shell ? MainWindows.make(shell, root) : null
+    property WindowComposition parts: shell ? MainWindows.make(shell, root) : null
+    property MainWindowController controller: parts ? parts.window : null
 
     // ---- views supplied by other areas ----
     property Component sidebarContent: null

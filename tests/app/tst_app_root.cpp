@@ -14,9 +14,12 @@
 #include "app/NotificationTaps.h"
 #include "app/RootRouter.h"
 #include "app/SingleInstance.h"
+#include "app/WindowComposition.h"
 #include "chat/ChatRecords.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/MainWindowController.h"
+#include "projects/ProjectsViewModel.h"
+#include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
@@ -546,6 +549,14 @@ class AppRootTest : public QObject {
     QVERIFY(home);
     auto* controller = home->property("controller").value<MainWindowController*>();
     QVERIFY(controller);
+    // The window's objects are made together, and its finished answers count
+    // towards the review prompt.
+    auto* parts = home->property("parts").value<WindowComposition*>();
+    QVERIFY(parts && parts->sidebar() && parts->projects());
+    QCOMPARE(parts->window(), controller);
+    const qint64 answers = UserDefaults::standard().integer(ReviewManager::messageCountKey).value_or(0);
+    Q_EMIT controller->chat()->answerFinished();
+    QCOMPARE(UserDefaults::standard().integer(ReviewManager::messageCountKey).value_or(0), answers + 1);
     Chat chat;
     chat.id = 9;
     chat.name = QStringLiteral("Отчёт за квартал");

@@ -1,0 +1,51 @@
+#include "app/WindowComposition.h"
+
+#include "agent/AgentProjectStore.h"
+#include "agent/AgentSessionStore.h"
+#include "app/AppShell.h"
+#include "app/AppUpdater.h"
+#include "app/ReviewManager.h"
+#include "git/GitHubAuthService.h"
+#include "mainwindow/MainWindowController.h"
+#include "projects/ProjectsViewModel.h"
+#include "sidebar/ProjectsViewModelSource.h"
+#include "sidebar/SidebarController.h"
+
+namespace zorva {
+
+WindowComposition::WindowComposition(AppShell& app, QObject* owner) : QObject(owner) {
+  auto* session = new AuthWindowSession(*app.auth(), owner);
+  MainWindowController::Dependencies deps;
+  deps.session = session;
+  deps.deepLinks = app.deepLinks();
+  window_ = new MainWindowController(std::move(deps), owner);
+  // The session adapter goes after the window that uses it.
+  session->setParent(window_);
+  QObject::connect(window_->chat(), &ChatViewModel::answerFinished, app.reviews(), &ReviewManager::answerFinished);
+
+  // The projects go after the sidebar that shows them: adopted by the window
+  // once the sidebar is its child.
+  projects_ = new ProjectsViewModel();
+  auto* picker = new ViewFolderPicker(window_);
+  SidebarController::Dependencies sidebar;
+  sidebar.window = window_;
+  sidebar.sessions = &AgentSessionStore::shared();
+  sidebar.folders = &AgentProjectStore::shared();
+  sidebar.projects = new ProjectsViewModelSource(*projects_, window_);
+  sidebar.folderPicker = picker;
+  sidebar.updater = app.updater();
+  sidebar.cloneSheets.github = &GitHubAuthService::shared();
+  QPointer<AppShell> shell(&app);
+  sidebar.openSettings = [shell] {
+    if (shell) shell->openSettings();
+  };
+  sidebar_ = new SidebarController(std::move(sidebar), window_);
+  picker->setParent(sidebar_);
+  projects_->setParent(window_);
+}
+
+MainWindowController* WindowComposition::window() const { return window_; }
+ProjectsViewModel* WindowComposition::projects() const { return projects_; }
+SidebarController* WindowComposition::sidebar() const { return sidebar_; }
+
+}  // namespace zorva
