@@ -13,7 +13,7 @@ Item {
     anchors.fill: parent
     z: 1000
 
-    function close() { sheet.controller.selectedArtifactId = "" }
+    function close() { sheet.controller.sheets.selectedArtifactId = "" }
 
     Rectangle {
         anchors.fill: parent
@@ -31,8 +31,8 @@ Item {
         ArtifactDetailView {
             anchors.fill: parent
             anchors.margins: 1
-            artifactId: sheet.controller.selectedArtifactId
-            initialArtifact: sheet.controller.selectedArtifact
+            artifactId: sheet.controller.sheets.selectedArtifactId
+            initialArtifact: sheet.controller.sheets.selectedArtifact
             viewModel: sheet.controller.chat
             focus: true
             onDismissed: sheet.close()

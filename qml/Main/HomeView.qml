@@ -224,46 +224,46 @@ Rectangle {
     }
     Loader {
         objectName: "settingsSheet"
-        active: root.controller.showingSettings && root.settingsSheet !== null
+        active: root.controller.sheets.showingSettings && root.settingsSheet !== null
         sourceComponent: root.settingsSheet
         readonly property MainWindowController controller: root.controller
     }
     Loader {
         objectName: "modelsSettingsSheet"
-        active: root.controller.showingModelsSettings && root.modelsSettingsSheet !== null
+        active: root.controller.sheets.showingModelsSettings && root.modelsSettingsSheet !== null
         sourceComponent: root.modelsSettingsSheet
         readonly property MainWindowController controller: root.controller
     }
     Loader {
         objectName: "artifactSheet"
-        active: root.controller.selectedArtifactId.length > 0 && root.artifactSheet !== null
+        active: root.controller.sheets.selectedArtifactId.length > 0 && root.artifactSheet !== null
         sourceComponent: root.artifactSheet
         readonly property MainWindowController controller: root.controller
     }
     Loader {
         objectName: "tourSheet"
-        active: (root.controller.showingAppOnboarding || root.controller.showingAgentOnboarding) && root.tourSheet !== null
+        active: (root.controller.sheets.showingAppOnboarding || root.controller.sheets.showingAgentOnboarding) && root.tourSheet !== null
         sourceComponent: root.tourSheet
-        readonly property string kind: root.controller.showingAppOnboarding ? "app" : "agent"
+        readonly property string kind: root.controller.sheets.showingAppOnboarding ? "app" : "agent"
         readonly property MainWindowController controller: root.controller
     }
     Loader {
         objectName: "dictationOnboardingSheet"
-        active: root.controller.showDictationOnboarding && root.dictationOnboardingSheet !== null
+        active: root.controller.sheets.showDictationOnboarding && root.dictationOnboardingSheet !== null
         sourceComponent: root.dictationOnboardingSheet
         readonly property MainWindowController controller: root.controller
     }
     ZorvaProInfoSheet {
         id: proInfo
         objectName: "zorvaProInfoSheet"
-        onClosed: root.controller.showingZorvaProInfo = false
-        onAddModels: root.controller.addModelsFromProInfo()
+        onClosed: root.controller.sheets.showingZorvaProInfo = false
+        onAddModels: root.controller.sheets.addModelsFromProInfo()
     }
     Connections {
-        target: root.controller
-        function onSheetsChanged() {
-            if (root.controller.showingZorvaProInfo && !proInfo.visible) proInfo.open()
-            else if (!root.controller.showingZorvaProInfo && proInfo.visible) proInfo.close()
+        target: root.controller ? root.controller.sheets : null
+        function onChanged() {
+            if (root.controller.sheets.showingZorvaProInfo && !proInfo.visible) proInfo.open()
+            else if (!root.controller.sheets.showingZorvaProInfo && proInfo.visible) proInfo.close()
         }
     }
 }

@@ -43,6 +43,13 @@ struct AgentWorkspaceForeign {
   QML_UNCREATABLE("the window's agent")
 };
 
+struct WindowSheetsForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::WindowSheets)
+  QML_NAMED_ELEMENT(WindowSheets)
+  QML_UNCREATABLE("the window's sheets and tours")
+};
+
 struct WindowCompositionForeign {
   Q_GADGET
   QML_FOREIGN(zorva::WindowComposition)

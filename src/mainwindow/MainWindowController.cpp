@@ -45,6 +45,7 @@ MainWindowController::MainWindowController(Dependencies deps, QObject* parent)
   Q_ASSERT(session_);
   if (!deps.chat.clock) deps.chat.clock = clock_;
   chat_ = std::make_unique<ChatViewModel>(deps.chat);
+  sheets_ = new WindowSheets(*defaults_, *clock_, this);
   intake_ = new FileIntake(*chat_, this);
   QObject::connect(intake_, &FileIntake::fileAdded, this, [this] { Q_EMIT inputFocusRequested(); });
   ComposerController::Dependencies composerDeps;
@@ -82,11 +83,11 @@ void MainWindowController::installHandlers() {
   if (agent_.runtime)
     QObject::connect(agent_.runtime, &AgentRuntime::changed, this, &MainWindowController::onRuntimeChanged);
   center.observe(Notifications::showAppOnboarding, this, [this](const Notification&) {
-    setShowingAppOnboarding(true);
+    sheets_->setShowingAppOnboarding(true);
   });
   center.observe(Notifications::showAgentOnboarding, this, [this](const Notification&) {
     setSelectedSection(SidebarSection::Agent);
-    setShowingAgentOnboarding(true);
+    sheets_->setShowingAgentOnboarding(true);
   });
   center.observe(Notifications::didCompleteAIResponse, this, [this](const Notification&) {
     [](QPointer<WindowSession> session) -> QCoro::Task<void> {
@@ -219,32 +220,7 @@ void MainWindowController::setInputBarHeight(double height) {
 
 bool MainWindowController::storedFlag(const QString& key) const { return defaults_->boolean(key).value_or(false); }
 
-#define ZORVA_SHEET_SETTER(setter, member) \
-  void MainWindowController::setter(bool on) { \
-    if (on == member) return; \
-    member = on; \
-    Q_EMIT sheetsChanged(); \
-  }
-ZORVA_SHEET_SETTER(setShowingSettings, showingSettings_)
-ZORVA_SHEET_SETTER(setShowingModelsSettings, showingModelsSettings_)
-ZORVA_SHEET_SETTER(setShowingZorvaProInfo, showingZorvaProInfo_)
-ZORVA_SHEET_SETTER(setShowingAppOnboarding, showingAppOnboarding_)
-ZORVA_SHEET_SETTER(setShowingAgentOnboarding, showingAgentOnboarding_)
-ZORVA_SHEET_SETTER(setShowDictationPromo, showDictationPromo_)
-#undef ZORVA_SHEET_SETTER
-
-void MainWindowController::setSelectedArtifactId(const QString& id) {
-  if (id == selectedArtifactId_) return;
-  selectedArtifactId_ = id;
-  if (id.isEmpty()) selectedArtifact_.clear();
-  Q_EMIT sheetsChanged();
-}
-
-void MainWindowController::openArtifact(const QString& id, const QVariantMap& artifact) {
-  selectedArtifact_ = artifact;
-  if (id == selectedArtifactId_) return Q_EMIT sheetsChanged();
-  setSelectedArtifactId(id);
-}
+void MainWindowController::openArtifact(const QString& id, const QVariantMap& artifact) { sheets_->openArtifact(id, artifact); }
 
 void MainWindowController::setBootstrap(bool running, bool done) {
   if (running == isBootstrapping_ && done == didBootstrap_) return;
@@ -306,16 +282,13 @@ QCoro::Task<void> MainWindowController::bootstrapChatDataIfNeeded(bool force, st
 }
 
 void MainWindowController::showAppOnboardingIfNeeded() {
-  if (!session_->isAuthenticated() || storedFlag(hasSeenAppOnboardingKey)) return;
-  if (showingAppOnboarding_ || showingAgentOnboarding_) return;
-  setShowingAppOnboarding(true);
+  if (session_->isAuthenticated()) sheets_->offerAppOnboarding();
 }
 
 void MainWindowController::showAgentOnboardingIfNeeded() {
   if (!session_->isAuthenticated() || selectedSection_ != SidebarSection::Agent) return;
   if (!agent_.runtime || !agent_.runtime->hasBinaries() || agent_.runtime->isUpdating()) return;
-  if (storedFlag(hasSeenAgentOnboardingKey) || showingAppOnboarding_ || showingAgentOnboarding_) return;
-  setShowingAgentOnboarding(true);
+  sheets_->offerAgentOnboarding();
 }
 
 void MainWindowController::setupImagePasteMonitor() {
@@ -516,39 +489,10 @@ void MainWindowController::dismissQuickPrompts() {
   Q_EMIT layoutChanged();
 }
 
-void MainWindowController::addModelsFromProInfo() {
-  setShowingZorvaProInfo(false);
-  // The models settings open once the information sheet has gone.
-  clock_->schedule(std::chrono::milliseconds(300), this, [this] { setShowingModelsSettings(true); });
-}
-
-void MainWindowController::appOnboardingCompleted() {
-  defaults_->set(hasSeenAppOnboardingKey, true);
-  setShowingAppOnboarding(false);
-}
-
 void MainWindowController::appOnboardingPrimaryAction() {
   setSelectedSection(SidebarSection::Chats);
   chat_->createChat();
   clock_->schedule(std::chrono::milliseconds(250), this, [this] { Q_EMIT inputFocusRequested(); });
-}
-
-void MainWindowController::agentOnboardingCompleted() {
-  defaults_->set(hasSeenAgentOnboardingKey, true);
-  setShowingAgentOnboarding(false);
-}
-
-void MainWindowController::requestDictationOnboarding() {
-  if (showDictationOnboarding_) return;
-  showDictationOnboarding_ = true;
-  Q_EMIT sheetsChanged();
-}
-
-void MainWindowController::dictationOnboardingClosed() {
-  showDictationOnboarding_ = false;
-  // The card may come back while dictation still needs setting up.
-  showDictationPromo_ = true;
-  Q_EMIT sheetsChanged();
 }
 
 // ---- drop and paste ------------------------------------------------------------------

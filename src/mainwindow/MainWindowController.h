@@ -5,6 +5,7 @@
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowSeams.h"
+#include "mainwindow/WindowSheets.h"
 
 #include <QObject>
 #include <QString>
@@ -69,24 +70,13 @@ class MainWindowController : public QObject {
   Q_PROPERTY(double inputBarHeight READ inputBarHeight WRITE setInputBarHeight NOTIFY layoutChanged)
 
   // Sheets and tours.
-  Q_PROPERTY(bool showingSettings READ showingSettings WRITE setShowingSettings NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showingModelsSettings READ showingModelsSettings WRITE setShowingModelsSettings NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showingZorvaProInfo READ showingZorvaProInfo WRITE setShowingZorvaProInfo NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showingAppOnboarding READ showingAppOnboarding NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showingAgentOnboarding READ showingAgentOnboarding NOTIFY sheetsChanged)
-  Q_PROPERTY(QString selectedArtifactId READ selectedArtifactId WRITE setSelectedArtifactId NOTIFY sheetsChanged)
-  // The artifact as it was when its card was opened (the detail sheet's first content).
-  Q_PROPERTY(QVariantMap selectedArtifact READ selectedArtifact NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showDictationPromo READ showDictationPromo WRITE setShowDictationPromo NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showDictationOnboarding READ showDictationOnboarding NOTIFY sheetsChanged)
+  Q_PROPERTY(zorva::WindowSheets* sheets READ sheets CONSTANT)
 
   Q_PROPERTY(bool isBootstrappingChatData READ isBootstrappingChatData NOTIFY bootstrapChanged)
   Q_PROPERTY(bool didBootstrapChatData READ didBootstrapChatData NOTIFY bootstrapChanged)
 
  public:
   // Stored settings of the main window, shared by all windows.
-  static inline const QString hasSeenAppOnboardingKey = QStringLiteral("hasSeenAppOnboarding");
-  static inline const QString hasSeenAgentOnboardingKey = QStringLiteral("hasSeenAgentOnboarding");
   static inline const QString agentQuickPromptsDismissedKey = QStringLiteral("agentQuickPromptsDismissed");
   static inline const QString agentSidebarWidthKey = QStringLiteral("agentSidebarWidth");
   static constexpr double defaultAgentPanelWidth = windowlayout::defaultAgentPanelWidth;
@@ -151,21 +141,7 @@ class MainWindowController : public QObject {
   double inputBarHeight() const { return inputBarHeight_; }
   void setInputBarHeight(double height);
 
-  bool showingSettings() const { return showingSettings_; }
-  void setShowingSettings(bool on);
-  bool showingModelsSettings() const { return showingModelsSettings_; }
-  void setShowingModelsSettings(bool on);
-  bool showingZorvaProInfo() const { return showingZorvaProInfo_; }
-  void setShowingZorvaProInfo(bool on);
-  bool showingAppOnboarding() const { return showingAppOnboarding_; }
-  bool showingAgentOnboarding() const { return showingAgentOnboarding_; }
-  QString selectedArtifactId() const { return selectedArtifactId_; }
-  // An empty id closes the artifact sheet.
-  void setSelectedArtifactId(const QString& id);
-  QVariantMap selectedArtifact() const { return selectedArtifact_; }
-  bool showDictationPromo() const { return showDictationPromo_; }
-  void setShowDictationPromo(bool on);
-  bool showDictationOnboarding() const { return showDictationOnboarding_; }
+  WindowSheets* sheets() const { return sheets_; }
 
   bool isBootstrappingChatData() const { return isBootstrapping_; }
   bool didBootstrapChatData() const { return didBootstrap_; }
@@ -215,13 +191,8 @@ class MainWindowController : public QObject {
   Q_INVOKABLE void scrollToBottomPressed();
   Q_INVOKABLE void chooseQuickPrompt(int index);
   Q_INVOKABLE void dismissQuickPrompts();
-  // The auto-model sheet's "Добавить нейросети".
-  Q_INVOKABLE void addModelsFromProInfo();
-  Q_INVOKABLE void appOnboardingCompleted();
+  // The app tour's own button: a new chat, ready for typing.
   Q_INVOKABLE void appOnboardingPrimaryAction();
-  Q_INVOKABLE void agentOnboardingCompleted();
-  Q_INVOKABLE void requestDictationOnboarding();
-  Q_INVOKABLE void dictationOnboardingClosed();
 
   // ---- drop and paste ----
   Q_INVOKABLE bool canAcceptDrop(const QStringList& formats) const;
@@ -242,7 +213,6 @@ class MainWindowController : public QObject {
   void windowTitleChanged();
   void layoutChanged();
   void agentPanelWidthChanged();
-  void sheetsChanged();
   void bootstrapChanged();
   // The composer's text field should take the keyboard focus now.
   void inputFocusRequested();
@@ -258,8 +228,6 @@ class MainWindowController : public QObject {
   void onPendingChatId();
   void onShouldFocusInput();
   void onRuntimeChanged();
-  void setShowingAppOnboarding(bool on);
-  void setShowingAgentOnboarding(bool on);
   void setBootstrap(bool running, bool done);
   bool storedFlag(const QString& key) const;
   bool runtimeReady() const;
@@ -275,6 +243,7 @@ class MainWindowController : public QObject {
   std::unique_ptr<ChatViewModel> chat_;
   FileIntake* intake_ = nullptr;
   ComposerController* composer_ = nullptr;
+  WindowSheets* sheets_ = nullptr;
   PasteKeyMonitor* pasteMonitor_ = nullptr;
   std::shared_ptr<bool> startUpCancelled_;
 
@@ -288,15 +257,6 @@ class MainWindowController : public QObject {
   bool isInputFocused_ = false;
   bool isInputDropTargeted_ = false;
   double inputBarHeight_ = 0;
-  bool showingSettings_ = false;
-  bool showingModelsSettings_ = false;
-  bool showingZorvaProInfo_ = false;
-  bool showingAppOnboarding_ = false;
-  bool showingAgentOnboarding_ = false;
-  QString selectedArtifactId_;
-  QVariantMap selectedArtifact_;
-  bool showDictationPromo_ = true;
-  bool showDictationOnboarding_ = false;
   bool isBootstrapping_ = false;
   bool didBootstrap_ = false;
 };

@@ -118,8 +118,8 @@ class ComposerBarTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    UserDefaults::standard().set(MainWindowController::hasSeenAppOnboardingKey, true);
-    UserDefaults::standard().set(MainWindowController::hasSeenAgentOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
     UserDefaults::standard().remove(models::lastSelectedModelKey);
     QVERIFY(f.start());
     f.runtime.set(true, false);

@@ -88,8 +88,8 @@ class HomeViewTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    UserDefaults::standard().set(MainWindowController::hasSeenAppOnboardingKey, true);
-    UserDefaults::standard().set(MainWindowController::hasSeenAgentOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
     UserDefaults::standard().remove(MainWindowController::agentQuickPromptsDismissedKey);
     QVERIFY(f.start());
     for (const QString& name : {QStringLiteral("Рецепт борща"), QStringLiteral("План поездки"), QStringLiteral("Код на Python")})
@@ -234,19 +234,19 @@ class HomeViewTest : public QObject {
   void autoModelSheet() {
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     open(false);
-    controller->setShowingZorvaProInfo(true);
+    controller->sheets()->setShowingZorvaProInfo(true);
     QQuickItem* add = nullptr;
     QVERIFY(spinUntil([&] { return (add = item(QStringLiteral("addModelsButton"))) && shown(add); }));
     screenshot(QStringLiteral("home-automodel-dark"));
     click(QStringLiteral("addModelsButton"));
-    QVERIFY(!controller->showingZorvaProInfo());
+    QVERIFY(!controller->sheets()->showingZorvaProInfo());
     f.screen.clock.advance(0.3);
-    QVERIFY(controller->showingModelsSettings());
+    QVERIFY(controller->sheets()->showingModelsSettings());
     // Escape closes it.
-    controller->setShowingZorvaProInfo(true);
+    controller->sheets()->setShowingZorvaProInfo(true);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("addModelsButton"))); }));
     QTest::keyClick(window, Qt::Key_Escape);
-    QVERIFY(spinUntil([&] { return !controller->showingZorvaProInfo(); }));
+    QVERIFY(spinUntil([&] { return !controller->sheets()->showingZorvaProInfo(); }));
   }
 
   void generationErrorUnderTheAnswer_data() { screenshots_data(); }

@@ -22,8 +22,8 @@ class MainWindowTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    UserDefaults::standard().remove(MainWindowController::hasSeenAppOnboardingKey);
-    UserDefaults::standard().remove(MainWindowController::hasSeenAgentOnboardingKey);
+    UserDefaults::standard().remove(WindowSheets::hasSeenAppOnboardingKey);
+    UserDefaults::standard().remove(WindowSheets::hasSeenAgentOnboardingKey);
     UserDefaults::standard().remove(MainWindowController::agentQuickPromptsDismissedKey);
     UserDefaults::standard().remove(MainWindowController::agentSidebarWidthKey);
     DeepLinkHandler::shared().setPendingChatId(std::nullopt);
@@ -42,8 +42,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(count(f.log, QStringLiteral("getChats")), 1);
     QVERIFY(!f.log.contains(QStringLiteral("checkAuth")));  // already signed in
     QCOMPARE(w->chat()->chats().size(), 2);
-    QVERIFY(w->showingAppOnboarding());  // no delay on a first start
-    QVERIFY(!w->showingAgentOnboarding());
+    QVERIFY(w->sheets()->showingAppOnboarding());  // no delay on a first start
+    QVERIFY(!w->sheets()->showingAgentOnboarding());
 
     // A second appearance does not load again; a forced bootstrap does.
     w->appear();
@@ -55,11 +55,11 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->isBootstrappingChatData());
 
     // The tour seen once is not offered again, in any window.
-    w->appOnboardingCompleted();
+    w->sheets()->appOnboardingCompleted();
     auto second = f.makeWindow();
     second->appear();
     bootstrapped(*second);
-    QVERIFY(!second->showingAppOnboarding());
+    QVERIFY(!second->sheets()->showingAppOnboarding());
   }
 
   void forcedBootstrapDuringALoadIsDropped() {
@@ -85,7 +85,7 @@ class MainWindowTest : public QObject {
     f.backend->release();
     QVERIFY(spinUntil([&] { return !w->isBootstrappingChatData(); }));
     QVERIFY(!w->didBootstrapChatData());
-    QVERIFY(!w->showingAppOnboarding());  // the rest of the start-up did not run
+    QVERIFY(!w->sheets()->showingAppOnboarding());  // the rest of the start-up did not run
     // The next appearance loads again.
     w->appear();
     bootstrapped(*w);
@@ -138,7 +138,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->didBootstrapChatData(), bootstrapped);
     QCOMPARE(count(f.log, QStringLiteral("getChats")), 1);
     QCOMPARE(f.log.contains(QStringLiteral("disconnect")), reconnected);
-    QCOMPARE(w->showingAppOnboarding(), tour);
+    QCOMPARE(w->sheets()->showingAppOnboarding(), tour);
     QCOMPARE(w->chat()->chats().size(), 2);  // the list arrived in every case
   }
 
@@ -151,7 +151,7 @@ class MainWindowTest : public QObject {
     QTest::qWait(100);
     QCOMPARE(f.log, CallLog{QStringLiteral("checkAuth")});
     QVERIFY(!w->didBootstrapChatData());
-    QVERIFY(!w->showingAppOnboarding());
+    QVERIFY(!w->sheets()->showingAppOnboarding());
   }
 
   // ---- handlers ---------------------------------------------------------------------
@@ -192,7 +192,7 @@ class MainWindowTest : public QObject {
     if (expected.contains(QStringLiteral("getChats"))) {
       bootstrapped(*w);
       // The tour comes with a sign-in (also one made by the session check).
-      QCOMPARE(w->showingAppOnboarding(), !signedIn);
+      QCOMPARE(w->sheets()->showingAppOnboarding(), !signedIn);
     }
   }
 
@@ -254,25 +254,25 @@ class MainWindowTest : public QObject {
   }
 
   void toursFromNotificationsAndTheAgentSection() {
-    UserDefaults::standard().set(MainWindowController::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
     auto w = f.makeWindow(true);
     w->appear();
     bootstrapped(*w);
-    QVERIFY(!w->showingAppOnboarding());
+    QVERIFY(!w->sheets()->showingAppOnboarding());
     // The agent tour waits for the runtime.
     w->setSelectedSection(SidebarSection::Agent);
-    QVERIFY(!w->showingAgentOnboarding());
+    QVERIFY(!w->sheets()->showingAgentOnboarding());
     f.runtime.set(true, false);
-    QVERIFY(w->showingAgentOnboarding());
-    w->agentOnboardingCompleted();
-    QVERIFY(UserDefaults::standard().boolean(MainWindowController::hasSeenAgentOnboardingKey).value_or(false));
+    QVERIFY(w->sheets()->showingAgentOnboarding());
+    w->sheets()->agentOnboardingCompleted();
+    QVERIFY(UserDefaults::standard().boolean(WindowSheets::hasSeenAgentOnboardingKey).value_or(false));
     // The notifications raise the tours without their tests.
     w->setSelectedSection(SidebarSection::Chats);
     NotificationCenter::defaultCenter().post(Notifications::showAgentOnboarding);
     QCOMPARE(w->selectedSection(), SidebarSection::Agent);
-    QVERIFY(w->showingAgentOnboarding());
+    QVERIFY(w->sheets()->showingAgentOnboarding());
     NotificationCenter::defaultCenter().post(Notifications::showAppOnboarding);
-    QVERIFY(w->showingAppOnboarding());
+    QVERIFY(w->sheets()->showingAppOnboarding());
   }
 
   // ---- layout rules -----------------------------------------------------------------
@@ -419,7 +419,7 @@ class MainWindowTest : public QObject {
   void quickPrompts() {
     auto w = f.makeWindow(true);
     f.runtime.set(true, false);
-    UserDefaults::standard().set(MainWindowController::hasSeenAgentOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
     QVERIFY(!w->quickPromptsVisible());  // chats section
     w->setSelectedSection(SidebarSection::Agent);
     QVERIFY(w->quickPromptsVisible());
@@ -512,34 +512,34 @@ class MainWindowTest : public QObject {
   void artifactSheetSelection() {
     auto w = f.makeWindow();
     w->openArtifact(QStringLiteral("a1"), {{QStringLiteral("title"), QStringLiteral("План")}});
-    QCOMPARE(w->selectedArtifactId(), QStringLiteral("a1"));
-    QCOMPARE(w->selectedArtifact().value(QStringLiteral("title")).toString(), QStringLiteral("План"));
+    QCOMPARE(w->sheets()->selectedArtifactId(), QStringLiteral("a1"));
+    QCOMPARE(w->sheets()->selectedArtifact().value(QStringLiteral("title")).toString(), QStringLiteral("План"));
     // Another artifact replaces the content; closing clears both.
     w->openArtifact(QStringLiteral("a2"), {{QStringLiteral("title"), QStringLiteral("Код")}});
-    QCOMPARE(w->selectedArtifact().value(QStringLiteral("title")).toString(), QStringLiteral("Код"));
-    w->setSelectedArtifactId(QString());
-    QVERIFY(w->selectedArtifact().isEmpty());
+    QCOMPARE(w->sheets()->selectedArtifact().value(QStringLiteral("title")).toString(), QStringLiteral("Код"));
+    w->sheets()->setSelectedArtifactId(QString());
+    QVERIFY(w->sheets()->selectedArtifact().isEmpty());
   }
 
   void proInfoLeadsToTheModelsSettings() {
     auto w = f.makeWindow();
-    w->setShowingZorvaProInfo(true);
-    w->addModelsFromProInfo();
-    QVERIFY(!w->showingZorvaProInfo());
-    QVERIFY(!w->showingModelsSettings());
+    w->sheets()->setShowingZorvaProInfo(true);
+    w->sheets()->addModelsFromProInfo();
+    QVERIFY(!w->sheets()->showingZorvaProInfo());
+    QVERIFY(!w->sheets()->showingModelsSettings());
     f.screen.clock.advance(0.3);
-    QVERIFY(w->showingModelsSettings());
+    QVERIFY(w->sheets()->showingModelsSettings());
   }
 
   void dictationOnboardingBringsThePromoBack() {
     auto w = f.makeWindow();
-    QVERIFY(w->showDictationPromo());
-    w->setShowDictationPromo(false);
-    w->requestDictationOnboarding();
-    QVERIFY(w->showDictationOnboarding());
-    w->dictationOnboardingClosed();
-    QVERIFY(!w->showDictationOnboarding());
-    QVERIFY(w->showDictationPromo());
+    QVERIFY(w->sheets()->showDictationPromo());
+    w->sheets()->setShowDictationPromo(false);
+    w->sheets()->requestDictationOnboarding();
+    QVERIFY(w->sheets()->showDictationOnboarding());
+    w->sheets()->dictationOnboardingClosed();
+    QVERIFY(!w->sheets()->showDictationOnboarding());
+    QVERIFY(w->sheets()->showDictationPromo());
   }
 
   void menuNewChatStartsANewChat() {

@@ -68,8 +68,8 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
 
  private Q_SLOTS:
   void init() {
-    UserDefaults::standard().set(MainWindowController::hasSeenAppOnboardingKey, true);
-    UserDefaults::standard().set(MainWindowController::hasSeenAgentOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
   }
   void cleanup() {
     closeView();

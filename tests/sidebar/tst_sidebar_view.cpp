@@ -40,8 +40,8 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
 
  private Q_SLOTS:
   void init() {
-    UserDefaults::standard().set(MainWindowController::hasSeenAppOnboardingKey, true);
-    UserDefaults::standard().set(MainWindowController::hasSeenAgentOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
     QVERIFY(f.start());
     // The sessions are made an hour before the window opens.
     f.window.screen.clock.nowValue = QDateTime(QDate(2026, 1, 15), QTime(9, 5), Qt::UTC).toSecsSinceEpoch();
