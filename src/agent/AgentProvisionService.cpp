@@ -4,13 +4,27 @@
 #include "api/APIError.h"
 #include "platform/AppInfo.h"
 #include "platform/Background.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QHostAddress>
 #include <QJsonObject>
 
+#include <qcoro/qcorosignal.h>
+
 namespace zorva {
+
+bool mayCarryProxyToken(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("https")) return true;
+  if (scheme != QLatin1String("http")) return false;
+  const QString host = url.host();
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
 
 AgentProvisionResponse AgentProvisionResponse::fromJson(const json::Object& o) {
   return {o.required<QString>(QStringLiteral("proxyToken")), o.required<QString>(QStringLiteral("proxyUrl")),
@@ -81,7 +95,34 @@ QCoro::Task<std::optional<ProxyCredentials>> AgentProvisionService::proxyCredent
   co_return co_await runInBackground(std::move(work));
 }
 
+struct AgentProvisionService::Flight {
+  OneShot done;
+  std::optional<AgentProvisionResponse> result;
+  std::exception_ptr error;
+};
+
 QCoro::Task<AgentProvisionResponse> AgentProvisionService::provision() {
+  if (std::shared_ptr<Flight> joined = flight_) {
+    if (!joined->done.done) co_await qCoro(&joined->done, &OneShot::fired);
+    if (joined->error) std::rethrow_exception(joined->error);
+    const AgentProvisionResponse shared = *joined->result;
+    co_return shared;
+  }
+  auto flight = std::make_shared<Flight>();
+  flight_ = flight;
+  try {
+    flight->result = co_await provisionOnce();
+  } catch (...) {
+    flight->error = std::current_exception();
+  }
+  if (flight_ == flight) flight_.reset();
+  flight->done.fire();
+  if (flight->error) std::rethrow_exception(flight->error);
+  const AgentProvisionResponse response = *flight->result;
+  co_return response;
+}
+
+QCoro::Task<AgentProvisionResponse> AgentProvisionService::provisionOnce() {
   auto loadAll = [this]() -> std::optional<AgentProvisionResponse> {
     const auto token = loadString(tokenAccount);
     const auto url = loadString(urlAccount);
