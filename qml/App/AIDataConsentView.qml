@@ -244,7 +244,7 @@ Popup {
                     font.pixelSize: 12
                     color: ZorvaColor.textSecondary
                 }
-                MacHoverBackground {
+                HoverBackground {
                     cornerRadius: 6
                     hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
                     pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
@@ -274,7 +274,7 @@ Popup {
                     font.weight: Font.Medium
                     color: ZorvaColor.primaryButtonText
                 }
-                MacHoverScale { id: acceptHover; scaleFactor: 1.02; hoveredOpacity: 0.88 }
+                HoverScale { id: acceptHover; scaleFactor: 1.02; hoveredOpacity: 0.88 }
                 FocusRing { cornerRadius: 6 }
                 onClicked: sheet.consent.accept()
             }

@@ -24,7 +24,7 @@ PlainButton {
                 anchors.centerIn: parent
                 systemName: root.iconName
                 size: 24
-                color: root.isSelected ? ZorvaColor.iOSBlue : ZorvaColor.textPrimary
+                color: root.isSelected ? ZorvaColor.accentBlue : ZorvaColor.textPrimary
             }
         }
         ColumnLayout {
@@ -35,7 +35,7 @@ PlainButton {
                 text: root.title
                 textFormat: Text.PlainText
                 font: ZorvaFont.body
-                color: root.isSelected ? ZorvaColor.iOSBlue : ZorvaColor.textPrimary
+                color: root.isSelected ? ZorvaColor.accentBlue : ZorvaColor.textPrimary
                 elide: Text.ElideRight
             }
             Text {
@@ -52,7 +52,7 @@ PlainButton {
             visible: root.isSelected
             systemName: "checkmark"
             size: 18
-            color: ZorvaColor.iOSBlue
+            color: ZorvaColor.accentBlue
         }
     }
     FocusRing { cornerRadius: 8 }

@@ -22,7 +22,7 @@ PlainButton {
             Layout.alignment: Qt.AlignHCenter
             systemName: root.iconName
             size: 24
-            color: ZorvaColor.iOSBlue
+            color: ZorvaColor.accentBlue
         }
         Text {
             Layout.alignment: Qt.AlignHCenter

@@ -38,9 +38,9 @@ Item {
         implicitHeight: column.implicitHeight
         height: implicitHeight
         radius: 16
-        color: composerBar.dropTargeted ? ZorvaColor.withOpacity(ZorvaColor.iOSBlue, 0.15) : ZorvaColor.inputBackground
+        color: composerBar.dropTargeted ? ZorvaColor.withOpacity(ZorvaColor.accentBlue, 0.15) : ZorvaColor.inputBackground
         border.width: composerBar.dropTargeted ? 2 : 1
-        border.color: composerBar.dropTargeted ? ZorvaColor.iOSBlue : ZorvaColor.border
+        border.color: composerBar.dropTargeted ? ZorvaColor.accentBlue : ZorvaColor.border
         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
         Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 

@@ -19,7 +19,7 @@ Rectangle {
         AppIcon {
             systemName: root.composer ? root.composer.modeChipIcon : ""
             size: 16
-            color: ZorvaColor.iOSBlue
+            color: ZorvaColor.accentBlue
         }
         Text {
             objectName: "modeChipTitle"
@@ -28,7 +28,7 @@ Rectangle {
             font.family: ZorvaFont.family
             font.pixelSize: 16
             font.weight: Font.Medium
-            color: ZorvaColor.iOSBlue
+            color: ZorvaColor.accentBlue
         }
         PlainButton {
             objectName: "modeChipRemove"
@@ -36,7 +36,7 @@ Rectangle {
             implicitHeight: 20
             Accessible.name: "Убрать режим"
             contentItem: Item {
-                AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: 12; color: ZorvaColor.iOSBlue }
+                AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: 12; color: ZorvaColor.accentBlue }
             }
             FocusRing { cornerRadius: 10 }
             onClicked: root.composer.clearMode()

@@ -8,13 +8,15 @@ import Zorva.Git
 // clone goes into a subfolder named after the repository. While git works
 // the sheet shows its progress; a failure shows git's words in red and the
 // form stays as it was. Success closes the sheet.
-GitSheet {
+ZorvaSheet {
     id: sheet
     objectName: "cloneRepoSheet"
     required property CloneRepoSheetModel form
     title: "Клонировать репозиторий"
-    sheetWidth: 480
-    sheetHeight: 420
+    leadingTitle: true
+    cancelText: "Отмена"
+    preferredWidth: 480
+    preferredHeight: 420
     contentSpacing: 16
 
     onOpened: urlField.forceActiveFocus()
@@ -110,7 +112,7 @@ GitSheet {
         }
     }
 
-    actions: CloneButton {
+    buttons: CloneButton {
         objectName: "cloneButton"
         ready: sheet.form.canClone
         busy: sheet.form.isCloning

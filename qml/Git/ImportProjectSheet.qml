@@ -9,13 +9,15 @@ import Zorva.Git
 // the SSH configuration). The address and the folder are shared by both
 // clone modes; a clone keeps running, with its progress, whatever mode is
 // shown. A ready folder closes the sheet.
-GitSheet {
+ZorvaSheet {
     id: sheet
     objectName: "importProjectSheet"
     required property ImportProjectSheetModel form
     title: "Импорт проекта"
-    sheetWidth: 520
-    sheetHeight: 480
+    leadingTitle: true
+    cancelText: "Отмена"
+    preferredWidth: 520
+    preferredHeight: 480
     contentSpacing: 12
 
     onOpened: focusMode()
@@ -241,7 +243,7 @@ GitSheet {
         color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
     }
 
-    actions: CloneButton {
+    buttons: CloneButton {
         objectName: "cloneButton"
         visible: sheet.form.showsCloneButton
         ready: sheet.form.canClone

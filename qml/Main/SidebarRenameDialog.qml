@@ -46,7 +46,7 @@ Dialog {
         background: Rectangle {
             radius: 6
             color: ZorvaColor.inputBackground
-            border.color: field.activeFocus ? ZorvaColor.iOSBlue : ZorvaColor.border
+            border.color: field.activeFocus ? ZorvaColor.accentBlue : ZorvaColor.border
         }
         onTextEdited: dialog.edited(text)
         Keys.onReturnPressed: dialog.save()

@@ -203,7 +203,7 @@ Item {
                     color: ZorvaColor.textPrimary
                 }
             }
-            MacHoverBackground {
+            HoverBackground {
                 cornerRadius: 0
                 hoverColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.15)
                 pressedColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.2)

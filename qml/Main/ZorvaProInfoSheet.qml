@@ -59,7 +59,7 @@ Popup {
                         color: ZorvaColor.textPrimary
                     }
                 }
-                MacHoverBackground { cornerRadius: 6 }
+                HoverBackground { cornerRadius: 6 }
                 FocusRing { cornerRadius: 6 }
                 onClicked: sheet.close()
             }

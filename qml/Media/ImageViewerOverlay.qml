@@ -192,7 +192,7 @@ FocusScope {
             radius: 6; color: Qt.rgba(0, 0, 0, 0.4)
             Text { id: counterText; anchors.centerIn: parent; text: viewer.counterText; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 12; font.weight: Font.Medium }
         }
-        MacCloseButton {
+        ViewerCloseButton {
             objectName: "closeButton"
             anchors.right: parent.right; anchors.top: parent.top; anchors.rightMargin: 16; anchors.topMargin: 12
             onClicked: controller.dismissViewer(false)
@@ -208,13 +208,13 @@ FocusScope {
                 id: bar
                 anchors.centerIn: parent
                 spacing: 2
-                MacImageActionButton { objectName: "editButton"; visible: !viewer.isVideo; icon: "pencil"; label: "Изменить"; disabled: !controller.canEdit; onClicked: controller.edit(false) }
+                ViewerActionButton { objectName: "editButton"; visible: !viewer.isVideo; icon: "pencil"; label: "Изменить"; disabled: !controller.canEdit; onClicked: controller.edit(false) }
                 BarDivider { visible: !viewer.isVideo }
-                MacImageActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }
+                ViewerActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }
                 BarDivider { visible: !viewer.isVideo }
-                MacImageActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: viewer.isVideo ? videoDialog.open() : imageDialog.open() }
+                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: viewer.isVideo ? videoDialog.open() : imageDialog.open() }
                 BarDivider { }
-                MacImageActionButton {
+                ViewerActionButton {
                     objectName: "copyButton"
                     icon: controller.showCopySuccess ? "checkmark" : "doc.on.doc"
                     label: controller.showCopySuccess ? "Скопировано!" : "Копировать"

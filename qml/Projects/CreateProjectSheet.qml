@@ -7,12 +7,14 @@ import Zorva.Projects
 // Creates a project from a name and an optional description. The name field
 // takes the focus at once; "Создать" works while the trimmed name is not
 // empty and no creation runs. A failed creation keeps the sheet open.
-SheetFrame {
+ZorvaSheet {
     id: sheet
     objectName: "createProjectSheet"
     required property ProjectsViewModel viewModel
     title: "Новый проект"
-    width: 400
+    preferredWidth: 400
+    contentSpacing: 12
+    cancelText: "Отмена"
 
     CreateProjectForm {
         id: form
@@ -78,11 +80,6 @@ SheetFrame {
     }
 
     buttons: [
-        SheetButton {
-            objectName: "cancelButton"
-            text: "Отмена"
-            onClicked: sheet.close()
-        },
         SheetButton {
             objectName: "createButton"
             primary: true

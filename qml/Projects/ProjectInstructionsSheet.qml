@@ -8,14 +8,16 @@ import Zorva.Projects
 // works while the text differs from the stored instructions; after a save the
 // page gets the project as the service returned it (updated) and the sheet
 // closes. A failed save keeps the sheet open with the text as typed.
-SheetFrame {
+ZorvaSheet {
     id: sheet
     objectName: "instructionsSheet"
     required property ProjectsViewModel viewModel
     property var project: ({})
     signal updated(var project)
     title: "Инструкции проекта"
-    width: 440
+    preferredWidth: 440
+    contentSpacing: 12
+    cancelText: "Отмена"
 
     ProjectInstructionsForm {
         id: form
@@ -61,11 +63,6 @@ SheetFrame {
     }
 
     buttons: [
-        SheetButton {
-            objectName: "cancelButton"
-            text: "Отмена"
-            onClicked: sheet.close()
-        },
         SheetButton {
             objectName: "saveButton"
             primary: true

@@ -29,7 +29,7 @@ PlainButton {
         border.width: control.primary && control.enabled ? 0.5 : 0
         border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
     }
-    MacHoverBackground {
+    HoverBackground {
         visible: !control.primary
         cornerRadius: 6
         hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)

@@ -108,7 +108,7 @@ FocusScope {
                 Layout.preferredWidth: Math.min(320, page.width - 32)
                 spacing: 8
 
-                MacAuthButton {
+                SignInButton {
                     objectName: "appleButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -116,7 +116,7 @@ FocusScope {
                     title: "Войти с Apple"
                     onClicked: root.flow.signInWithApple()
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "googleButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -124,7 +124,7 @@ FocusScope {
                     title: "Продолжить с Google"
                     onClicked: root.flow.signInWithGoogle()
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "vkButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -132,7 +132,7 @@ FocusScope {
                     title: "Продолжить с VK"
                     onClicked: root.flow.signInWithVK()
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "yandexButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -210,7 +210,7 @@ FocusScope {
                     font.pixelSize: 12
                     color: root.colors.systemRed
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "continueButton"
                     Layout.fillWidth: true
                     colors: root.colors
