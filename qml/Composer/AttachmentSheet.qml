@@ -8,7 +8,7 @@ import Zorva.Composer
 // The attachment sheet: the sources of files, the input modes as cards, and
 // why the last file was not attached. Shown while the composer's flag is
 // set; closing it (the button, Escape, a card, files handed over) clears it.
-Popup {
+ZorvaSheet {
     id: sheet
     property ComposerController composer: null
     readonly property bool shown: composer !== null && composer.showingAttachmentSheet
@@ -17,22 +17,14 @@ Popup {
     onClosed: if (composer) composer.showingAttachmentSheet = false
     onOpened: closeButton.forceActiveFocus()
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: 400
+    preferredWidth: 400
     // As tall as its content needs, within the window; what the window cannot
     // hold scrolls, with the bar shown and the focused card kept in view.
-    height: Math.min(44 + body.implicitHeight + 16 + 16, parent ? parent.height - 48 : 480)
-    padding: 0
-    background: Rectangle {
-        radius: 14
-        color: ZorvaColor.sheetBackground
-        border.width: 1
-        border.color: ZorvaColor.subtleBorder
-    }
+    preferredHeight: 44 + body.implicitHeight + 16 + 16
+    windowMargin: ZorvaMetrics.spacingSection
+    fill: ZorvaColor.sheetBackground
+    cornerRadius: ZorvaMetrics.radiusXL
+    scroller: scroller
     T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
     contentItem: ColumnLayout {
@@ -80,13 +72,6 @@ Popup {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {
                 policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            }
-            // Tab into a card below the fold brings it into view.
-            function reveal(item) {
-                const top = item.mapToItem(body, 0, 0).y + body.y
-                if (top < contentY) contentY = Math.max(0, top - 8)
-                else if (top + item.height > contentY + height)
-                    contentY = Math.min(contentHeight - height, top + item.height - height + 8)
             }
 
             ColumnLayout {
@@ -194,7 +179,6 @@ Popup {
                         subtitle: modelData.subtitle
                         isSelected: modelData.selected
                         onClicked: sheet.composer.chooseMode(modelData.mode)
-                        onActiveFocusChanged: if (activeFocus) scroller.reveal(this)
                     }
                 }
 
@@ -211,16 +195,18 @@ Popup {
                 }
             }
         }
+
+        FilePicker {
+            id: filePicker
+            onPicked: (urls) => sheet.composer.importFiles(urls)
+        }
+
+        FilePicker {
+            id: photoPicker
+            title: "Выбрать фото"
+            imagesOnly: true
+            onPicked: (urls) => sheet.composer.importFiles(urls)
+        }
     }
 
-    FilePicker {
-        id: filePicker
-        onPicked: (urls) => sheet.composer.importFiles(urls)
-    }
-    FilePicker {
-        id: photoPicker
-        title: "Выбрать фото"
-        imagesOnly: true
-        onPicked: (urls) => sheet.composer.importFiles(urls)
-    }
 }

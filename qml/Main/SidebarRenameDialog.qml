@@ -1,50 +1,35 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Zorva.Ui
 
 // The rename dialog of a chat or a project: a name field, "Отмена" and
 // "Сохранить". The text goes as typed (an empty name too).
-Dialog {
+ZorvaSheet {
     id: dialog
     property string text
     signal save()
     signal cancel()
     signal edited(string text)
 
-    modal: true
-    anchors.centerIn: T.Overlay.overlay
-    width: 300
-    closePolicy: Popup.CloseOnEscape
+    preferredWidth: 300
+    contentSpacing: ZorvaMetrics.spacingL
+    fill: ZorvaColor.sheetBackground
     onOpened: { field.text = dialog.text; field.selectAll(); field.forceActiveFocus() }
-    onRejected: dialog.cancel()
+    // However it closes (Escape, "Отмена"), the rename ends; after a save
+    // that is already so. Later, not while the window's flag closes it.
+    onClosed: Qt.callLater(dialog.cancel)
 
-    background: Rectangle {
-        radius: 10
-        color: ZorvaColor.sheetBackground
-        border.color: ZorvaColor.subtleBorder
-    }
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        padding: 16
-        bottomPadding: 4
-        font.family: ZorvaFont.family
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
-        color: ZorvaColor.textPrimary
-    }
-    contentItem: TextField {
+    TextField {
         id: field
         objectName: "renameField"
+        Layout.fillWidth: true
         placeholderText: "Название"
-        font.family: ZorvaFont.family
-        font.pixelSize: 13
+        font: ZorvaFont.subheadline
         color: ZorvaColor.textPrimary
         placeholderTextColor: ZorvaColor.textPlaceholder
         background: Rectangle {
-            radius: 6
+            radius: ZorvaMetrics.radiusS
             color: ZorvaColor.inputBackground
             border.color: field.activeFocus ? ZorvaColor.accentBlue : ZorvaColor.border
         }
@@ -52,14 +37,11 @@ Dialog {
         Keys.onReturnPressed: dialog.save()
         Keys.onEnterPressed: dialog.save()
     }
-    footer: RowLayout {
-        spacing: 8
-        Item { Layout.fillWidth: true }
+    buttons: [
         Button {
             id: cancelButton
             objectName: "renameCancel"
             text: "Отмена"
-            Layout.bottomMargin: 14
             onClicked: dialog.cancel()
             background: Rectangle {
                 implicitWidth: 80
@@ -78,7 +60,7 @@ Dialog {
                 color: ZorvaColor.textPrimary
             }
             FocusRing { cornerRadius: 6 }
-        }
+        },
         // The default action in the palette's primary colours in both themes
         // (the stock highlighted look read as disabled on the light theme).
         Button {
@@ -86,8 +68,6 @@ Dialog {
             objectName: "renameSave"
             text: "Сохранить"
             highlighted: true
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 14
             onClicked: dialog.save()
             background: Rectangle {
                 implicitWidth: 96
@@ -108,5 +88,5 @@ Dialog {
             }
             FocusRing { cornerRadius: 6 }
         }
-    }
+    ]
 }

@@ -6,23 +6,16 @@ import Zorva.Ui
 
 // The sheet that explains the automatic model choice and leads to the
 // models settings for those who prefer to choose by hand.
-Popup {
+ZorvaSheet {
     id: sheet
     signal addModels()
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: T.Overlay.overlay
-    width: Math.min(520, (parent ? parent.width : 520) - 40)
-    height: (parent ? parent.height : 700) - 40
-    padding: 0
-    background: Rectangle {
-        radius: 14
-        color: ZorvaColor.background
-        border.width: 1
-        border.color: ZorvaColor.subtleBorder
-    }
+    // As tall as the window allows.
+    preferredWidth: 520
+    preferredHeight: roomHeight
+    windowMargin: ZorvaMetrics.spacingXXL
+    cornerRadius: ZorvaMetrics.radiusXL
+    scroller: scroller
     T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
     readonly property var features: [

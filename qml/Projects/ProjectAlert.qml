@@ -1,15 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import Zorva.Ui
 
 // A small alert: a title, an optional message, an optional text field and
 // "Отмена" beside one action. Return runs the action, Escape cancels; any
 // way of closing it reports dismissed().
-Popup {
+ZorvaSheet {
     id: alert
-    property string title
     property string message
     property bool hasField: false
     property string fieldPlaceholder: "Название"
@@ -19,28 +17,11 @@ Popup {
     signal accepted()
     signal dismissed()
 
-    // Keyboard focus goes back where it was when the popup closes.
-    property Item focusBefore: null
-    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: 300
+    preferredWidth: 300
     padding: 18
+    fill: ZorvaColor.sheetBackground
     onOpened: hasField ? field.forceActiveFocus() : actionButton.forceActiveFocus()
-    onClosed: {
-        dismissed()
-        if (focusBefore) focusBefore.forceActiveFocus()
-    }
-    background: Rectangle {
-        radius: 12
-        color: ZorvaColor.sheetBackground
-        border.width: 0.5
-        border.color: ZorvaColor.subtleBorder
-    }
+    onClosed: dismissed()
 
     function runAction() {
         alert.accepted()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorva.Ui
@@ -8,31 +7,15 @@ import Zorva.Projects
 
 // All files of a project: the list (or an invitation with a drawing), adding
 // files by the picker, and deleting one after a confirmation.
-Popup {
+ZorvaSheet {
     id: sheet
     objectName: "filesSheet"
     required property ProjectDetailController page
     property var documentToDelete: null
 
-    // Keyboard focus goes back where it was when the popup closes.
-    property Item focusBefore: null
-    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
-    onClosed: if (focusBefore) focusBefore.forceActiveFocus()
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(520, parent ? parent.width - 40 : 520)
-    height: Math.min(480, parent ? parent.height - 40 : 480)
-    padding: 0
-    background: Rectangle {
-        color: ZorvaColor.background
-        radius: 12
-        border.width: 0.5
-        border.color: ZorvaColor.subtleBorder
-    }
+    preferredWidth: 520
+    preferredHeight: 480
+    windowMargin: ZorvaMetrics.spacingXXL
 
     contentItem: FocusScope {
         focus: true
@@ -218,22 +201,24 @@ Popup {
                 onClicked: picker.open()
             }
         }
+
+        FileDialog {
+            id: picker
+            title: "Добавить файлы"
+            fileMode: FileDialog.OpenFiles
+            nameFilters: ["Документы и изображения (*.pdf *.txt *.png *.jpg *.jpeg *.gif)", "Все файлы (*)"]
+            onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
+        }
+
+        ProjectAlert {
+            id: deleteAlert
+            objectName: "deleteFileAlert"
+            title: "Удалить файл?"
+            actionText: "Удалить"
+            destructive: true
+            onAccepted: if (sheet.documentToDelete) sheet.page.deleteDocument(sheet.documentToDelete.id)
+            onDismissed: sheet.documentToDelete = null
+        }
     }
 
-    FileDialog {
-        id: picker
-        title: "Добавить файлы"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: ["Документы и изображения (*.pdf *.txt *.png *.jpg *.jpeg *.gif)", "Все файлы (*)"]
-        onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
-    }
-    ProjectAlert {
-        id: deleteAlert
-        objectName: "deleteFileAlert"
-        title: "Удалить файл?"
-        actionText: "Удалить"
-        destructive: true
-        onAccepted: if (sheet.documentToDelete) sheet.page.deleteDocument(sheet.documentToDelete.id)
-        onDismissed: sheet.documentToDelete = null
-    }
 }

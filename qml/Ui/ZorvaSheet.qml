@@ -13,7 +13,9 @@ import Zorva.Ui
 // button), an optional row under it, the scrolling content, an optional row
 // under that, and the footer with "Отмена" (when cancelText is set) and the
 // sheet's buttons. A sheet with a layout of its own replaces contentItem and
-// points `scroller` at its own Flickable; the behaviour stays the same.
+// points `scroller` at its own Flickable; the behaviour stays the same. Such a
+// sheet declares everything (pickers, alerts, shortcuts) inside its
+// contentItem: the frame's content list is not made when it is replaced.
 Popup {
     id: sheet
     property string title
