@@ -286,22 +286,20 @@ ZorvaSheet {
             }
             contentItem: Column {
                 spacing: 12
-                Text {
+                ZorvaText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "Требуется согласие"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 14
-                    font.weight: Font.Bold
+                    style: ZorvaFont.standard
+                    weight: Font.Bold
                     color: ZorvaColor.textPrimary
                 }
-                Text {
+                ZorvaText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Для использования приложения необходимо дать согласие на обработку данных AI-провайдерами."
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textSecondary
                 }
                 PlainButton {
@@ -313,12 +311,11 @@ ZorvaSheet {
                     width: parent.width
                     height: 30
                     background: Rectangle { radius: 6; color: ZorvaColor.systemBlue }
-                    contentItem: Text {
+                    contentItem: ZorvaText {
                         text: "Понятно"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: "white"
                     }
                     onClicked: declineAlert.close()

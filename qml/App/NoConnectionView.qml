@@ -18,19 +18,16 @@ Rectangle {
             pixelSize: 48
             color: ZorvaColor.textSecondary
         }
-        Text {
+        ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Нет подключения к интернету"
-            font.family: ZorvaFont.family
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            style: ZorvaFont.largeTitle
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Проверьте подключение и попробуйте снова"
-            font.family: ZorvaFont.family
-            font.pixelSize: 14
+            style: ZorvaFont.standard
             color: ZorvaColor.textSecondary
         }
         PlainButton {
@@ -45,11 +42,10 @@ Rectangle {
                 radius: 6
                 color: parent.down ? Qt.darker(ZorvaColor.systemBlue, 1.15) : ZorvaColor.systemBlue
             }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: "Повторить"
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                style: ZorvaFont.standard
+                weight: Font.Medium
                 color: "white"
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -37,22 +37,19 @@ Window {
         width: root.width - 64
         spacing: 22
 
-        Text {
+        ZorvaText {
             text: "Настройки"
-            font.family: ZorvaFont.family
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            style: ZorvaFont.largeTitle
             color: ZorvaColor.textPrimary
         }
 
         Column {
             width: parent.width
             spacing: 8
-            Text {
+            ZorvaText {
                 text: "Оформление"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textSecondary
             }
             Row {
@@ -71,11 +68,9 @@ Window {
                             radius: 6
                             color: parent.selected ? ZorvaColor.primaryButton : ZorvaColor.cardFill
                         }
-                        contentItem: Text {
+                        contentItem: ZorvaText {
                             text: modelData
-                            textFormat: Text.PlainText
-                            font.family: ZorvaFont.family
-                            font.pixelSize: 13
+                            style: ZorvaFont.subheadline
                             color: parent.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textPrimary
                         }
                         onClicked: root.shell.theme.setTheme(modelData)
@@ -89,11 +84,10 @@ Window {
             width: parent.width
             spacing: 8
             visible: root.auth.isAuthenticated
-            Text {
+            ZorvaText {
                 text: "Аккаунт"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textSecondary
             }
             Row {
@@ -105,19 +99,15 @@ Window {
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
+                    ZorvaText {
                         text: root.auth.userDisplayName
-                        textFormat: Text.PlainText
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 14
-                        font.weight: Font.Medium
+                        style: ZorvaFont.standard
+                        weight: Font.Medium
                         color: ZorvaColor.textPrimary
                     }
-                    Text {
+                    ZorvaText {
                         text: root.auth.userEmail
-                        textFormat: Text.PlainText
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 12
+                        style: ZorvaFont.caption1
                         color: ZorvaColor.textSecondary
                     }
                 }
@@ -129,10 +119,9 @@ Window {
                 topPadding: 6
                 bottomPadding: 6
                 background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
-                contentItem: Text {
+                contentItem: ZorvaText {
                     text: "Выйти"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
+                    style: ZorvaFont.subheadline
                     color: ZorvaColor.error
                 }
                 onClicked: root.auth.logout()
@@ -143,18 +132,15 @@ Window {
         Column {
             width: parent.width
             spacing: 8
-            Text {
+            ZorvaText {
                 text: "О программе"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textSecondary
             }
-            Text {
+            ZorvaText {
                 text: "Zorva " + root.shell.version
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textPrimary
             }
             PlainButton {
@@ -166,10 +152,9 @@ Window {
                 topPadding: 6
                 bottomPadding: 6
                 background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
-                contentItem: Text {
+                contentItem: ZorvaText {
                     text: "Проверить обновления…"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
+                    style: ZorvaFont.subheadline
                     color: ZorvaColor.textPrimary
                 }
                 onClicked: root.shell.checkForUpdates()

@@ -22,12 +22,11 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Zorva"
-                font.family: ZorvaFont.family
-                font.pixelSize: 36
-                font.weight: Font.DemiBold
+                style: ZorvaFont.displayLarge
+                weight: Font.DemiBold
                 color: root.colors.textPrimary
             }
             Rectangle {
@@ -38,13 +37,12 @@ Rectangle {
                 color: "transparent"
                 border.width: 1.5
                 border.color: root.colors.accentAdaptive
-                Text {
+                ZorvaText {
                     id: ai
                     anchors.centerIn: parent
                     text: "AI"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 20
-                    font.weight: Font.DemiBold
+                    style: ZorvaFont.title1
+                    weight: Font.DemiBold
                     color: root.colors.accentAdaptive
                 }
             }

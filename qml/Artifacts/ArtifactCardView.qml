@@ -50,21 +50,20 @@ PlainButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: card.artifact.title !== undefined ? card.artifact.title : ""
-                textFormat: Text.PlainText
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             RowLayout {
                 spacing: 6
-                Text {
+                ZorvaText {
                     text: ArtifactFormat.kindLabel(card.kind)
-                    textFormat: Text.PlainText
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 12 })
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textSecondary
                 }
                 Rectangle {
@@ -73,12 +72,11 @@ PlainButton {
                     implicitHeight: badgeText.implicitHeight + 4
                     radius: 4
                     color: ZorvaColor.secondarySurface
-                    Text {
+                    ZorvaText {
                         id: badgeText
                         anchors.centerIn: parent
                         text: card.badge
-                        textFormat: Text.PlainText
-                        font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })
+                        style: ZorvaFont.caption2
                         color: ZorvaColor.textTertiary
                     }
                 }

@@ -140,12 +140,12 @@ FocusScope {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: controller.hasArtifact ? 4 : 8
-                    Text {
+                    ZorvaText {
                         visible: controller.hasArtifact
                         Layout.fillWidth: true
                         text: controller.title
-                        textFormat: Text.PlainText
-                        font: Qt.font({ family: ZorvaFont.family, pixelSize: root.compact ? 14 : 17, weight: Font.Bold })
+                        style: root.compact ? ZorvaFont.standard : ZorvaFont.title2
+                        weight: Font.Bold
                         color: ZorvaColor.textPrimary
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
@@ -153,10 +153,10 @@ FocusScope {
                     }
                     RowLayout {
                         visible: controller.hasArtifact
-                        Text {
+                        ZorvaText {
                             text: controller.kindLabel
-                            textFormat: Text.PlainText
-                            font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                            style: ZorvaFont.subheadline
+                            weight: Font.Medium
                             color: ZorvaColor.textSecondary
                         }
                         Basic.BusyIndicator {
@@ -263,16 +263,15 @@ FocusScope {
         background: Rectangle { radius: 12; color: ZorvaColor.sheetBackground; border.color: ZorvaColor.border }
         contentItem: ColumnLayout {
             spacing: 12
-            Text {
+            ZorvaText {
                 text: "PDF готов"
-                font: ZorvaFont.headline
+                style: ZorvaFont.headline
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.maximumWidth: 360
                 text: controller.pdfPath.substring(controller.pdfPath.lastIndexOf("/") + 1)
-                textFormat: Text.PlainText
-                font: ZorvaFont.standard
+                style: ZorvaFont.standard
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideMiddle
             }

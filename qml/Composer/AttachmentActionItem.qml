@@ -30,19 +30,17 @@ PlainButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: root.title
-                textFormat: Text.PlainText
-                font: ZorvaFont.body
+                style: ZorvaFont.body
                 color: root.isSelected ? ZorvaColor.accentBlue : ZorvaColor.textPrimary
                 elide: Text.ElideRight
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: root.subtitle
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textTertiary
                 elide: Text.ElideRight
             }

@@ -54,10 +54,10 @@ ZorvaSheet {
                 FocusRing { cornerRadius: 6 }
                 onClicked: sheet.close()
             }
-            Text {
+            ZorvaText {
                 anchors.centerIn: parent
                 text: "Прикрепить"
-                font: ZorvaFont.headline
+                style: ZorvaFont.headline
                 color: ZorvaColor.textPrimary
             }
         }
@@ -97,12 +97,11 @@ ZorvaSheet {
                         anchors.margins: 12
                         spacing: 8
                         AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
-                        Text {
+                        ZorvaText {
                             Layout.fillWidth: true
                             text: sheet.composer ? sheet.composer.errorText : ""
-                            textFormat: Text.PlainText
+                            style: ZorvaFont.subheadline
                             wrapMode: Text.Wrap
-                            font: ZorvaFont.subheadline
                             color: ZorvaColor.textPrimary
                         }
                         PlainButton {
@@ -155,13 +154,12 @@ ZorvaSheet {
                     color: ZorvaColor.active
                 }
 
-                Text {
+                ZorvaText {
                     Layout.leftMargin: 20
                     Layout.bottomMargin: 8
                     text: "Режимы"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
+                    style: ZorvaFont.subheadline
+                    weight: Font.Medium
                     color: ZorvaColor.textTertiary
                 }
 
@@ -182,7 +180,7 @@ ZorvaSheet {
                     }
                 }
 
-                Text {
+                ZorvaText {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
@@ -190,7 +188,7 @@ ZorvaSheet {
                     text: "Поддерживаемые форматы: изображения, PDF, документы Office, текстовые файлы и код"
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font: ZorvaFont.caption1
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textTertiary
                 }
             }

@@ -24,11 +24,10 @@ PlainButton {
             size: 24
             color: ZorvaColor.accentBlue
         }
-        Text {
+        ZorvaText {
             Layout.alignment: Qt.AlignHCenter
             text: root.title
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: ZorvaColor.textPrimary
         }
         Item { Layout.fillHeight: true }

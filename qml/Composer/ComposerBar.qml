@@ -85,13 +85,12 @@ Item {
                     anchors.margins: 8
                     spacing: 8
                     AppIcon { systemName: "exclamationmark.triangle.fill"; size: 14; color: ZorvaColor.warning }
-                    Text {
+                    ZorvaText {
                         objectName: "composerErrorText"
                         Layout.fillWidth: true
                         text: composerBar.composer ? composerBar.composer.errorText : ""
-                        textFormat: Text.PlainText
+                        style: ZorvaFont.subheadline
                         wrapMode: Text.Wrap
-                        font: ZorvaFont.subheadline
                         color: ZorvaColor.textPrimary
                     }
                     PlainButton {

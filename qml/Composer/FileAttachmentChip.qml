@@ -30,17 +30,15 @@ Rectangle {
             size: 11 / 0.75
             color: ZorvaColor.textSecondary
         }
-        Text {
+        ZorvaText {
             objectName: "chipName"
             Layout.fillWidth: true
             Layout.maximumWidth: 200
             text: root.filename
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
+            weight: Font.Medium
             elide: Text.ElideMiddle
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            font.weight: Font.Medium
             color: ZorvaColor.textPrimary
         }
         PlainButton {

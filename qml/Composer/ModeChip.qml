@@ -21,13 +21,11 @@ Rectangle {
             size: 16
             color: ZorvaColor.accentBlue
         }
-        Text {
+        ZorvaText {
             objectName: "modeChipTitle"
             text: root.composer ? root.composer.modeChipTitle : ""
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 16
-            font.weight: Font.Medium
+            style: ZorvaFont.body
+            weight: Font.Medium
             color: ZorvaColor.accentBlue
         }
         PlainButton {

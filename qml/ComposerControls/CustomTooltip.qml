@@ -35,13 +35,11 @@ Item {
         id: row
         anchors.centerIn: parent
         spacing: 8
-        Text {
+        ZorvaText {
             objectName: "tooltipText"
             anchors.verticalCenter: parent.verticalCenter
             text: bubble.text
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
+            style: ZorvaFont.caption1
             color: "white"
         }
         Rectangle {
@@ -52,14 +50,12 @@ Item {
             height: badgeText.implicitHeight + 2
             radius: 3
             color: ZorvaColor.hoverFill
-            Text {
+            ZorvaText {
                 id: badgeText
                 anchors.centerIn: parent
                 text: bubble.shortcut
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 11
-                font.weight: Font.Medium
+                style: ZorvaFont.caption2
+                weight: Font.Medium
                 color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.85)
             }
         }

@@ -53,13 +53,11 @@ PlainButton {
             id: face
             anchors.centerIn: parent
             spacing: 6
-            Text {
+            ZorvaText {
                 objectName: "menuButtonLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.label
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textSecondary
             }
             AppIcon {

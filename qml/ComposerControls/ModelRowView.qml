@@ -34,12 +34,11 @@ PlainButton {
                 tinted: row.model.iconTinted === true
             }
         }
-        Text {
+        ZorvaText {
             objectName: "modelName"
             Layout.fillWidth: true
             text: row.model.name || ""
-            textFormat: Text.PlainText
-            font: ZorvaFont.body
+            style: ZorvaFont.body
             color: ZorvaColor.textPrimary
             elide: Text.ElideRight
         }

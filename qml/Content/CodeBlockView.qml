@@ -40,17 +40,15 @@ Item {
                 color: Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.8))
                 bottomRounded: false
 
-                Text {
+                ZorvaText {
                     id: languageLabel
                     objectName: "languageLabel"
                     anchors.left: parent.left
                     anchors.leftMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.language.toUpperCase()
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.monoFamily
-                    font.pixelSize: 11
-                    font.bold: true
+                    style: ZorvaFont.codeFootnote
+                    weight: Font.Bold
                     color: ZorvaColor.textSecondary
                 }
 
@@ -112,8 +110,7 @@ Item {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.NoWrap
-                    font.family: ZorvaFont.monoFamily
-                    font.pixelSize: 14
+                    font: ZorvaFont.code
                     selectionColor: ZorvaColor.selectionPurple
 
                     StyledTextFill {

@@ -30,8 +30,7 @@ Item {
             wrapMode: TextEdit.Wrap
             text: root.source
             textFormat: TextEdit.PlainText
-            font.family: ZorvaFont.monoFamily
-            font.pixelSize: 13
+            font: ZorvaFont.codeCaption
             color: ZorvaColor.textSecondary
         }
     }

@@ -22,11 +22,10 @@ PlainButton {
             size: 12
             color: button.ready ? "black" : ZorvaColor.textTertiary
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Клонировать"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            style: ZorvaFont.subheadline
             color: button.ready ? "black" : ZorvaColor.textTertiary
         }
     }

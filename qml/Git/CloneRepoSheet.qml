@@ -68,25 +68,22 @@ ZorvaSheet {
         RowLayout {
             spacing: 8
             BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
-            Text {
+            ZorvaText {
                 text: "Клонирование репозитория..."
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
-                font.weight: Font.Medium
+                style: ZorvaFont.caption1
+                weight: Font.Medium
                 color: ZorvaColor.textSecondary
             }
         }
-        Text {
+        ZorvaText {
             objectName: "progressText"
             Layout.fillWidth: true
             visible: text.length > 0
             text: sheet.form.progressText
-            textFormat: Text.PlainText
+            style: ZorvaFont.codeFootnote
             maximumLineCount: 3
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
-            font.family: ZorvaFont.monoFamily
-            font.pixelSize: 11
             color: ZorvaColor.textTertiary
         }
     }
@@ -97,17 +94,15 @@ ZorvaSheet {
         implicitHeight: errorText.implicitHeight + 16
         radius: 6
         color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.1)
-        Text {
+        ZorvaText {
             id: errorText
             objectName: "errorText"
             x: 8
             y: 8
             width: parent.width - 16
             text: sheet.form.cloneError
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
             wrapMode: Text.Wrap
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
             color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
         }
     }

@@ -21,7 +21,7 @@ ColumnLayout {
             id: field
             objectName: "destinationField"
             Layout.fillWidth: true
-            font.pixelSize: group.compact ? 12 : 13
+            compact: group.compact
             padding: group.compact ? 8 : 10
             cornerRadius: group.compact ? 6 : 8
             outlined: !group.compact

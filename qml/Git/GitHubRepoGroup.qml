@@ -30,7 +30,7 @@ ColumnLayout {
         Layout.fillWidth: true
         monospaced: false
         outlined: false
-        font.pixelSize: 12
+        font: ZorvaFont.caption1
         padding: 8
         cornerRadius: 6
         placeholderText: "Поиск..."

@@ -21,14 +21,12 @@ PlainButton {
             size: 18
             color: card.isSelected ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: card.title
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
+            weight: card.isSelected ? Font.Medium : Font.Normal
             elide: Text.ElideRight
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            font.weight: card.isSelected ? Font.Medium : Font.Normal
             color: card.isSelected ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
         }
     }

@@ -56,11 +56,10 @@ ZorvaSheet {
         Layout.fillWidth: true
         visible: sheet.form.mode === "open"
         spacing: 16
-        Text {
+        ZorvaText {
             Layout.alignment: Qt.AlignHCenter
             text: "Выберите папку с проектом на вашем компьютере"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            style: ZorvaFont.subheadline
             color: ZorvaColor.textSecondary
         }
         PlainButton {
@@ -79,11 +78,10 @@ ZorvaSheet {
                     anchors.centerIn: parent
                     spacing: 8
                     AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "folder.badge.plus"; size: 16; color: "black" }
-                    Text {
+                    ZorvaText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Выбрать папку"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: "black"
                     }
                 }
@@ -144,11 +142,10 @@ ZorvaSheet {
         Layout.fillWidth: true
         visible: sheet.form.mode === "ssh"
         spacing: 12
-        Text {
+        ZorvaText {
             text: "Подключение по SSH"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            style: ZorvaFont.subheadline
+            weight: Font.Medium
             color: ZorvaColor.textPrimary
         }
         ColumnLayout {
@@ -213,19 +210,17 @@ ZorvaSheet {
         visible: sheet.form.isCloning && sheet.form.mode !== "open"
         spacing: 8
         BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: sheet.form.progressLine.length > 0 ? sheet.form.progressLine : "Клонирование..."
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption2
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
             color: ZorvaColor.textTertiary
         }
     }
 
-    belowContent: Text {
+    belowContent: ZorvaText {
         objectName: "errorText"
         Layout.fillWidth: true
         Layout.leftMargin: 20
@@ -234,12 +229,10 @@ ZorvaSheet {
         Layout.topMargin: 8
         visible: sheet.form.hasError
         text: sheet.form.cloneError
-        textFormat: Text.PlainText
+        style: ZorvaFont.caption2
         wrapMode: Text.Wrap
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        font.family: ZorvaFont.family
-        font.pixelSize: 11
         color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
     }
 

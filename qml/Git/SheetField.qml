@@ -11,9 +11,10 @@ TextField {
     property real cornerRadius: 8
     property bool outlined: true
     property bool monospaced: true
+    property bool compact: false
 
-    font.family: monospaced ? ZorvaFont.monoFamily : ZorvaFont.family
-    font.pixelSize: 13
+    font: monospaced ? (compact ? ZorvaFont.codeSmall : ZorvaFont.codeCaption)
+                     : (compact ? ZorvaFont.caption1 : ZorvaFont.subheadline)
     padding: 10
     color: ZorvaColor.textPrimary
     placeholderTextColor: ZorvaColor.textTertiary

@@ -41,17 +41,15 @@ PlainButton {
                 color: ZorvaColor.textSecondary
             }
         }
-        Text {
+        ZorvaText {
             anchors.left: glyph.right
             anchors.leftMargin: 8
             anchors.right: buttons.visible ? buttons.left : parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.name
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
             color: ZorvaColor.textPrimary
         }
         Row {

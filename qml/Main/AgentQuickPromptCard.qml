@@ -25,20 +25,17 @@ PlainButton {
     }
     contentItem: ColumnLayout {
         spacing: 12
-        Text {
+        ZorvaText {
             text: card.emoji
-            textFormat: Text.PlainText
-            font.pixelSize: 20
+            style: ZorvaFont.title1
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: card.title
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             maximumLineCount: 2
             wrapMode: Text.WordWrap
             elide: Text.ElideRight
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
             color: ZorvaColor.textPrimary
         }
     }

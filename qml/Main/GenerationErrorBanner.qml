@@ -44,15 +44,14 @@ Rectangle {
             size: 16
             color: ZorvaColor.warning
         }
-        Text {
+        ZorvaText {
             objectName: "generationErrorText"
             Layout.fillWidth: true
             text: root.lastText
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             wrapMode: Text.Wrap
             maximumLineCount: 4
             elide: Text.ElideRight
-            font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
         }
     }

@@ -31,12 +31,10 @@ PlainButton {
                 color: ZorvaColor.textSecondary
             }
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
+            style: ZorvaFont.caption1
             color: ZorvaColor.textPrimary
         }
     }

@@ -50,13 +50,11 @@ ZorvaSheet {
                 color: cancelButton.down ? ZorvaColor.hoverFill : ZorvaColor.cardFill
                 border.color: ZorvaColor.border
             }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: cancelButton.text
-                textFormat: Text.PlainText
+                style: ZorvaFont.subheadline
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
                 color: ZorvaColor.textPrimary
             }
             FocusRing { cornerRadius: 6 }
@@ -76,14 +74,12 @@ ZorvaSheet {
                 color: ZorvaColor.primaryButton
                 opacity: saveButton.down ? 0.85 : 1
             }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: saveButton.text
-                textFormat: Text.PlainText
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
                 color: ZorvaColor.primaryButtonText
             }
             FocusRing { cornerRadius: 6 }

@@ -49,11 +49,10 @@ Item {
             ToolTip.text: "Доступна новая версия Zorva AI"
             onClicked: root.sidebar.checkForUpdates()
             background: Rectangle { radius: height / 2; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: "Обновить"
                 color: "white"
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
+                style: ZorvaFont.caption1
             }
             FocusRing { cornerRadius: 12 }
         }
@@ -156,14 +155,12 @@ Item {
                 id: emptyRow
                 Item {
                     implicitHeight: 22
-                    Text {
+                    ZorvaText {
                         anchors.left: parent.left
                         anchors.leftMargin: 26
                         anchors.verticalCenter: parent.verticalCenter
                         text: line.title
-                        textFormat: Text.PlainText
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        style: ZorvaFont.caption2
                         color: ZorvaColor.textTertiary
                     }
                 }
@@ -195,11 +192,10 @@ Item {
             contentItem: Row {
                 spacing: 8
                 AppIcon { systemName: "gearshape"; size: 16; color: ZorvaColor.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                Text {
+                ZorvaText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Настройки"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textPrimary
                 }
             }

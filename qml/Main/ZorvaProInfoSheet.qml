@@ -45,10 +45,9 @@ ZorvaSheet {
                 contentItem: RowLayout {
                     spacing: 6
                     AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
-                    Text {
+                    ZorvaText {
                         text: "Закрыть"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: ZorvaColor.textPrimary
                     }
                 }
@@ -90,19 +89,16 @@ ZorvaSheet {
                             color: ZorvaColor.accentAdaptive
                         }
                     }
-                    Text {
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Zorva"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 28
-                        font.weight: Font.Bold
+                        style: ZorvaFont.display
                         color: ZorvaColor.textPrimary
                     }
-                    Text {
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Умный выбор лучшей нейросети"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 15
+                        style: ZorvaFont.title3
                         color: ZorvaColor.textSecondary
                     }
                 }
@@ -152,11 +148,10 @@ ZorvaSheet {
                     Layout.topMargin: 8
                     Layout.bottomMargin: 16
                     spacing: 12
-                    Text {
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Хотите выбирать модель вручную?"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: ZorvaColor.textTertiary
                     }
                     PlainButton {
@@ -177,11 +172,10 @@ ZorvaSheet {
                                 anchors.centerIn: parent
                                 spacing: 8
                                 AppIcon { systemName: "plus"; size: 15; color: ZorvaColor.textPrimary }
-                                Text {
+                                ZorvaText {
                                     text: "Добавить нейросети"
-                                    font.family: ZorvaFont.family
-                                    font.pixelSize: 15
-                                    font.weight: Font.DemiBold
+                                    style: ZorvaFont.title3
+                                    weight: Font.DemiBold
                                     color: ZorvaColor.textPrimary
                                 }
                             }

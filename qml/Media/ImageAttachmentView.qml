@@ -64,7 +64,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             AppIcon { systemName: "photo.badge.exclamationmark"; size: 32; color: ZorvaColor.textSecondary; anchors.horizontalCenter: parent.horizontalCenter }
-            Text { text: "Не удалось загрузить"; color: ZorvaColor.textSecondary; font.pixelSize: 12; anchors.horizontalCenter: parent.horizontalCenter }
+            ZorvaText { text: "Не удалось загрузить"; color: ZorvaColor.textSecondary; style: ZorvaFont.caption1; anchors.horizontalCenter: parent.horizontalCenter }
         }
     }
     Rectangle {

@@ -47,20 +47,20 @@ FocusScope {
             Component.onCompleted: start()
         }
         VideoOutput { id: videoOut; anchors.fill: parent; anchors.bottomMargin: 56 }
-        Text {
+        ZorvaText {
             anchors.centerIn: videoOut
             visible: viewer.isVideo && playback.loading
             text: "Загрузка видео…"
             color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 14
+            style: ZorvaFont.standard
         }
-        Text {
+        ZorvaText {
             objectName: "videoFailed"
             anchors.centerIn: videoOut
             visible: viewer.isVideo && playback.failed
             text: "Не удалось загрузить видео"
             color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 14
+            style: ZorvaFont.standard
         }
         // The timeline: play and pause, the position over what has arrived, the times.
         Rectangle {
@@ -115,14 +115,13 @@ FocusScope {
                         onCentroidChanged: if (active) playback.seek(Math.max(0, Math.min(1, centroid.position.x / track.width)) * playback.duration)
                     }
                 }
-                Text {
+                ZorvaText {
                     id: timeLabel
                     objectName: "timelineTime"
                     anchors.verticalCenter: parent.verticalCenter
                     text: playback.timeText
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption1
                     color: Qt.rgba(1, 1, 1, 0.85)
-                    font.pixelSize: 12
                 }
             }
         }
@@ -190,7 +189,7 @@ FocusScope {
             anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: 16; anchors.topMargin: 12
             width: counterText.implicitWidth + 20; height: counterText.implicitHeight + 10
             radius: 6; color: Qt.rgba(0, 0, 0, 0.4)
-            Text { id: counterText; anchors.centerIn: parent; text: viewer.counterText; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 12; font.weight: Font.Medium }
+            ZorvaText { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: Qt.rgba(1, 1, 1, 0.7); style: ZorvaFont.caption1; weight: Font.Medium }
         }
         ViewerCloseButton {
             objectName: "closeButton"

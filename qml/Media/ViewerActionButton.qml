@@ -30,12 +30,11 @@ Item {
         spacing: 6
         opacity: root.disabled ? 0.4 : (root.hovered ? 1.0 : 0.8)
         AppIcon { systemName: root.icon; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-        Text {
+        ZorvaText {
             text: root.label
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
+            weight: Font.Medium
             color: "white"
-            font.pixelSize: 12
-            font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -30,11 +30,10 @@ ZorvaSheet {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
-        Text {
+        ZorvaText {
             text: "Название"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            style: ZorvaFont.subheadline
+            weight: Font.Medium
             color: ZorvaColor.textSecondary
         }
         TextField {
@@ -45,8 +44,7 @@ ZorvaSheet {
             onTextEdited: form.name = text
             placeholderText: "Название проекта"
             placeholderTextColor: ZorvaColor.textTertiary
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
             padding: 8
             background: Rectangle {
@@ -62,11 +60,10 @@ ZorvaSheet {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
-        Text {
+        ZorvaText {
             text: "Описание"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            style: ZorvaFont.subheadline
+            weight: Font.Medium
             color: ZorvaColor.textSecondary
         }
         EditorBox {

@@ -30,26 +30,22 @@ ZorvaSheet {
 
     contentItem: ColumnLayout {
         spacing: 12
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: alert.title
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 14
-            font.weight: Font.Bold
+            style: ZorvaFont.standard
+            weight: Font.Bold
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             visible: alert.message.length > 0
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: alert.message
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
+            style: ZorvaFont.caption1
             color: ZorvaColor.textSecondary
         }
         TextField {
@@ -59,8 +55,7 @@ ZorvaSheet {
             visible: alert.hasField
             placeholderText: alert.fieldPlaceholder
             placeholderTextColor: ZorvaColor.textTertiary
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
             padding: 6
             background: Rectangle {
@@ -88,13 +83,11 @@ ZorvaSheet {
                 focusPolicy: Qt.StrongFocus
                 topPadding: 6
                 bottomPadding: 6
-                contentItem: Text {
+                contentItem: ZorvaText {
                     horizontalAlignment: Text.AlignHCenter
                     text: alert.actionText
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
+                    style: ZorvaFont.subheadline
+                    weight: Font.Medium
                     color: alert.destructive ? ZorvaColor.error : "white"
                 }
                 background: Rectangle {

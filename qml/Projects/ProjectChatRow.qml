@@ -30,14 +30,12 @@ PlainButton {
             pixelSize: 14
             color: ZorvaColor.textTertiary
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: row.name.length === 0 ? "Новый чат" : row.name
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
             color: ZorvaColor.textPrimary
         }
         SymbolIcon {

@@ -66,11 +66,10 @@ Rectangle {
                 objectName: "chatsSection"
                 Layout.fillWidth: true
                 spacing: 12
-                Text {
+                ZorvaText {
                     text: "Чаты"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
+                    style: ZorvaFont.subheadline
+                    weight: Font.DemiBold
                     color: ZorvaColor.textSecondary
                 }
                 ColumnLayout {
@@ -80,11 +79,10 @@ Rectangle {
                     Layout.topMargin: 24
                     Layout.bottomMargin: 24
                     spacing: 12
-                    Text {
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Чатов пока нет"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: ZorvaColor.textTertiary
                     }
                     SectionPill {
@@ -92,7 +90,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         systemName: "plus"
                         text: "Новый чат в проекте"
-                        textSize: 13
+                        textStyle: ZorvaFont.subheadline
                         onClicked: if (controller.startChat(root.chatViewModel)) root.newChatStarted()
                     }
                 }
@@ -147,11 +145,10 @@ Rectangle {
                 pixelSize: 32
                 color: ZorvaColor.accentAdaptive
             }
-            Text {
+            ZorvaText {
                 text: "Перетащите файлы сюда"
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                style: ZorvaFont.standard
+                weight: Font.Medium
                 color: ZorvaColor.accentAdaptive
             }
         }

@@ -34,11 +34,10 @@ Rectangle {
                 pixelSize: 14
                 color: ZorvaColor.textTertiary
             }
-            Text {
+            ZorvaText {
                 text: "Файлы"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textPrimary
             }
             Item { Layout.fillWidth: true }
@@ -76,25 +75,22 @@ Rectangle {
                 implicitWidth: 16
                 implicitHeight: 16
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: "Загрузка: " + card.viewModel.uploadingFileName
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption1
                 elide: Text.ElideMiddle
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
                 color: ZorvaColor.textTertiary
             }
         }
 
-        Text {
+        ZorvaText {
             objectName: "noFilesText"
             visible: card.page.showsNoFilesText
             Layout.topMargin: 8
             Layout.bottomMargin: 8
             text: "Нет файлов. Добавьте PDF, документы или изображения."
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
+            style: ZorvaFont.caption1
             color: ZorvaColor.textTertiary
         }
 
@@ -136,11 +132,9 @@ Rectangle {
                                                      : ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.6)
                 }
             }
-            Text {
+            ZorvaText {
                 text: card.page.tokenBarText
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 10
+                style: ZorvaFont.micro
                 color: ZorvaColor.textTertiary
             }
         }

@@ -35,11 +35,10 @@ ZorvaSheet {
                     onClicked: sheet.close()
                 }
                 Item { Layout.fillWidth: true }
-                Text {
+                ZorvaText {
                     text: "Файлы проекта"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
+                    style: ZorvaFont.title3
+                    weight: Font.DemiBold
                     color: ZorvaColor.textPrimary
                 }
                 Item { Layout.fillWidth: true }
@@ -59,16 +58,14 @@ ZorvaSheet {
                     implicitWidth: 100
                     implicitHeight: 100
                 }
-                Text {
+                ZorvaText {
                     Layout.fillWidth: true
                     Layout.leftMargin: 40
                     Layout.rightMargin: 40
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Загрузите файлы и изображения, чтобы ИИ мог использовать их в проекте «" + sheet.page.projectName + "»."
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 14
+                    style: ZorvaFont.standard
                     color: ZorvaColor.secondaryLabel
                 }
                 Item { Layout.fillHeight: true }
@@ -115,31 +112,25 @@ ZorvaSheet {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            Text {
+                            ZorvaText {
                                 Layout.fillWidth: true
                                 text: docRow.model.name
-                                textFormat: Text.PlainText
+                                style: ZorvaFont.standard
+                                weight: Font.Medium
                                 elide: Text.ElideMiddle
-                                font.family: ZorvaFont.family
-                                font.pixelSize: 14
-                                font.weight: Font.Medium
                                 color: ZorvaColor.textPrimary
                             }
                             Row {
                                 spacing: 8
-                                Text {
+                                ZorvaText {
                                     visible: docRow.model.sheetSizeText.length > 0
                                     text: docRow.model.sheetSizeText
-                                    textFormat: Text.PlainText
-                                    font.family: ZorvaFont.family
-                                    font.pixelSize: 12
+                                    style: ZorvaFont.caption1
                                     color: ZorvaColor.secondaryLabel
                                 }
-                                Text {
+                                ZorvaText {
                                     text: docRow.model.tokens + " токенов"
-                                    textFormat: Text.PlainText
-                                    font.family: ZorvaFont.family
-                                    font.pixelSize: 12
+                                    style: ZorvaFont.caption1
                                     color: ZorvaColor.secondaryLabel
                                 }
                             }
@@ -182,12 +173,11 @@ ZorvaSheet {
                         pixelSize: 14
                         color: ZorvaColor.accentAdaptive
                     }
-                    Text {
+                    ZorvaText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Добавить файлы"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 14
-                        font.weight: Font.Medium
+                        style: ZorvaFont.standard
+                        weight: Font.Medium
                         color: ZorvaColor.accentAdaptive
                     }
                 }

@@ -40,22 +40,18 @@ PlainButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: card.title
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 objectName: "infoCardSubtitle"
                 text: card.subtitle
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 11
+                style: ZorvaFont.caption2
                 color: card.hasContent ? ZorvaColor.accentAdaptive : ZorvaColor.textTertiary
             }
         }

@@ -30,13 +30,11 @@ ZorvaSheet {
         editor.editor.cursorPosition = editor.editor.length
     }
 
-    Text {
+    ZorvaText {
         Layout.fillWidth: true
         text: "Укажите, как ИИ должен вести себя и отвечать во всех чатах проекта «" + form.projectName + "»."
-        textFormat: Text.PlainText
+        style: ZorvaFont.caption1
         wrapMode: Text.WordWrap
-        font.family: ZorvaFont.family
-        font.pixelSize: 12
         color: ZorvaColor.textSecondary
     }
     EditorBox {
@@ -52,12 +50,10 @@ ZorvaSheet {
         Layout.fillWidth: true
         visible: form.text.length > 0
         Item { Layout.fillWidth: true }
-        Text {
+        ZorvaText {
             objectName: "tokenEstimate"
             text: ProjectsText.tokenEstimateText(form.tokenEstimate)
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
+            style: ZorvaFont.caption2
             color: ZorvaColor.textTertiary
         }
     }

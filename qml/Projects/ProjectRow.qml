@@ -45,35 +45,29 @@ PlainButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: row.name
-                textFormat: Text.PlainText
+                style: ZorvaFont.standard
+                weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                font.weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 visible: row.description.length > 0
                 text: row.description
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption1
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
                 color: ZorvaColor.textTertiary
             }
         }
-        Text {
+        ZorvaText {
             objectName: "relativeTime"
             text: ProjectsText.relativeTime(row.createdAt)
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
+            style: ZorvaFont.caption2
             color: ZorvaColor.textTertiary
         }
         SymbolIcon {

@@ -41,11 +41,10 @@ Rectangle {
             Layout.topMargin: 20
             Layout.bottomMargin: 16
             spacing: 12
-            Text {
+            ZorvaText {
                 text: "Проекты"
-                font.family: ZorvaFont.family
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
+                style: ZorvaFont.title2
+                weight: Font.DemiBold
                 color: ZorvaColor.textPrimary
             }
             Item { Layout.fillWidth: true }
@@ -75,8 +74,7 @@ Rectangle {
                         Layout.fillWidth: true
                         placeholderText: "Поиск проектов"
                         placeholderTextColor: ZorvaColor.textTertiary
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        font: ZorvaFont.subheadline
                         color: ZorvaColor.textPrimary
                         padding: 0
                         background: null
@@ -89,7 +87,7 @@ Rectangle {
                 systemName: "plus"
                 text: "Создать"
                 symbolSize: 12
-                textSize: 13
+                textStyle: ZorvaFont.subheadline
                 leftPadding: 12
                 rightPadding: 12
                 topPadding: 6
@@ -160,20 +158,18 @@ Rectangle {
                 pixelSize: 48
                 color: ZorvaColor.textTertiary
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Нет проектов"
-                font.family: ZorvaFont.family
-                font.pixelSize: 17
-                font.weight: Font.Medium
+                style: ZorvaFont.title2
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: "Создайте проект для организации\nчатов вокруг темы или набора документов."
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
+                style: ZorvaFont.standard
                 color: ZorvaColor.textTertiary
             }
             SectionPill {
@@ -183,7 +179,7 @@ Rectangle {
                 systemName: "plus"
                 text: "Создать проект"
                 symbolSize: 13
-                textSize: 14
+                textStyle: ZorvaFont.standard
                 spacing: 6
                 cornerRadius: 8
                 leftPadding: 16

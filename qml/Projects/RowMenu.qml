@@ -33,12 +33,10 @@ Menu {
                 pixelSize: 13
                 color: item.destructive ? ZorvaColor.error : ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: item.text
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
+                style: ZorvaFont.subheadline
                 color: item.destructive ? ZorvaColor.error : ZorvaColor.textPrimary
             }
         }

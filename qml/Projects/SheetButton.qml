@@ -13,12 +13,10 @@ PlainButton {
     topPadding: 6
     bottomPadding: 6
 
-    contentItem: Text {
+    contentItem: ZorvaText {
         text: control.text
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 13
-        font.weight: control.primary ? Font.Medium : Font.Normal
+        style: ZorvaFont.subheadline
+        weight: control.primary ? Font.Medium : Font.Normal
         color: !control.primary ? ZorvaColor.textSecondary
              : control.enabled ? "black" : ZorvaColor.textTertiary
     }

@@ -49,13 +49,11 @@ PlainButton {
                 fillMode: Image.PreserveAspectFit
                 source: control.image !== "" ? "qrc:/Zorva/SignIn/images/" + control.image + ".svg" : ""
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.title
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: control.titleColor
             }
         }

@@ -65,24 +65,22 @@ FocusScope {
                 shadowRadius: 16
                 shadowOffset: Qt.point(0, 6)
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 20
                 text: "Добро пожаловать"
-                font.family: ZorvaFont.family
-                font.pixelSize: 22
-                font.weight: Font.DemiBold
+                style: ZorvaFont.largeTitle
+                weight: Font.DemiBold
                 color: root.colors.ink(1)
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 4
                 text: "Войдите, чтобы продолжить"
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
+                style: ZorvaFont.caption1
                 color: root.colors.ink(0.55)
             }
-            Text {
+            ZorvaText {
                 id: errorText
                 objectName: "errorText"
                 visible: root.auth.errorMessage !== ""
@@ -91,13 +89,11 @@ FocusScope {
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 text: root.auth.errorMessage
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption1
                 wrapMode: Text.WordWrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
                 color: root.colors.systemRed
             }
 
@@ -150,10 +146,9 @@ FocusScope {
                         implicitHeight: 1
                         color: root.colors.ink(0.1)
                     }
-                    Text {
+                    ZorvaText {
                         text: "или"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        style: ZorvaFont.caption2
                         color: root.colors.ink(0.4)
                     }
                     Rectangle {
@@ -184,8 +179,7 @@ FocusScope {
                         onTextEdited: root.flow.emailInput = text
                         onActiveFocusChanged: root.flow.isEmailFocused = activeFocus
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        font: ZorvaFont.subheadline
                         color: root.colors.ink(1)
                         selectionColor: root.colors.ink(0.3)
                         onAccepted: root.flow.submitEmail()
@@ -199,15 +193,13 @@ FocusScope {
                         }
                     }
                 }
-                Text {
+                ZorvaText {
                     objectName: "emailErrorText"
                     visible: root.flow.emailError !== ""
                     Layout.fillWidth: true
                     text: root.flow.emailError
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption1
                     wrapMode: Text.WordWrap
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
                     color: root.colors.systemRed
                 }
                 SignInButton {
@@ -238,11 +230,10 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 24
                 spacing: 4
-                Text {
+                ZorvaText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Продолжая, вы соглашаетесь с"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 11
+                    style: ZorvaFont.caption2
                     color: root.colors.ink(0.4)
                 }
                 Row {
@@ -254,10 +245,9 @@ FocusScope {
                         text: "Условиями использования"
                         onClicked: root.flow.openURL(root.termsURL.toString())
                     }
-                    Text {
+                    ZorvaText {
                         text: "и"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        style: ZorvaFont.caption2
                         color: root.colors.ink(0.4)
                     }
                     LegalLink {

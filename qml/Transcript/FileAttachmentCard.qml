@@ -85,23 +85,22 @@ PlainButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: file.filename
-                textFormat: Text.PlainText
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 color: ZorvaColor.textPrimary
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
             }
-            Text {
+            ZorvaText {
                 objectName: "fileCaption"
                 Layout.fillWidth: true
                 text: file.errorText.length > 0 ? file.errorText : file.caption
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption2
                 elide: Text.ElideRight
                 color: file.errorText.length > 0 ? "#FF3B30" : ZorvaColor.textSecondary
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })
             }
         }
         AppIcon { systemName: "arrow.down.circle"; size: 20; color: ZorvaColor.textSecondary }

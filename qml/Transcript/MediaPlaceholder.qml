@@ -32,15 +32,14 @@ Rectangle {
                 NumberAnimation { to: 1; duration: 800; easing.type: Easing.InOutQuad }
             }
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.label.length > 0
             text: root.label
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             elide: Text.ElideRight
             width: Math.min(implicitWidth, root.width - 60)
             color: ZorvaColor.textSecondary
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 13 })
         }
     }
 }

@@ -71,7 +71,7 @@ Item {
                 border.width: 0.5
                 border.color: Qt.alpha(ZorvaColor.border, 0.6)
 
-                Text {
+                ZorvaText {
                     id: bubbleText
                     x: 14
                     y: 10
@@ -79,10 +79,9 @@ Item {
                     // An answer has no bubble: its streamed text must not be
                     // laid out again here on every beat.
                     text: row.isUser ? row.text : ""
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.standard
                     wrapMode: Text.Wrap
                     color: ZorvaColor.textPrimary
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 14 })
                 }
 
                 TapHandler {

@@ -26,10 +26,10 @@ PlainButton {
             color: ZorvaColor.secondarySurface
             AppIcon { anchors.centerIn: parent; systemName: "music.note"; size: 20; color: ZorvaColor.accentAdaptive }
         }
-        Text {
+        ZorvaText {
             text: "Прослушать музыку"
             color: ZorvaColor.textPrimary
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 14 })
+            style: ZorvaFont.standard
         }
         Item { Layout.fillWidth: true }
         AppIcon { systemName: "play.fill"; size: 14; color: ZorvaColor.textSecondary }

@@ -35,11 +35,12 @@ Rectangle {
         contentItem: Row {
             spacing: 10
             AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "lightbulb"; size: 18; color: ZorvaColor.textSecondary }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Размышления"
                 color: ZorvaColor.textPrimary
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -47,14 +48,14 @@ Rectangle {
                 height: badge.implicitHeight + 4
                 radius: height / 2
                 color: Qt.alpha(ZorvaColor.textTertiary, 0.2)
-                Text {
+                ZorvaText {
                     id: badge
                     objectName: "wordCount"
                     anchors.centerIn: parent
                     text: TranscriptFormat.wordCount(root.text)
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption2
+                    weight: Font.Medium
                     color: ZorvaColor.textSecondary
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 11, weight: Font.Medium })
                 }
             }
         }
@@ -97,7 +98,7 @@ Rectangle {
         contentWidth: availableWidth
         clip: true
 
-        Text {
+        ZorvaText {
             id: body
             objectName: "thinkingText"
             x: 14
@@ -108,7 +109,7 @@ Rectangle {
             textFormat: Text.RichText
             wrapMode: Text.Wrap
             lineHeight: 1.3
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 12 })
+            style: ZorvaFont.caption1
         }
     }
 }

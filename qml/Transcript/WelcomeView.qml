@@ -14,10 +14,11 @@ Item {
             height: 40
             fillMode: Image.PreserveAspectFit
         }
-        Text {
+        ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Чем могу помочь?"
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 16, weight: Font.DemiBold })
+            style: ZorvaFont.body
+            weight: Font.DemiBold
             color: ZorvaColor.textPrimary
         }
     }

@@ -48,8 +48,7 @@ Item {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         clip: true
-        font.family: ZorvaFont.family
-        font.pixelSize: 14
+        font: ZorvaFont.standard
         color: ZorvaColor.textPrimary
         selectionColor: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.35)
         onActiveFocusChanged: if (activeFocus) root.focused()

@@ -86,13 +86,11 @@ Item {
                 height: 68
                 radius: 12
                 color: isActive ? root.colors.glassFieldActive : root.colors.glassField
-                Text {
+                ZorvaText {
                     anchors.centerIn: parent
                     text: index < root.characters.length ? root.characters[index] : ""
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 32
-                    font.weight: Font.Medium
+                    style: ZorvaFont.hero
+                    weight: Font.Medium
                     color: root.colors.textPrimary
                 }
                 Rectangle {

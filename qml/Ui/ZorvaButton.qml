@@ -29,11 +29,10 @@ ZorvaStyledButton {
                 pixelSize: ZorvaFont.headline.pixelSize + 2
                 color: control.foregroundColor
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.title
-                textFormat: Text.PlainText
-                font: ZorvaFont.headline
+                style: ZorvaFont.headline
                 color: control.foregroundColor
             }
         }

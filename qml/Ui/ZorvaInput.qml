@@ -63,13 +63,12 @@ Item {
             onTextEdited: root.textEdited(text)
             onAccepted: root.accepted()
 
-            Text {
+            ZorvaText {
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
                 visible: field.text.length === 0
                 text: root.placeholder
-                textFormat: Text.PlainText
-                font: ZorvaFont.body
+                style: ZorvaFont.body
                 color: ZorvaColor.textPlaceholder
                 elide: Text.ElideRight
             }

@@ -18,26 +18,22 @@ PlainButton {
     contentItem: Row {
         id: row
         spacing: 12
-        Text {
+        ZorvaText {
             width: 20
             horizontalAlignment: Text.AlignHCenter
             text: String(root.result.index)
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.caption1.family
-            font.pixelSize: ZorvaFont.caption1.pixelSize
-            font.weight: Font.Bold
+            style: ZorvaFont.caption1
+            weight: Font.Bold
             color: ZorvaColor.textTertiary
         }
         Column {
             width: row.width - 32
             spacing: 4
-            Text {
+            ZorvaText {
                 width: parent.width
                 text: root.result.title || ""
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.subheadline.family
-                font.pixelSize: ZorvaFont.subheadline.pixelSize
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -51,21 +47,19 @@ PlainButton {
                     size: 12
                     globeColor: ZorvaColor.textTertiary
                 }
-                Text {
+                ZorvaText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.result.domain || ""
-                    textFormat: Text.PlainText
-                    font: ZorvaFont.caption1
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textTertiary
                 }
             }
-            Text {
+            ZorvaText {
                 objectName: "snippet"
                 visible: (root.result.content || "") !== ""
                 width: parent.width
                 text: root.result.content || ""
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textSecondary
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

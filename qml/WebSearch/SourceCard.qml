@@ -28,24 +28,21 @@ PlainButton {
                 size: 14
                 globeColor: ZorvaColor.textTertiary
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 18
                 text: root.result.domain || ""
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
         }
-        Text {
+        ZorvaText {
             width: parent.width
             text: root.result.title || ""
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.caption1.family
-            font.pixelSize: ZorvaFont.caption1.pixelSize
-            font.weight: Font.Medium
+            style: ZorvaFont.caption1
+            weight: Font.Medium
             color: ZorvaColor.textPrimary
             wrapMode: Text.Wrap
             maximumLineCount: 2

@@ -24,11 +24,10 @@ PlainButton {
             size: 12
             globeColor: ZorvaColor.textSecondary
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: root.badge.domain || ""
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: ZorvaColor.textSecondary
         }
     }

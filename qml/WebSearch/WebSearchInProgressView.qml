@@ -53,21 +53,18 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 36 - 24 - 2 * row.spacing
             spacing: 2
-            Text {
+            ZorvaText {
                 text: "Поиск в интернете"
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.subheadline.family
-                font.pixelSize: ZorvaFont.subheadline.pixelSize
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 objectName: "queryLine"
                 visible: root.showsQuery
                 width: parent.width
                 text: root.query
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -72,11 +72,10 @@ Item {
                             pixelSize: 13
                             color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
                         }
-                        Text {
+                        ZorvaText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData
-                            textFormat: Text.PlainText
-                            font: ZorvaFont.subheadline
+                            style: ZorvaFont.subheadline
                             color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
                         }
                     }
@@ -185,11 +184,10 @@ Item {
                     onOpenRequested: (address) => root.open(address)
                 }
             }
-            Text {
+            ZorvaText {
                 visible: panel.results.length === 0
                 text: "Нет источников"
-                textFormat: Text.PlainText
-                font: ZorvaFont.subheadline
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textSecondary
             }
         }
@@ -218,12 +216,11 @@ Item {
                     }
                 }
             }
-            Text {
+            ZorvaText {
                 id: noImages
                 visible: panel.images.length === 0
                 text: "Нет изображений"
-                textFormat: Text.PlainText
-                font: ZorvaFont.subheadline
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textSecondary
             }
         }
