@@ -279,13 +279,13 @@ ZorvaSheet {
             width: 340
             padding: 20
             background: Rectangle {
-                radius: 12
+                radius: ZorvaMetrics.radiusL
                 color: ZorvaColor.sheetBackground
                 border.width: 0.5
                 border.color: ZorvaColor.subtleBorder
             }
             contentItem: Column {
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 ZorvaText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -310,16 +310,16 @@ ZorvaSheet {
                     KeyNavigation.backtab: alertOk
                     width: parent.width
                     height: 30
-                    background: Rectangle { radius: 6; color: ZorvaColor.systemBlue }
+                    background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.systemBlue }
                     contentItem: ZorvaText {
                         text: "Понятно"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         style: ZorvaFont.subheadline
-                        color: "white"
+                        color: ZorvaColor.onFill
                     }
                     onClicked: declineAlert.close()
-                    FocusRing { cornerRadius: 6 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 }
             }
         }

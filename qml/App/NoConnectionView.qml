@@ -11,7 +11,7 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             systemName: "wifi.slash"
@@ -39,14 +39,14 @@ Rectangle {
             bottomPadding: 6
             onClicked: root.router.retry()
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: parent.down ? Qt.darker(ZorvaColor.systemBlue, 1.15) : ZorvaColor.systemBlue
             }
             contentItem: ZorvaText {
                 text: "Повторить"
                 style: ZorvaFont.standard
                 weight: Font.Medium
-                color: "white"
+                color: ZorvaColor.onFill
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }

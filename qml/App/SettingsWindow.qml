@@ -45,7 +45,7 @@ Window {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             ZorvaText {
                 text: "Оформление"
                 style: ZorvaFont.subheadline
@@ -53,7 +53,7 @@ Window {
                 color: ZorvaColor.textSecondary
             }
             Row {
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Repeater {
                     model: root.shell.theme.allThemes
                     delegate: PlainButton {
@@ -65,7 +65,7 @@ Window {
                         topPadding: 6
                         bottomPadding: 6
                         background: Rectangle {
-                            radius: 6
+                            radius: ZorvaMetrics.radiusS
                             color: parent.selected ? ZorvaColor.primaryButton : ZorvaColor.cardFill
                         }
                         contentItem: ZorvaText {
@@ -74,7 +74,7 @@ Window {
                             color: parent.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textPrimary
                         }
                         onClicked: root.shell.theme.setTheme(modelData)
-                        FocusRing { cornerRadius: 6 }
+                        FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                     }
                 }
             }
@@ -82,7 +82,7 @@ Window {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             visible: root.auth.isAuthenticated
             ZorvaText {
                 text: "Аккаунт"
@@ -91,7 +91,7 @@ Window {
                 color: ZorvaColor.textSecondary
             }
             Row {
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 UserAvatarView {
                     size: 40
                     name: root.auth.userDisplayName
@@ -118,20 +118,20 @@ Window {
                 rightPadding: 14
                 topPadding: 6
                 bottomPadding: 6
-                background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
+                background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.cardFill }
                 contentItem: ZorvaText {
                     text: "Выйти"
                     style: ZorvaFont.subheadline
                     color: ZorvaColor.error
                 }
                 onClicked: root.auth.logout()
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
         }
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             ZorvaText {
                 text: "О программе"
                 style: ZorvaFont.subheadline
@@ -151,14 +151,14 @@ Window {
                 rightPadding: 14
                 topPadding: 6
                 bottomPadding: 6
-                background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
+                background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.cardFill }
                 contentItem: ZorvaText {
                     text: "Проверить обновления…"
                     style: ZorvaFont.subheadline
                     color: ZorvaColor.textPrimary
                 }
                 onClicked: root.shell.checkForUpdates()
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
         }
     }

@@ -10,7 +10,7 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 100
@@ -21,7 +21,7 @@ Rectangle {
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Zorva"
@@ -33,7 +33,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: ai.implicitWidth + 20
                 height: ai.implicitHeight + 8
-                radius: 8
+                radius: ZorvaMetrics.radiusM
                 color: "transparent"
                 border.width: 1.5
                 border.color: root.colors.accentAdaptive

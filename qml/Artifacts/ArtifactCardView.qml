@@ -23,7 +23,7 @@ PlainButton {
     onClicked: card.tapped()
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.alpha(ZorvaColor.secondarySurface, 0.5)
         border.width: card.visualFocus ? 2 : 1
         border.color: card.visualFocus ? ZorvaColor.primaryPurple : ZorvaColor.border
@@ -31,12 +31,12 @@ PlainButton {
     }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
 
         Rectangle {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: Qt.alpha(ZorvaColor.primaryPurple, 0.15)
             ZorvaIcon {
                 objectName: "kindIcon"
@@ -49,7 +49,7 @@ PlainButton {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: ZorvaMetrics.spacingXS
             ZorvaText {
                 Layout.fillWidth: true
                 text: card.artifact.title !== undefined ? card.artifact.title : ""
@@ -60,7 +60,7 @@ PlainButton {
                 maximumLineCount: 1
             }
             RowLayout {
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 ZorvaText {
                     text: ArtifactFormat.kindLabel(card.kind)
                     style: ZorvaFont.caption1
@@ -70,7 +70,7 @@ PlainButton {
                     visible: card.badge !== ""
                     implicitWidth: badgeText.implicitWidth + 12
                     implicitHeight: badgeText.implicitHeight + 4
-                    radius: 4
+                    radius: ZorvaMetrics.radiusXS
                     color: ZorvaColor.secondarySurface
                     ZorvaText {
                         id: badgeText

@@ -46,7 +46,7 @@ FocusScope {
             onClicked: root.dismissed()
             contentItem: ZorvaIcon { name: "XCrossed"; size: 20; color: ZorvaColor.textPrimary }
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: "transparent"
                 border.width: closeButton.visualFocus ? 2 : 0
                 border.color: ZorvaColor.primaryPurple
@@ -80,7 +80,7 @@ FocusScope {
                 }
             }
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: "transparent"
                 border.width: menuButton.visualFocus ? 2 : 0
                 border.color: ZorvaColor.primaryPurple
@@ -173,7 +173,7 @@ FocusScope {
                             required property size modelData
                             Layout.preferredWidth: modelData.width
                             Layout.preferredHeight: modelData.height
-                            radius: 4
+                            radius: ZorvaMetrics.radiusXS
                             color: ZorvaColor.secondarySurface
                             clip: true
                             ShimmerEffect { duration: 1.2 }
@@ -196,7 +196,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.leftMargin: root.compact ? 16 : 20
                 Layout.rightMargin: root.compact ? 16 : 20
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Repeater {
                     model: [0, 0, 0.9, 0, 0.85, 0, 0.7, 0.5]
                     Rectangle {
@@ -206,7 +206,7 @@ FocusScope {
                         Layout.fillWidth: modelData === 0
                         Layout.preferredWidth: modelData === 0 ? -1 : Math.min(parent.width, modelData * screenWidth)
                         Layout.preferredHeight: 16
-                        radius: 4
+                        radius: ZorvaMetrics.radiusXS
                         color: ZorvaColor.secondarySurface
                         clip: true
                         ShimmerEffectWithDelay { delay: index * 0.05; duration: 1.2 }
@@ -260,9 +260,9 @@ FocusScope {
         modal: true
         focus: true
         padding: 20
-        background: Rectangle { radius: 12; color: ZorvaColor.sheetBackground; border.color: ZorvaColor.border }
+        background: Rectangle { radius: ZorvaMetrics.radiusL; color: ZorvaColor.sheetBackground; border.color: ZorvaColor.border }
         contentItem: ColumnLayout {
-            spacing: 12
+            spacing: ZorvaMetrics.spacingL
             ZorvaText {
                 text: "PDF готов"
                 style: ZorvaFont.headline
@@ -276,7 +276,7 @@ FocusScope {
                 elide: Text.ElideMiddle
             }
             RowLayout {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 ZorvaButton {
                     title: "Открыть"
                     variant: "secondary"

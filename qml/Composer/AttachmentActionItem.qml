@@ -16,7 +16,7 @@ PlainButton {
     bottomPadding: 12
 
     contentItem: RowLayout {
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         Item {
             Layout.preferredWidth: 32
             Layout.preferredHeight: 24
@@ -29,7 +29,7 @@ PlainButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             ZorvaText {
                 Layout.fillWidth: true
                 text: root.title
@@ -53,5 +53,5 @@ PlainButton {
             color: ZorvaColor.accentBlue
         }
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 }

@@ -47,11 +47,11 @@ ZorvaSheet {
                 bottomPadding: 4
                 Accessible.name: "Закрыть"
                 contentItem: RowLayout {
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
                     Text { text: "Закрыть"; font: ZorvaFont.subheadline; color: ZorvaColor.textPrimary }
                 }
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 onClicked: sheet.close()
             }
             ZorvaText {
@@ -89,13 +89,13 @@ ZorvaSheet {
                     Layout.rightMargin: 20
                     Layout.bottomMargin: 12
                     implicitHeight: bannerRow.implicitHeight + 24
-                    radius: 10
+                    radius: ZorvaMetrics.radiusML
                     color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
                     RowLayout {
                         id: bannerRow
                         anchors.fill: parent
                         anchors.margins: 12
-                        spacing: 8
+                        spacing: ZorvaMetrics.spacingM
                         AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
                         ZorvaText {
                             Layout.fillWidth: true
@@ -108,7 +108,7 @@ ZorvaSheet {
                             objectName: "sheetErrorClose"
                             Accessible.name: "Скрыть"
                             contentItem: AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textTertiary }
-                            FocusRing { cornerRadius: 4 }
+                            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                             onClicked: sheet.composer.dismissError()
                         }
                     }
@@ -118,7 +118,7 @@ ZorvaSheet {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: 12
+                    spacing: ZorvaMetrics.spacingL
                     // This desktop has no camera capture here: shown, not offered.
                     AttachmentSourceButton {
                         objectName: "sourceCamera"

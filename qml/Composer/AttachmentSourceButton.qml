@@ -12,11 +12,11 @@ PlainButton {
     opacity: enabled ? 1 : 0.45
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 1 : 0.8)
     }
     contentItem: ColumnLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Item { Layout.fillHeight: true }
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -32,5 +32,5 @@ PlainButton {
         }
         Item { Layout.fillHeight: true }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

@@ -22,7 +22,7 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         AppIcon {
             objectName: "chipIcon"
             readonly property string name: root.iconName
@@ -59,10 +59,10 @@ Rectangle {
                     anchors.centerIn: parent
                     systemName: "xmark"
                     size: 9 / 0.75
-                    color: removeButton.hovered ? "white" : ZorvaColor.textTertiary
+                    color: removeButton.hovered ? ZorvaColor.onFill : ZorvaColor.textTertiary
                 }
             }
-            FocusRing { cornerRadius: 8 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusM }
             onClicked: root.remove()
         }
     }

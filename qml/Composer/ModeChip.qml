@@ -15,7 +15,7 @@ Rectangle {
     RowLayout {
         id: row
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             systemName: root.composer ? root.composer.modeChipIcon : ""
             size: 16
@@ -36,7 +36,7 @@ Rectangle {
             contentItem: Item {
                 AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: 12; color: ZorvaColor.accentBlue }
             }
-            FocusRing { cornerRadius: 10 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusML }
             onClicked: root.composer.clearMode()
         }
     }

@@ -26,7 +26,7 @@ Item {
     Rectangle {
         id: box
         anchors.fill: parent
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: Qt.rgba(0.22, 0.22, 0.22, 1)
         border.width: 0.5
         border.color: ZorvaColor.subtleBorder
@@ -34,13 +34,13 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         ZorvaText {
             objectName: "tooltipText"
             anchors.verticalCenter: parent.verticalCenter
             text: bubble.text
             style: ZorvaFont.caption1
-            color: "white"
+            color: ZorvaColor.onFill
         }
         Rectangle {
             objectName: "tooltipBadge"

@@ -52,7 +52,7 @@ PlainButton {
         Row {
             id: face
             anchors.centerIn: parent
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             ZorvaText {
                 objectName: "menuButtonLabel"
                 anchors.verticalCenter: parent.verticalCenter
@@ -69,10 +69,10 @@ PlainButton {
         }
     }
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.isHovered ? ZorvaColor.hoverFill : "transparent"
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 
     InputBarMenu {
         id: popup

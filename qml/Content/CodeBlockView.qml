@@ -24,7 +24,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             color: ZorvaColor.codeBlockBackground
         }
 
@@ -72,7 +72,7 @@ Item {
                         color: ZorvaColor.textSecondary
                     }
                     background: Rectangle {
-                        radius: 6
+                        radius: ZorvaMetrics.radiusS
                         color: copy.hovered ? ZorvaColor.hoverFill : "transparent"
                         border.width: copy.visualFocus ? 2 : 0
                         border.color: ZorvaColor.accent
@@ -129,7 +129,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             color: "transparent"
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             border.width: 1
             border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
         }

@@ -30,10 +30,10 @@ PlainButton {
         }
     }
     background: Rectangle {
-        radius: 8
-        color: button.ready ? "white" : ZorvaColor.surface
+        radius: ZorvaMetrics.radiusM
+        color: button.ready ? ZorvaColor.brightFill : ZorvaColor.surface
         border.width: button.ready ? 0.5 : 0
         border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 }

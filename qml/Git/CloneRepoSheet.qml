@@ -27,7 +27,7 @@ ZorvaSheet {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         FieldLabel { text: "URL репозитория" }
         SheetField {
             id: urlField
@@ -45,10 +45,10 @@ ZorvaSheet {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         FieldLabel { text: "Быстрая вставка" }
         Row {
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Repeater {
                 model: sheet.form.quickHosts
                 delegate: QuickHostChip {
@@ -63,10 +63,10 @@ ZorvaSheet {
     ColumnLayout {
         objectName: "progressGroup"
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         visible: sheet.form.isCloning
         RowLayout {
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
             ZorvaText {
                 text: "Клонирование репозитория..."
@@ -92,7 +92,7 @@ ZorvaSheet {
         Layout.fillWidth: true
         visible: sheet.form.hasError
         implicitHeight: errorText.implicitHeight + 16
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.1)
         ZorvaText {
             id: errorText

@@ -11,12 +11,12 @@ ColumnLayout {
     property bool compact: false
     property string placeholder: compact ? "Выберите папку..." : "~/Developer/project"
     property alias field: field
-    spacing: 6
+    spacing: ZorvaMetrics.spacingS
 
     FieldLabel { text: "Папка назначения" }
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         SheetField {
             id: field
             objectName: "destinationField"

@@ -34,7 +34,7 @@ ZorvaSheet {
 
     headerExtra: RowLayout {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Repeater {
             model: sheet.form.modes
             delegate: ImportModeCard {
@@ -55,7 +55,7 @@ ZorvaSheet {
         objectName: "openContent"
         Layout.fillWidth: true
         visible: sheet.form.mode === "open"
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         ZorvaText {
             Layout.alignment: Qt.AlignHCenter
             text: "Выберите папку с проектом на вашем компьютере"
@@ -76,7 +76,7 @@ ZorvaSheet {
                 Row {
                     id: pickRow
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "folder.badge.plus"; size: 16; color: "black" }
                     ZorvaText {
                         anchors.verticalCenter: parent.verticalCenter
@@ -87,12 +87,12 @@ ZorvaSheet {
                 }
             }
             background: Rectangle {
-                radius: 8
-                color: "white"
+                radius: ZorvaMetrics.radiusM
+                color: ZorvaColor.brightFill
                 border.width: 0.5
                 border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
             }
-            FocusRing { cornerRadius: 8 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusM }
         }
     }
 
@@ -101,10 +101,10 @@ ZorvaSheet {
         objectName: "cloneContent"
         Layout.fillWidth: true
         visible: sheet.form.mode === "clone"
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             FieldLabel { text: "URL репозитория" }
             SheetField {
                 id: urlField
@@ -117,7 +117,7 @@ ZorvaSheet {
             }
         }
         Row {
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Repeater {
                 model: sheet.form.quickHosts
                 delegate: QuickHostChip {
@@ -141,7 +141,7 @@ ZorvaSheet {
         objectName: "sshContent"
         Layout.fillWidth: true
         visible: sheet.form.mode === "ssh"
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         ZorvaText {
             text: "Подключение по SSH"
             style: ZorvaFont.subheadline
@@ -150,7 +150,7 @@ ZorvaSheet {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             FieldLabel { text: "SSH адрес" }
             SheetField {
                 id: sshField
@@ -166,12 +166,12 @@ ZorvaSheet {
             objectName: "sshHosts"
             Layout.fillWidth: true
             visible: sheet.form.sshHosts.count > 0
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             FieldLabel { text: "Настроенные хосты" }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: hostColumn.implicitHeight
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.5)
                 clip: true
                 Column {
@@ -208,7 +208,7 @@ ZorvaSheet {
         objectName: "progressRow"
         Layout.fillWidth: true
         visible: sheet.form.isCloning && sheet.form.mode !== "open"
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
         ZorvaText {
             Layout.fillWidth: true

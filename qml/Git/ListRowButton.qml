@@ -21,7 +21,7 @@ PlainButton {
     bottomPadding: 5
     Accessible.name: title
     contentItem: RowLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Item {
             implicitWidth: 14
             implicitHeight: 14
@@ -58,7 +58,7 @@ PlainButton {
     }
     background: Rectangle {
         color: row.visualFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.12) : "transparent"
-        radius: 6
+        radius: ZorvaMetrics.radiusS
     }
-    FocusRing { cornerRadius: 6; gap: 0; anchors.margins: 1 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS; gap: 0; anchors.margins: 1 }
 }

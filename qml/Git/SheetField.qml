@@ -8,7 +8,7 @@ import Zorva.Ui
 // action: Return does nothing.
 TextField {
     id: field
-    property real cornerRadius: 8
+    property real cornerRadius: ZorvaMetrics.radiusM
     property bool outlined: true
     property bool monospaced: true
     property bool compact: false

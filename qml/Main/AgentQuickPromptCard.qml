@@ -17,14 +17,14 @@ PlainButton {
     bottomPadding: 14
 
     background: Rectangle {
-        radius: 14
+        radius: ZorvaMetrics.radiusXL
         color: card.hovered ? ZorvaColor.hoverFill : ZorvaColor.cardFill
         border.width: 1
         border.color: ZorvaColor.hoverFill
         Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.InOutQuad } }
     }
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         ZorvaText {
             text: card.emoji
             style: ZorvaFont.title1
@@ -39,5 +39,5 @@ PlainButton {
             color: ZorvaColor.textPrimary
         }
     }
-    FocusRing { cornerRadius: 14 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusXL }
 }

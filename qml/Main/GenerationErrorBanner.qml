@@ -13,7 +13,7 @@ Rectangle {
     readonly property bool shown: text.length > 0
 
     implicitHeight: row.implicitHeight + 24
-    radius: 10
+    radius: ZorvaMetrics.radiusML
     color: ZorvaColor.background
     visible: opacity > 0
     opacity: shown ? 1 : 0
@@ -37,7 +37,7 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.margins: 12
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             Layout.alignment: Qt.AlignTop
             systemName: "exclamationmark.triangle.fill"

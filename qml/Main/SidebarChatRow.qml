@@ -19,7 +19,7 @@ PlainButton {
     Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
 
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.isSelected ? ZorvaColor.strongBorder : (control.hovered ? ZorvaColor.hoverFill : "transparent")
     }
     contentItem: Item {
@@ -49,5 +49,5 @@ PlainButton {
         acceptedButtons: Qt.RightButton
         onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

@@ -16,11 +16,11 @@ PlainButton {
     Accessible.name: title
 
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.isSelected ? ZorvaColor.strongBorder : (control.hovered ? ZorvaColor.hoverFill : "transparent")
     }
     contentItem: Row {
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Item {
             width: 18
             height: parent.height
@@ -38,5 +38,5 @@ PlainButton {
             color: ZorvaColor.textPrimary
         }
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

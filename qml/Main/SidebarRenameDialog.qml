@@ -46,7 +46,7 @@ ZorvaSheet {
             background: Rectangle {
                 implicitWidth: 80
                 implicitHeight: 30
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: cancelButton.down ? ZorvaColor.hoverFill : ZorvaColor.cardFill
                 border.color: ZorvaColor.border
             }
@@ -57,7 +57,7 @@ ZorvaSheet {
                 verticalAlignment: Text.AlignVCenter
                 color: ZorvaColor.textPrimary
             }
-            FocusRing { cornerRadius: 6 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusS }
         },
         // The default action in the palette's primary colours in both themes
         // (the stock highlighted look read as disabled on the light theme).
@@ -70,7 +70,7 @@ ZorvaSheet {
             background: Rectangle {
                 implicitWidth: 96
                 implicitHeight: 30
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.primaryButton
                 opacity: saveButton.down ? 0.85 : 1
             }
@@ -82,7 +82,7 @@ ZorvaSheet {
                 verticalAlignment: Text.AlignVCenter
                 color: ZorvaColor.primaryButtonText
             }
-            FocusRing { cornerRadius: 6 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusS }
         }
     ]
 }

@@ -28,7 +28,7 @@ Item {
         anchors.rightMargin: 8
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 2
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         ToolbarButton {
             objectName: "createProjectButton"
             visible: root.header === "projects"

@@ -51,10 +51,10 @@ Item {
             background: Rectangle { radius: height / 2; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
             contentItem: ZorvaText {
                 text: "Обновить"
-                color: "white"
+                color: ZorvaColor.onFill
                 style: ZorvaFont.caption1
             }
-            FocusRing { cornerRadius: 12 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusL }
         }
     }
 
@@ -69,7 +69,7 @@ Item {
         anchors.bottom: footer.top
         leftMargin: 6
         rightMargin: 6
-        spacing: 2
+        spacing: ZorvaMetrics.spacingXXS
         clip: true
         model: root.sidebar ? root.sidebar.rows : null
         boundsBehavior: Flickable.StopAtBounds
@@ -190,7 +190,7 @@ Item {
             Accessible.name: "Настройки"
             onClicked: root.sidebar.openSettings()
             contentItem: Row {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 AppIcon { systemName: "gearshape"; size: 16; color: ZorvaColor.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                 ZorvaText {
                     anchors.verticalCenter: parent.verticalCenter

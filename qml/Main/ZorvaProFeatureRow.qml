@@ -22,7 +22,7 @@ RowLayout {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 2
+        spacing: ZorvaMetrics.spacingXXS
         ZorvaText {
             Layout.fillWidth: true
             text: row.title

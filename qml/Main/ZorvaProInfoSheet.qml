@@ -43,7 +43,7 @@ ZorvaSheet {
                 bottomPadding: 5
                 Accessible.name: "Закрыть"
                 contentItem: RowLayout {
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
                     ZorvaText {
                         text: "Закрыть"
@@ -51,8 +51,8 @@ ZorvaSheet {
                         color: ZorvaColor.textPrimary
                     }
                 }
-                HoverBackground { cornerRadius: 6 }
-                FocusRing { cornerRadius: 6 }
+                HoverBackground { cornerRadius: ZorvaMetrics.radiusS }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 onClicked: sheet.close()
             }
             Item { Layout.fillWidth: true }
@@ -71,12 +71,12 @@ ZorvaSheet {
             ColumnLayout {
                 id: body
                 width: scroller.width
-                spacing: 20
+                spacing: ZorvaMetrics.spacingXXL
 
                 ColumnLayout {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 8
-                    spacing: 16
+                    spacing: ZorvaMetrics.spacingXL
                     AdaptiveGlassTintCircle {
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: 56
@@ -108,7 +108,7 @@ ZorvaSheet {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     Layout.preferredHeight: featureColumn.implicitHeight
-                    cornerRadius: 16
+                    cornerRadius: ZorvaMetrics.radiusXXL
                     ColumnLayout {
                         id: featureColumn
                         width: parent.width
@@ -147,7 +147,7 @@ ZorvaSheet {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.bottomMargin: 16
-                    spacing: 12
+                    spacing: ZorvaMetrics.spacingL
                     ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Хотите выбирать модель вручную?"
@@ -170,7 +170,7 @@ ZorvaSheet {
                             RowLayout {
                                 id: addRow
                                 anchors.centerIn: parent
-                                spacing: 8
+                                spacing: ZorvaMetrics.spacingM
                                 AppIcon { systemName: "plus"; size: 15; color: ZorvaColor.textPrimary }
                                 ZorvaText {
                                     text: "Добавить нейросети"

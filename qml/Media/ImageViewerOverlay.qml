@@ -67,13 +67,13 @@ FocusScope {
             objectName: "videoTimeline"
             anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
             height: 44
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: Qt.rgba(0, 0, 0, 0.45)
             visible: viewer.isVideo && !playback.failed
             Row {
                 anchors.fill: parent
                 anchors.leftMargin: 8; anchors.rightMargin: 12
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 Item {
                     objectName: "playButton"
                     width: 32; height: parent.height
@@ -82,8 +82,8 @@ FocusScope {
                     Accessible.name: playback.playing ? "Пауза" : "Воспроизвести"
                     Keys.onSpacePressed: playback.togglePlay()
                     Keys.onReturnPressed: playback.togglePlay()
-                    AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: "white" }
-                    Rectangle { anchors.fill: parent; anchors.margins: 4; radius: 6; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
+                    AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: ZorvaColor.onFill }
+                    Rectangle { anchors.fill: parent; anchors.margins: 4; radius: ZorvaMetrics.radiusS; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
                     TapHandler { onTapped: playback.togglePlay() }
                 }
                 Item {
@@ -92,18 +92,18 @@ FocusScope {
                     width: parent.width - 32 - timeLabel.width - 20
                     height: parent.height
                     readonly property real played: playback.duration > 0 ? Math.min(1, playback.position / playback.duration) : 0
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 4; radius: 2; color: Qt.rgba(1, 1, 1, 0.2) }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 4; radius: ZorvaMetrics.radiusXXS; color: Qt.rgba(1, 1, 1, 0.2) }
                     Rectangle {
                         objectName: "timelineReceived"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width * playback.receivedFraction; height: 4; radius: 2
+                        width: parent.width * playback.receivedFraction; height: 4; radius: ZorvaMetrics.radiusXXS
                         color: Qt.rgba(1, 1, 1, 0.35)
                     }
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width * track.played; height: 4; radius: 2; color: "white" }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width * track.played; height: 4; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.onFill }
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         x: parent.width * track.played - width / 2
-                        width: 12; height: 12; radius: 6; color: "white"
+                        width: 12; height: 12; radius: ZorvaMetrics.radiusS; color: ZorvaColor.onFill
                         visible: playback.duration > 0
                     }
                     TapHandler {
@@ -188,7 +188,7 @@ FocusScope {
             visible: viewer.hasGallery
             anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: 16; anchors.topMargin: 12
             width: counterText.implicitWidth + 20; height: counterText.implicitHeight + 10
-            radius: 6; color: Qt.rgba(0, 0, 0, 0.4)
+            radius: ZorvaMetrics.radiusS; color: Qt.rgba(0, 0, 0, 0.4)
             ZorvaText { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: Qt.rgba(1, 1, 1, 0.7); style: ZorvaFont.caption1; weight: Font.Medium }
         }
         ViewerCloseButton {
@@ -200,13 +200,13 @@ FocusScope {
             objectName: "actionBar"
             anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 16
             width: bar.implicitWidth + 16; height: bar.implicitHeight + 12
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: Qt.rgba(0.12, 0.12, 0.12, 0.75)
             border.color: Qt.rgba(1, 1, 1, 0.08)
             Row {
                 id: bar
                 anchors.centerIn: parent
-                spacing: 2
+                spacing: ZorvaMetrics.spacingXXS
                 ViewerActionButton { objectName: "editButton"; visible: !viewer.isVideo; icon: "pencil"; label: "Изменить"; disabled: !controller.canEdit; onClicked: controller.edit(false) }
                 BarDivider { visible: !viewer.isVideo }
                 ViewerActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }

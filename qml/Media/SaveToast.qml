@@ -16,7 +16,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon { systemName: root.success ? "checkmark.circle.fill" : "exclamationmark.triangle"; size: 16; color: root.success ? ZorvaColor.success : ZorvaColor.textSecondary; anchors.verticalCenter: parent.verticalCenter }
         ZorvaText { text: root.text; style: ZorvaFont.subheadline; weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
     }

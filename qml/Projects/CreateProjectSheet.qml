@@ -29,7 +29,7 @@ ZorvaSheet {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         ZorvaText {
             text: "Название"
             style: ZorvaFont.subheadline
@@ -48,7 +48,7 @@ ZorvaSheet {
             color: ZorvaColor.textPrimary
             padding: 8
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
                 border.width: nameField.activeFocus ? 1 : 0.5
                 border.color: nameField.activeFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
@@ -59,7 +59,7 @@ ZorvaSheet {
     Item { implicitHeight: 8 }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         ZorvaText {
             text: "Описание"
             style: ZorvaFont.subheadline

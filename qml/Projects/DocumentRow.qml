@@ -13,7 +13,7 @@ RowLayout {
     signal openRequested()
     signal deleteRequested()
 
-    spacing: 10
+    spacing: ZorvaMetrics.spacingML
     Item {
         implicitWidth: 20
         implicitHeight: 20
@@ -38,7 +38,7 @@ RowLayout {
             color: nameButton.hovered ? ZorvaColor.accentAdaptive : ZorvaColor.textPrimary
         }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
-        FocusRing { cornerRadius: 4 }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
         onClicked: row.openRequested()
     }
     ZorvaText {
@@ -68,10 +68,10 @@ RowLayout {
             }
         }
         background: Rectangle {
-            radius: 4
+            radius: ZorvaMetrics.radiusXS
             color: removeButton.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15) : "transparent"
         }
-        FocusRing { cornerRadius: 4 }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
         onClicked: row.deleteRequested()
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
     property alias editor: area
     signal edited(string text)
 
-    radius: 6
+    radius: ZorvaMetrics.radiusS
     color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
     border.width: area.activeFocus ? 1 : 0.5
     border.color: area.activeFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)

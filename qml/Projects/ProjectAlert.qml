@@ -29,7 +29,7 @@ ZorvaSheet {
     }
 
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         ZorvaText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -59,7 +59,7 @@ ZorvaSheet {
             color: ZorvaColor.textPrimary
             padding: 6
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
                 border.width: field.activeFocus ? 1 : 0.5
                 border.color: field.activeFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
@@ -69,7 +69,7 @@ ZorvaSheet {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SheetButton {
                 objectName: "alertCancelButton"
                 Layout.fillWidth: true
@@ -88,13 +88,13 @@ ZorvaSheet {
                     text: alert.actionText
                     style: ZorvaFont.subheadline
                     weight: Font.Medium
-                    color: alert.destructive ? ZorvaColor.error : "white"
+                    color: alert.destructive ? ZorvaColor.error : ZorvaColor.onFill
                 }
                 background: Rectangle {
-                    radius: 6
+                    radius: ZorvaMetrics.radiusS
                     color: alert.destructive ? ZorvaColor.withOpacity(ZorvaColor.error, 0.12) : ZorvaColor.systemBlue
                 }
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 onClicked: alert.runAction()
             }
         }

@@ -18,13 +18,13 @@ PlainButton {
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
 
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: row.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.08) : "transparent"
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 
     contentItem: RowLayout {
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         SymbolIcon {
             systemName: "message"
             pixelSize: 14

@@ -40,7 +40,7 @@ Rectangle {
         ColumnLayout {
             width: scroll.availableWidth - 48
             x: 24
-            spacing: 16
+            spacing: ZorvaMetrics.spacingXL
 
             Item { implicitHeight: 0 }
             ProjectFilesCard {
@@ -65,7 +65,7 @@ Rectangle {
             ColumnLayout {
                 objectName: "chatsSection"
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 ZorvaText {
                     text: "Чаты"
                     style: ZorvaFont.subheadline
@@ -78,7 +78,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 24
                     Layout.bottomMargin: 24
-                    spacing: 12
+                    spacing: ZorvaMetrics.spacingL
                     ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Чатов пока нет"
@@ -132,13 +132,13 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 8
         visible: drop.containsDrag
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.05)
         border.width: 2
         border.color: ZorvaColor.accentAdaptive
         Column {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 systemName: "arrow.down.doc"

@@ -15,7 +15,7 @@ Rectangle {
     signal allFilesRequested()
 
     implicitHeight: column.implicitHeight + 28
-    radius: 8
+    radius: ZorvaMetrics.radiusM
     color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.06)
     border.width: 0.5
     border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
@@ -24,11 +24,11 @@ Rectangle {
         id: column
         anchors.fill: parent
         anchors.margins: 14
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SymbolIcon {
                 systemName: "doc.on.doc"
                 pixelSize: 14
@@ -69,7 +69,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.topMargin: 6
             Layout.bottomMargin: 6
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             BusyIndicator {
                 running: parent.visible
                 implicitWidth: 16
@@ -115,19 +115,19 @@ Rectangle {
             visible: card.page.showsTokenBar
             Layout.fillWidth: true
             Layout.topMargin: 4
-            spacing: 4
+            spacing: ZorvaMetrics.spacingXS
             Item {
                 Layout.fillWidth: true
                 implicitHeight: 4
                 Rectangle {
                     anchors.fill: parent
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
                 }
                 Rectangle {
                     width: parent.width * card.page.tokenBarFraction
                     height: 4
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: card.page.tokenBarWarning ? Qt.rgba(1, 0.23, 0.19, 0.7)
                                                      : ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.6)
                 }

@@ -51,7 +51,7 @@ ZorvaSheet {
                 visible: sheet.page.documents.count === 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Item { Layout.fillHeight: true }
                 FilesIconView {
                     Layout.alignment: Qt.AlignHCenter
@@ -77,7 +77,7 @@ ZorvaSheet {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 topMargin: 16
                 bottomMargin: 16
                 model: sheet.page.documents
@@ -88,17 +88,17 @@ ZorvaSheet {
                     x: 16
                     width: ListView.view.width - 32
                     implicitHeight: rowLayout.implicitHeight + 24
-                    radius: 12
+                    radius: ZorvaMetrics.radiusL
                     color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
                     RowLayout {
                         id: rowLayout
                         anchors.fill: parent
                         anchors.margins: 12
-                        spacing: 12
+                        spacing: ZorvaMetrics.spacingL
                         Rectangle {
                             implicitWidth: 44
                             implicitHeight: 44
-                            radius: 10
+                            radius: ZorvaMetrics.radiusML
                             color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
                             border.width: 0.5
                             border.color: ZorvaColor.subtleBorder
@@ -111,7 +111,7 @@ ZorvaSheet {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: ZorvaMetrics.spacingXS
                             ZorvaText {
                                 Layout.fillWidth: true
                                 text: docRow.model.name
@@ -121,7 +121,7 @@ ZorvaSheet {
                                 color: ZorvaColor.textPrimary
                             }
                             Row {
-                                spacing: 8
+                                spacing: ZorvaMetrics.spacingM
                                 ZorvaText {
                                     visible: docRow.model.sheetSizeText.length > 0
                                     text: docRow.model.sheetSizeText
@@ -144,7 +144,7 @@ ZorvaSheet {
                                 pixelSize: 15
                                 color: ZorvaColor.secondaryLabel
                             }
-                            FocusRing { cornerRadius: 4 }
+                            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                             onClicked: {
                                 sheet.documentToDelete = { id: docRow.model.documentId, name: docRow.model.name }
                                 deleteAlert.message = "Файл «" + docRow.model.name + "» будет удалён из проекта."
@@ -166,7 +166,7 @@ ZorvaSheet {
                 topPadding: 8
                 bottomPadding: 8
                 contentItem: Row {
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         systemName: "paperclip"
@@ -182,12 +182,12 @@ ZorvaSheet {
                     }
                 }
                 background: Rectangle {
-                    radius: 8
+                    radius: ZorvaMetrics.radiusM
                     color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.12)
                     border.width: 0.5
                     border.color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.4)
                 }
-                FocusRing { cornerRadius: 8 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusM }
                 onClicked: picker.open()
             }
         }

@@ -18,15 +18,15 @@ PlainButton {
     bottomPadding: 12
 
     background: Rectangle {
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, card.hovered ? 0.10 : 0.06)
         border.width: 0.5
         border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Item {
             implicitWidth: 32
             implicitHeight: 32
@@ -39,7 +39,7 @@ PlainButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             ZorvaText {
                 Layout.fillWidth: true
                 text: card.title

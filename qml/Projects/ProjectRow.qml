@@ -23,15 +23,15 @@ PlainButton {
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
 
     background: Rectangle {
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: row.isSelected ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.15)
              : row.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.08)
              : "transparent"
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Item {
             implicitWidth: 32
             implicitHeight: 32
@@ -44,7 +44,7 @@ PlainButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             ZorvaText {
                 Layout.fillWidth: true
                 text: row.name

@@ -64,7 +64,7 @@ FocusScope {
             Layout.leftMargin: 16
             Layout.rightMargin: 24
             Layout.topMargin: 12
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SectionPill {
                 objectName: "backToProjectsButton"
                 systemName: "chevron.left"

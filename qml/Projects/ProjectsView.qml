@@ -40,7 +40,7 @@ Rectangle {
             Layout.rightMargin: 24
             Layout.topMargin: 20
             Layout.bottomMargin: 16
-            spacing: 12
+            spacing: ZorvaMetrics.spacingL
             ZorvaText {
                 text: "Проекты"
                 style: ZorvaFont.title2
@@ -54,7 +54,7 @@ Rectangle {
                 Layout.maximumWidth: 200
                 Layout.preferredWidth: 200
                 implicitHeight: 28
-                radius: 8
+                radius: ZorvaMetrics.radiusM
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
                 border.width: searchField.activeFocus ? 1 : 0
                 border.color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
@@ -62,7 +62,7 @@ Rectangle {
                     anchors.fill: parent
                     anchors.leftMargin: 10
                     anchors.rightMargin: 10
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     SymbolIcon {
                         systemName: "magnifyingglass"
                         pixelSize: 12
@@ -151,7 +151,7 @@ Rectangle {
             Layout.fillHeight: true
           ColumnLayout {
             anchors.centerIn: parent
-            spacing: 16
+            spacing: ZorvaMetrics.spacingXL
             SymbolIcon {
                 Layout.alignment: Qt.AlignHCenter
                 systemName: "folder.badge.plus"
@@ -180,8 +180,8 @@ Rectangle {
                 text: "Создать проект"
                 symbolSize: 13
                 textStyle: ZorvaFont.standard
-                spacing: 6
-                cornerRadius: 8
+                spacing: ZorvaMetrics.spacingS
+                cornerRadius: ZorvaMetrics.radiusM
                 leftPadding: 16
                 rightPadding: 16
                 topPadding: 8

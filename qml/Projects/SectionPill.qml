@@ -8,8 +8,8 @@ PlainButton {
     property string systemName: "plus"
     property real symbolSize: 11
     property font textStyle: ZorvaFont.caption1
-    spacing: 4
-    property real cornerRadius: 6
+    spacing: ZorvaMetrics.spacingXS
+    property real cornerRadius: ZorvaMetrics.radiusS
     property real fillOpacity: 0.10
     focusPolicy: Qt.StrongFocus
     leftPadding: 10

@@ -21,17 +21,17 @@ PlainButton {
              : control.enabled ? "black" : ZorvaColor.textTertiary
     }
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: !control.primary ? "transparent"
-             : control.enabled ? "white" : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+             : control.enabled ? ZorvaColor.brightFill : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
         border.width: control.primary && control.enabled ? 0.5 : 0
         border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
     }
     HoverBackground {
         visible: !control.primary
-        cornerRadius: 6
+        cornerRadius: ZorvaMetrics.radiusS
         hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
         pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.20)
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

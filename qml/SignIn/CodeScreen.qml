@@ -39,7 +39,7 @@ FocusScope {
         ColumnLayout {
             objectName: "titleBlock"
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Введите код"
@@ -116,7 +116,7 @@ FocusScope {
                     countdown.restart()
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
-                FocusRing { cornerRadius: 4; colors: root.colors }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusXS; colors: root.colors }
             }
         }
     }

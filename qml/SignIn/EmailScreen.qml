@@ -31,7 +31,7 @@ FocusScope {
         ColumnLayout {
             objectName: "titleBlock"
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Вход по Email"

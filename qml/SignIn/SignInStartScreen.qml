@@ -102,7 +102,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 24
                 Layout.preferredWidth: Math.min(320, page.width - 32)
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
 
                 SignInButton {
                     objectName: "appleButton"
@@ -140,7 +140,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.bottomMargin: 8
-                    spacing: 12
+                    spacing: ZorvaMetrics.spacingL
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 1
@@ -161,7 +161,7 @@ FocusScope {
                     objectName: "emailBox"
                     Layout.fillWidth: true
                     implicitHeight: 36
-                    radius: 8
+                    radius: ZorvaMetrics.radiusM
                     color: root.colors.ink(0.04)
                     border.width: 1
                     border.color: root.colors.ink(emailField.activeFocus ? 0.3 : 0.12)
@@ -229,7 +229,7 @@ FocusScope {
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 24
-                spacing: 4
+                spacing: ZorvaMetrics.spacingXS
                 ZorvaText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Продолжая, вы соглашаетесь с"
@@ -238,7 +238,7 @@ FocusScope {
                 }
                 Row {
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 4
+                    spacing: ZorvaMetrics.spacingXS
                     LegalLink {
                         objectName: "termsLink"
                         colors: root.colors

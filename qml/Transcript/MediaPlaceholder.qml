@@ -9,7 +9,7 @@ Rectangle {
     property string label: ""
     property string symbol: "photo.fill"
 
-    radius: 12
+    radius: ZorvaMetrics.radiusL
     color: Qt.alpha(ZorvaColor.secondarySurface, 0.6)
     border.width: 1
     border.color: Qt.alpha(ZorvaColor.border, 0.5)
@@ -19,7 +19,7 @@ Rectangle {
 
     Row {
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             anchors.verticalCenter: parent.verticalCenter
             systemName: root.shimmer ? "photo.fill" : root.symbol

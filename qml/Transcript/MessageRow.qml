@@ -63,10 +63,10 @@ Item {
                     bubbleMenu.popup(bubble, 0, bubble.height)
                     bubbleMenu.currentIndex = 0
                 }
-                FocusRing { cornerRadius: 18 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusBubble }
                 width: Math.min(parent.width, bubbleText.implicitWidth + 28)
                 height: bubbleText.height + 20
-                radius: 18
+                radius: ZorvaMetrics.radiusBubble
                 color: Qt.alpha(ZorvaColor.surface, 0.8)
                 border.width: 0.5
                 border.color: Qt.alpha(ZorvaColor.border, 0.6)

@@ -12,13 +12,13 @@ PlainButton {
     onClicked: DesignTables.openLink(root.url)
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.alpha(ZorvaColor.secondarySurface, 0.5)
         border.width: root.visualFocus ? 2 : 0
         border.color: ZorvaColor.primaryPurple
     }
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Rectangle {
             Layout.preferredWidth: 44
             Layout.preferredHeight: 44

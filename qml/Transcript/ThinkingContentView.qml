@@ -13,7 +13,7 @@ Rectangle {
 
     implicitHeight: header.height + (isExpanded ? 0.5 + area.height : 0)
     height: implicitHeight
-    radius: 12
+    radius: ZorvaMetrics.radiusL
     color: Qt.alpha(ZorvaColor.surface, 0.8)
     clip: true
     Behavior on implicitHeight { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
@@ -33,7 +33,7 @@ Rectangle {
         onClicked: root.isExpanded = !root.isExpanded
 
         contentItem: Row {
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "lightbulb"; size: 18; color: ZorvaColor.textSecondary }
             ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -73,7 +73,7 @@ Rectangle {
             anchors.fill: parent
             visible: header.visualFocus
             color: "transparent"
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             border.width: 2
             border.color: ZorvaColor.primaryPurple
         }

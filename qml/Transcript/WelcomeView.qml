@@ -5,7 +5,7 @@ import Zorva.Ui
 Item {
     Column {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"

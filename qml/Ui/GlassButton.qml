@@ -20,7 +20,7 @@ ZorvaStyledButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             SymbolIcon {
                 visible: control.iconName !== ""
                 anchors.verticalCenter: parent.verticalCenter

@@ -9,7 +9,7 @@ Item {
     property alias text: field.text
     property string placeholder
     property real fieldHeight: 32
-    property real cornerRadius: 8
+    property real cornerRadius: ZorvaMetrics.radiusM
     readonly property bool isFocused: field.activeFocus
     signal focused()
     signal cleared()

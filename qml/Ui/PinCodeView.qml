@@ -75,7 +75,7 @@ Item {
     Row {
         id: boxes
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Repeater {
             model: Math.max(0, root.length)
             delegate: Rectangle {
@@ -84,7 +84,7 @@ Item {
                 objectName: "pinBox" + index
                 width: 58
                 height: 68
-                radius: 12
+                radius: ZorvaMetrics.radiusL
                 color: isActive ? root.colors.glassFieldActive : root.colors.glassField
                 ZorvaText {
                     anchors.centerIn: parent

@@ -21,7 +21,7 @@ ZorvaStyledButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SymbolIcon {
                 visible: control.iconName !== ""
                 anchors.verticalCenter: parent.verticalCenter

@@ -24,7 +24,7 @@ Item {
     Rectangle {
         id: box
         anchors.fill: parent
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: root.isFocused ? ZorvaColor.inputBackground : ZorvaColor.withOpacity(ZorvaColor.surface, 0.6)
     }
 
@@ -36,7 +36,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 24
         anchors.rightMargin: 24
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
 
         SymbolIcon {
             id: symbol

@@ -126,7 +126,7 @@ Popup {
                             color: ZorvaColor.textTertiary
                         }
                     }
-                    FocusRing { cornerRadius: 10 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusML }
                 }
             }
             // Nested layouts would share the free height with the scroll area.

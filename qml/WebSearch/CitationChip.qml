@@ -19,7 +19,7 @@ PlainButton {
         spacing: 5
         FaviconView {
             anchors.verticalCenter: parent.verticalCenter
-            cornerRadius: 2
+            cornerRadius: ZorvaMetrics.radiusXXS
             source: root.chip.favicon || ""
             size: 14
             globeColor: ZorvaColor.textSecondary

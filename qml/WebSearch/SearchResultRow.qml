@@ -12,12 +12,12 @@ PlainButton {
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.6 : 0.3)
     }
     contentItem: Row {
         id: row
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         ZorvaText {
             width: 20
             horizontalAlignment: Text.AlignHCenter
@@ -28,7 +28,7 @@ PlainButton {
         }
         Column {
             width: row.width - 32
-            spacing: 4
+            spacing: ZorvaMetrics.spacingXS
             ZorvaText {
                 width: parent.width
                 text: root.result.title || ""
@@ -40,7 +40,7 @@ PlainButton {
                 elide: Text.ElideRight
             }
             Row {
-                spacing: 4
+                spacing: ZorvaMetrics.spacingXS
                 FaviconView {
                     anchors.verticalCenter: parent.verticalCenter
                     source: root.result.favicon || ""
@@ -67,5 +67,5 @@ PlainButton {
             }
         }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

@@ -13,13 +13,13 @@ PlainButton {
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.9 : 0.6)
     }
     contentItem: Column {
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         Row {
-            spacing: 4
+            spacing: ZorvaMetrics.spacingXS
             width: parent.width
             FaviconView {
                 anchors.verticalCenter: parent.verticalCenter
@@ -49,5 +49,5 @@ PlainButton {
             elide: Text.ElideRight
         }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

@@ -12,7 +12,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 28
-    radius: 16
+    radius: ZorvaMetrics.radiusXXL
     color: ZorvaColor.secondarySurface
     border.color: ZorvaColor.border
     border.width: 1
@@ -22,7 +22,7 @@ Rectangle {
         x: 16
         y: 14
         width: root.width - 32
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
 
         Item {
             width: 36
@@ -30,7 +30,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             Rectangle {
                 anchors.fill: parent
-                radius: 18
+                radius: ZorvaMetrics.radiusBubble
                 color: Qt.rgba(ZorvaColor.textPrimary.r, ZorvaColor.textPrimary.g, ZorvaColor.textPrimary.b, 0.08)
             }
             SymbolIcon {
@@ -52,7 +52,7 @@ Rectangle {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 36 - 24 - 2 * row.spacing
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             ZorvaText {
                 text: "Поиск в интернете"
                 style: ZorvaFont.subheadline
