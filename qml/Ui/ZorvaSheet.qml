@@ -207,6 +207,8 @@ Popup {
                 }
                 RowLayout {
                     id: buttonSlot
+                    // A nested layout would take half the free width from the spacer.
+                    Layout.fillWidth: false
                     spacing: ZorvaMetrics.spacingM
                 }
             }
