@@ -97,9 +97,10 @@ ZorvaSheet {
         ZorvaText {
             id: errorText
             objectName: "errorText"
-            x: 8
-            y: 8
-            width: parent.width - 16
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: ZorvaMetrics.spacingM
             text: sheet.form.cloneError
             style: ZorvaFont.caption1
             wrapMode: Text.Wrap

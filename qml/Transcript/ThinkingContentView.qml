@@ -81,8 +81,10 @@ Rectangle {
 
     Rectangle {
         anchors.top: header.bottom
-        x: 14
-        width: parent.width - 28
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
         height: 0.5
         visible: root.isExpanded
         color: Qt.alpha(ZorvaColor.textTertiary, 0.15)
@@ -92,8 +94,10 @@ Rectangle {
         id: area
         objectName: "thinkingArea"
         visible: root.isExpanded
-        y: header.height + 0.5
-        width: parent.width
+        anchors.top: header.bottom
+        anchors.topMargin: 0.5
+        anchors.left: parent.left
+        anchors.right: parent.right
         height: Math.min(200, body.implicitHeight + 24)
         contentWidth: availableWidth
         clip: true
