@@ -30,7 +30,9 @@ import Zorva.Ui
 ApplicationWindow {
     width: %1; height: %2; visible: true
     property alias sheet: sheet
-    Button { objectName: "opener"; text: "Открыть"; focus: true; onClicked: sheet.open() }
+    property int openerClicks: 0
+    Button { objectName: "opener"; text: "Открыть"; focus: true; onClicked: { openerClicks++; sheet.open() } }
+    Button { objectName: "other"; y: 40; text: "Другое" }
     ZorvaSheet {
         id: sheet
         objectName: "sheet"
@@ -116,7 +118,8 @@ class UiSheetTest : public QObject {
                                   QStringLiteral("field0")}));
   }
 
-  // Escape, "Отмена" and close() all close it and give the focus back.
+  // Escape, "Отмена" and close() all close it and give the focus back, also
+  // when the screen underneath moved its own focus meanwhile.
   void closesAndGivesFocusBack_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("escape") << QStringLiteral("escape");
@@ -126,11 +129,22 @@ class UiSheetTest : public QObject {
   void closesAndGivesFocusBack() {
     QFETCH(QString, how);
     QVERIFY(openSheet(800, 600));
+    findInWindow(window_, QStringLiteral("other"))->setFocus(true);
+    QCOMPARE(focusName(window_), QStringLiteral("field0"));
     if (how == QLatin1String("escape")) QTest::keyClick(window_, Qt::Key_Escape);
     else if (how == QLatin1String("cancel")) click(findInWindow(window_, QStringLiteral("cancelButton")));
     else QMetaObject::invokeMethod(sheet_, "close");
     QVERIFY(spinUntil([&] { return !sheet_->property("visible").toBool(); }));
     QCOMPARE(focusName(window_), QStringLiteral("opener"));
+  }
+
+  // The window underneath takes no clicks while the sheet is up.
+  void modal() {
+    QVERIFY(openSheet(800, 600));
+    const int before = window_->property("openerClicks").toInt();
+    click(findInWindow(window_, QStringLiteral("opener")));
+    QCOMPARE(window_->property("openerClicks").toInt(), before);
+    QVERIFY(sheet_->property("opened").toBool());
   }
 
   // A sheet that must be answered keeps Escape to itself.
