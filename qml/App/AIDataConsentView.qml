@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.App
 
@@ -8,51 +9,21 @@ import Zorva.App
 // "Принимаю" (and Return) closes it. 520 × 640, or less in a smaller window:
 // then the text scrolls and the buttons stay in view. While it is up the
 // keyboard stays inside it.
-Popup {
+ZorvaSheet {
     id: sheet
     required property ConsentGate consent
 
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: Popup.NoAutoClose
+    escapeCloses: false
     visible: !consent.consentGiven
-    anchors.centerIn: parent
-    width: Math.min(520, parent ? parent.width - 2 * margin : 520)
-    height: Math.min(640, parent ? parent.height - 2 * margin : 640)
-    readonly property real margin: 16
-    padding: 0
-
-    background: Rectangle {
-        color: ZorvaColor.background
-        radius: 12
-        border.width: 0.5
-        border.color: ZorvaColor.hoverFill
-    }
-
-    // Return accepts and Escape declines wherever the focus is in the sheet
-    // (while the alert is up, they close the alert).
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.opened && !declineAlert.opened
-        onActivated: sheet.consent.accept()
-    }
-    Shortcut {
-        sequence: "Escape"
-        enabled: sheet.opened && !declineAlert.opened
-        onActivated: sheet.consent.decline()
-    }
+    preferredWidth: 520
+    preferredHeight: 640
+    windowMargin: ZorvaMetrics.spacingXL
+    scroller: scroller
 
     // The keyboard stays in the sheet: whatever the screen underneath does
     // with the focus (a field that asks for it after a delay), the sheet
     // takes it back.
     onOpened: panel.forceActiveFocus()
-    Connections {
-        target: sheet.opened ? sheet.panelWindow : null
-        function onActiveFocusItemChanged() {
-            if (!declineAlert.opened && !sheet.holds(sheet.panelWindow.activeFocusItem)) panel.forceActiveFocus()
-        }
-    }
     readonly property var panelWindow: panel.Window.window
     function holds(item) {
         for (let i = item; i; i = i.parent)
@@ -68,121 +39,108 @@ Popup {
         KeyNavigation.backtab: acceptButton
         readonly property Item firstControl: privacyLink.visible ? privacyLink : declineButton
 
-        Flickable {
-            id: scroller
-            objectName: "consentScroller"
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: buttons.top
-            contentWidth: width
-            contentHeight: body.height
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            ScrollBar.vertical: ScrollBar {
-                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
 
-            Item {
-                id: body
-                width: scroller.width
-                height: footnote.y + footnote.height + 24
+            Flickable {
+                id: scroller
+                objectName: "consentScroller"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: width
+                contentHeight: body.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {
+                    policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
 
-                Column {
-                    id: header
-                    anchors.top: parent.top
-                    anchors.topMargin: 36
-                    x: 40
-                    width: parent.width - 80
-                    spacing: 10
-                    // The symbol carries 4 below it: 14 from the title.
-                    Item {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: shield.width
-                        height: shield.height + 4
+                ColumnLayout {
+                    id: body
+                    width: scroller.width
+                    spacing: 0
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 36
+                        Layout.leftMargin: 40
+                        Layout.rightMargin: 40
+                        spacing: ZorvaMetrics.spacingML
+                        // The symbol carries 4 below it: 14 from the title.
                         SymbolIcon {
                             id: shield
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.bottomMargin: ZorvaMetrics.spacingXS
                             systemName: "shield.lefthalf.filled"
                             pixelSize: 40
                             color: ZorvaColor.textTertiary
                         }
+                        ZorvaText {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Обработка данных"
+                            style: ZorvaFont.largeTitle
+                        }
+                        ZorvaText {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            text: "Зорва использует сторонние AI-сервисы для обработки ваших запросов"
+                            style: ZorvaFont.subheadline
+                            color: ZorvaColor.textSecondary
+                        }
                     }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Обработка данных"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 22
-                        font.weight: Font.Bold
-                        color: ZorvaColor.textPrimary
-                    }
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        text: "Зорва использует сторонние AI-сервисы для обработки ваших запросов"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
-                        color: ZorvaColor.textSecondary
-                    }
-                }
 
-                Column {
-                    id: cards
-                    anchors.top: header.bottom
-                    anchors.topMargin: 24
-                    x: 40
-                    width: parent.width - 80
-                    spacing: 14
-                    Repeater {
-                        model: [
-                            { title: "Какие данные передаются",
-                              items: ["Текстовые сообщения", "Прикреплённые файлы и изображения",
-                                      "Голосовые записи (при использовании микрофона)"] },
-                            { title: "Провайдеры AI",
-                              items: ["OpenAI (GPT)", "Anthropic (Claude)", "Google (Gemini)", "xAI (Grok)", "DeepSeek"] }
-                        ]
-                        delegate: Rectangle {
-                            required property var modelData
-                            width: cards.width
-                            height: cardColumn.implicitHeight + 28
-                            radius: 10
-                            color: ZorvaColor.cardFill
-                            border.width: 0.5
-                            border.color: ZorvaColor.hoverFill
-                            Column {
-                                id: cardColumn
-                                x: 14
-                                y: 14
-                                width: parent.width - 28
-                                spacing: 10
-                                Text {
-                                    text: modelData.title
-                                    textFormat: Text.PlainText
-                                    font.family: ZorvaFont.family
-                                    font.pixelSize: 13
-                                    font.weight: Font.DemiBold
-                                    color: ZorvaColor.textPrimary
-                                }
-                                Column {
-                                    spacing: 7
-                                    Repeater {
-                                        model: modelData.items
-                                        delegate: Row {
-                                            required property string modelData
-                                            spacing: 8
-                                            SymbolIcon {
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                systemName: "checkmark.circle.fill"
-                                                pixelSize: 12
-                                                color: ZorvaColor.success
-                                            }
-                                            Text {
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                text: modelData
-                                                textFormat: Text.PlainText
-                                                font.family: ZorvaFont.family
-                                                font.pixelSize: 12
-                                                color: ZorvaColor.textSecondary
+                    ColumnLayout {
+                        id: cards
+                        Layout.fillWidth: true
+                        Layout.topMargin: ZorvaMetrics.spacingSection
+                        Layout.leftMargin: 40
+                        Layout.rightMargin: 40
+                        spacing: 14
+                        Repeater {
+                            model: [
+                                { title: "Какие данные передаются",
+                                  items: ["Текстовые сообщения", "Прикреплённые файлы и изображения",
+                                          "Голосовые записи (при использовании микрофона)"] },
+                                { title: "Провайдеры AI",
+                                  items: ["OpenAI (GPT)", "Anthropic (Claude)", "Google (Gemini)", "xAI (Grok)", "DeepSeek"] }
+                            ]
+                            delegate: Rectangle {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                implicitHeight: cardColumn.implicitHeight + 28
+                                radius: ZorvaMetrics.radiusML
+                                color: ZorvaColor.cardFill
+                                border.width: 0.5
+                                border.color: ZorvaColor.hoverFill
+                                ColumnLayout {
+                                    id: cardColumn
+                                    anchors.fill: parent
+                                    anchors.margins: 14
+                                    spacing: ZorvaMetrics.spacingML
+                                    ZorvaText {
+                                        text: modelData.title
+                                        style: ZorvaFont.subheadline
+                                        weight: Font.DemiBold
+                                    }
+                                    ColumnLayout {
+                                        spacing: 7
+                                        Repeater {
+                                            model: modelData.items
+                                            delegate: RowLayout {
+                                                required property string modelData
+                                                spacing: ZorvaMetrics.spacingM
+                                                SymbolIcon {
+                                                    systemName: "checkmark.circle.fill"
+                                                    pixelSize: 12
+                                                    color: ZorvaColor.success
+                                                }
+                                                ZorvaText {
+                                                    text: modelData
+                                                    style: ZorvaFont.caption1
+                                                    color: ZorvaColor.textSecondary
+                                                }
                                             }
                                         }
                                     }
@@ -190,164 +148,181 @@ Popup {
                             }
                         }
                     }
-                }
 
-                Column {
-                    id: footnote
-                    anchors.top: cards.bottom
-                    anchors.topMargin: 20
-                    x: 40
-                    width: parent.width - 80
-                    spacing: 8
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        text: "Данные обрабатываются на серверах провайдеров в соответствии с их политиками конфиденциальности."
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 11
-                        color: ZorvaColor.textTertiary
+                    ColumnLayout {
+                        id: footnote
+                        Layout.fillWidth: true
+                        Layout.topMargin: ZorvaMetrics.spacingXXL
+                        Layout.bottomMargin: ZorvaMetrics.spacingSection
+                        Layout.leftMargin: 40
+                        Layout.rightMargin: 40
+                        spacing: ZorvaMetrics.spacingM
+                        ZorvaText {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            text: "Данные обрабатываются на серверах провайдеров в соответствии с их политиками конфиденциальности."
+                            style: ZorvaFont.caption2
+                            color: ZorvaColor.textTertiary
+                        }
+                        PrivacyPolicyLink {
+                            id: privacyLink
+                            objectName: "privacyPolicyLink"
+                            KeyNavigation.tab: declineButton
+                            KeyNavigation.backtab: acceptButton
+                            Layout.alignment: Qt.AlignHCenter
+                            visible: sheet.consent.privacyPolicyURL.toString() !== ""
+                            onActivated: sheet.consent.openPrivacyPolicy()
+                        }
                     }
-                    PrivacyPolicyLink {
-                        id: privacyLink
-                        objectName: "privacyPolicyLink"
-                        KeyNavigation.tab: declineButton
-                        KeyNavigation.backtab: acceptButton
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        visible: sheet.consent.privacyPolicyURL.toString() !== ""
-                        onActivated: sheet.consent.openPrivacyPolicy()
+                }
+            }
+
+            RowLayout {
+                id: buttons
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: ZorvaMetrics.spacingM
+                Layout.rightMargin: 40
+                Layout.bottomMargin: ZorvaMetrics.spacingSection
+                spacing: ZorvaMetrics.spacingML
+                PlainButton {
+                    id: declineButton
+                    objectName: "declineButton"
+                    KeyNavigation.tab: acceptButton
+                    KeyNavigation.backtab: privacyLink.visible ? privacyLink : acceptButton
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 5
+                    bottomPadding: 5
+                    pressesOnReturn: false  // Return is the sheet's: it accepts
+                    contentItem: ZorvaText {
+                        text: "Отклонить"
+                        style: ZorvaFont.caption1
+                        color: ZorvaColor.textSecondary
                     }
+                    HoverBackground {
+                        cornerRadius: ZorvaMetrics.radiusS
+                        hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+                        pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
+                    }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+                    onClicked: sheet.consent.decline()
+                }
+                PlainButton {
+                    id: acceptButton
+                    objectName: "acceptButton"
+                    KeyNavigation.tab: panel.firstControl
+                    KeyNavigation.backtab: declineButton
+                    leftPadding: 14
+                    rightPadding: 14
+                    topPadding: 5
+                    bottomPadding: 5
+                    pressesOnReturn: false  // Return accepts through the sheet's own shortcut
+                    opacity: acceptHover.hoverOpacity
+                    background: Rectangle {
+                        radius: ZorvaMetrics.radiusS
+                        color: ZorvaColor.primaryButton
+                    }
+                    contentItem: ZorvaText {
+                        text: "Принимаю"
+                        style: ZorvaFont.caption1
+                        weight: Font.Medium
+                        color: ZorvaColor.primaryButtonText
+                    }
+                    HoverScale { id: acceptHover; scaleFactor: 1.02; hoveredOpacity: 0.88 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+                    onClicked: sheet.consent.accept()
                 }
             }
         }
 
-        Row {
-            id: buttons
-            anchors.right: parent.right
-            anchors.rightMargin: 40
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 24
-            spacing: 10
-            PlainButton {
-                id: declineButton
-                objectName: "declineButton"
-                KeyNavigation.tab: acceptButton
-                KeyNavigation.backtab: privacyLink.visible ? privacyLink : acceptButton
-                leftPadding: 12
-                rightPadding: 12
-                topPadding: 5
-                bottomPadding: 5
-                pressesOnReturn: false  // Return is the sheet's: it accepts
-                contentItem: Text {
-                    text: "Отклонить"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
-                    color: ZorvaColor.textSecondary
-                }
-                MacHoverBackground {
-                    cornerRadius: 6
-                    hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
-                    pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
-                }
-                FocusRing { cornerRadius: 6 }
-                onClicked: sheet.consent.decline()
-            }
-            PlainButton {
-                id: acceptButton
-                objectName: "acceptButton"
-                KeyNavigation.tab: panel.firstControl
-                KeyNavigation.backtab: declineButton
-                leftPadding: 14
-                rightPadding: 14
-                topPadding: 5
-                bottomPadding: 5
-                pressesOnReturn: false  // Return accepts through the sheet's own shortcut
-                opacity: acceptHover.hoverOpacity
-                background: Rectangle {
-                    radius: 6
-                    color: ZorvaColor.primaryButton
-                }
-                contentItem: Text {
-                    text: "Принимаю"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    color: ZorvaColor.primaryButtonText
-                }
-                MacHoverScale { id: acceptHover; scaleFactor: 1.02; hoveredOpacity: 0.88 }
-                FocusRing { cornerRadius: 6 }
-                onClicked: sheet.consent.accept()
-            }
-        }
-    }
-
-    // The decline alert: explains and goes; the sheet stays.
-    Popup {
-        id: declineAlert
-        objectName: "declineAlert"
-        parent: sheet.contentItem
-        modal: true
-        focus: true
-        visible: sheet.consent.showDeclineAlert
-        closePolicy: Popup.CloseOnEscape
-        onClosed: sheet.consent.dismissDeclineAlert()
-        // The keyboard stays on the alert's one button while it is up;
-        // Return and Enter close it like Escape.
-        onOpened: alertOk.forceActiveFocus()
+        // Return accepts and Escape declines wherever the focus is in the sheet
+        // (while the alert is up, they close the alert).
         Shortcut {
             sequences: ["Return", "Enter"]
-            enabled: declineAlert.opened
-            onActivated: declineAlert.close()
+            enabled: sheet.opened && !declineAlert.opened
+            onActivated: sheet.consent.accept()
         }
-        anchors.centerIn: parent
-        width: 340
-        padding: 20
-        background: Rectangle {
-            radius: 12
-            color: ZorvaColor.sheetBackground
-            border.width: 0.5
-            border.color: ZorvaColor.subtleBorder
+
+        Shortcut {
+            sequence: "Escape"
+            enabled: sheet.opened && !declineAlert.opened
+            onActivated: sheet.consent.decline()
         }
-        contentItem: Column {
-            spacing: 12
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: "Требуется согласие"
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                font.weight: Font.Bold
-                color: ZorvaColor.textPrimary
+
+        Connections {
+            target: sheet.opened ? sheet.panelWindow : null
+            function onActiveFocusItemChanged() {
+                if (!declineAlert.opened && !sheet.holds(sheet.panelWindow.activeFocusItem)) panel.forceActiveFocus()
             }
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: "Для использования приложения необходимо дать согласие на обработку данных AI-провайдерами."
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
-                color: ZorvaColor.textSecondary
+        }
+
+        // The decline alert: explains and goes; the sheet stays.
+        Popup {
+            id: declineAlert
+            objectName: "declineAlert"
+            parent: sheet.contentItem
+            modal: true
+            focus: true
+            visible: sheet.consent.showDeclineAlert
+            closePolicy: Popup.CloseOnEscape
+            onClosed: sheet.consent.dismissDeclineAlert()
+            // The keyboard stays on the alert's one button while it is up;
+            // Return and Enter close it like Escape.
+            onOpened: alertOk.forceActiveFocus()
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                enabled: declineAlert.opened
+                onActivated: declineAlert.close()
             }
-            PlainButton {
-                id: alertOk
-                objectName: "alertOkButton"
-                pressesOnReturn: false  // Return closes the alert through the sheet's shortcut
-                KeyNavigation.tab: alertOk
-                KeyNavigation.backtab: alertOk
-                width: parent.width
-                height: 30
-                background: Rectangle { radius: 6; color: ZorvaColor.systemBlue }
-                contentItem: Text {
-                    text: "Понятно"
+            anchors.centerIn: parent
+            width: 340
+            padding: 20
+            background: Rectangle {
+                radius: ZorvaMetrics.radiusL
+                color: ZorvaColor.sheetBackground
+                border.width: 0.5
+                border.color: ZorvaColor.subtleBorder
+            }
+            contentItem: Column {
+                spacing: ZorvaMetrics.spacingL
+                ZorvaText {
+                    width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    color: "white"
+                    text: "Требуется согласие"
+                    style: ZorvaFont.standard
+                    weight: Font.Bold
+                    color: ZorvaColor.textPrimary
                 }
-                onClicked: declineAlert.close()
-                FocusRing { cornerRadius: 6 }
+                ZorvaText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Для использования приложения необходимо дать согласие на обработку данных AI-провайдерами."
+                    style: ZorvaFont.caption1
+                    color: ZorvaColor.textSecondary
+                }
+                PlainButton {
+                    id: alertOk
+                    objectName: "alertOkButton"
+                    pressesOnReturn: false  // Return closes the alert through the sheet's shortcut
+                    KeyNavigation.tab: alertOk
+                    KeyNavigation.backtab: alertOk
+                    width: parent.width
+                    height: 30
+                    background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.systemBlue }
+                    contentItem: ZorvaText {
+                        text: "Понятно"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        style: ZorvaFont.subheadline
+                        color: ZorvaColor.onFill
+                    }
+                    onClicked: declineAlert.close()
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+                }
             }
         }
     }
+
 }

@@ -24,7 +24,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 900)
         height: parent.height - 48
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.background
         border.color: ZorvaColor.border
         clip: true

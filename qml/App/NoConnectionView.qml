@@ -11,26 +11,23 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             systemName: "wifi.slash"
             pixelSize: 48
             color: ZorvaColor.textSecondary
         }
-        Text {
+        ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Нет подключения к интернету"
-            font.family: ZorvaFont.family
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            style: ZorvaFont.largeTitle
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Проверьте подключение и попробуйте снова"
-            font.family: ZorvaFont.family
-            font.pixelSize: 14
+            style: ZorvaFont.standard
             color: ZorvaColor.textSecondary
         }
         PlainButton {
@@ -42,15 +39,14 @@ Rectangle {
             bottomPadding: 6
             onClicked: root.router.retry()
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: parent.down ? Qt.darker(ZorvaColor.systemBlue, 1.15) : ZorvaColor.systemBlue
             }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: "Повторить"
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                color: "white"
+                style: ZorvaFont.standard
+                weight: Font.Medium
+                color: ZorvaColor.onFill
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }

@@ -23,13 +23,12 @@ Item {
     Row {
         id: row
         spacing: 3
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Политика конфиденциальности"
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
-            font.weight: Font.Medium
-            font.underline: root.isHovered
+            style: ZorvaFont.caption2
+            weight: Font.Medium
+            underline: root.isHovered
             color: ZorvaColor.accentAdaptive
         }
         SymbolIcon {

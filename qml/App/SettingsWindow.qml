@@ -37,26 +37,23 @@ Window {
         width: root.width - 64
         spacing: 22
 
-        Text {
+        ZorvaText {
             text: "Настройки"
-            font.family: ZorvaFont.family
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            style: ZorvaFont.largeTitle
             color: ZorvaColor.textPrimary
         }
 
         Column {
             width: parent.width
-            spacing: 8
-            Text {
+            spacing: ZorvaMetrics.spacingM
+            ZorvaText {
                 text: "Оформление"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textSecondary
             }
             Row {
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Repeater {
                     model: root.shell.theme.allThemes
                     delegate: PlainButton {
@@ -68,18 +65,16 @@ Window {
                         topPadding: 6
                         bottomPadding: 6
                         background: Rectangle {
-                            radius: 6
+                            radius: ZorvaMetrics.radiusS
                             color: parent.selected ? ZorvaColor.primaryButton : ZorvaColor.cardFill
                         }
-                        contentItem: Text {
+                        contentItem: ZorvaText {
                             text: modelData
-                            textFormat: Text.PlainText
-                            font.family: ZorvaFont.family
-                            font.pixelSize: 13
+                            style: ZorvaFont.subheadline
                             color: parent.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textPrimary
                         }
                         onClicked: root.shell.theme.setTheme(modelData)
-                        FocusRing { cornerRadius: 6 }
+                        FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                     }
                 }
             }
@@ -87,17 +82,16 @@ Window {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             visible: root.auth.isAuthenticated
-            Text {
+            ZorvaText {
                 text: "Аккаунт"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textSecondary
             }
             Row {
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 UserAvatarView {
                     size: 40
                     name: root.auth.userDisplayName
@@ -105,19 +99,15 @@ Window {
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
+                    ZorvaText {
                         text: root.auth.userDisplayName
-                        textFormat: Text.PlainText
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 14
-                        font.weight: Font.Medium
+                        style: ZorvaFont.standard
+                        weight: Font.Medium
                         color: ZorvaColor.textPrimary
                     }
-                    Text {
+                    ZorvaText {
                         text: root.auth.userEmail
-                        textFormat: Text.PlainText
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 12
+                        style: ZorvaFont.caption1
                         color: ZorvaColor.textSecondary
                     }
                 }
@@ -128,33 +118,29 @@ Window {
                 rightPadding: 14
                 topPadding: 6
                 bottomPadding: 6
-                background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
-                contentItem: Text {
+                background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.cardFill }
+                contentItem: ZorvaText {
                     text: "Выйти"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
+                    style: ZorvaFont.subheadline
                     color: ZorvaColor.error
                 }
                 onClicked: root.auth.logout()
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
         }
 
         Column {
             width: parent.width
-            spacing: 8
-            Text {
+            spacing: ZorvaMetrics.spacingM
+            ZorvaText {
                 text: "О программе"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textSecondary
             }
-            Text {
+            ZorvaText {
                 text: "Zorva " + root.shell.version
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textPrimary
             }
             PlainButton {
@@ -165,15 +151,14 @@ Window {
                 rightPadding: 14
                 topPadding: 6
                 bottomPadding: 6
-                background: Rectangle { radius: 6; color: ZorvaColor.cardFill }
-                contentItem: Text {
+                background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.cardFill }
+                contentItem: ZorvaText {
                     text: "Проверить обновления…"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
+                    style: ZorvaFont.subheadline
                     color: ZorvaColor.textPrimary
                 }
                 onClicked: root.shell.checkForUpdates()
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
         }
     }

@@ -10,7 +10,7 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 100
@@ -21,30 +21,28 @@ Rectangle {
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 10
-            Text {
+            spacing: ZorvaMetrics.spacingML
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Zorva"
-                font.family: ZorvaFont.family
-                font.pixelSize: 36
-                font.weight: Font.DemiBold
+                style: ZorvaFont.displayLarge
+                weight: Font.DemiBold
                 color: root.colors.textPrimary
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: ai.implicitWidth + 20
                 height: ai.implicitHeight + 8
-                radius: 8
+                radius: ZorvaMetrics.radiusM
                 color: "transparent"
                 border.width: 1.5
                 border.color: root.colors.accentAdaptive
-                Text {
+                ZorvaText {
                     id: ai
                     anchors.centerIn: parent
                     text: "AI"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 20
-                    font.weight: Font.DemiBold
+                    style: ZorvaFont.title1
+                    weight: Font.DemiBold
                     color: root.colors.accentAdaptive
                 }
             }

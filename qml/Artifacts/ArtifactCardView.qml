@@ -23,7 +23,7 @@ PlainButton {
     onClicked: card.tapped()
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.alpha(ZorvaColor.secondarySurface, 0.5)
         border.width: card.visualFocus ? 2 : 1
         border.color: card.visualFocus ? ZorvaColor.primaryPurple : ZorvaColor.border
@@ -31,12 +31,12 @@ PlainButton {
     }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
 
         Rectangle {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: Qt.alpha(ZorvaColor.primaryPurple, 0.15)
             ZorvaIcon {
                 objectName: "kindIcon"
@@ -49,36 +49,34 @@ PlainButton {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
-            Text {
+            spacing: ZorvaMetrics.spacingXS
+            ZorvaText {
                 Layout.fillWidth: true
                 text: card.artifact.title !== undefined ? card.artifact.title : ""
-                textFormat: Text.PlainText
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             RowLayout {
-                spacing: 6
-                Text {
+                spacing: ZorvaMetrics.spacingS
+                ZorvaText {
                     text: ArtifactFormat.kindLabel(card.kind)
-                    textFormat: Text.PlainText
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 12 })
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textSecondary
                 }
                 Rectangle {
                     visible: card.badge !== ""
                     implicitWidth: badgeText.implicitWidth + 12
                     implicitHeight: badgeText.implicitHeight + 4
-                    radius: 4
+                    radius: ZorvaMetrics.radiusXS
                     color: ZorvaColor.secondarySurface
-                    Text {
+                    ZorvaText {
                         id: badgeText
                         anchors.centerIn: parent
                         text: card.badge
-                        textFormat: Text.PlainText
-                        font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })
+                        style: ZorvaFont.caption2
                         color: ZorvaColor.textTertiary
                     }
                 }

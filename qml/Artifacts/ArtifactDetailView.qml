@@ -46,7 +46,7 @@ FocusScope {
             onClicked: root.dismissed()
             contentItem: ZorvaIcon { name: "XCrossed"; size: 20; color: ZorvaColor.textPrimary }
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: "transparent"
                 border.width: closeButton.visualFocus ? 2 : 0
                 border.color: ZorvaColor.primaryPurple
@@ -80,7 +80,7 @@ FocusScope {
                 }
             }
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: "transparent"
                 border.width: menuButton.visualFocus ? 2 : 0
                 border.color: ZorvaColor.primaryPurple
@@ -140,12 +140,12 @@ FocusScope {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: controller.hasArtifact ? 4 : 8
-                    Text {
+                    ZorvaText {
                         visible: controller.hasArtifact
                         Layout.fillWidth: true
                         text: controller.title
-                        textFormat: Text.PlainText
-                        font: Qt.font({ family: ZorvaFont.family, pixelSize: root.compact ? 14 : 17, weight: Font.Bold })
+                        style: root.compact ? ZorvaFont.standard : ZorvaFont.title2
+                        weight: Font.Bold
                         color: ZorvaColor.textPrimary
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
@@ -153,10 +153,10 @@ FocusScope {
                     }
                     RowLayout {
                         visible: controller.hasArtifact
-                        Text {
+                        ZorvaText {
                             text: controller.kindLabel
-                            textFormat: Text.PlainText
-                            font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                            style: ZorvaFont.subheadline
+                            weight: Font.Medium
                             color: ZorvaColor.textSecondary
                         }
                         Basic.BusyIndicator {
@@ -173,7 +173,7 @@ FocusScope {
                             required property size modelData
                             Layout.preferredWidth: modelData.width
                             Layout.preferredHeight: modelData.height
-                            radius: 4
+                            radius: ZorvaMetrics.radiusXS
                             color: ZorvaColor.secondarySurface
                             clip: true
                             ShimmerEffect { duration: 1.2 }
@@ -196,7 +196,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.leftMargin: root.compact ? 16 : 20
                 Layout.rightMargin: root.compact ? 16 : 20
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Repeater {
                     model: [0, 0, 0.9, 0, 0.85, 0, 0.7, 0.5]
                     Rectangle {
@@ -206,7 +206,7 @@ FocusScope {
                         Layout.fillWidth: modelData === 0
                         Layout.preferredWidth: modelData === 0 ? -1 : Math.min(parent.width, modelData * screenWidth)
                         Layout.preferredHeight: 16
-                        radius: 4
+                        radius: ZorvaMetrics.radiusXS
                         color: ZorvaColor.secondarySurface
                         clip: true
                         ShimmerEffectWithDelay { delay: index * 0.05; duration: 1.2 }
@@ -260,24 +260,23 @@ FocusScope {
         modal: true
         focus: true
         padding: 20
-        background: Rectangle { radius: 12; color: ZorvaColor.sheetBackground; border.color: ZorvaColor.border }
+        background: Rectangle { radius: ZorvaMetrics.radiusL; color: ZorvaColor.sheetBackground; border.color: ZorvaColor.border }
         contentItem: ColumnLayout {
-            spacing: 12
-            Text {
+            spacing: ZorvaMetrics.spacingL
+            ZorvaText {
                 text: "PDF готов"
-                font: ZorvaFont.headline
+                style: ZorvaFont.headline
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.maximumWidth: 360
                 text: controller.pdfPath.substring(controller.pdfPath.lastIndexOf("/") + 1)
-                textFormat: Text.PlainText
-                font: ZorvaFont.standard
+                style: ZorvaFont.standard
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideMiddle
             }
             RowLayout {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 ZorvaButton {
                     title: "Открыть"
                     variant: "secondary"

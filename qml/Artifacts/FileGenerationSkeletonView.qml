@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: 300
     implicitHeight: row.implicitHeight + 24
     width: parent ? Math.min(parent.width, 300) : 300
-    radius: 12
+    radius: ZorvaMetrics.radiusL
     color: Qt.alpha(ZorvaColor.secondarySurface, 0.5)
     border.width: 1
     border.color: Qt.alpha(ZorvaColor.border, 0.5)
@@ -24,12 +24,12 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.margins: 12
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
 
         Rectangle {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: ZorvaColor.secondarySurface
             clip: true
             SymbolIcon {
@@ -50,11 +50,11 @@ Rectangle {
         }
 
         ColumnLayout {
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Rectangle {
                 Layout.preferredWidth: 140
                 Layout.preferredHeight: 12
-                radius: 4
+                radius: ZorvaMetrics.radiusXS
                 color: Qt.alpha(ZorvaColor.textTertiary, 0.3)
                 clip: true
                 ShimmerEffect { duration: 1.2 }
@@ -62,7 +62,7 @@ Rectangle {
             Rectangle {
                 Layout.preferredWidth: 70
                 Layout.preferredHeight: 10
-                radius: 4
+                radius: ZorvaMetrics.radiusXS
                 color: Qt.alpha(ZorvaColor.textTertiary, 0.2)
                 clip: true
                 ShimmerEffect { duration: 1.2 }

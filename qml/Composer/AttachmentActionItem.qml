@@ -16,7 +16,7 @@ PlainButton {
     bottomPadding: 12
 
     contentItem: RowLayout {
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         Item {
             Layout.preferredWidth: 32
             Layout.preferredHeight: 24
@@ -24,25 +24,23 @@ PlainButton {
                 anchors.centerIn: parent
                 systemName: root.iconName
                 size: 24
-                color: root.isSelected ? ZorvaColor.iOSBlue : ZorvaColor.textPrimary
+                color: root.isSelected ? ZorvaColor.accentBlue : ZorvaColor.textPrimary
             }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
-            Text {
+            spacing: ZorvaMetrics.spacingXXS
+            ZorvaText {
                 Layout.fillWidth: true
                 text: root.title
-                textFormat: Text.PlainText
-                font: ZorvaFont.body
-                color: root.isSelected ? ZorvaColor.iOSBlue : ZorvaColor.textPrimary
+                style: ZorvaFont.body
+                color: root.isSelected ? ZorvaColor.accentBlue : ZorvaColor.textPrimary
                 elide: Text.ElideRight
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: root.subtitle
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textTertiary
                 elide: Text.ElideRight
             }
@@ -52,8 +50,8 @@ PlainButton {
             visible: root.isSelected
             systemName: "checkmark"
             size: 18
-            color: ZorvaColor.iOSBlue
+            color: ZorvaColor.accentBlue
         }
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 }

@@ -53,7 +53,7 @@ ColumnLayout {
         // as high as a thumbnail.
         implicitHeight: 60 + 6 + 8
         orientation: ListView.Horizontal
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         rightMargin: 4
         clip: true
         boundsBehavior: Flickable.StopAtBounds

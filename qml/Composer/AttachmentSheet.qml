@@ -8,7 +8,7 @@ import Zorva.Composer
 // The attachment sheet: the sources of files, the input modes as cards, and
 // why the last file was not attached. Shown while the composer's flag is
 // set; closing it (the button, Escape, a card, files handed over) clears it.
-Popup {
+ZorvaSheet {
     id: sheet
     property ComposerController composer: null
     readonly property bool shown: composer !== null && composer.showingAttachmentSheet
@@ -17,22 +17,14 @@ Popup {
     onClosed: if (composer) composer.showingAttachmentSheet = false
     onOpened: closeButton.forceActiveFocus()
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: 400
+    preferredWidth: 400
     // As tall as its content needs, within the window; what the window cannot
     // hold scrolls, with the bar shown and the focused card kept in view.
-    height: Math.min(44 + body.implicitHeight + 16 + 16, parent ? parent.height - 48 : 480)
-    padding: 0
-    background: Rectangle {
-        radius: 14
-        color: ZorvaColor.sheetBackground
-        border.width: 1
-        border.color: ZorvaColor.subtleBorder
-    }
+    preferredHeight: 44 + body.implicitHeight + 16 + 16
+    windowMargin: ZorvaMetrics.spacingSection
+    fill: ZorvaColor.sheetBackground
+    cornerRadius: ZorvaMetrics.radiusXL
+    scroller: scroller
     T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
     contentItem: ColumnLayout {
@@ -55,17 +47,17 @@ Popup {
                 bottomPadding: 4
                 Accessible.name: "Закрыть"
                 contentItem: RowLayout {
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
                     Text { text: "Закрыть"; font: ZorvaFont.subheadline; color: ZorvaColor.textPrimary }
                 }
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 onClicked: sheet.close()
             }
-            Text {
+            ZorvaText {
                 anchors.centerIn: parent
                 text: "Прикрепить"
-                font: ZorvaFont.headline
+                style: ZorvaFont.headline
                 color: ZorvaColor.textPrimary
             }
         }
@@ -80,13 +72,6 @@ Popup {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {
                 policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            }
-            // Tab into a card below the fold brings it into view.
-            function reveal(item) {
-                const top = item.mapToItem(body, 0, 0).y + body.y
-                if (top < contentY) contentY = Math.max(0, top - 8)
-                else if (top + item.height > contentY + height)
-                    contentY = Math.min(contentHeight - height, top + item.height - height + 8)
             }
 
             ColumnLayout {
@@ -104,27 +89,26 @@ Popup {
                     Layout.rightMargin: 20
                     Layout.bottomMargin: 12
                     implicitHeight: bannerRow.implicitHeight + 24
-                    radius: 10
+                    radius: ZorvaMetrics.radiusML
                     color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
                     RowLayout {
                         id: bannerRow
                         anchors.fill: parent
                         anchors.margins: 12
-                        spacing: 8
+                        spacing: ZorvaMetrics.spacingM
                         AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
-                        Text {
+                        ZorvaText {
                             Layout.fillWidth: true
                             text: sheet.composer ? sheet.composer.errorText : ""
-                            textFormat: Text.PlainText
+                            style: ZorvaFont.subheadline
                             wrapMode: Text.Wrap
-                            font: ZorvaFont.subheadline
                             color: ZorvaColor.textPrimary
                         }
                         PlainButton {
                             objectName: "sheetErrorClose"
                             Accessible.name: "Скрыть"
                             contentItem: AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textTertiary }
-                            FocusRing { cornerRadius: 4 }
+                            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                             onClicked: sheet.composer.dismissError()
                         }
                     }
@@ -134,7 +118,7 @@ Popup {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
-                    spacing: 12
+                    spacing: ZorvaMetrics.spacingL
                     // This desktop has no camera capture here: shown, not offered.
                     AttachmentSourceButton {
                         objectName: "sourceCamera"
@@ -170,13 +154,12 @@ Popup {
                     color: ZorvaColor.active
                 }
 
-                Text {
+                ZorvaText {
                     Layout.leftMargin: 20
                     Layout.bottomMargin: 8
                     text: "Режимы"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
+                    style: ZorvaFont.subheadline
+                    weight: Font.Medium
                     color: ZorvaColor.textTertiary
                 }
 
@@ -194,11 +177,10 @@ Popup {
                         subtitle: modelData.subtitle
                         isSelected: modelData.selected
                         onClicked: sheet.composer.chooseMode(modelData.mode)
-                        onActiveFocusChanged: if (activeFocus) scroller.reveal(this)
                     }
                 }
 
-                Text {
+                ZorvaText {
                     Layout.fillWidth: true
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
@@ -206,21 +188,23 @@ Popup {
                     text: "Поддерживаемые форматы: изображения, PDF, документы Office, текстовые файлы и код"
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font: ZorvaFont.caption1
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textTertiary
                 }
             }
         }
+
+        FilePicker {
+            id: filePicker
+            onPicked: (urls) => sheet.composer.importFiles(urls)
+        }
+
+        FilePicker {
+            id: photoPicker
+            title: "Выбрать фото"
+            imagesOnly: true
+            onPicked: (urls) => sheet.composer.importFiles(urls)
+        }
     }
 
-    FilePicker {
-        id: filePicker
-        onPicked: (urls) => sheet.composer.importFiles(urls)
-    }
-    FilePicker {
-        id: photoPicker
-        title: "Выбрать фото"
-        imagesOnly: true
-        onPicked: (urls) => sheet.composer.importFiles(urls)
-    }
 }

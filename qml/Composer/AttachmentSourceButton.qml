@@ -12,26 +12,25 @@ PlainButton {
     opacity: enabled ? 1 : 0.45
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 1 : 0.8)
     }
     contentItem: ColumnLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Item { Layout.fillHeight: true }
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
             systemName: root.iconName
             size: 24
-            color: ZorvaColor.iOSBlue
+            color: ZorvaColor.accentBlue
         }
-        Text {
+        ZorvaText {
             Layout.alignment: Qt.AlignHCenter
             text: root.title
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: ZorvaColor.textPrimary
         }
         Item { Layout.fillHeight: true }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

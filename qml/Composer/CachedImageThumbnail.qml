@@ -28,12 +28,12 @@ Item {
         visible: source.hasImage
         image: source.image
         fill: true
-        radius: 8
+        radius: ZorvaMetrics.radiusM
     }
     Rectangle {
         anchors.fill: parent
         visible: !source.hasImage
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: ZorvaColor.secondarySurface
         AppIcon {
             anchors.centerIn: parent

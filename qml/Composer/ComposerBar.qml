@@ -37,10 +37,10 @@ Item {
         width: Math.min(1100, Math.max(0, composerBar.width - 160))
         implicitHeight: column.implicitHeight
         height: implicitHeight
-        radius: 16
-        color: composerBar.dropTargeted ? ZorvaColor.withOpacity(ZorvaColor.iOSBlue, 0.15) : ZorvaColor.inputBackground
+        radius: ZorvaMetrics.radiusXXL
+        color: composerBar.dropTargeted ? ZorvaColor.withOpacity(ZorvaColor.accentBlue, 0.15) : ZorvaColor.inputBackground
         border.width: composerBar.dropTargeted ? 2 : 1
-        border.color: composerBar.dropTargeted ? ZorvaColor.iOSBlue : ZorvaColor.border
+        border.color: composerBar.dropTargeted ? ZorvaColor.accentBlue : ZorvaColor.border
         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
         Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
@@ -77,21 +77,20 @@ Item {
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12
                 implicitHeight: errorRow.implicitHeight + 16
-                radius: 10
+                radius: ZorvaMetrics.radiusML
                 color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
                 RowLayout {
                     id: errorRow
                     anchors.fill: parent
                     anchors.margins: 8
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon { systemName: "exclamationmark.triangle.fill"; size: 14; color: ZorvaColor.warning }
-                    Text {
+                    ZorvaText {
                         objectName: "composerErrorText"
                         Layout.fillWidth: true
                         text: composerBar.composer ? composerBar.composer.errorText : ""
-                        textFormat: Text.PlainText
+                        style: ZorvaFont.subheadline
                         wrapMode: Text.Wrap
-                        font: ZorvaFont.subheadline
                         color: ZorvaColor.textPrimary
                     }
                     PlainButton {
@@ -99,7 +98,7 @@ Item {
                         Accessible.name: "Скрыть"
                         contentItem: AppIcon { systemName: "xmark"; size: 11; color: ZorvaColor.textTertiary }
                         onClicked: composerBar.composer.dismissError()
-                        FocusRing { cornerRadius: 4 }
+                        FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                     }
                 }
             }
@@ -122,7 +121,7 @@ Item {
                 Layout.leftMargin: 10
                 Layout.rightMargin: 10
                 Layout.bottomMargin: 8
-                spacing: 4
+                spacing: ZorvaMetrics.spacingXS
 
                 AttachButton {
                     tooltipHub: tips

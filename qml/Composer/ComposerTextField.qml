@@ -35,7 +35,7 @@ Item {
             wrapMode: TextEdit.Wrap
             font: ZorvaFont.body
             color: ZorvaColor.textPrimary
-            selectionColor: ZorvaColor.withOpacity(ZorvaColor.iOSBlue, 0.35)
+            selectionColor: ZorvaColor.withOpacity(ZorvaColor.accentBlue, 0.35)
             selectedTextColor: ZorvaColor.textPrimary
             placeholderText: root.composer ? root.composer.placeholder : ""
             placeholderTextColor: ZorvaColor.textTertiary

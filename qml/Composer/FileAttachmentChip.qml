@@ -22,7 +22,7 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         AppIcon {
             objectName: "chipIcon"
             readonly property string name: root.iconName
@@ -30,17 +30,15 @@ Rectangle {
             size: 11 / 0.75
             color: ZorvaColor.textSecondary
         }
-        Text {
+        ZorvaText {
             objectName: "chipName"
             Layout.fillWidth: true
             Layout.maximumWidth: 200
             text: root.filename
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
+            weight: Font.Medium
             elide: Text.ElideMiddle
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            font.weight: Font.Medium
             color: ZorvaColor.textPrimary
         }
         PlainButton {
@@ -61,10 +59,10 @@ Rectangle {
                     anchors.centerIn: parent
                     systemName: "xmark"
                     size: 9 / 0.75
-                    color: removeButton.hovered ? "white" : ZorvaColor.textTertiary
+                    color: removeButton.hovered ? ZorvaColor.onFill : ZorvaColor.textTertiary
                 }
             }
-            FocusRing { cornerRadius: 8 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusM }
             onClicked: root.remove()
         }
     }

@@ -15,20 +15,18 @@ Rectangle {
     RowLayout {
         id: row
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             systemName: root.composer ? root.composer.modeChipIcon : ""
             size: 16
-            color: ZorvaColor.iOSBlue
+            color: ZorvaColor.accentBlue
         }
-        Text {
+        ZorvaText {
             objectName: "modeChipTitle"
             text: root.composer ? root.composer.modeChipTitle : ""
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 16
-            font.weight: Font.Medium
-            color: ZorvaColor.iOSBlue
+            style: ZorvaFont.body
+            weight: Font.Medium
+            color: ZorvaColor.accentBlue
         }
         PlainButton {
             objectName: "modeChipRemove"
@@ -36,9 +34,9 @@ Rectangle {
             implicitHeight: 20
             Accessible.name: "Убрать режим"
             contentItem: Item {
-                AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: 12; color: ZorvaColor.iOSBlue }
+                AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: 12; color: ZorvaColor.accentBlue }
             }
-            FocusRing { cornerRadius: 10 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusML }
             onClicked: root.composer.clearMode()
         }
     }

@@ -13,7 +13,7 @@ RowLayout {
     property ComposerController composer: null
     readonly property int variant: composer ? composer.sendVariant : SendVariant.Send
     readonly property bool canSend: composer ? composer.canSend : false
-    spacing: 6
+    spacing: ZorvaMetrics.spacingS
 
     // Agent stop.
     PlainButton {

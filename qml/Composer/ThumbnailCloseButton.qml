@@ -26,5 +26,5 @@ PlainButton {
             color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, root.hovered ? 0.95 : 0.72)
         }
     }
-    FocusRing { cornerRadius: 10 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusML }
 }

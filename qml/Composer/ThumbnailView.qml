@@ -9,7 +9,7 @@ import Zorva.Media
 Item {
     id: root
     property url localURL
-    property real radius: 10
+    property real radius: ZorvaMetrics.radiusML
     readonly property bool hasImage: source.hasImage
 
     CachedImage {

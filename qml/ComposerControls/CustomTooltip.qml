@@ -26,7 +26,7 @@ Item {
     Rectangle {
         id: box
         anchors.fill: parent
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: Qt.rgba(0.22, 0.22, 0.22, 1)
         border.width: 0.5
         border.color: ZorvaColor.subtleBorder
@@ -34,15 +34,13 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 8
-        Text {
+        spacing: ZorvaMetrics.spacingM
+        ZorvaText {
             objectName: "tooltipText"
             anchors.verticalCenter: parent.verticalCenter
             text: bubble.text
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            color: "white"
+            style: ZorvaFont.caption1
+            color: ZorvaColor.onFill
         }
         Rectangle {
             objectName: "tooltipBadge"
@@ -52,14 +50,12 @@ Item {
             height: badgeText.implicitHeight + 2
             radius: 3
             color: ZorvaColor.hoverFill
-            Text {
+            ZorvaText {
                 id: badgeText
                 anchors.centerIn: parent
                 text: bubble.shortcut
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 11
-                font.weight: Font.Medium
+                style: ZorvaFont.caption2
+                weight: Font.Medium
                 color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.85)
             }
         }

@@ -26,10 +26,10 @@ PlainButton {
         }
     }
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.hovered ? ZorvaColor.hoverFill : "transparent"
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 
     TooltipProbe {
         hub: control.tooltipHub

@@ -52,14 +52,12 @@ PlainButton {
         Row {
             id: face
             anchors.centerIn: parent
-            spacing: 6
-            Text {
+            spacing: ZorvaMetrics.spacingS
+            ZorvaText {
                 objectName: "menuButtonLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.label
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textSecondary
             }
             AppIcon {
@@ -71,10 +69,10 @@ PlainButton {
         }
     }
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.isHovered ? ZorvaColor.hoverFill : "transparent"
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 
     InputBarMenu {
         id: popup

@@ -21,7 +21,7 @@ PlainButton {
     Accessible.role: Accessible.Button
 
     contentItem: RowLayout {
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         Item {
             Layout.preferredWidth: 32
             Layout.preferredHeight: 24
@@ -34,12 +34,11 @@ PlainButton {
                 tinted: row.model.iconTinted === true
             }
         }
-        Text {
+        ZorvaText {
             objectName: "modelName"
             Layout.fillWidth: true
             text: row.model.name || ""
-            textFormat: Text.PlainText
-            font: ZorvaFont.body
+            style: ZorvaFont.body
             color: ZorvaColor.textPrimary
             elide: Text.ElideRight
         }
@@ -48,20 +47,20 @@ PlainButton {
             visible: row.isSelected
             Layout.preferredWidth: 20
             Layout.preferredHeight: 20
-            radius: 10
+            radius: ZorvaMetrics.radiusML
             color: ZorvaColor.systemBlue
             AppIcon {
                 anchors.centerIn: parent
                 systemName: "checkmark"
                 size: 12
-                color: "white"
+                color: ZorvaColor.onFill
             }
         }
     }
     background: Rectangle {
         id: face
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: row.isSelected ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.5) : "transparent"
-        FocusRing { control: row; anchors.fill: face; cornerRadius: 10 }
+        FocusRing { control: row; anchors.fill: face; cornerRadius: ZorvaMetrics.radiusML }
     }
 }

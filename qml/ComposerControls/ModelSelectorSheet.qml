@@ -10,7 +10,8 @@ import Zorva.ComposerControls
 // marked. A click or Return on a row picks it (a new chat first when a
 // conversation is open and the model changes) and closes; the close button,
 // Escape or a click beside the sheet close it without a choice. Tab and the
-// arrow keys move between the rows; the keyboard starts on the selected one.
+// arrow keys move between the rows (the list's own current row); the
+// keyboard starts on the selected one.
 // It opens as soon as it is made (the window's Loader makes it while the
 // view model's showingModelSelector is true) and ends that flag when it closes.
 Item {
@@ -21,22 +22,14 @@ Item {
 
     ModelSelectorController { id: selector; viewModel: root.viewModel }
 
-    Popup {
+    ZorvaSheet {
         id: sheet
-        parent: T.Overlay.overlay
-        modal: true
-        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        anchors.centerIn: parent
-        width: Math.min(460, (parent ? parent.width : 460) - 40)
-        height: Math.min(640, (parent ? parent.height : 640) - 40)
-        padding: 0
-        background: Rectangle {
-            radius: 14
-            color: ZorvaColor.background
-            border.width: 1
-            border.color: ZorvaColor.subtleBorder
-        }
+        preferredWidth: 460
+        preferredHeight: 640
+        windowMargin: ZorvaMetrics.spacingXXL
+        cornerRadius: ZorvaMetrics.radiusXL
+        scroller: list
         T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
         Component.onCompleted: open()
@@ -44,36 +37,21 @@ Item {
         // Any close but a choice (Escape, a click beside) ends the sheet too.
         onClosed: selector.dismiss()
 
-        function focusSelected() {
-            for (let i = 0; i < rows.count(); ++i) {
-                const row = rows.at(i)
-                if (row.isSelected) { row.forceActiveFocus(Qt.TabFocusReason); return }
+        // The models in display order; a group's first row carries its header.
+        readonly property var rows: {
+            const out = []
+            for (const group of selector.groups) {
+                group.models.forEach((model, i) => out.push({ model: model, header: i === 0 && group.showsHeader ? group.title : "" }))
             }
-            if (rows.count() > 0) rows.at(0).forceActiveFocus(Qt.TabFocusReason)
-            else closeButton.forceActiveFocus(Qt.TabFocusReason)
+            return out
         }
 
-        // The rows in display order, for the arrow keys.
-        QtObject {
-            id: rows
-            function all() {
-                const list = []
-                for (let g = 0; g < groupRepeater.count; ++g) {
-                    const group = groupRepeater.itemAt(g)
-                    if (!group) continue
-                    for (let r = 0; r < group.rowCount; ++r) list.push(group.rowAt(r))
-                }
-                return list
-            }
-            function count() { return all().length }
-            function at(i) { return all()[i] }
-            function move(from, step) {
-                const list = all()
-                const i = list.indexOf(from)
-                if (i < 0) return
-                const next = list[Math.max(0, Math.min(list.length - 1, i + step))]
-                next.forceActiveFocus(Qt.TabFocusReason)
-            }
+        function focusSelected() {
+            const i = rows.findIndex(r => r.model.isSelected)
+            if (rows.length === 0) { closeButton.forceActiveFocus(Qt.TabFocusReason); return }
+            list.currentIndex = Math.max(0, i)
+            list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+            list.forceActiveFocus(Qt.TabFocusReason)
         }
 
         contentItem: ColumnLayout {
@@ -81,16 +59,15 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 10
-                Layout.topMargin: 10
-                Layout.bottomMargin: 6
-                Text {
+                Layout.leftMargin: ZorvaMetrics.spacingXXL
+                Layout.rightMargin: ZorvaMetrics.spacingML
+                Layout.topMargin: ZorvaMetrics.spacingML
+                Layout.bottomMargin: ZorvaMetrics.spacingS
+                ZorvaText {
                     objectName: "modelSelectorTitle"
                     Layout.fillWidth: true
                     text: "Выберите модель"
-                    font: ZorvaFont.headline
-                    color: ZorvaColor.textPrimary
+                    style: ZorvaFont.headline
                 }
                 PlainButton {
                     id: closeButton
@@ -101,87 +78,74 @@ Item {
                     bottomPadding: 5
                     Accessible.name: "Закрыть"
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
-                        Text {
-                            text: "Закрыть"
-                            font.family: ZorvaFont.family
-                            font.pixelSize: 13
-                            color: ZorvaColor.textPrimary
-                        }
+                        ZorvaText { text: "Закрыть"; style: ZorvaFont.subheadline }
                     }
                     background: Rectangle {
-                        radius: 6
+                        radius: ZorvaMetrics.radiusS
                         color: closeButton.hovered ? ZorvaColor.hoverFill : "transparent"
                     }
-                    FocusRing { cornerRadius: 6 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                     onClicked: sheet.close()
                 }
             }
 
-            Flickable {
-                id: flick
+            // Up and Down move the list's current row, and the keyboard
+            // follows it; the list keeps the current row in view.
+            ListView {
+                id: list
                 objectName: "modelSelectorList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                contentWidth: width
-                contentHeight: list.implicitHeight + 20
+                model: sheet.rows
+                keyNavigationEnabled: true
+                keyNavigationWraps: false
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                // Short list: every row exists, so Tab reaches them all.
+                cacheBuffer: 4000
+                footer: Item { width: 1; height: ZorvaMetrics.spacingXXL }
+                ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                onCurrentItemChanged: if (activeFocus && currentItem) currentItem.takeKeyboard()
 
-                function ensureVisible(item) {
-                    const top = item.mapToItem(list, 0, 0).y
-                    if (top < contentY) contentY = top
-                    else if (top + item.height > contentY + height) contentY = top + item.height - height
-                }
-
-                Column {
-                    id: list
-                    width: flick.width
-                    spacing: 0
-
-                    Repeater {
-                        id: groupRepeater
-                        model: selector.groups
-                        delegate: Column {
-                            id: group
-                            required property var modelData
-                            readonly property int rowCount: rowRepeater.count
-                            function rowAt(i) { return rowRepeater.itemAt(i) }
-                            width: list.width
-                            spacing: 0
-
-                            Item {
-                                visible: group.modelData.showsHeader
-                                width: parent.width
-                                height: visible ? header.implicitHeight + 20 : 0
-                                Text {
-                                    id: header
-                                    objectName: "groupHeader"
-                                    x: 20
-                                    y: 16
-                                    text: group.modelData.title.toUpperCase()
-                                    textFormat: Text.PlainText
-                                    font: ZorvaFont.withWeight(ZorvaFont.caption1, Font.DemiBold)
-                                    color: ZorvaColor.textTertiary
-                                }
+                delegate: FocusScope {
+                    id: entry
+                    required property var modelData
+                    required property int index
+                    width: ListView.view.width
+                    implicitHeight: column.implicitHeight
+                    height: implicitHeight
+                    focus: ListView.isCurrentItem
+                    function takeKeyboard() { row.forceActiveFocus(Qt.TabFocusReason) }
+                    Column {
+                        id: column
+                        width: parent.width
+                        Item {
+                            visible: entry.modelData.header !== ""
+                            width: parent.width
+                            height: visible ? header.implicitHeight + 20 : 0
+                            ZorvaText {
+                                id: header
+                                objectName: "groupHeader"
+                                x: ZorvaMetrics.spacingXXL
+                                y: ZorvaMetrics.spacingXL
+                                text: entry.modelData.header.toUpperCase()
+                                style: ZorvaFont.caption1
+                                weight: Font.DemiBold
+                                color: ZorvaColor.textTertiary
                             }
-                            Repeater {
-                                id: rowRepeater
-                                model: group.modelData.models
-                                delegate: ModelRowView {
-                                    required property var modelData
-                                    objectName: "modelRow_" + modelData.id
-                                    width: group.width
-                                    model: modelData
-                                    isSelected: modelData.isSelected
-                                    onClicked: selector.choose(modelData.id)
-                                    onActiveFocusChanged: if (activeFocus) flick.ensureVisible(this)
-                                    Keys.onDownPressed: rows.move(this, 1)
-                                    Keys.onUpPressed: rows.move(this, -1)
-                                }
-                            }
+                        }
+                        ModelRowView {
+                            id: row
+                            objectName: "modelRow_" + entry.modelData.model.id
+                            focus: true
+                            width: parent.width
+                            model: entry.modelData.model
+                            isSelected: entry.modelData.model.isSelected
+                            onClicked: selector.choose(entry.modelData.model.id)
+                            // Tab moves the list's current row along.
+                            onActiveFocusChanged: if (activeFocus) entry.ListView.view.currentIndex = entry.index
                         }
                     }
                 }

@@ -24,7 +24,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             color: ZorvaColor.codeBlockBackground
         }
 
@@ -40,17 +40,15 @@ Item {
                 color: Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.8))
                 bottomRounded: false
 
-                Text {
+                ZorvaText {
                     id: languageLabel
                     objectName: "languageLabel"
                     anchors.left: parent.left
                     anchors.leftMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.language.toUpperCase()
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.monoFamily
-                    font.pixelSize: 11
-                    font.bold: true
+                    style: ZorvaFont.codeFootnote
+                    weight: Font.Bold
                     color: ZorvaColor.textSecondary
                 }
 
@@ -74,7 +72,7 @@ Item {
                         color: ZorvaColor.textSecondary
                     }
                     background: Rectangle {
-                        radius: 6
+                        radius: ZorvaMetrics.radiusS
                         color: copy.hovered ? ZorvaColor.hoverFill : "transparent"
                         border.width: copy.visualFocus ? 2 : 0
                         border.color: ZorvaColor.accent
@@ -112,8 +110,7 @@ Item {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.NoWrap
-                    font.family: ZorvaFont.monoFamily
-                    font.pixelSize: 14
+                    font: ZorvaFont.code
                     selectionColor: ZorvaColor.selectionPurple
 
                     StyledTextFill {
@@ -132,7 +129,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             color: "transparent"
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             border.width: 1
             border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
         }

@@ -24,7 +24,7 @@ Item {
             objectName: "imageSkeleton"
             visible: root.imageSource === "skeleton"
             anchors.fill: parent
-            radius: 12
+            radius: ZorvaMetrics.radiusL
         }
         Loader {
             id: attachment

@@ -19,7 +19,7 @@ Item {
         id: flow
         objectName: "inlineFlow"
         width: root.width
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
 
         Repeater {
             model: ContentTools.inlineParts(root.block)

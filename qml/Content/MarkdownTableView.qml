@@ -208,7 +208,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 color: "transparent"
-                radius: 12
+                radius: ZorvaMetrics.radiusL
                 border.width: 1
                 border.color: ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.5)
             }

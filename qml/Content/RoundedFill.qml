@@ -1,4 +1,5 @@
 import QtQuick
+import Zorva.Ui
 
 // A fill whose top and/or bottom corners are rounded (the rows and headers
 // of cards and tables that sit in a rounded outline), without layers, so it
@@ -6,7 +7,7 @@ import QtQuick
 Item {
     id: root
     property color color: "transparent"
-    property real radius: 12
+    property real radius: ZorvaMetrics.radiusL
     property bool topRounded: true
     property bool bottomRounded: true
     // The parts overlap: give an opaque colour (Qt.tint over the background).

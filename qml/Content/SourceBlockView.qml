@@ -14,7 +14,7 @@ Item {
         y: root.verticalPadding
         width: root.width
         height: sourceText.height + 24
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.6)
         border.width: 1
         border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
@@ -30,8 +30,7 @@ Item {
             wrapMode: TextEdit.Wrap
             text: root.source
             textFormat: TextEdit.PlainText
-            font.family: ZorvaFont.monoFamily
-            font.pixelSize: 13
+            font: ZorvaFont.codeCaption
             color: ZorvaColor.textSecondary
         }
     }

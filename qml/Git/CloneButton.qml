@@ -22,19 +22,18 @@ PlainButton {
             size: 12
             color: button.ready ? "black" : ZorvaColor.textTertiary
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Клонировать"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            style: ZorvaFont.subheadline
             color: button.ready ? "black" : ZorvaColor.textTertiary
         }
     }
     background: Rectangle {
-        radius: 8
-        color: button.ready ? "white" : ZorvaColor.surface
+        radius: ZorvaMetrics.radiusM
+        color: button.ready ? ZorvaColor.brightFill : ZorvaColor.surface
         border.width: button.ready ? 0.5 : 0
         border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 }

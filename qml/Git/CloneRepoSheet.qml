@@ -8,13 +8,15 @@ import Zorva.Git
 // clone goes into a subfolder named after the repository. While git works
 // the sheet shows its progress; a failure shows git's words in red and the
 // form stays as it was. Success closes the sheet.
-GitSheet {
+ZorvaSheet {
     id: sheet
     objectName: "cloneRepoSheet"
     required property CloneRepoSheetModel form
     title: "Клонировать репозиторий"
-    sheetWidth: 480
-    sheetHeight: 420
+    leadingTitle: true
+    cancelText: "Отмена"
+    preferredWidth: 480
+    preferredHeight: 420
     contentSpacing: 16
 
     onOpened: urlField.forceActiveFocus()
@@ -25,7 +27,7 @@ GitSheet {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         FieldLabel { text: "URL репозитория" }
         SheetField {
             id: urlField
@@ -43,10 +45,10 @@ GitSheet {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         FieldLabel { text: "Быстрая вставка" }
         Row {
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Repeater {
                 model: sheet.form.quickHosts
                 delegate: QuickHostChip {
@@ -61,30 +63,27 @@ GitSheet {
     ColumnLayout {
         objectName: "progressGroup"
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         visible: sheet.form.isCloning
         RowLayout {
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
-            Text {
+            ZorvaText {
                 text: "Клонирование репозитория..."
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
-                font.weight: Font.Medium
+                style: ZorvaFont.caption1
+                weight: Font.Medium
                 color: ZorvaColor.textSecondary
             }
         }
-        Text {
+        ZorvaText {
             objectName: "progressText"
             Layout.fillWidth: true
             visible: text.length > 0
             text: sheet.form.progressText
-            textFormat: Text.PlainText
+            style: ZorvaFont.codeFootnote
             maximumLineCount: 3
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
-            font.family: ZorvaFont.monoFamily
-            font.pixelSize: 11
             color: ZorvaColor.textTertiary
         }
     }
@@ -93,24 +92,23 @@ GitSheet {
         Layout.fillWidth: true
         visible: sheet.form.hasError
         implicitHeight: errorText.implicitHeight + 16
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.1)
-        Text {
+        ZorvaText {
             id: errorText
             objectName: "errorText"
-            x: 8
-            y: 8
-            width: parent.width - 16
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: ZorvaMetrics.spacingM
             text: sheet.form.cloneError
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
             wrapMode: Text.Wrap
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
             color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
         }
     }
 
-    actions: CloneButton {
+    buttons: CloneButton {
         objectName: "cloneButton"
         ready: sheet.form.canClone
         busy: sheet.form.isCloning

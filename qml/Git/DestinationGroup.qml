@@ -11,17 +11,17 @@ ColumnLayout {
     property bool compact: false
     property string placeholder: compact ? "Выберите папку..." : "~/Developer/project"
     property alias field: field
-    spacing: 6
+    spacing: ZorvaMetrics.spacingS
 
     FieldLabel { text: "Папка назначения" }
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         SheetField {
             id: field
             objectName: "destinationField"
             Layout.fillWidth: true
-            font.pixelSize: group.compact ? 12 : 13
+            compact: group.compact
             padding: group.compact ? 8 : 10
             cornerRadius: group.compact ? 6 : 8
             outlined: !group.compact

@@ -10,7 +10,7 @@ import Zorva.Git
 ColumnLayout {
     id: group
     required property ImportProjectSheetModel form
-    spacing: 6
+    spacing: ZorvaMetrics.spacingS
 
     RowLayout {
         Layout.fillWidth: true
@@ -30,9 +30,9 @@ ColumnLayout {
         Layout.fillWidth: true
         monospaced: false
         outlined: false
-        font.pixelSize: 12
+        font: ZorvaFont.caption1
         padding: 8
-        cornerRadius: 6
+        cornerRadius: ZorvaMetrics.radiusS
         placeholderText: "Поиск..."
         Accessible.name: "Поиск репозиториев"
         text: group.form.repoSearchText
@@ -43,7 +43,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: group.form.repositories.count > 0
         implicitHeight: repoColumn.implicitHeight
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.5)
         clip: true
         Column {

@@ -15,27 +15,25 @@ PlainButton {
     Accessible.role: Accessible.RadioButton
     Accessible.checked: isSelected
     contentItem: ColumnLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             systemName: card.symbol
             size: 18
             color: card.isSelected ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: card.title
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
+            weight: card.isSelected ? Font.Medium : Font.Normal
             elide: Text.ElideRight
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            font.weight: card.isSelected ? Font.Medium : Font.Normal
             color: card.isSelected ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
         }
     }
     // The hover fill follows the pointer at once; the chosen card's fill comes
     // and goes over 0.15 s.
     background: Rectangle {
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: card.hovered && !card.isSelected ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.5) : "transparent"
         border.width: 0.5
         border.color: card.isSelected ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.3)
@@ -49,5 +47,5 @@ PlainButton {
             Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
         }
     }
-    FocusRing { cornerRadius: 10 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusML }
 }

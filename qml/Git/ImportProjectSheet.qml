@@ -9,13 +9,15 @@ import Zorva.Git
 // the SSH configuration). The address and the folder are shared by both
 // clone modes; a clone keeps running, with its progress, whatever mode is
 // shown. A ready folder closes the sheet.
-GitSheet {
+ZorvaSheet {
     id: sheet
     objectName: "importProjectSheet"
     required property ImportProjectSheetModel form
     title: "Импорт проекта"
-    sheetWidth: 520
-    sheetHeight: 480
+    leadingTitle: true
+    cancelText: "Отмена"
+    preferredWidth: 520
+    preferredHeight: 480
     contentSpacing: 12
 
     onOpened: focusMode()
@@ -32,7 +34,7 @@ GitSheet {
 
     headerExtra: RowLayout {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Repeater {
             model: sheet.form.modes
             delegate: ImportModeCard {
@@ -53,12 +55,11 @@ GitSheet {
         objectName: "openContent"
         Layout.fillWidth: true
         visible: sheet.form.mode === "open"
-        spacing: 16
-        Text {
+        spacing: ZorvaMetrics.spacingXL
+        ZorvaText {
             Layout.alignment: Qt.AlignHCenter
             text: "Выберите папку с проектом на вашем компьютере"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            style: ZorvaFont.subheadline
             color: ZorvaColor.textSecondary
         }
         PlainButton {
@@ -75,24 +76,23 @@ GitSheet {
                 Row {
                     id: pickRow
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "folder.badge.plus"; size: 16; color: "black" }
-                    Text {
+                    ZorvaText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Выбрать папку"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: "black"
                     }
                 }
             }
             background: Rectangle {
-                radius: 8
-                color: "white"
+                radius: ZorvaMetrics.radiusM
+                color: ZorvaColor.brightFill
                 border.width: 0.5
                 border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
             }
-            FocusRing { cornerRadius: 8 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusM }
         }
     }
 
@@ -101,10 +101,10 @@ GitSheet {
         objectName: "cloneContent"
         Layout.fillWidth: true
         visible: sheet.form.mode === "clone"
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             FieldLabel { text: "URL репозитория" }
             SheetField {
                 id: urlField
@@ -117,7 +117,7 @@ GitSheet {
             }
         }
         Row {
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Repeater {
                 model: sheet.form.quickHosts
                 delegate: QuickHostChip {
@@ -141,17 +141,16 @@ GitSheet {
         objectName: "sshContent"
         Layout.fillWidth: true
         visible: sheet.form.mode === "ssh"
-        spacing: 12
-        Text {
+        spacing: ZorvaMetrics.spacingL
+        ZorvaText {
             text: "Подключение по SSH"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            style: ZorvaFont.subheadline
+            weight: Font.Medium
             color: ZorvaColor.textPrimary
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             FieldLabel { text: "SSH адрес" }
             SheetField {
                 id: sshField
@@ -167,12 +166,12 @@ GitSheet {
             objectName: "sshHosts"
             Layout.fillWidth: true
             visible: sheet.form.sshHosts.count > 0
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             FieldLabel { text: "Настроенные хосты" }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: hostColumn.implicitHeight
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.5)
                 clip: true
                 Column {
@@ -209,21 +208,19 @@ GitSheet {
         objectName: "progressRow"
         Layout.fillWidth: true
         visible: sheet.form.isCloning && sheet.form.mode !== "open"
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: sheet.form.progressLine.length > 0 ? sheet.form.progressLine : "Клонирование..."
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption2
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
             color: ZorvaColor.textTertiary
         }
     }
 
-    belowContent: Text {
+    belowContent: ZorvaText {
         objectName: "errorText"
         Layout.fillWidth: true
         Layout.leftMargin: 20
@@ -232,16 +229,14 @@ GitSheet {
         Layout.topMargin: 8
         visible: sheet.form.hasError
         text: sheet.form.cloneError
-        textFormat: Text.PlainText
+        style: ZorvaFont.caption2
         wrapMode: Text.Wrap
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        font.family: ZorvaFont.family
-        font.pixelSize: 11
         color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
     }
 
-    actions: CloneButton {
+    buttons: CloneButton {
         objectName: "cloneButton"
         visible: sheet.form.showsCloneButton
         ready: sheet.form.canClone

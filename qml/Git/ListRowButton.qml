@@ -21,7 +21,7 @@ PlainButton {
     bottomPadding: 5
     Accessible.name: title
     contentItem: RowLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Item {
             implicitWidth: 14
             implicitHeight: 14
@@ -30,41 +30,35 @@ PlainButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 1
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: row.title
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption1
+                weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
-                font.weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 visible: row.detail.length > 0
                 text: row.detail
-                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: row.monospacedDetail ? ZorvaFont.monoFamily : ZorvaFont.family
-                font.pixelSize: 10
+                style: row.monospacedDetail ? ZorvaFont.codeMicro : ZorvaFont.micro
                 color: ZorvaColor.textTertiary
             }
         }
-        Text {
+        ZorvaText {
             visible: row.trailing.length > 0
             text: row.trailing
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 10
+            style: ZorvaFont.micro
             color: ZorvaColor.textTertiary
         }
     }
     background: Rectangle {
         color: row.visualFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.12) : "transparent"
-        radius: 6
+        radius: ZorvaMetrics.radiusS
     }
-    FocusRing { cornerRadius: 6; gap: 0; anchors.margins: 1 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS; gap: 0; anchors.margins: 1 }
 }

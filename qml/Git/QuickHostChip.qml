@@ -12,11 +12,9 @@ PlainButton {
     topPadding: 5
     bottomPadding: 5
     Accessible.name: label
-    contentItem: Text {
+    contentItem: ZorvaText {
         text: chip.label
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 11
+        style: ZorvaFont.caption2
         color: ZorvaColor.textPrimary
     }
     background: Rectangle {

@@ -8,12 +8,13 @@ import Zorva.Ui
 // action: Return does nothing.
 TextField {
     id: field
-    property real cornerRadius: 8
+    property real cornerRadius: ZorvaMetrics.radiusM
     property bool outlined: true
     property bool monospaced: true
+    property bool compact: false
 
-    font.family: monospaced ? ZorvaFont.monoFamily : ZorvaFont.family
-    font.pixelSize: 13
+    font: monospaced ? (compact ? ZorvaFont.codeSmall : ZorvaFont.codeCaption)
+                     : (compact ? ZorvaFont.caption1 : ZorvaFont.subheadline)
     padding: 10
     color: ZorvaColor.textPrimary
     placeholderTextColor: ZorvaColor.textTertiary

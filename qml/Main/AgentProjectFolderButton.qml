@@ -25,7 +25,7 @@ PlainButton {
     Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
 
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.hovered ? ZorvaColor.hoverFill : "transparent"
     }
     contentItem: Item {
@@ -41,24 +41,22 @@ PlainButton {
                 color: ZorvaColor.textSecondary
             }
         }
-        Text {
+        ZorvaText {
             anchors.left: glyph.right
             anchors.leftMargin: 8
             anchors.right: buttons.visible ? buttons.left : parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.name
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
             color: ZorvaColor.textPrimary
         }
         Row {
             id: buttons
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             visible: control.showsButtons
             PlainButton {
                 id: cloneButton
@@ -73,7 +71,7 @@ PlainButton {
                 ToolTip.delay: 600
                 ToolTip.text: "Git"
                 contentItem: AppIcon { systemName: "arrow.triangle.branch"; size: 14; color: ZorvaColor.textSecondary }
-                FocusRing { cornerRadius: 4; gap: 1 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusXS; gap: 1 }
             }
             PlainButton {
                 id: newItemButton
@@ -84,7 +82,7 @@ PlainButton {
                 Accessible.name: control.canClone ? "Новая сессия" : "Новый чат"
                 onClicked: control.newItem()
                 contentItem: AppIcon { systemName: "square.and.pencil"; size: 14; color: ZorvaColor.textSecondary }
-                FocusRing { cornerRadius: 4; gap: 1 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusXS; gap: 1 }
             }
         }
     }
@@ -92,5 +90,5 @@ PlainButton {
         acceptedButtons: Qt.RightButton
         onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

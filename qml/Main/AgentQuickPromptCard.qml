@@ -17,30 +17,27 @@ PlainButton {
     bottomPadding: 14
 
     background: Rectangle {
-        radius: 14
+        radius: ZorvaMetrics.radiusXL
         color: card.hovered ? ZorvaColor.hoverFill : ZorvaColor.cardFill
         border.width: 1
         border.color: ZorvaColor.hoverFill
         Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.InOutQuad } }
     }
     contentItem: ColumnLayout {
-        spacing: 12
-        Text {
+        spacing: ZorvaMetrics.spacingL
+        ZorvaText {
             text: card.emoji
-            textFormat: Text.PlainText
-            font.pixelSize: 20
+            style: ZorvaFont.title1
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: card.title
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             maximumLineCount: 2
             wrapMode: Text.WordWrap
             elide: Text.ElideRight
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
             color: ZorvaColor.textPrimary
         }
     }
-    FocusRing { cornerRadius: 14 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusXL }
 }

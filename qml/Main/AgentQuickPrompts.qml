@@ -10,7 +10,7 @@ import Zorva.Main
 ColumnLayout {
     id: root
     required property MainWindowController controller
-    spacing: 6
+    spacing: ZorvaMetrics.spacingS
 
     StaggeredReveal {
         Layout.alignment: Qt.AlignRight
@@ -37,7 +37,7 @@ ColumnLayout {
                     anchors.centerIn: parent
                     systemName: "xmark"
                     size: 10
-                    color: close.hovered ? "white" : ZorvaColor.textTertiary
+                    color: close.hovered ? ZorvaColor.onFill : ZorvaColor.textTertiary
                 }
             }
             onClicked: root.controller.dismissQuickPrompts()
@@ -47,7 +47,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Repeater {
             model: root.controller.quickPrompts
             delegate: StaggeredReveal {

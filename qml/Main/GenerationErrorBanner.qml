@@ -13,7 +13,7 @@ Rectangle {
     readonly property bool shown: text.length > 0
 
     implicitHeight: row.implicitHeight + 24
-    radius: 10
+    radius: ZorvaMetrics.radiusML
     color: ZorvaColor.background
     visible: opacity > 0
     opacity: shown ? 1 : 0
@@ -37,22 +37,21 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.margins: 12
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             Layout.alignment: Qt.AlignTop
             systemName: "exclamationmark.triangle.fill"
             size: 16
             color: ZorvaColor.warning
         }
-        Text {
+        ZorvaText {
             objectName: "generationErrorText"
             Layout.fillWidth: true
             text: root.lastText
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             wrapMode: Text.Wrap
             maximumLineCount: 4
             elide: Text.ElideRight
-            font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
         }
     }

@@ -17,7 +17,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
 
         ModeSwitch {
             objectName: "modeSwitch"
@@ -38,7 +38,7 @@ Item {
         RowLayout {
             objectName: "agentPanelControls"
             visible: root.controller.agentPanelControlsVisible
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
 
             ToolbarButton {
                 objectName: "showAgentPanelButton"

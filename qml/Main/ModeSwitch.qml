@@ -44,14 +44,12 @@ Item {
                 Layout.fillHeight: true
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: modelData.label
-                contentItem: Text {
+                contentItem: ZorvaText {
                     text: side.modelData.label
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption1
+                    weight: Font.Medium
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
                     color: side.current ? ZorvaColor.background : ZorvaColor.textSecondary
                     Behavior on color { ColorAnimation { duration: 200 } }
                 }

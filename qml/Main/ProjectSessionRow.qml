@@ -47,29 +47,25 @@ PlainButton {
                 }
             }
         }
-        Text {
+        ZorvaText {
             anchors.left: pin.right
             anchors.leftMargin: 8
             anchors.right: dateText.visible ? dateText.left : parent.right
             anchors.rightMargin: dateText.visible ? 4 : 0
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             id: dateText
             visible: control.hasSubtitle
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.subtitle
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
+            style: ZorvaFont.caption2
             color: ZorvaColor.textSecondary
         }
     }

@@ -42,7 +42,7 @@ PlainButton {
                     required property int index
                     width: 4
                     height: 4
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: ZorvaColor.textSecondary
                     opacity: index === dots.phase ? 1 : 0.35
                     Behavior on opacity { NumberAnimation { duration: 250 } }
@@ -66,5 +66,5 @@ PlainButton {
         running: control.streaming && control.visible
         onTriggered: phase = (phase + 1) % 3
     }
-    FocusRing { cornerRadius: 14 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusXL }
 }

@@ -19,33 +19,29 @@ PlainButton {
     Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
 
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.isSelected ? ZorvaColor.strongBorder : (control.hovered ? ZorvaColor.hoverFill : "transparent")
     }
     contentItem: Item {
         implicitHeight: titleText.implicitHeight
-        Text {
+        ZorvaText {
             id: titleText
             anchors.left: parent.left
             anchors.right: dateText.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             id: dateText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.subtitle
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
+            style: ZorvaFont.caption2
             color: ZorvaColor.textPrimary
         }
     }
@@ -53,5 +49,5 @@ PlainButton {
         acceptedButtons: Qt.RightButton
         onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

@@ -16,11 +16,11 @@ PlainButton {
     Accessible.name: title
 
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: control.isSelected ? ZorvaColor.strongBorder : (control.hovered ? ZorvaColor.hoverFill : "transparent")
     }
     contentItem: Row {
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Item {
             width: 18
             height: parent.height
@@ -31,14 +31,12 @@ PlainButton {
                 color: ZorvaColor.textSecondary
             }
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
+            style: ZorvaFont.caption1
             color: ZorvaColor.textPrimary
         }
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

@@ -1,84 +1,64 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Zorva.Ui
 
 // The rename dialog of a chat or a project: a name field, "Отмена" and
 // "Сохранить". The text goes as typed (an empty name too).
-Dialog {
+ZorvaSheet {
     id: dialog
     property string text
     signal save()
     signal cancel()
     signal edited(string text)
 
-    modal: true
-    anchors.centerIn: T.Overlay.overlay
-    width: 300
-    closePolicy: Popup.CloseOnEscape
+    preferredWidth: 300
+    contentSpacing: ZorvaMetrics.spacingL
+    fill: ZorvaColor.sheetBackground
     onOpened: { field.text = dialog.text; field.selectAll(); field.forceActiveFocus() }
-    onRejected: dialog.cancel()
+    // However it closes (Escape, "Отмена"), the rename ends; after a save
+    // that is already so. Later, not while the window's flag closes it.
+    onClosed: Qt.callLater(dialog.cancel)
 
-    background: Rectangle {
-        radius: 10
-        color: ZorvaColor.sheetBackground
-        border.color: ZorvaColor.subtleBorder
-    }
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        padding: 16
-        bottomPadding: 4
-        font.family: ZorvaFont.family
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
-        color: ZorvaColor.textPrimary
-    }
-    contentItem: TextField {
+    TextField {
         id: field
         objectName: "renameField"
+        Layout.fillWidth: true
         placeholderText: "Название"
-        font.family: ZorvaFont.family
-        font.pixelSize: 13
+        font: ZorvaFont.subheadline
         color: ZorvaColor.textPrimary
         placeholderTextColor: ZorvaColor.textPlaceholder
         background: Rectangle {
-            radius: 6
+            radius: ZorvaMetrics.radiusS
             color: ZorvaColor.inputBackground
-            border.color: field.activeFocus ? ZorvaColor.iOSBlue : ZorvaColor.border
+            border.color: field.activeFocus ? ZorvaColor.accentBlue : ZorvaColor.border
         }
         onTextEdited: dialog.edited(text)
         Keys.onReturnPressed: dialog.save()
         Keys.onEnterPressed: dialog.save()
     }
-    footer: RowLayout {
-        spacing: 8
-        Item { Layout.fillWidth: true }
+    buttons: [
         Button {
             id: cancelButton
             objectName: "renameCancel"
             text: "Отмена"
-            Layout.bottomMargin: 14
             onClicked: dialog.cancel()
             background: Rectangle {
                 implicitWidth: 80
                 implicitHeight: 30
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: cancelButton.down ? ZorvaColor.hoverFill : ZorvaColor.cardFill
                 border.color: ZorvaColor.border
             }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: cancelButton.text
-                textFormat: Text.PlainText
+                style: ZorvaFont.subheadline
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
                 color: ZorvaColor.textPrimary
             }
-            FocusRing { cornerRadius: 6 }
-        }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+        },
         // The default action in the palette's primary colours in both themes
         // (the stock highlighted look read as disabled on the light theme).
         Button {
@@ -86,27 +66,23 @@ Dialog {
             objectName: "renameSave"
             text: "Сохранить"
             highlighted: true
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 14
             onClicked: dialog.save()
             background: Rectangle {
                 implicitWidth: 96
                 implicitHeight: 30
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.primaryButton
                 opacity: saveButton.down ? 0.85 : 1
             }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: saveButton.text
-                textFormat: Text.PlainText
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
                 color: ZorvaColor.primaryButtonText
             }
-            FocusRing { cornerRadius: 6 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusS }
         }
-    }
+    ]
 }

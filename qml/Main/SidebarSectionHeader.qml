@@ -13,16 +13,14 @@ Item {
     signal addFolder()
 
     implicitHeight: 34
-    Text {
+    ZorvaText {
         anchors.left: parent.left
         anchors.leftMargin: 12
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 6
         text: root.title.toUpperCase()
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 11
-        font.weight: Font.DemiBold
+        style: ZorvaFont.caption2
+        weight: Font.DemiBold
         color: ZorvaColor.textSecondary
     }
     Row {
@@ -30,7 +28,7 @@ Item {
         anchors.rightMargin: 8
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 2
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         ToolbarButton {
             objectName: "createProjectButton"
             visible: root.header === "projects"

@@ -49,13 +49,12 @@ Item {
             ToolTip.text: "Доступна новая версия Zorva AI"
             onClicked: root.sidebar.checkForUpdates()
             background: Rectangle { radius: height / 2; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: "Обновить"
-                color: "white"
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
+                color: ZorvaColor.onFill
+                style: ZorvaFont.caption1
             }
-            FocusRing { cornerRadius: 12 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusL }
         }
     }
 
@@ -70,7 +69,7 @@ Item {
         anchors.bottom: footer.top
         leftMargin: 6
         rightMargin: 6
-        spacing: 2
+        spacing: ZorvaMetrics.spacingXXS
         clip: true
         model: root.sidebar ? root.sidebar.rows : null
         boundsBehavior: Flickable.StopAtBounds
@@ -156,14 +155,12 @@ Item {
                 id: emptyRow
                 Item {
                     implicitHeight: 22
-                    Text {
+                    ZorvaText {
                         anchors.left: parent.left
                         anchors.leftMargin: 26
                         anchors.verticalCenter: parent.verticalCenter
                         text: line.title
-                        textFormat: Text.PlainText
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        style: ZorvaFont.caption2
                         color: ZorvaColor.textTertiary
                     }
                 }
@@ -193,17 +190,16 @@ Item {
             Accessible.name: "Настройки"
             onClicked: root.sidebar.openSettings()
             contentItem: Row {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 AppIcon { systemName: "gearshape"; size: 16; color: ZorvaColor.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                Text {
+                ZorvaText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Настройки"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textPrimary
                 }
             }
-            MacHoverBackground {
+            HoverBackground {
                 cornerRadius: 0
                 hoverColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.15)
                 pressedColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.2)

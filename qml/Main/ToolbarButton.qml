@@ -27,6 +27,6 @@ PlainButton {
     ToolTip.delay: 600
     ToolTip.text: help
 
-    MacHoverBackground { cornerRadius: 6 }
-    FocusRing { cornerRadius: 6 }
+    HoverBackground { cornerRadius: ZorvaMetrics.radiusS }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

@@ -22,26 +22,22 @@ RowLayout {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 2
-        Text {
+        spacing: ZorvaMetrics.spacingXXS
+        ZorvaText {
             Layout.fillWidth: true
             text: row.title
-            textFormat: Text.PlainText
+            style: ZorvaFont.title3
+            weight: Font.DemiBold
             elide: Text.ElideRight
-            font.family: ZorvaFont.family
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: row.description
-            textFormat: Text.PlainText
+            style: ZorvaFont.caption1
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
             color: ZorvaColor.textSecondary
         }
     }

@@ -6,23 +6,16 @@ import Zorva.Ui
 
 // The sheet that explains the automatic model choice and leads to the
 // models settings for those who prefer to choose by hand.
-Popup {
+ZorvaSheet {
     id: sheet
     signal addModels()
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: T.Overlay.overlay
-    width: Math.min(520, (parent ? parent.width : 520) - 40)
-    height: (parent ? parent.height : 700) - 40
-    padding: 0
-    background: Rectangle {
-        radius: 14
-        color: ZorvaColor.background
-        border.width: 1
-        border.color: ZorvaColor.subtleBorder
-    }
+    // As tall as the window allows.
+    preferredWidth: 520
+    preferredHeight: roomHeight
+    windowMargin: ZorvaMetrics.spacingXXL
+    cornerRadius: ZorvaMetrics.radiusXL
+    scroller: scroller
     T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
     readonly property var features: [
@@ -50,17 +43,16 @@ Popup {
                 bottomPadding: 5
                 Accessible.name: "Закрыть"
                 contentItem: RowLayout {
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
-                    Text {
+                    ZorvaText {
                         text: "Закрыть"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: ZorvaColor.textPrimary
                     }
                 }
-                MacHoverBackground { cornerRadius: 6 }
-                FocusRing { cornerRadius: 6 }
+                HoverBackground { cornerRadius: ZorvaMetrics.radiusS }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 onClicked: sheet.close()
             }
             Item { Layout.fillWidth: true }
@@ -79,12 +71,12 @@ Popup {
             ColumnLayout {
                 id: body
                 width: scroller.width
-                spacing: 20
+                spacing: ZorvaMetrics.spacingXXL
 
                 ColumnLayout {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 8
-                    spacing: 16
+                    spacing: ZorvaMetrics.spacingXL
                     AdaptiveGlassTintCircle {
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: 56
@@ -97,19 +89,16 @@ Popup {
                             color: ZorvaColor.accentAdaptive
                         }
                     }
-                    Text {
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Zorva"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 28
-                        font.weight: Font.Bold
+                        style: ZorvaFont.display
                         color: ZorvaColor.textPrimary
                     }
-                    Text {
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Умный выбор лучшей нейросети"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 15
+                        style: ZorvaFont.title3
                         color: ZorvaColor.textSecondary
                     }
                 }
@@ -119,7 +108,7 @@ Popup {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     Layout.preferredHeight: featureColumn.implicitHeight
-                    cornerRadius: 16
+                    cornerRadius: ZorvaMetrics.radiusXXL
                     ColumnLayout {
                         id: featureColumn
                         width: parent.width
@@ -158,12 +147,11 @@ Popup {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.bottomMargin: 16
-                    spacing: 12
-                    Text {
+                    spacing: ZorvaMetrics.spacingL
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Хотите выбирать модель вручную?"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: ZorvaColor.textTertiary
                     }
                     PlainButton {
@@ -182,13 +170,12 @@ Popup {
                             RowLayout {
                                 id: addRow
                                 anchors.centerIn: parent
-                                spacing: 8
+                                spacing: ZorvaMetrics.spacingM
                                 AppIcon { systemName: "plus"; size: 15; color: ZorvaColor.textPrimary }
-                                Text {
+                                ZorvaText {
                                     text: "Добавить нейросети"
-                                    font.family: ZorvaFont.family
-                                    font.pixelSize: 15
-                                    font.weight: Font.DemiBold
+                                    style: ZorvaFont.title3
+                                    weight: Font.DemiBold
                                     color: ZorvaColor.textPrimary
                                 }
                             }

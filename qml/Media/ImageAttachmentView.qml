@@ -40,7 +40,7 @@ Item {
         anchors.fill: parent
         visible: image.hasImage
         image: image.image
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         alignLeading: true
         opacity: visible ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -50,21 +50,21 @@ Item {
         visible: !image.hasImage && !image.failed
         width: parent.width
         height: 250
-        radius: 12
+        radius: ZorvaMetrics.radiusL
     }
     Rectangle {
         objectName: "failureTile"
         visible: !image.hasImage && image.failed
         anchors.fill: parent
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.secondarySurface
         border.color: ZorvaColor.border
         border.width: 1
         Column {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             AppIcon { systemName: "photo.badge.exclamationmark"; size: 32; color: ZorvaColor.textSecondary; anchors.horizontalCenter: parent.horizontalCenter }
-            Text { text: "Не удалось загрузить"; color: ZorvaColor.textSecondary; font.pixelSize: 12; anchors.horizontalCenter: parent.horizontalCenter }
+            ZorvaText { text: "Не удалось загрузить"; color: ZorvaColor.textSecondary; style: ZorvaFont.caption1; anchors.horizontalCenter: parent.horizontalCenter }
         }
     }
     Rectangle {
@@ -72,7 +72,7 @@ Item {
         x: picture.paintedRect.x; y: picture.paintedRect.y
         width: picture.visible ? picture.paintedRect.width : parent.width
         height: picture.visible ? picture.paintedRect.height : parent.height
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: "transparent"
         border.width: root.activeFocus ? 2 : 0
         border.color: ZorvaColor.accentAdaptive

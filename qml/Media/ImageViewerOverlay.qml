@@ -47,33 +47,33 @@ FocusScope {
             Component.onCompleted: start()
         }
         VideoOutput { id: videoOut; anchors.fill: parent; anchors.bottomMargin: 56 }
-        Text {
+        ZorvaText {
             anchors.centerIn: videoOut
             visible: viewer.isVideo && playback.loading
             text: "Загрузка видео…"
             color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 14
+            style: ZorvaFont.standard
         }
-        Text {
+        ZorvaText {
             objectName: "videoFailed"
             anchors.centerIn: videoOut
             visible: viewer.isVideo && playback.failed
             text: "Не удалось загрузить видео"
             color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 14
+            style: ZorvaFont.standard
         }
         // The timeline: play and pause, the position over what has arrived, the times.
         Rectangle {
             objectName: "videoTimeline"
             anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
             height: 44
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: Qt.rgba(0, 0, 0, 0.45)
             visible: viewer.isVideo && !playback.failed
             Row {
                 anchors.fill: parent
                 anchors.leftMargin: 8; anchors.rightMargin: 12
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 Item {
                     objectName: "playButton"
                     width: 32; height: parent.height
@@ -82,8 +82,8 @@ FocusScope {
                     Accessible.name: playback.playing ? "Пауза" : "Воспроизвести"
                     Keys.onSpacePressed: playback.togglePlay()
                     Keys.onReturnPressed: playback.togglePlay()
-                    AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: "white" }
-                    Rectangle { anchors.fill: parent; anchors.margins: 4; radius: 6; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
+                    AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: ZorvaColor.onFill }
+                    Rectangle { anchors.fill: parent; anchors.margins: 4; radius: ZorvaMetrics.radiusS; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
                     TapHandler { onTapped: playback.togglePlay() }
                 }
                 Item {
@@ -92,18 +92,18 @@ FocusScope {
                     width: parent.width - 32 - timeLabel.width - 20
                     height: parent.height
                     readonly property real played: playback.duration > 0 ? Math.min(1, playback.position / playback.duration) : 0
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 4; radius: 2; color: Qt.rgba(1, 1, 1, 0.2) }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 4; radius: ZorvaMetrics.radiusXXS; color: Qt.rgba(1, 1, 1, 0.2) }
                     Rectangle {
                         objectName: "timelineReceived"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width * playback.receivedFraction; height: 4; radius: 2
+                        width: parent.width * playback.receivedFraction; height: 4; radius: ZorvaMetrics.radiusXXS
                         color: Qt.rgba(1, 1, 1, 0.35)
                     }
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width * track.played; height: 4; radius: 2; color: "white" }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width * track.played; height: 4; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.onFill }
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         x: parent.width * track.played - width / 2
-                        width: 12; height: 12; radius: 6; color: "white"
+                        width: 12; height: 12; radius: ZorvaMetrics.radiusS; color: ZorvaColor.onFill
                         visible: playback.duration > 0
                     }
                     TapHandler {
@@ -115,14 +115,13 @@ FocusScope {
                         onCentroidChanged: if (active) playback.seek(Math.max(0, Math.min(1, centroid.position.x / track.width)) * playback.duration)
                     }
                 }
-                Text {
+                ZorvaText {
                     id: timeLabel
                     objectName: "timelineTime"
                     anchors.verticalCenter: parent.verticalCenter
                     text: playback.timeText
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption1
                     color: Qt.rgba(1, 1, 1, 0.85)
-                    font.pixelSize: 12
                 }
             }
         }
@@ -189,10 +188,10 @@ FocusScope {
             visible: viewer.hasGallery
             anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: 16; anchors.topMargin: 12
             width: counterText.implicitWidth + 20; height: counterText.implicitHeight + 10
-            radius: 6; color: Qt.rgba(0, 0, 0, 0.4)
-            Text { id: counterText; anchors.centerIn: parent; text: viewer.counterText; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.7); font.pixelSize: 12; font.weight: Font.Medium }
+            radius: ZorvaMetrics.radiusS; color: Qt.rgba(0, 0, 0, 0.4)
+            ZorvaText { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: Qt.rgba(1, 1, 1, 0.7); style: ZorvaFont.caption1; weight: Font.Medium }
         }
-        MacCloseButton {
+        ViewerCloseButton {
             objectName: "closeButton"
             anchors.right: parent.right; anchors.top: parent.top; anchors.rightMargin: 16; anchors.topMargin: 12
             onClicked: controller.dismissViewer(false)
@@ -201,20 +200,20 @@ FocusScope {
             objectName: "actionBar"
             anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 16
             width: bar.implicitWidth + 16; height: bar.implicitHeight + 12
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: Qt.rgba(0.12, 0.12, 0.12, 0.75)
             border.color: Qt.rgba(1, 1, 1, 0.08)
             Row {
                 id: bar
                 anchors.centerIn: parent
-                spacing: 2
-                MacImageActionButton { objectName: "editButton"; visible: !viewer.isVideo; icon: "pencil"; label: "Изменить"; disabled: !controller.canEdit; onClicked: controller.edit(false) }
+                spacing: ZorvaMetrics.spacingXXS
+                ViewerActionButton { objectName: "editButton"; visible: !viewer.isVideo; icon: "pencil"; label: "Изменить"; disabled: !controller.canEdit; onClicked: controller.edit(false) }
                 BarDivider { visible: !viewer.isVideo }
-                MacImageActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }
+                ViewerActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }
                 BarDivider { visible: !viewer.isVideo }
-                MacImageActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: viewer.isVideo ? videoDialog.open() : imageDialog.open() }
+                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: viewer.isVideo ? videoDialog.open() : imageDialog.open() }
                 BarDivider { }
-                MacImageActionButton {
+                ViewerActionButton {
                     objectName: "copyButton"
                     icon: controller.showCopySuccess ? "checkmark" : "doc.on.doc"
                     label: controller.showCopySuccess ? "Скопировано!" : "Копировать"

@@ -16,9 +16,9 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon { systemName: root.success ? "checkmark.circle.fill" : "exclamationmark.triangle"; size: 16; color: root.success ? ZorvaColor.success : ZorvaColor.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-        Text { text: root.text; textFormat: Text.PlainText; color: ZorvaColor.textPrimary; font.pixelSize: 13; font.weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
+        ZorvaText { text: root.text; style: ZorvaFont.subheadline; weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
     }
     Timer { id: timer; interval: root.success ? 2000 : 4000; onTriggered: root.visible = false }
 }

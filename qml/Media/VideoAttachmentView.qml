@@ -30,19 +30,19 @@ Item {
         objectName: "videoFrame"
         width: root.shownWidth
         height: root.implicitHeight
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         clip: true
         color: ZorvaColor.secondarySurface
         scale: press.pressed ? 0.97 : 1
         Behavior on scale { SpringAnimation { spring: 4; damping: 0.4 } }
         border.width: root.activeFocus ? 2 : 0
         border.color: ZorvaColor.accentAdaptive
-        MediaImage { anchors.fill: parent; image: poster.thumbnail; visible: poster.hasThumbnail; fill: true; radius: 12 }
+        MediaImage { anchors.fill: parent; image: poster.thumbnail; visible: poster.hasThumbnail; fill: true; radius: ZorvaMetrics.radiusL }
         Rectangle {
             anchors.centerIn: parent
             width: 56; height: 56; radius: 28
             color: Qt.rgba(0.1, 0.1, 0.1, 0.45)
-            AppIcon { anchors.centerIn: parent; anchors.horizontalCenterOffset: 2; systemName: "play.fill"; size: 22; color: "white" }
+            AppIcon { anchors.centerIn: parent; anchors.horizontalCenterOffset: 2; systemName: "play.fill"; size: 22; color: ZorvaColor.onFill }
         }
         TapHandler { id: press; acceptedButtons: Qt.LeftButton; onTapped: ImageViewer.showVideo(root.url) }
         TapHandler { acceptedButtons: Qt.RightButton; onTapped: menu.popup() }

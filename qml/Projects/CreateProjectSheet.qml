@@ -7,12 +7,14 @@ import Zorva.Projects
 // Creates a project from a name and an optional description. The name field
 // takes the focus at once; "Создать" works while the trimmed name is not
 // empty and no creation runs. A failed creation keeps the sheet open.
-SheetFrame {
+ZorvaSheet {
     id: sheet
     objectName: "createProjectSheet"
     required property ProjectsViewModel viewModel
     title: "Новый проект"
-    width: 400
+    preferredWidth: 400
+    contentSpacing: 12
+    cancelText: "Отмена"
 
     CreateProjectForm {
         id: form
@@ -27,12 +29,11 @@ SheetFrame {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
-        Text {
+        spacing: ZorvaMetrics.spacingS
+        ZorvaText {
             text: "Название"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            style: ZorvaFont.subheadline
+            weight: Font.Medium
             color: ZorvaColor.textSecondary
         }
         TextField {
@@ -43,12 +44,11 @@ SheetFrame {
             onTextEdited: form.name = text
             placeholderText: "Название проекта"
             placeholderTextColor: ZorvaColor.textTertiary
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
             padding: 8
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
                 border.width: nameField.activeFocus ? 1 : 0.5
                 border.color: nameField.activeFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
@@ -59,12 +59,11 @@ SheetFrame {
     Item { implicitHeight: 8 }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
-        Text {
+        spacing: ZorvaMetrics.spacingS
+        ZorvaText {
             text: "Описание"
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            style: ZorvaFont.subheadline
+            weight: Font.Medium
             color: ZorvaColor.textSecondary
         }
         EditorBox {
@@ -78,11 +77,6 @@ SheetFrame {
     }
 
     buttons: [
-        SheetButton {
-            objectName: "cancelButton"
-            text: "Отмена"
-            onClicked: sheet.close()
-        },
         SheetButton {
             objectName: "createButton"
             primary: true

@@ -13,7 +13,7 @@ RowLayout {
     signal openRequested()
     signal deleteRequested()
 
-    spacing: 10
+    spacing: ZorvaMetrics.spacingML
     Item {
         implicitWidth: 20
         implicitHeight: 20
@@ -29,33 +29,27 @@ RowLayout {
         objectName: "documentName"
         Layout.fillWidth: true
         focusPolicy: Qt.StrongFocus
-        contentItem: Text {
+        contentItem: ZorvaText {
             text: row.name
-            textFormat: Text.PlainText
             elide: Text.ElideMiddle
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
-            font.underline: nameButton.hovered
+            style: ZorvaFont.caption1
+            underline: nameButton.hovered
             color: nameButton.hovered ? ZorvaColor.accentAdaptive : ZorvaColor.textPrimary
         }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
-        FocusRing { cornerRadius: 4 }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
         onClicked: row.openRequested()
     }
-    Text {
+    ZorvaText {
         visible: row.sizeText.length > 0
         text: row.sizeText
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 11
+        style: ZorvaFont.caption2
         color: ZorvaColor.textTertiary
     }
-    Text {
+    ZorvaText {
         text: row.tokens + " ток."
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 11
+        style: ZorvaFont.caption2
         color: ZorvaColor.textTertiary
     }
     PlainButton {
@@ -74,10 +68,10 @@ RowLayout {
             }
         }
         background: Rectangle {
-            radius: 4
+            radius: ZorvaMetrics.radiusXS
             color: removeButton.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15) : "transparent"
         }
-        FocusRing { cornerRadius: 4 }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
         onClicked: row.deleteRequested()
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
     property alias editor: area
     signal edited(string text)
 
-    radius: 6
+    radius: ZorvaMetrics.radiusS
     color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
     border.width: area.activeFocus ? 1 : 0.5
     border.color: area.activeFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
@@ -26,8 +26,7 @@ Rectangle {
             padding: 8
             wrapMode: TextEdit.Wrap
             textFormat: TextEdit.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
             selectionColor: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.35)
             background: null
@@ -37,14 +36,12 @@ Rectangle {
             onTextChanged: if (text !== box.text) box.edited(text)
         }
     }
-    Text {
+    ZorvaText {
         x: 12
         y: 10
         visible: box.text.length === 0
         text: box.placeholder
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 13
+        style: ZorvaFont.subheadline
         color: ZorvaColor.textTertiary
     }
 }

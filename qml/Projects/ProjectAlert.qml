@@ -1,15 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import Zorva.Ui
 
 // A small alert: a title, an optional message, an optional text field and
 // "Отмена" beside one action. Return runs the action, Escape cancels; any
 // way of closing it reports dismissed().
-Popup {
+ZorvaSheet {
     id: alert
-    property string title
     property string message
     property bool hasField: false
     property string fieldPlaceholder: "Название"
@@ -19,28 +17,11 @@ Popup {
     signal accepted()
     signal dismissed()
 
-    // Keyboard focus goes back where it was when the popup closes.
-    property Item focusBefore: null
-    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: 300
+    preferredWidth: 300
     padding: 18
+    fill: ZorvaColor.sheetBackground
     onOpened: hasField ? field.forceActiveFocus() : actionButton.forceActiveFocus()
-    onClosed: {
-        dismissed()
-        if (focusBefore) focusBefore.forceActiveFocus()
-    }
-    background: Rectangle {
-        radius: 12
-        color: ZorvaColor.sheetBackground
-        border.width: 0.5
-        border.color: ZorvaColor.subtleBorder
-    }
+    onClosed: dismissed()
 
     function runAction() {
         alert.accepted()
@@ -48,27 +29,23 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        spacing: 12
-        Text {
+        spacing: ZorvaMetrics.spacingL
+        ZorvaText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: alert.title
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 14
-            font.weight: Font.Bold
+            style: ZorvaFont.standard
+            weight: Font.Bold
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             visible: alert.message.length > 0
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: alert.message
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
+            style: ZorvaFont.caption1
             color: ZorvaColor.textSecondary
         }
         TextField {
@@ -78,12 +55,11 @@ Popup {
             visible: alert.hasField
             placeholderText: alert.fieldPlaceholder
             placeholderTextColor: ZorvaColor.textTertiary
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
+            font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
             padding: 6
             background: Rectangle {
-                radius: 6
+                radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
                 border.width: field.activeFocus ? 1 : 0.5
                 border.color: field.activeFocus ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
@@ -93,7 +69,7 @@ Popup {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SheetButton {
                 objectName: "alertCancelButton"
                 Layout.fillWidth: true
@@ -107,20 +83,18 @@ Popup {
                 focusPolicy: Qt.StrongFocus
                 topPadding: 6
                 bottomPadding: 6
-                contentItem: Text {
+                contentItem: ZorvaText {
                     horizontalAlignment: Text.AlignHCenter
                     text: alert.actionText
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
-                    color: alert.destructive ? ZorvaColor.error : "white"
+                    style: ZorvaFont.subheadline
+                    weight: Font.Medium
+                    color: alert.destructive ? ZorvaColor.error : ZorvaColor.onFill
                 }
                 background: Rectangle {
-                    radius: 6
+                    radius: ZorvaMetrics.radiusS
                     color: alert.destructive ? ZorvaColor.withOpacity(ZorvaColor.error, 0.12) : ZorvaColor.systemBlue
                 }
-                FocusRing { cornerRadius: 6 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 onClicked: alert.runAction()
             }
         }

@@ -18,26 +18,24 @@ PlainButton {
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
 
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: row.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.08) : "transparent"
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 
     contentItem: RowLayout {
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         SymbolIcon {
             systemName: "message"
             pixelSize: 14
             color: ZorvaColor.textTertiary
         }
-        Text {
+        ZorvaText {
             Layout.fillWidth: true
             text: row.name.length === 0 ? "Новый чат" : row.name
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: ZorvaFont.family
-            font.pixelSize: 13
             color: ZorvaColor.textPrimary
         }
         SymbolIcon {

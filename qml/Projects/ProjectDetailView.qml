@@ -40,7 +40,7 @@ Rectangle {
         ColumnLayout {
             width: scroll.availableWidth - 48
             x: 24
-            spacing: 16
+            spacing: ZorvaMetrics.spacingXL
 
             Item { implicitHeight: 0 }
             ProjectFilesCard {
@@ -65,12 +65,11 @@ Rectangle {
             ColumnLayout {
                 objectName: "chatsSection"
                 Layout.fillWidth: true
-                spacing: 12
-                Text {
+                spacing: ZorvaMetrics.spacingL
+                ZorvaText {
                     text: "Чаты"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
+                    style: ZorvaFont.subheadline
+                    weight: Font.DemiBold
                     color: ZorvaColor.textSecondary
                 }
                 ColumnLayout {
@@ -79,12 +78,11 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 24
                     Layout.bottomMargin: 24
-                    spacing: 12
-                    Text {
+                    spacing: ZorvaMetrics.spacingL
+                    ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Чатов пока нет"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        style: ZorvaFont.subheadline
                         color: ZorvaColor.textTertiary
                     }
                     SectionPill {
@@ -92,7 +90,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         systemName: "plus"
                         text: "Новый чат в проекте"
-                        textSize: 13
+                        textStyle: ZorvaFont.subheadline
                         onClicked: if (controller.startChat(root.chatViewModel)) root.newChatStarted()
                     }
                 }
@@ -134,24 +132,23 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 8
         visible: drop.containsDrag
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.05)
         border.width: 2
         border.color: ZorvaColor.accentAdaptive
         Column {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 systemName: "arrow.down.doc"
                 pixelSize: 32
                 color: ZorvaColor.accentAdaptive
             }
-            Text {
+            ZorvaText {
                 text: "Перетащите файлы сюда"
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                font.weight: Font.Medium
+                style: ZorvaFont.standard
+                weight: Font.Medium
                 color: ZorvaColor.accentAdaptive
             }
         }

@@ -15,7 +15,7 @@ Rectangle {
     signal allFilesRequested()
 
     implicitHeight: column.implicitHeight + 28
-    radius: 8
+    radius: ZorvaMetrics.radiusM
     color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.06)
     border.width: 0.5
     border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
@@ -24,21 +24,20 @@ Rectangle {
         id: column
         anchors.fill: parent
         anchors.margins: 14
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SymbolIcon {
                 systemName: "doc.on.doc"
                 pixelSize: 14
                 color: ZorvaColor.textTertiary
             }
-            Text {
+            ZorvaText {
                 text: "Файлы"
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
                 color: ZorvaColor.textPrimary
             }
             Item { Layout.fillWidth: true }
@@ -70,31 +69,28 @@ Rectangle {
             Layout.fillWidth: true
             Layout.topMargin: 6
             Layout.bottomMargin: 6
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             BusyIndicator {
                 running: parent.visible
                 implicitWidth: 16
                 implicitHeight: 16
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: "Загрузка: " + card.viewModel.uploadingFileName
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption1
                 elide: Text.ElideMiddle
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
                 color: ZorvaColor.textTertiary
             }
         }
 
-        Text {
+        ZorvaText {
             objectName: "noFilesText"
             visible: card.page.showsNoFilesText
             Layout.topMargin: 8
             Layout.bottomMargin: 8
             text: "Нет файлов. Добавьте PDF, документы или изображения."
-            font.family: ZorvaFont.family
-            font.pixelSize: 12
+            style: ZorvaFont.caption1
             color: ZorvaColor.textTertiary
         }
 
@@ -119,28 +115,26 @@ Rectangle {
             visible: card.page.showsTokenBar
             Layout.fillWidth: true
             Layout.topMargin: 4
-            spacing: 4
+            spacing: ZorvaMetrics.spacingXS
             Item {
                 Layout.fillWidth: true
                 implicitHeight: 4
                 Rectangle {
                     anchors.fill: parent
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
                 }
                 Rectangle {
                     width: parent.width * card.page.tokenBarFraction
                     height: 4
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: card.page.tokenBarWarning ? Qt.rgba(1, 0.23, 0.19, 0.7)
                                                      : ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.6)
                 }
             }
-            Text {
+            ZorvaText {
                 text: card.page.tokenBarText
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 10
+                style: ZorvaFont.micro
                 color: ZorvaColor.textTertiary
             }
         }

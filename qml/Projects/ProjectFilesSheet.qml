@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorva.Ui
@@ -8,31 +7,15 @@ import Zorva.Projects
 
 // All files of a project: the list (or an invitation with a drawing), adding
 // files by the picker, and deleting one after a confirmation.
-Popup {
+ZorvaSheet {
     id: sheet
     objectName: "filesSheet"
     required property ProjectDetailController page
     property var documentToDelete: null
 
-    // Keyboard focus goes back where it was when the popup closes.
-    property Item focusBefore: null
-    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
-    onClosed: if (focusBefore) focusBefore.forceActiveFocus()
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(520, parent ? parent.width - 40 : 520)
-    height: Math.min(480, parent ? parent.height - 40 : 480)
-    padding: 0
-    background: Rectangle {
-        color: ZorvaColor.background
-        radius: 12
-        border.width: 0.5
-        border.color: ZorvaColor.subtleBorder
-    }
+    preferredWidth: 520
+    preferredHeight: 480
+    windowMargin: ZorvaMetrics.spacingXXL
 
     contentItem: FocusScope {
         focus: true
@@ -52,11 +35,10 @@ Popup {
                     onClicked: sheet.close()
                 }
                 Item { Layout.fillWidth: true }
-                Text {
+                ZorvaText {
                     text: "Файлы проекта"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
+                    style: ZorvaFont.title3
+                    weight: Font.DemiBold
                     color: ZorvaColor.textPrimary
                 }
                 Item { Layout.fillWidth: true }
@@ -69,23 +51,21 @@ Popup {
                 visible: sheet.page.documents.count === 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Item { Layout.fillHeight: true }
                 FilesIconView {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: 100
                     implicitHeight: 100
                 }
-                Text {
+                ZorvaText {
                     Layout.fillWidth: true
                     Layout.leftMargin: 40
                     Layout.rightMargin: 40
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Загрузите файлы и изображения, чтобы ИИ мог использовать их в проекте «" + sheet.page.projectName + "»."
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 14
+                    style: ZorvaFont.standard
                     color: ZorvaColor.secondaryLabel
                 }
                 Item { Layout.fillHeight: true }
@@ -97,7 +77,7 @@ Popup {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 topMargin: 16
                 bottomMargin: 16
                 model: sheet.page.documents
@@ -108,17 +88,17 @@ Popup {
                     x: 16
                     width: ListView.view.width - 32
                     implicitHeight: rowLayout.implicitHeight + 24
-                    radius: 12
+                    radius: ZorvaMetrics.radiusL
                     color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
                     RowLayout {
                         id: rowLayout
                         anchors.fill: parent
                         anchors.margins: 12
-                        spacing: 12
+                        spacing: ZorvaMetrics.spacingL
                         Rectangle {
                             implicitWidth: 44
                             implicitHeight: 44
-                            radius: 10
+                            radius: ZorvaMetrics.radiusML
                             color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
                             border.width: 0.5
                             border.color: ZorvaColor.subtleBorder
@@ -131,32 +111,26 @@ Popup {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 4
-                            Text {
+                            spacing: ZorvaMetrics.spacingXS
+                            ZorvaText {
                                 Layout.fillWidth: true
                                 text: docRow.model.name
-                                textFormat: Text.PlainText
+                                style: ZorvaFont.standard
+                                weight: Font.Medium
                                 elide: Text.ElideMiddle
-                                font.family: ZorvaFont.family
-                                font.pixelSize: 14
-                                font.weight: Font.Medium
                                 color: ZorvaColor.textPrimary
                             }
                             Row {
-                                spacing: 8
-                                Text {
+                                spacing: ZorvaMetrics.spacingM
+                                ZorvaText {
                                     visible: docRow.model.sheetSizeText.length > 0
                                     text: docRow.model.sheetSizeText
-                                    textFormat: Text.PlainText
-                                    font.family: ZorvaFont.family
-                                    font.pixelSize: 12
+                                    style: ZorvaFont.caption1
                                     color: ZorvaColor.secondaryLabel
                                 }
-                                Text {
+                                ZorvaText {
                                     text: docRow.model.tokens + " токенов"
-                                    textFormat: Text.PlainText
-                                    font.family: ZorvaFont.family
-                                    font.pixelSize: 12
+                                    style: ZorvaFont.caption1
                                     color: ZorvaColor.secondaryLabel
                                 }
                             }
@@ -170,7 +144,7 @@ Popup {
                                 pixelSize: 15
                                 color: ZorvaColor.secondaryLabel
                             }
-                            FocusRing { cornerRadius: 4 }
+                            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                             onClicked: {
                                 sheet.documentToDelete = { id: docRow.model.documentId, name: docRow.model.name }
                                 deleteAlert.message = "Файл «" + docRow.model.name + "» будет удалён из проекта."
@@ -192,48 +166,49 @@ Popup {
                 topPadding: 8
                 bottomPadding: 8
                 contentItem: Row {
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         systemName: "paperclip"
                         pixelSize: 14
                         color: ZorvaColor.accentAdaptive
                     }
-                    Text {
+                    ZorvaText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Добавить файлы"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 14
-                        font.weight: Font.Medium
+                        style: ZorvaFont.standard
+                        weight: Font.Medium
                         color: ZorvaColor.accentAdaptive
                     }
                 }
                 background: Rectangle {
-                    radius: 8
+                    radius: ZorvaMetrics.radiusM
                     color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.12)
                     border.width: 0.5
                     border.color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.4)
                 }
-                FocusRing { cornerRadius: 8 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusM }
                 onClicked: picker.open()
             }
         }
+
+        FileDialog {
+            id: picker
+            title: "Добавить файлы"
+            fileMode: FileDialog.OpenFiles
+            nameFilters: ["Документы и изображения (*.pdf *.txt *.png *.jpg *.jpeg *.gif)", "Все файлы (*)"]
+            onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
+        }
+
+        ProjectAlert {
+            id: deleteAlert
+            objectName: "deleteFileAlert"
+            title: "Удалить файл?"
+            actionText: "Удалить"
+            destructive: true
+            onAccepted: if (sheet.documentToDelete) sheet.page.deleteDocument(sheet.documentToDelete.id)
+            onDismissed: sheet.documentToDelete = null
+        }
     }
 
-    FileDialog {
-        id: picker
-        title: "Добавить файлы"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: ["Документы и изображения (*.pdf *.txt *.png *.jpg *.jpeg *.gif)", "Все файлы (*)"]
-        onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
-    }
-    ProjectAlert {
-        id: deleteAlert
-        objectName: "deleteFileAlert"
-        title: "Удалить файл?"
-        actionText: "Удалить"
-        destructive: true
-        onAccepted: if (sheet.documentToDelete) sheet.page.deleteDocument(sheet.documentToDelete.id)
-        onDismissed: sheet.documentToDelete = null
-    }
 }

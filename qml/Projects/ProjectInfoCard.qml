@@ -18,15 +18,15 @@ PlainButton {
     bottomPadding: 12
 
     background: Rectangle {
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, card.hovered ? 0.10 : 0.06)
         border.width: 0.5
         border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Item {
             implicitWidth: 32
             implicitHeight: 32
@@ -39,23 +39,19 @@ PlainButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
-            Text {
+            spacing: ZorvaMetrics.spacingXXS
+            ZorvaText {
                 Layout.fillWidth: true
                 text: card.title
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 objectName: "infoCardSubtitle"
                 text: card.subtitle
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 11
+                style: ZorvaFont.caption2
                 color: card.hasContent ? ZorvaColor.accentAdaptive : ZorvaColor.textTertiary
             }
         }

@@ -8,14 +8,16 @@ import Zorva.Projects
 // works while the text differs from the stored instructions; after a save the
 // page gets the project as the service returned it (updated) and the sheet
 // closes. A failed save keeps the sheet open with the text as typed.
-SheetFrame {
+ZorvaSheet {
     id: sheet
     objectName: "instructionsSheet"
     required property ProjectsViewModel viewModel
     property var project: ({})
     signal updated(var project)
     title: "Инструкции проекта"
-    width: 440
+    preferredWidth: 440
+    contentSpacing: 12
+    cancelText: "Отмена"
 
     ProjectInstructionsForm {
         id: form
@@ -28,13 +30,11 @@ SheetFrame {
         editor.editor.cursorPosition = editor.editor.length
     }
 
-    Text {
+    ZorvaText {
         Layout.fillWidth: true
         text: "Укажите, как ИИ должен вести себя и отвечать во всех чатах проекта «" + form.projectName + "»."
-        textFormat: Text.PlainText
+        style: ZorvaFont.caption1
         wrapMode: Text.WordWrap
-        font.family: ZorvaFont.family
-        font.pixelSize: 12
         color: ZorvaColor.textSecondary
     }
     EditorBox {
@@ -50,22 +50,15 @@ SheetFrame {
         Layout.fillWidth: true
         visible: form.text.length > 0
         Item { Layout.fillWidth: true }
-        Text {
+        ZorvaText {
             objectName: "tokenEstimate"
             text: ProjectsText.tokenEstimateText(form.tokenEstimate)
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
+            style: ZorvaFont.caption2
             color: ZorvaColor.textTertiary
         }
     }
 
     buttons: [
-        SheetButton {
-            objectName: "cancelButton"
-            text: "Отмена"
-            onClicked: sheet.close()
-        },
         SheetButton {
             objectName: "saveButton"
             primary: true

@@ -23,15 +23,15 @@ PlainButton {
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
 
     background: Rectangle {
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: row.isSelected ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.15)
              : row.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.08)
              : "transparent"
     }
-    FocusRing { cornerRadius: 8 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Item {
             implicitWidth: 32
             implicitHeight: 32
@@ -44,36 +44,30 @@ PlainButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
-            Text {
+            spacing: ZorvaMetrics.spacingXXS
+            ZorvaText {
                 Layout.fillWidth: true
                 text: row.name
-                textFormat: Text.PlainText
+                style: ZorvaFont.standard
+                weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
-                font.weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 visible: row.description.length > 0
                 text: row.description
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption1
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
                 color: ZorvaColor.textTertiary
             }
         }
-        Text {
+        ZorvaText {
             objectName: "relativeTime"
             text: ProjectsText.relativeTime(row.createdAt)
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: 11
+            style: ZorvaFont.caption2
             color: ZorvaColor.textTertiary
         }
         SymbolIcon {

@@ -64,7 +64,7 @@ FocusScope {
             Layout.leftMargin: 16
             Layout.rightMargin: 24
             Layout.topMargin: 12
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SectionPill {
                 objectName: "backToProjectsButton"
                 systemName: "chevron.left"
@@ -72,14 +72,12 @@ FocusScope {
                 fillOpacity: 0
                 onClicked: root.showList()
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 text: root.selectedProject && root.selectedProject.name ? root.selectedProject.name : ""
-                textFormat: Text.PlainText
+                style: ZorvaFont.title3
+                weight: Font.DemiBold
                 elide: Text.ElideRight
-                font.family: ZorvaFont.family
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
                 color: ZorvaColor.textPrimary
             }
         }

@@ -40,12 +40,11 @@ Rectangle {
             Layout.rightMargin: 24
             Layout.topMargin: 20
             Layout.bottomMargin: 16
-            spacing: 12
-            Text {
+            spacing: ZorvaMetrics.spacingL
+            ZorvaText {
                 text: "Проекты"
-                font.family: ZorvaFont.family
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
+                style: ZorvaFont.title2
+                weight: Font.DemiBold
                 color: ZorvaColor.textPrimary
             }
             Item { Layout.fillWidth: true }
@@ -55,7 +54,7 @@ Rectangle {
                 Layout.maximumWidth: 200
                 Layout.preferredWidth: 200
                 implicitHeight: 28
-                radius: 8
+                radius: ZorvaMetrics.radiusM
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)
                 border.width: searchField.activeFocus ? 1 : 0
                 border.color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
@@ -63,7 +62,7 @@ Rectangle {
                     anchors.fill: parent
                     anchors.leftMargin: 10
                     anchors.rightMargin: 10
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     SymbolIcon {
                         systemName: "magnifyingglass"
                         pixelSize: 12
@@ -75,8 +74,7 @@ Rectangle {
                         Layout.fillWidth: true
                         placeholderText: "Поиск проектов"
                         placeholderTextColor: ZorvaColor.textTertiary
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        font: ZorvaFont.subheadline
                         color: ZorvaColor.textPrimary
                         padding: 0
                         background: null
@@ -89,7 +87,7 @@ Rectangle {
                 systemName: "plus"
                 text: "Создать"
                 symbolSize: 12
-                textSize: 13
+                textStyle: ZorvaFont.subheadline
                 leftPadding: 12
                 rightPadding: 12
                 topPadding: 6
@@ -153,27 +151,25 @@ Rectangle {
             Layout.fillHeight: true
           ColumnLayout {
             anchors.centerIn: parent
-            spacing: 16
+            spacing: ZorvaMetrics.spacingXL
             SymbolIcon {
                 Layout.alignment: Qt.AlignHCenter
                 systemName: "folder.badge.plus"
                 pixelSize: 48
                 color: ZorvaColor.textTertiary
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Нет проектов"
-                font.family: ZorvaFont.family
-                font.pixelSize: 17
-                font.weight: Font.Medium
+                style: ZorvaFont.title2
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: "Создайте проект для организации\nчатов вокруг темы или набора документов."
-                font.family: ZorvaFont.family
-                font.pixelSize: 14
+                style: ZorvaFont.standard
                 color: ZorvaColor.textTertiary
             }
             SectionPill {
@@ -183,9 +179,9 @@ Rectangle {
                 systemName: "plus"
                 text: "Создать проект"
                 symbolSize: 13
-                textSize: 14
-                spacing: 6
-                cornerRadius: 8
+                textStyle: ZorvaFont.standard
+                spacing: ZorvaMetrics.spacingS
+                cornerRadius: ZorvaMetrics.radiusM
                 leftPadding: 16
                 rightPadding: 16
                 topPadding: 8

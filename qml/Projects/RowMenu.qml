@@ -14,7 +14,7 @@ Menu {
     padding: 4
     background: Rectangle {
         implicitWidth: 180
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: ZorvaColor.sheetBackground
         border.width: 0.5
         border.color: ZorvaColor.subtleBorder
@@ -25,7 +25,7 @@ Menu {
         property string symbol: destructive ? "trash" : "pencil"
         implicitHeight: 28
         contentItem: Row {
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             leftPadding: 4
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -33,12 +33,10 @@ Menu {
                 pixelSize: 13
                 color: item.destructive ? ZorvaColor.error : ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: item.text
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
+                style: ZorvaFont.subheadline
                 color: item.destructive ? ZorvaColor.error : ZorvaColor.textPrimary
             }
         }

@@ -7,9 +7,9 @@ PlainButton {
     id: control
     property string systemName: "plus"
     property real symbolSize: 11
-    property real textSize: 12
-    spacing: 4
-    property real cornerRadius: 6
+    property font textStyle: ZorvaFont.caption1
+    spacing: ZorvaMetrics.spacingXS
+    property real cornerRadius: ZorvaMetrics.radiusS
     property real fillOpacity: 0.10
     focusPolicy: Qt.StrongFocus
     leftPadding: 10
@@ -25,13 +25,11 @@ PlainButton {
             pixelSize: control.symbolSize
             color: ZorvaColor.textPrimary
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.family
-            font.pixelSize: control.textSize
-            font.weight: Font.Medium
+            style: control.textStyle
+            weight: Font.Medium
             color: ZorvaColor.textPrimary
         }
     }

@@ -13,27 +13,25 @@ PlainButton {
     topPadding: 6
     bottomPadding: 6
 
-    contentItem: Text {
+    contentItem: ZorvaText {
         text: control.text
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 13
-        font.weight: control.primary ? Font.Medium : Font.Normal
+        style: ZorvaFont.subheadline
+        weight: control.primary ? Font.Medium : Font.Normal
         color: !control.primary ? ZorvaColor.textSecondary
              : control.enabled ? "black" : ZorvaColor.textTertiary
     }
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: !control.primary ? "transparent"
-             : control.enabled ? "white" : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+             : control.enabled ? ZorvaColor.brightFill : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
         border.width: control.primary && control.enabled ? 0.5 : 0
         border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
     }
-    MacHoverBackground {
+    HoverBackground {
         visible: !control.primary
-        cornerRadius: 6
+        cornerRadius: ZorvaMetrics.radiusS
         hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
         pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.20)
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

@@ -13,7 +13,7 @@ PlainButton {
     Accessible.name: "Назад"
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: control.colors.glassField
     }
     contentItem: Item {
@@ -24,5 +24,5 @@ PlainButton {
             color: control.colors.ink(1)
         }
     }
-    FocusRing { cornerRadius: 12; colors: control.colors }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL; colors: control.colors }
 }

@@ -39,26 +39,26 @@ FocusScope {
         ColumnLayout {
             objectName: "titleBlock"
             Layout.fillWidth: true
-            spacing: 8
-            Text {
+            spacing: ZorvaMetrics.spacingM
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Введите код"
-                font: ZorvaFont.withWeight(ZorvaFont.title2, Font.DemiBold)
+                style: ZorvaFont.title2
+                weight: Font.DemiBold
                 color: root.colors.ink(1)
             }
-            Text {
+            ZorvaText {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Мы отправили код на " + root.auth.email
-                textFormat: Text.PlainText
-                font: ZorvaFont.subheadline
+                style: ZorvaFont.subheadline
                 color: root.colors.ink(0.7)
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Если не видите — проверьте спам"
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: root.colors.ink(0.5)
             }
         }
@@ -79,28 +79,26 @@ FocusScope {
                 }
             }
         }
-        Text {
+        ZorvaText {
             objectName: "errorText"
             visible: root.auth.errorMessage !== ""
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: root.auth.errorMessage
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: root.colors.error
         }
         Item {
             Layout.fillWidth: true
             implicitHeight: Math.max(countdownText.implicitHeight, resend.implicitHeight)
-            Text {
+            ZorvaText {
                 id: countdownText
                 objectName: "countdownText"
                 anchors.centerIn: parent
                 visible: countdown.timerActive
                 text: "Отправить повторно через " + countdown.resendTimer + " сек"
-                textFormat: Text.PlainText
-                font: ZorvaFont.subheadline
+                style: ZorvaFont.subheadline
                 color: root.colors.ink(0.5)
             }
             PlainButton {
@@ -108,9 +106,9 @@ FocusScope {
                 objectName: "resendButton"
                 anchors.centerIn: parent
                 visible: !countdown.timerActive
-                contentItem: Text {
+                contentItem: ZorvaText {
                     text: "Отправить повторно"
-                    font: ZorvaFont.subheadline
+                    style: ZorvaFont.subheadline
                     color: root.colors.accentAdaptive
                 }
                 onClicked: {
@@ -118,7 +116,7 @@ FocusScope {
                     countdown.restart()
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
-                FocusRing { cornerRadius: 4; colors: root.colors }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusXS; colors: root.colors }
             }
         }
     }

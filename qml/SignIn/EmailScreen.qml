@@ -31,17 +31,18 @@ FocusScope {
         ColumnLayout {
             objectName: "titleBlock"
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
-            Text {
+            spacing: ZorvaMetrics.spacingM
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Вход по Email"
-                font: ZorvaFont.withWeight(ZorvaFont.title2, Font.DemiBold)
+                style: ZorvaFont.title2
+                weight: Font.DemiBold
                 color: root.colors.ink(1)
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Введите email для получения кода"
-                font: ZorvaFont.subheadline
+                style: ZorvaFont.subheadline
                 color: root.colors.ink(0.7)
             }
         }
@@ -80,26 +81,24 @@ FocusScope {
                 }
             }
         }
-        Text {
+        ZorvaText {
             objectName: "emailErrorText"
             visible: root.flow.emailError !== ""
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: root.flow.emailError
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: root.colors.error
         }
-        Text {
+        ZorvaText {
             objectName: "errorText"
             visible: root.auth.errorMessage !== ""
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: root.auth.errorMessage
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: root.colors.error
         }
         PlainButton {
@@ -112,11 +111,12 @@ FocusScope {
                 radius: 28
                 color: ZorvaColor.withOpacity(root.colors.accentAdaptive, root.flow.emailInput === "" ? 0.4 : 1.0)
             }
-            contentItem: Text {
+            contentItem: ZorvaText {
                 text: "Получить код"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font: ZorvaFont.withWeight(ZorvaFont.body, Font.DemiBold)
+                style: ZorvaFont.body
+                weight: Font.DemiBold
                 color: root.colors.ink(1)
             }
             FocusRing { cornerRadius: 28; colors: root.colors }

@@ -7,11 +7,9 @@ PlainButton {
     id: control
     required property SignInPalette colors
 
-    contentItem: Text {
+    contentItem: ZorvaText {
         text: control.text
-        textFormat: Text.PlainText
-        font.family: ZorvaFont.family
-        font.pixelSize: 11
+        style: ZorvaFont.caption2
         color: control.colors.ink(0.6)
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -41,7 +41,7 @@ FocusScope {
 
     Component {
         id: mainScreen
-        MacLoginScreen {
+        SignInStartScreen {
             flow: root.flow
             colors: root.colors
             termsURL: root.shell.termsURL

@@ -22,7 +22,7 @@ Flickable {
         id: page
         width: root.width
         height: root.contentHeight
-        spacing: 32
+        spacing: ZorvaMetrics.spacingPage
 
         BackButton {
             objectName: "backButton"
@@ -37,7 +37,7 @@ Flickable {
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
-            spacing: 24
+            spacing: ZorvaMetrics.spacingSection
         }
         Item { Layout.fillHeight: true }
         Item { Layout.fillHeight: true }

@@ -17,12 +17,12 @@ PlainButton {
 
     readonly property color iconColor: {
         switch (file.iconColorName) {
-        case "green": return "#34C759"
-        case "blue": return "#007AFF"
-        case "red": return "#FF3B30"
-        case "gray": return "#8E8E93"
-        case "orange": return "#FF9500"
-        case "purple": return "#AF52DE"
+        case "green": return ZorvaColor.signalGreen
+        case "blue": return ZorvaColor.signalBlue
+        case "red": return ZorvaColor.signalRed
+        case "gray": return ZorvaColor.signalGray
+        case "orange": return ZorvaColor.signalOrange
+        case "purple": return ZorvaColor.signalPurple
         default: return ZorvaColor.textSecondary
         }
     }
@@ -44,18 +44,18 @@ PlainButton {
     Accessible.name: file.filename
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.alpha(ZorvaColor.secondarySurface, 0.3)
         border.width: card.visualFocus ? 2 : 1
         border.color: card.visualFocus ? ZorvaColor.primaryPurple : ZorvaColor.border
     }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Rectangle {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: Qt.alpha(card.iconColor, 0.15)
             Basic.BusyIndicator {
                 anchors.centerIn: parent
@@ -79,29 +79,28 @@ PlainButton {
                 visible: !file.isDownloading && file.hasThumbnail
                 image: file.thumbnailImage
                 fill: true
-                radius: 8
+                radius: ZorvaMetrics.radiusM
             }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
-            Text {
+            spacing: ZorvaMetrics.spacingXXS
+            ZorvaText {
                 Layout.fillWidth: true
                 text: file.filename
-                textFormat: Text.PlainText
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 color: ZorvaColor.textPrimary
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
             }
-            Text {
+            ZorvaText {
                 objectName: "fileCaption"
                 Layout.fillWidth: true
                 text: file.errorText.length > 0 ? file.errorText : file.caption
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption2
                 elide: Text.ElideRight
-                color: file.errorText.length > 0 ? "#FF3B30" : ZorvaColor.textSecondary
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 11 })
+                color: file.errorText.length > 0 ? ZorvaColor.signalRed : ZorvaColor.textSecondary
             }
         }
         AppIcon { systemName: "arrow.down.circle"; size: 20; color: ZorvaColor.textSecondary }

@@ -9,7 +9,7 @@ Rectangle {
     property string label: ""
     property string symbol: "photo.fill"
 
-    radius: 12
+    radius: ZorvaMetrics.radiusL
     color: Qt.alpha(ZorvaColor.secondarySurface, 0.6)
     border.width: 1
     border.color: Qt.alpha(ZorvaColor.border, 0.5)
@@ -19,7 +19,7 @@ Rectangle {
 
     Row {
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             anchors.verticalCenter: parent.verticalCenter
             systemName: root.shimmer ? "photo.fill" : root.symbol
@@ -32,15 +32,14 @@ Rectangle {
                 NumberAnimation { to: 1; duration: 800; easing.type: Easing.InOutQuad }
             }
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.label.length > 0
             text: root.label
-            textFormat: Text.PlainText
+            style: ZorvaFont.subheadline
             elide: Text.ElideRight
             width: Math.min(implicitWidth, root.width - 60)
             color: ZorvaColor.textSecondary
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 13 })
         }
     }
 }

@@ -21,7 +21,7 @@ ListView {
     // False once another chat is about to replace this list.
     property bool showing: true
     model: showing ? chat.messages : null
-    spacing: 16
+    spacing: ZorvaMetrics.spacingXL
     topMargin: 16 + 16
     bottomMargin: 16 + 40
     cacheBuffer: awaitingTheEnd ? 0 : 2000

@@ -63,15 +63,15 @@ Item {
                     bubbleMenu.popup(bubble, 0, bubble.height)
                     bubbleMenu.currentIndex = 0
                 }
-                FocusRing { cornerRadius: 18 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusBubble }
                 width: Math.min(parent.width, bubbleText.implicitWidth + 28)
                 height: bubbleText.height + 20
-                radius: 18
+                radius: ZorvaMetrics.radiusBubble
                 color: Qt.alpha(ZorvaColor.surface, 0.8)
                 border.width: 0.5
                 border.color: Qt.alpha(ZorvaColor.border, 0.6)
 
-                Text {
+                ZorvaText {
                     id: bubbleText
                     x: 14
                     y: 10
@@ -79,10 +79,9 @@ Item {
                     // An answer has no bubble: its streamed text must not be
                     // laid out again here on every beat.
                     text: row.isUser ? row.text : ""
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.standard
                     wrapMode: Text.Wrap
                     color: ZorvaColor.textPrimary
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 14 })
                 }
 
                 TapHandler {

@@ -12,13 +12,13 @@ PlainButton {
     onClicked: DesignTables.openLink(root.url)
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.alpha(ZorvaColor.secondarySurface, 0.5)
         border.width: root.visualFocus ? 2 : 0
         border.color: ZorvaColor.primaryPurple
     }
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Rectangle {
             Layout.preferredWidth: 44
             Layout.preferredHeight: 44
@@ -26,10 +26,10 @@ PlainButton {
             color: ZorvaColor.secondarySurface
             AppIcon { anchors.centerIn: parent; systemName: "music.note"; size: 20; color: ZorvaColor.accentAdaptive }
         }
-        Text {
+        ZorvaText {
             text: "Прослушать музыку"
             color: ZorvaColor.textPrimary
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 14 })
+            style: ZorvaFont.standard
         }
         Item { Layout.fillWidth: true }
         AppIcon { systemName: "play.fill"; size: 14; color: ZorvaColor.textSecondary }

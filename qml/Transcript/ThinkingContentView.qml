@@ -13,7 +13,7 @@ Rectangle {
 
     implicitHeight: header.height + (isExpanded ? 0.5 + area.height : 0)
     height: implicitHeight
-    radius: 12
+    radius: ZorvaMetrics.radiusL
     color: Qt.alpha(ZorvaColor.surface, 0.8)
     clip: true
     Behavior on implicitHeight { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
@@ -33,13 +33,14 @@ Rectangle {
         onClicked: root.isExpanded = !root.isExpanded
 
         contentItem: Row {
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "lightbulb"; size: 18; color: ZorvaColor.textSecondary }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Размышления"
                 color: ZorvaColor.textPrimary
-                font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, weight: Font.Medium })
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -47,14 +48,14 @@ Rectangle {
                 height: badge.implicitHeight + 4
                 radius: height / 2
                 color: Qt.alpha(ZorvaColor.textTertiary, 0.2)
-                Text {
+                ZorvaText {
                     id: badge
                     objectName: "wordCount"
                     anchors.centerIn: parent
                     text: TranscriptFormat.wordCount(root.text)
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption2
+                    weight: Font.Medium
                     color: ZorvaColor.textSecondary
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 11, weight: Font.Medium })
                 }
             }
         }
@@ -72,7 +73,7 @@ Rectangle {
             anchors.fill: parent
             visible: header.visualFocus
             color: "transparent"
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             border.width: 2
             border.color: ZorvaColor.primaryPurple
         }
@@ -80,8 +81,10 @@ Rectangle {
 
     Rectangle {
         anchors.top: header.bottom
-        x: 14
-        width: parent.width - 28
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
         height: 0.5
         visible: root.isExpanded
         color: Qt.alpha(ZorvaColor.textTertiary, 0.15)
@@ -91,13 +94,15 @@ Rectangle {
         id: area
         objectName: "thinkingArea"
         visible: root.isExpanded
-        y: header.height + 0.5
-        width: parent.width
+        anchors.top: header.bottom
+        anchors.topMargin: 0.5
+        anchors.left: parent.left
+        anchors.right: parent.right
         height: Math.min(200, body.implicitHeight + 24)
         contentWidth: availableWidth
         clip: true
 
-        Text {
+        ZorvaText {
             id: body
             objectName: "thinkingText"
             x: 14
@@ -108,7 +113,7 @@ Rectangle {
             textFormat: Text.RichText
             wrapMode: Text.Wrap
             lineHeight: 1.3
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 12 })
+            style: ZorvaFont.caption1
         }
     }
 }

@@ -14,14 +14,14 @@ Item {
     Row {
         id: row
         y: 8
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         Repeater {
             model: 3
             Rectangle {
                 required property int index
                 width: 8
                 height: 8
-                radius: 4
+                radius: ZorvaMetrics.radiusXS
                 color: ZorvaColor.textSecondary
                 scale: index === root.phase ? 1.3 : 0.7
                 opacity: index === root.phase ? 1.0 : 0.35

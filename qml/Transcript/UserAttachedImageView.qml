@@ -45,7 +45,7 @@ PlainButton {
     }
 
     background: Rectangle {
-        radius: 16
+        radius: ZorvaMetrics.radiusXXL
         color: Qt.alpha(ZorvaColor.surface, 0.8)
         border.width: root.visualFocus ? 2 : 0
         border.color: ZorvaColor.primaryPurple
@@ -57,7 +57,7 @@ PlainButton {
         Rectangle {
             anchors.fill: parent
             visible: !root.loaded
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             color: ZorvaColor.secondarySurface
             Basic.BusyIndicator { anchors.centerIn: parent; running: !root.failed && !root.loaded; visible: running }
             AppIcon {
@@ -73,7 +73,7 @@ PlainButton {
             anchors.fill: parent
             visible: root.loaded
             image: picture.image
-            radius: 12
+            radius: ZorvaMetrics.radiusL
         }
     }
 

@@ -5,7 +5,7 @@ import Zorva.Ui
 Item {
     Column {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
@@ -14,10 +14,11 @@ Item {
             height: 40
             fillMode: Image.PreserveAspectFit
         }
-        Text {
+        ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Чем могу помочь?"
-            font: Qt.font({ family: ZorvaFont.family, pixelSize: 16, weight: Font.DemiBold })
+            style: ZorvaFont.body
+            weight: Font.DemiBold
             color: ZorvaColor.textPrimary
         }
     }

@@ -8,7 +8,7 @@ import Zorva.Ui
 Item {
     id: root
     property string shape: "rect"
-    property real cornerRadius: 12
+    property real cornerRadius: ZorvaMetrics.radiusL
     property color fillColor: ZorvaColor.surface
     property real fillOpacity: 0.8
     property bool clipsContent: true

@@ -4,7 +4,7 @@ import QtQuick
 // vertically and centred horizontally, `spacing` apart (8 when not given).
 Column {
     id: root
-    spacing: 8
+    spacing: ZorvaMetrics.spacingM
 
     function centreChildren() {
         for (let i = 0; i < children.length; ++i) {

@@ -7,7 +7,7 @@ AdaptiveGlass {
     property bool isSelected: false
     property color selectedColor: ZorvaColor.glassTintActive
     shape: "rect"
-    cornerRadius: 12
+    cornerRadius: ZorvaMetrics.radiusL
     fillColor: isSelected ? selectedColor : ZorvaColor.surface
     fillOpacity: isSelected ? 0.2 : 0.6
 }

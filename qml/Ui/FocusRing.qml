@@ -7,7 +7,7 @@ import Zorva.Ui
 Rectangle {
     id: ring
     property Item control: parent
-    property real cornerRadius: 8
+    property real cornerRadius: ZorvaMetrics.radiusM
     property bool shown: control && control.visualFocus === true
     property real gap: 2
     property ZorvaPalette colors: ZorvaColor

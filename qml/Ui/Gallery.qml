@@ -14,7 +14,7 @@ Rectangle {
         "textPlaceholder", "border", "textTertiary", "overlay", "glassTintActive", "subtleFill", "cardFill",
         "hoverFill", "pressedFill", "subtleBorder", "strongBorder", "primaryPurple", "primaryPurpleHover",
         "checkmarkGreen", "lemon", "lemonDark", "accent", "accentAdaptive", "accentText", "primaryButton",
-        "primaryButtonText", "success", "error", "warning", "iOSBlue", "selectionPurple"]
+        "primaryButtonText", "success", "error", "warning", "accentBlue", "selectionPurple"]
     property var iconNames: ["AddMember", "AddSources", "Agent", "Archive", "ArrowDown", "ArrowLeft", "ArrowRight",
         "ArrowUp", "ArrowUpRight", "Bell", "Bolt", "Book", "Brain", "Calendar", "Camera", "CameraPhoto", "Chat",
         "Check", "CheckCircle", "CheckCircleFilled", "ChevronDown", "ChevronLeft", "ChevronRight", "ChevronUp",
@@ -133,7 +133,7 @@ Rectangle {
                 Item {
                     width: 120; height: 36
                     Rectangle { anchors.fill: parent; radius: 8; color: ZorvaColor.hoverFill }
-                    MacHoverBackground { cornerRadius: 8 }
+                    HoverBackground { cornerRadius: 8 }
                     Text { anchors.centerIn: parent; text: "Наведено"; font: ZorvaFont.caption; color: ZorvaColor.textPrimary }
                 }
                 Rectangle {

@@ -20,7 +20,7 @@ ZorvaStyledButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             SymbolIcon {
                 visible: control.iconName !== ""
                 anchors.verticalCenter: parent.verticalCenter
@@ -28,13 +28,11 @@ ZorvaStyledButton {
                 pixelSize: 16
                 color: control.foregroundColor
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.title
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: ZorvaFont.standard.pixelSize
-                font.weight: Font.DemiBold
+                style: ZorvaFont.standard
+                weight: Font.DemiBold
                 color: control.foregroundColor
             }
         }

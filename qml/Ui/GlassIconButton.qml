@@ -19,13 +19,13 @@ PlainButton {
         }
     }
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             color: control.pressed ? ZorvaColor.pressedFill : control.hovered ? ZorvaColor.hoverFill : "transparent"
         }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

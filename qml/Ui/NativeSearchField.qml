@@ -9,7 +9,7 @@ Item {
     property alias text: field.text
     property string placeholder
     property real fieldHeight: 32
-    property real cornerRadius: 8
+    property real cornerRadius: ZorvaMetrics.radiusM
     readonly property bool isFocused: field.activeFocus
     signal focused()
     signal cleared()
@@ -48,8 +48,7 @@ Item {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         clip: true
-        font.family: ZorvaFont.family
-        font.pixelSize: 14
+        font: ZorvaFont.standard
         color: ZorvaColor.textPrimary
         selectionColor: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.35)
         onActiveFocusChanged: if (activeFocus) root.focused()

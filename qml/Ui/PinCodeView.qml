@@ -75,7 +75,7 @@ Item {
     Row {
         id: boxes
         anchors.centerIn: parent
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Repeater {
             model: Math.max(0, root.length)
             delegate: Rectangle {
@@ -84,15 +84,13 @@ Item {
                 objectName: "pinBox" + index
                 width: 58
                 height: 68
-                radius: 12
+                radius: ZorvaMetrics.radiusL
                 color: isActive ? root.colors.glassFieldActive : root.colors.glassField
-                Text {
+                ZorvaText {
                     anchors.centerIn: parent
                     text: index < root.characters.length ? root.characters[index] : ""
-                    textFormat: Text.PlainText
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 32
-                    font.weight: Font.Medium
+                    style: ZorvaFont.hero
+                    weight: Font.Medium
                     color: root.colors.textPrimary
                 }
                 Rectangle {

@@ -24,7 +24,7 @@ ZorvaStyledButton {
             pixelSize: 24
             color: control.foregroundColor
         }
-        Text {
+        ZorvaText {
             id: label
             anchors.left: symbol.right
             anchors.right: parent.right
@@ -32,8 +32,7 @@ ZorvaStyledButton {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: control.title
-            textFormat: Text.PlainText
-            font: ZorvaFont.body
+            style: ZorvaFont.body
             color: control.foregroundColor
         }
     }

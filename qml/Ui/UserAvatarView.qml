@@ -24,6 +24,6 @@ Rectangle {
         font.family: ZorvaFont.family
         font.pixelSize: Math.max(1, root.size * 0.4)
         font.weight: Font.DemiBold
-        color: "white"
+        color: ZorvaColor.onFill
     }
 }

@@ -21,7 +21,7 @@ ZorvaStyledButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SymbolIcon {
                 visible: control.iconName !== ""
                 anchors.verticalCenter: parent.verticalCenter
@@ -29,11 +29,10 @@ ZorvaStyledButton {
                 pixelSize: ZorvaFont.headline.pixelSize + 2
                 color: control.foregroundColor
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.title
-                textFormat: Text.PlainText
-                font: ZorvaFont.headline
+                style: ZorvaFont.headline
                 color: control.foregroundColor
             }
         }

@@ -21,9 +21,21 @@ QtObject {
     readonly property font standard: Qt.font({ family: family, pixelSize: 14, weight: Font.Normal })
     readonly property font subheadline: Qt.font({ family: family, pixelSize: 13, weight: Font.Normal })
     readonly property font caption1: Qt.font({ family: family, pixelSize: 12, weight: Font.Normal })
+    readonly property font caption2: Qt.font({ family: family, pixelSize: 11, weight: Font.Normal })
+    readonly property font micro: Qt.font({ family: family, pixelSize: 10, weight: Font.Normal })
+    readonly property font title1: Qt.font({ family: family, pixelSize: 20, weight: Font.Normal })
+    readonly property font largeTitle: Qt.font({ family: family, pixelSize: 22, weight: Font.Bold })
+    readonly property font display: Qt.font({ family: family, pixelSize: 28, weight: Font.Bold })
+    readonly property font displayLarge: Qt.font({ family: family, pixelSize: 36, weight: Font.Bold })
+    readonly property font codeSmall: Qt.font({ family: monoFamily, pixelSize: 12, weight: Font.Normal })
+    readonly property font codeCaption: Qt.font({ family: monoFamily, pixelSize: 13, weight: Font.Normal })
+    readonly property font codeFootnote: Qt.font({ family: monoFamily, pixelSize: 11, weight: Font.Normal })
+    readonly property font codeMicro: Qt.font({ family: monoFamily, pixelSize: 10, weight: Font.Normal })
+    // A sheet's title.
+    readonly property font sheetTitle: Qt.font({ family: family, pixelSize: 15, weight: Font.DemiBold })
 
     // A style of the table at another weight.
     function withWeight(style, weight) {
-        return Qt.font({ family: style.family, pixelSize: style.pixelSize, weight: weight })
+        return Qt.font({ family: style.family, pixelSize: style.pixelSize, weight: weight, italic: style.italic })
     }
 }

@@ -24,7 +24,7 @@ Item {
     Rectangle {
         id: box
         anchors.fill: parent
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: root.isFocused ? ZorvaColor.inputBackground : ZorvaColor.withOpacity(ZorvaColor.surface, 0.6)
     }
 
@@ -36,7 +36,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 24
         anchors.rightMargin: 24
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
 
         SymbolIcon {
             id: symbol
@@ -63,13 +63,12 @@ Item {
             onTextEdited: root.textEdited(text)
             onAccepted: root.accepted()
 
-            Text {
+            ZorvaText {
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
                 visible: field.text.length === 0
                 text: root.placeholder
-                textFormat: Text.PlainText
-                font: ZorvaFont.body
+                style: ZorvaFont.body
                 color: ZorvaColor.textPlaceholder
                 elide: Text.ElideRight
             }

@@ -36,7 +36,7 @@ Menu {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: ZorvaColor.sheetBackground
             border.width: 1
             border.color: ZorvaColor.strongBorder

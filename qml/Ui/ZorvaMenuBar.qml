@@ -23,7 +23,7 @@ MenuBar {
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            radius: 6
+            radius: ZorvaMetrics.radiusS
             color: entry.highlighted || entry.down ? ZorvaColor.hoverFill : "transparent"
         }
     }

@@ -25,11 +25,11 @@ PlainButton {
     }
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         visible: control.variant !== "ghost"
         color: control.variant === "primary" ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.15)
              : control.variant === "secondary" ? ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
              : "transparent"
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

@@ -37,17 +37,16 @@ Item {
         color: root.formulaColor.toString()
     }
 
-    Text {
+    ZorvaText {
         id: fallback
         visible: picture.failed
         x: root.isBlock ? (root.width - width) / 2 : 0
         y: root.isBlock ? 16 : 4
         width: Math.min(implicitWidth, root.width)
         text: root.formula
-        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: root.formulaColor
-        font.family: "Inter"
-        font.pixelSize: root.isBlock ? 18 : 16
+        style: root.isBlock ? ZorvaFont.h2 : ZorvaFont.body
+        weight: Font.Normal
     }
 }

@@ -17,7 +17,7 @@ Item {
     Rectangle {
         id: box
         anchors.fill: parent
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.dark ? Qt.rgba(30 / 255, 30 / 255, 30 / 255, 1) : Qt.rgba(242 / 255, 242 / 255, 242 / 255, 1)
         clip: true
 

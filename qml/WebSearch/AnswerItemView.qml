@@ -9,7 +9,7 @@ Column {
     id: root
     property var item: ({})
     signal openRequested(string address)
-    spacing: 8
+    spacing: ZorvaMetrics.spacingM
 
     // Inline markdown only (emphasis, strong, code, links), styled in C++:
     // nothing of the text is read as HTML or loads an image. A link opens in
@@ -42,7 +42,7 @@ Column {
         visible: (root.item.chips || []).length > 0
         width: root.width
         topPadding: 4
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Rectangle {
             width: parent.width
             height: 1
@@ -51,7 +51,7 @@ Column {
         Flow {
             objectName: "chips"
             width: parent.width
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Repeater {
                 model: root.item.chips || []
                 CitationChip {
@@ -65,7 +65,7 @@ Column {
         objectName: "badges"
         visible: (root.item.chips || []).length === 0 && (root.item.badges || []).length > 0
         width: root.width
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         Repeater {
             model: root.item.badges || []
             SourceDomainBadge {

@@ -19,16 +19,15 @@ PlainButton {
         spacing: 5
         FaviconView {
             anchors.verticalCenter: parent.verticalCenter
-            cornerRadius: 2
+            cornerRadius: ZorvaMetrics.radiusXXS
             source: root.chip.favicon || ""
             size: 14
             globeColor: ZorvaColor.textSecondary
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: root.chip.domain || ""
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: ZorvaColor.textSecondary
         }
     }

@@ -9,7 +9,7 @@ Column {
     property var sources: []
     readonly property var chips: WebSearchFormat.citationChips(sources)
     topPadding: 8
-    spacing: 8
+    spacing: ZorvaMetrics.spacingM
 
     Rectangle {
         width: root.width
@@ -19,7 +19,7 @@ Column {
     Flow {
         objectName: "chips"
         width: root.width
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         Repeater {
             model: root.chips
             CitationChip {

@@ -19,7 +19,7 @@ PlainButton {
     background: Item {
     }
     contentItem: Rectangle {
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         clip: true
         color: "transparent"
         CachedImage {
@@ -34,7 +34,7 @@ PlainButton {
             anchors.fill: parent
             image: loader.image
             fill: true
-            radius: 10
+            radius: ZorvaMetrics.radiusML
             visible: loader.hasImage
         }
         ImageSkeletonView {
@@ -43,7 +43,7 @@ PlainButton {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 10
+            radius: ZorvaMetrics.radiusML
             visible: !loader.hasImage && !loader.isLoading
             color: ZorvaColor.surface
             SymbolIcon {
@@ -54,5 +54,5 @@ PlainButton {
             }
         }
     }
-    FocusRing { cornerRadius: 10 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusML }
 }

@@ -12,60 +12,54 @@ PlainButton {
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.6 : 0.3)
     }
     contentItem: Row {
         id: row
-        spacing: 12
-        Text {
+        spacing: ZorvaMetrics.spacingL
+        ZorvaText {
             width: 20
             horizontalAlignment: Text.AlignHCenter
             text: String(root.result.index)
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.caption1.family
-            font.pixelSize: ZorvaFont.caption1.pixelSize
-            font.weight: Font.Bold
+            style: ZorvaFont.caption1
+            weight: Font.Bold
             color: ZorvaColor.textTertiary
         }
         Column {
             width: row.width - 32
-            spacing: 4
-            Text {
+            spacing: ZorvaMetrics.spacingXS
+            ZorvaText {
                 width: parent.width
                 text: root.result.title || ""
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.subheadline.family
-                font.pixelSize: ZorvaFont.subheadline.pixelSize
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
             Row {
-                spacing: 4
+                spacing: ZorvaMetrics.spacingXS
                 FaviconView {
                     anchors.verticalCenter: parent.verticalCenter
                     source: root.result.favicon || ""
                     size: 12
                     globeColor: ZorvaColor.textTertiary
                 }
-                Text {
+                ZorvaText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.result.domain || ""
-                    textFormat: Text.PlainText
-                    font: ZorvaFont.caption1
+                    style: ZorvaFont.caption1
                     color: ZorvaColor.textTertiary
                 }
             }
-            Text {
+            ZorvaText {
                 objectName: "snippet"
                 visible: (root.result.content || "") !== ""
                 width: parent.width
                 text: root.result.content || ""
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textSecondary
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -73,5 +67,5 @@ PlainButton {
             }
         }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

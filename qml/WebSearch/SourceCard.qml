@@ -13,13 +13,13 @@ PlainButton {
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.9 : 0.6)
     }
     contentItem: Column {
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         Row {
-            spacing: 4
+            spacing: ZorvaMetrics.spacingXS
             width: parent.width
             FaviconView {
                 anchors.verticalCenter: parent.verticalCenter
@@ -28,29 +28,26 @@ PlainButton {
                 size: 14
                 globeColor: ZorvaColor.textTertiary
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 18
                 text: root.result.domain || ""
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
         }
-        Text {
+        ZorvaText {
             width: parent.width
             text: root.result.title || ""
-            textFormat: Text.PlainText
-            font.family: ZorvaFont.caption1.family
-            font.pixelSize: ZorvaFont.caption1.pixelSize
-            font.weight: Font.Medium
+            style: ZorvaFont.caption1
+            weight: Font.Medium
             color: ZorvaColor.textPrimary
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
         }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

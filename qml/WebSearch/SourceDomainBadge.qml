@@ -16,19 +16,18 @@ PlainButton {
         color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.8)
     }
     contentItem: Row {
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         FaviconView {
             anchors.verticalCenter: parent.verticalCenter
-            cornerRadius: 2
+            cornerRadius: ZorvaMetrics.radiusXXS
             source: root.badge.favicon || ""
             size: 12
             globeColor: ZorvaColor.textSecondary
         }
-        Text {
+        ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: root.badge.domain || ""
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption1
+            style: ZorvaFont.caption1
             color: ZorvaColor.textSecondary
         }
     }

@@ -12,7 +12,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 28
-    radius: 16
+    radius: ZorvaMetrics.radiusXXL
     color: ZorvaColor.secondarySurface
     border.color: ZorvaColor.border
     border.width: 1
@@ -22,7 +22,7 @@ Rectangle {
         x: 16
         y: 14
         width: root.width - 32
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
 
         Item {
             width: 36
@@ -30,7 +30,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             Rectangle {
                 anchors.fill: parent
-                radius: 18
+                radius: ZorvaMetrics.radiusBubble
                 color: Qt.rgba(ZorvaColor.textPrimary.r, ZorvaColor.textPrimary.g, ZorvaColor.textPrimary.b, 0.08)
             }
             SymbolIcon {
@@ -52,22 +52,19 @@ Rectangle {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 36 - 24 - 2 * row.spacing
-            spacing: 2
-            Text {
+            spacing: ZorvaMetrics.spacingXXS
+            ZorvaText {
                 text: "Поиск в интернете"
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.subheadline.family
-                font.pixelSize: ZorvaFont.subheadline.pixelSize
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
-            Text {
+            ZorvaText {
                 objectName: "queryLine"
                 visible: root.showsQuery
                 width: parent.width
                 text: root.query
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption1
+                style: ZorvaFont.caption1
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1

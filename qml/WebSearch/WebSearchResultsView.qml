@@ -27,7 +27,7 @@ Item {
     Column {
         id: column
         width: root.width
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
 
         // A segmented control: one rounded track, the selected segment raised.
         TabBar {
@@ -37,11 +37,11 @@ Item {
             // Its natural width: a narrower one would scroll the segments.
             width: implicitWidth
             padding: 2
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             currentIndex: panel.selectedTab
             onCurrentIndexChanged: panel.selectedTab = currentIndex
             background: Rectangle {
-                radius: 8
+                radius: ZorvaMetrics.radiusM
                 color: ZorvaColor.secondarySurface
                 border.color: ZorvaColor.border
                 border.width: 1
@@ -58,29 +58,28 @@ Item {
                     bottomPadding: 5
                     focusPolicy: Qt.TabFocus
                     background: Rectangle {
-                        radius: 6
+                        radius: ZorvaMetrics.radiusS
                         color: tabButton.checked ? ZorvaColor.background
                              : tabButton.hovered ? ZorvaColor.hoverFill : "transparent"
                         border.color: tabButton.checked ? ZorvaColor.border : "transparent"
                         border.width: 1
                     }
                     contentItem: Row {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             systemName: panel.tabIcons[index]
                             pixelSize: 13
                             color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
                         }
-                        Text {
+                        ZorvaText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData
-                            textFormat: Text.PlainText
-                            font: ZorvaFont.subheadline
+                            style: ZorvaFont.subheadline
                             color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
                         }
                     }
-                    FocusRing { cornerRadius: 6 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 }
             }
         }
@@ -90,7 +89,7 @@ Item {
             objectName: "answerView"
             visible: panel.selectedTab === 0
             width: column.width
-            spacing: 16
+            spacing: ZorvaMetrics.spacingXL
 
             Flickable {
                 objectName: "sourcesStrip"
@@ -105,7 +104,7 @@ Item {
                     id: sourcesRow
                     leftPadding: 4
                     rightPadding: 4
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     Repeater {
                         model: panel.stripResults
                         SourceCard {
@@ -136,7 +135,7 @@ Item {
                     id: imagesRow
                     leftPadding: 4
                     rightPadding: 4
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     Repeater {
                         model: panel.stripImages
                         SearchImageCard {
@@ -159,7 +158,7 @@ Item {
             Column {
                 visible: panel.answer.length > 0
                 width: parent.width
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Repeater {
                     model: panel.answer
                     AnswerItemView {
@@ -176,7 +175,7 @@ Item {
             objectName: "sourcesView"
             visible: panel.selectedTab === 1
             width: column.width
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             Repeater {
                 model: panel.results
                 SearchResultRow {
@@ -185,11 +184,10 @@ Item {
                     onOpenRequested: (address) => root.open(address)
                 }
             }
-            Text {
+            ZorvaText {
                 visible: panel.results.length === 0
                 text: "Нет источников"
-                textFormat: Text.PlainText
-                font: ZorvaFont.subheadline
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textSecondary
             }
         }
@@ -218,12 +216,11 @@ Item {
                     }
                 }
             }
-            Text {
+            ZorvaText {
                 id: noImages
                 visible: panel.images.length === 0
                 text: "Нет изображений"
-                textFormat: Text.PlainText
-                font: ZorvaFont.subheadline
+                style: ZorvaFont.subheadline
                 color: ZorvaColor.textSecondary
             }
         }

@@ -69,7 +69,7 @@ std::vector<PaletteEntry> buildPalette() {
       fixed("success", rgb(34, 197, 94)),
       fixed("error", rgb(239, 68, 68)),
       fixed("warning", rgb(245, 158, 11)),
-      fixed("iOSBlue", rgb(10, 132, 255)),
+      fixed("accentBlue", rgb(10, 132, 255)),
       indigo("selectionPurple"),
   };
 }

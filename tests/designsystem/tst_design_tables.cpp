@@ -111,7 +111,7 @@ void DesignTablesTest::paletteEntry_data() {
   row("success", "#22C55E", 1, "#22C55E", 1);
   row("error", "#EF4444", 1, "#EF4444", 1);
   row("warning", "#F59E0B", 1, "#F59E0B", 1);
-  row("iOSBlue", "#0A84FF", 1, "#0A84FF", 1);
+  row("accentBlue", "#0A84FF", 1, "#0A84FF", 1);
   row("selectionPurple", "#5856D6", 1, "#5E5CE6", 1);
 }
 

@@ -286,10 +286,10 @@ void UiComponentsTest::effects() {
     Rectangle { width: 300; height: 100; ShimmerEffect { objectName: "fast"; duration: 0.5 } }
     Rectangle { y: 100; width: 300; height: 100; ShimmerEffect { objectName: "slow"; duration: 3; bounce: true } }
     Rectangle { y: 200; width: 300; height: 40; ShimmerEffectWithDelay { objectName: "delayed"; delay: 0.3; duration: 1.2 } }
-    Item { objectName: "row"; x: 350; width: 100; height: 30; MacHoverBackground { objectName: "hover"; cornerRadius: 6 } }
+    Item { objectName: "row"; x: 350; width: 100; height: 30; HoverBackground { objectName: "hover"; cornerRadius: 6 } }
     Item { objectName: "send"; x: 350; y: 50; width: 30; height: 30; property real dim: 1.0
            opacity: dim * scale.hoverOpacity
-           MacHoverScale { id: scale; objectName: "scale"; scaleFactor: 1.08; hoveredOpacity: 0.9 } }
+           HoverScale { id: scale; objectName: "scale"; scaleFactor: 1.08; hoveredOpacity: 0.9 } }
     Item { objectName: "symbol"; y: 250; width: 20; height: 20; property real dim: 0.5
            opacity: dim * pulse.symbolOpacity
            VariableColorSymbolEffect { id: pulse; objectName: "pulse"; isActive: true } }
@@ -432,8 +432,8 @@ void UiComponentsTest::marginsAndLinks() {
   auto root = load(QStringLiteral(R"(
     ListView { id: list; objectName: "list"; width: 100; height: 100
                ContentMargins { target: list; edges: Qt.TopEdge | Qt.BottomEdge; length: 16 } }
-    SafariView { objectName: "web"; url: "https://example.com/page" }
-    SafariView { objectName: "local"; url: "file:///etc/hosts" }
+    BrowserLinkView { objectName: "web"; url: "https://example.com/page" }
+    BrowserLinkView { objectName: "local"; url: "file:///etc/hosts" }
     Text { objectName: "haptics"; text: HapticManager.isEnabled ? "on" : "off"; Component.onCompleted: HapticManager.light() }
   )"));
   QVERIFY(root);

@@ -8,7 +8,7 @@ import Zorva.Ui
 // element is pressed the background is pressedColor.
 Item {
     id: root
-    property real cornerRadius: 8
+    property real cornerRadius: ZorvaMetrics.radiusM
     property color hoverColor: ZorvaColor.hoverFill
     property color pressedColor: ZorvaColor.pressedFill
     readonly property bool isHovered: hover.hovered

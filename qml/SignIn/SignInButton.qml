@@ -20,18 +20,18 @@ PlainButton {
     opacity: enabled ? 1.0 : 0.5
 
     background: Rectangle {
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: control.backgroundColor
         border.width: control.isPrimary ? 0 : 1
         border.color: control.colors.ink(0.12)
     }
-    FocusRing { cornerRadius: 8; colors: control.colors }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM; colors: control.colors }
 
     contentItem: Item {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             SymbolIcon {
                 visible: control.systemIcon !== ""
                 anchors.verticalCenter: parent.verticalCenter
@@ -49,13 +49,11 @@ PlainButton {
                 fillMode: Image.PreserveAspectFit
                 source: control.image !== "" ? "qrc:/Zorva/SignIn/images/" + control.image + ".svg" : ""
             }
-            Text {
+            ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.title
-                textFormat: Text.PlainText
-                font.family: ZorvaFont.family
-                font.pixelSize: 13
-                font.weight: Font.Medium
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
                 color: control.titleColor
             }
         }

@@ -19,7 +19,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: !root.disabled && root.hovered ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
         border.width: root.activeFocus ? 2 : 0
         border.color: Qt.rgba(1, 1, 1, 0.7)
@@ -27,15 +27,14 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         opacity: root.disabled ? 0.4 : (root.hovered ? 1.0 : 0.8)
-        AppIcon { systemName: root.icon; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-        Text {
+        AppIcon { systemName: root.icon; size: 14; color: ZorvaColor.onFill; anchors.verticalCenter: parent.verticalCenter }
+        ZorvaText {
             text: root.label
-            textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 12
-            font.weight: Font.Medium
+            style: ZorvaFont.caption1
+            weight: Font.Medium
+            color: ZorvaColor.onFill
             anchors.verticalCenter: parent.verticalCenter
         }
     }

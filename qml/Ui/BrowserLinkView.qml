@@ -16,11 +16,10 @@ Rectangle {
     onVisibleChanged: openNow()
     Component.onCompleted: openNow()
 
-    Text {
+    ZorvaText {
         anchors.centerIn: parent
         text: "Opening browser..."
-        textFormat: Text.PlainText
-        font: ZorvaFont.body
+        style: ZorvaFont.body
         color: ZorvaColor.textSecondary
     }
 }

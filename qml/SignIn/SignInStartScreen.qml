@@ -65,24 +65,22 @@ FocusScope {
                 shadowRadius: 16
                 shadowOffset: Qt.point(0, 6)
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 20
                 text: "Добро пожаловать"
-                font.family: ZorvaFont.family
-                font.pixelSize: 22
-                font.weight: Font.DemiBold
+                style: ZorvaFont.largeTitle
+                weight: Font.DemiBold
                 color: root.colors.ink(1)
             }
-            Text {
+            ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 4
                 text: "Войдите, чтобы продолжить"
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
+                style: ZorvaFont.caption1
                 color: root.colors.ink(0.55)
             }
-            Text {
+            ZorvaText {
                 id: errorText
                 objectName: "errorText"
                 visible: root.auth.errorMessage !== ""
@@ -91,13 +89,11 @@ FocusScope {
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 text: root.auth.errorMessage
-                textFormat: Text.PlainText
+                style: ZorvaFont.caption1
                 wrapMode: Text.WordWrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
-                font.family: ZorvaFont.family
-                font.pixelSize: 12
                 color: root.colors.systemRed
             }
 
@@ -106,9 +102,9 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 24
                 Layout.preferredWidth: Math.min(320, page.width - 32)
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
 
-                MacAuthButton {
+                SignInButton {
                     objectName: "appleButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -116,7 +112,7 @@ FocusScope {
                     title: "Войти с Apple"
                     onClicked: root.flow.signInWithApple()
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "googleButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -124,7 +120,7 @@ FocusScope {
                     title: "Продолжить с Google"
                     onClicked: root.flow.signInWithGoogle()
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "vkButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -132,7 +128,7 @@ FocusScope {
                     title: "Продолжить с VK"
                     onClicked: root.flow.signInWithVK()
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "yandexButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -144,16 +140,15 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     Layout.bottomMargin: 8
-                    spacing: 12
+                    spacing: ZorvaMetrics.spacingL
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 1
                         color: root.colors.ink(0.1)
                     }
-                    Text {
+                    ZorvaText {
                         text: "или"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        style: ZorvaFont.caption2
                         color: root.colors.ink(0.4)
                     }
                     Rectangle {
@@ -166,7 +161,7 @@ FocusScope {
                     objectName: "emailBox"
                     Layout.fillWidth: true
                     implicitHeight: 36
-                    radius: 8
+                    radius: ZorvaMetrics.radiusM
                     color: root.colors.ink(0.04)
                     border.width: 1
                     border.color: root.colors.ink(emailField.activeFocus ? 0.3 : 0.12)
@@ -184,8 +179,7 @@ FocusScope {
                         onTextEdited: root.flow.emailInput = text
                         onActiveFocusChanged: root.flow.isEmailFocused = activeFocus
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        font: ZorvaFont.subheadline
                         color: root.colors.ink(1)
                         selectionColor: root.colors.ink(0.3)
                         onAccepted: root.flow.submitEmail()
@@ -199,18 +193,16 @@ FocusScope {
                         }
                     }
                 }
-                Text {
+                ZorvaText {
                     objectName: "emailErrorText"
                     visible: root.flow.emailError !== ""
                     Layout.fillWidth: true
                     text: root.flow.emailError
-                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption1
                     wrapMode: Text.WordWrap
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 12
                     color: root.colors.systemRed
                 }
-                MacAuthButton {
+                SignInButton {
                     objectName: "continueButton"
                     Layout.fillWidth: true
                     colors: root.colors
@@ -237,27 +229,25 @@ FocusScope {
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 24
-                spacing: 4
-                Text {
+                spacing: ZorvaMetrics.spacingXS
+                ZorvaText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Продолжая, вы соглашаетесь с"
-                    font.family: ZorvaFont.family
-                    font.pixelSize: 11
+                    style: ZorvaFont.caption2
                     color: root.colors.ink(0.4)
                 }
                 Row {
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 4
+                    spacing: ZorvaMetrics.spacingXS
                     LegalLink {
                         objectName: "termsLink"
                         colors: root.colors
                         text: "Условиями использования"
                         onClicked: root.flow.openURL(root.termsURL.toString())
                     }
-                    Text {
+                    ZorvaText {
                         text: "и"
-                        font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        style: ZorvaFont.caption2
                         color: root.colors.ink(0.4)
                     }
                     LegalLink {

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Zorva.Ui
+
+// The one sheet of the app: modal over the window's overlay, the keyboard
+// kept inside (Tab goes round the sheet's own controls), the focus given back
+// where it was on close, Escape closes, never wider or taller than the window
+// allows, and a control that takes the focus scrolled into view.
+//
+// The frame: a header with the title (centred, or leading with a close
+// button), an optional row under it, the scrolling content, an optional row
+// under that, and the footer with "Отмена" (when cancelText is set) and the
+// sheet's buttons. A sheet with a layout of its own replaces contentItem and
+// points `scroller` at its own Flickable; the behaviour stays the same. Such a
+// sheet declares everything (pickers, alerts, shortcuts) inside its
+// contentItem: the frame's content list is not made when it is replaced.
+Popup {
+    id: sheet
+    property string title
+    // Leading title with a close button, or a centred title without one.
+    property bool leadingTitle: false
+    property string cancelText: ""
+    // Width and height the sheet asks for; the window's size minus the margin
+    // caps both. A preferred height of 0 means as tall as the content.
+    property real preferredWidth: 480
+    property real preferredHeight: 0
+    property real windowMargin: ZorvaMetrics.spacingL
+    property real contentSpacing: ZorvaMetrics.spacingXL
+    property color fill: ZorvaColor.background
+    property real cornerRadius: ZorvaMetrics.radiusL
+    // Whether Escape (and the close button) close the sheet; a sheet that
+    // must be answered handles the key itself.
+    property bool escapeCloses: true
+    default property alias content: body.data
+    property alias headerExtra: extra.data
+    property alias belowContent: below.data
+    property alias buttons: buttonSlot.data
+    // The Flickable whose focused children are kept in view.
+    property Flickable scroller: frameScroll
+
+    readonly property Item windowItem: parent
+    readonly property real roomWidth: windowItem ? windowItem.width - 2 * windowMargin : preferredWidth
+    readonly property real roomHeight: windowItem ? windowItem.height - 2 * windowMargin : implicitHeight
+
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    onClosed: {
+        const item = focusBefore
+        focusBefore = null
+        if (item) item.forceActiveFocus()
+    }
+
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: escapeCloses ? Popup.CloseOnEscape : Popup.NoAutoClose
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.max(0, Math.min(preferredWidth, roomWidth))
+    height: Math.max(0, Math.min(preferredHeight > 0 ? preferredHeight : implicitHeight, roomHeight))
+    padding: 0
+    background: Rectangle {
+        color: sheet.fill
+        radius: sheet.cornerRadius
+        border.width: 0.5
+        border.color: ZorvaColor.subtleBorder
+    }
+
+    // Scrolls `item` into view when it sits in the scroller's content.
+    function ensureVisible(item) {
+        const flick = sheet.scroller
+        if (!item || !flick || !flick.contentItem) return
+        let p = item.parent
+        while (p && p !== flick.contentItem) p = p.parent
+        if (!p) return
+        const top = item.mapToItem(flick.contentItem, 0, 0).y - ZorvaMetrics.spacingM
+        const bottom = top + item.height + 2 * ZorvaMetrics.spacingM
+        if (top < flick.contentY) flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(bottom - flick.height, Math.max(0, flick.contentHeight - flick.height))
+    }
+    Connections {
+        target: sheet.opened && sheet.contentItem ? sheet.contentItem.Window.window : null
+        function onActiveFocusItemChanged() { sheet.ensureVisible(sheet.contentItem.Window.window.activeFocusItem) }
+    }
+
+    contentItem: FocusScope {
+        focus: true
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            spacing: 0
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.leftMargin: ZorvaMetrics.spacingXXL
+                Layout.rightMargin: ZorvaMetrics.spacingXXL
+                Layout.topMargin: sheet.leadingTitle ? ZorvaMetrics.spacingXXL : ZorvaMetrics.spacingL
+                Layout.bottomMargin: ZorvaMetrics.spacingL
+                visible: sheet.title !== ""
+                ZorvaText {
+                    Layout.fillWidth: !sheet.leadingTitle
+                    horizontalAlignment: sheet.leadingTitle ? Text.AlignLeft : Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: sheet.title
+                    style: ZorvaFont.sheetTitle
+                }
+                Item { Layout.fillWidth: true; visible: sheet.leadingTitle }
+                PlainButton {
+                    objectName: "closeButton"
+                    visible: sheet.leadingTitle
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: "Закрыть"
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    onClicked: sheet.close()
+                    contentItem: Item {
+                        AppIcon {
+                            anchors.centerIn: parent
+                            systemName: "xmark.circle.fill"
+                            size: 16
+                            color: ZorvaColor.textTertiary
+                        }
+                    }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusML }
+                }
+            }
+            // Nested layouts would share the free height with the scroll area.
+            ColumnLayout {
+                id: extra
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.leftMargin: ZorvaMetrics.spacingXXL
+                Layout.rightMargin: ZorvaMetrics.spacingXXL
+                Layout.bottomMargin: ZorvaMetrics.spacingL
+                visible: children.length > 0
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                visible: sheet.title !== "" || extra.visible
+                color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.25)
+            }
+            Flickable {
+                id: frameScroll
+                objectName: "sheetScroll"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                implicitHeight: contentHeight
+                clip: true
+                contentWidth: width
+                contentHeight: body.implicitHeight + 2 * ZorvaMetrics.spacingXL
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AlwaysOn
+                    visible: frameScroll.contentHeight > frameScroll.height + 1
+                }
+                ColumnLayout {
+                    id: body
+                    x: ZorvaMetrics.spacingXXL
+                    y: ZorvaMetrics.spacingXL
+                    width: frameScroll.width - 2 * ZorvaMetrics.spacingXXL
+                    spacing: sheet.contentSpacing
+                }
+            }
+            ColumnLayout {
+                id: below
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                visible: children.length > 0
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                visible: footer.visible
+                color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.25)
+            }
+            RowLayout {
+                id: footer
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                Layout.leftMargin: ZorvaMetrics.spacingXXL
+                Layout.rightMargin: ZorvaMetrics.spacingXXL
+                Layout.topMargin: ZorvaMetrics.spacingL
+                Layout.bottomMargin: ZorvaMetrics.spacingL
+                visible: sheet.cancelText !== "" || buttonSlot.children.length > 0
+                spacing: ZorvaMetrics.spacingM
+                Item { Layout.fillWidth: true }
+                PlainButton {
+                    id: cancelButton
+                    objectName: "cancelButton"
+                    visible: sheet.cancelText !== ""
+                    focusPolicy: Qt.StrongFocus
+                    padding: 4
+                    text: sheet.cancelText
+                    onClicked: sheet.close()
+                    contentItem: ZorvaText {
+                        text: cancelButton.text
+                        style: ZorvaFont.subheadline
+                        color: ZorvaColor.textSecondary
+                    }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+                }
+                RowLayout {
+                    id: buttonSlot
+                    // A nested layout would take half the free width from the spacer.
+                    Layout.fillWidth: false
+                    spacing: ZorvaMetrics.spacingM
+                }
+            }
+        }
+    }
+}
