@@ -8,15 +8,13 @@
 #include "agent/AgentSessionStore.h"
 #include "app/AppUpdater.h"
 #include "git/GitHubAuthService.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 #include "sidebar/ProjectsViewModelSource.h"
 #include "sidebar/SidebarController.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include "projects/ProjectsViewModel.h"
-#include "sidebar/ProjectsViewModelSource.h"
 
 #include <QtQml/qqml.h>
 

@@ -8,7 +8,7 @@
 #include "app/DeepLinkHandler.h"
 #include "app/ReviewManager.h"
 #include "app/RootRouter.h"
-#include "auth/LoginFlow.h"
+#include "app/LoginFlow.h"
 #include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/Appearance.h"

@@ -9,9 +9,9 @@
 
 #include "api/APIClient.h"
 #include "api/APIError.h"
+#include "cache/DataCacheManager.h"
 #include "chat/ChatService.h"
-#include "chat/DataCacheManager.h"
-#include "media/MediaPrefetchService.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/Log.h"
 
@@ -141,12 +141,12 @@ std::optional<QString> AuthViewModel::currentOrganizationId() const { return org
 
 std::optional<ExtendedOrganizationMember> AuthViewModel::activeOrganization() const {
   if (!user_) return std::nullopt;
-  return organizations_->getActiveOrganization(*user_);
+  return organizations_->getActiveOrganization(user_->validOrganizations());
 }
 
 QString AuthViewModel::activeAccountName() const {
   if (!user_) return QStringLiteral("Персональный");
-  if (const auto membership = organizations_->getActiveOrganization(*user_)) {
+  if (const auto membership = organizations_->getActiveOrganization(user_->validOrganizations())) {
     const QString name = membership->organization.name;
     return name.isEmpty() ? QStringLiteral("Организация") : name;
   }
@@ -154,7 +154,7 @@ QString AuthViewModel::activeAccountName() const {
 }
 
 QString AuthViewModel::accountTypeLabel() const {
-  if (user_ && organizations_->getActiveOrganization(*user_)) return QStringLiteral("Корпоративный");
+  if (user_ && organizations_->getActiveOrganization(user_->validOrganizations())) return QStringLiteral("Корпоративный");
   return QStringLiteral("Персональный");
 }
 
@@ -188,7 +188,7 @@ QCoro::Task<void> AuthViewModel::checkAuth(bool showError) {
     cache_->claimForAccount(loaded->id);
     setUser(std::move(loaded));
     setIsAuthenticated(true);
-    organizations_->validateAccess(*user_);
+    organizations_->validateAccess(user_->validOrganizations());
     Q_EMIT accountChanged();
     prefetch_->prefetchIfNeeded();
     setIsLoading(false);
@@ -224,7 +224,7 @@ QCoro::Task<void> AuthViewModel::refreshUserData() {
     co_return;
   }
   setUser(std::move(loaded));
-  organizations_->validateAccess(*user_);
+  organizations_->validateAccess(user_->validOrganizations());
   Q_EMIT accountChanged();
   logLine(QStringLiteral("🔄 [AuthViewModel] User data refreshed, org: ") +
           organizations_->currentOrganizationId().value_or(QStringLiteral("personal")));

@@ -272,6 +272,19 @@ std::optional<ChatMessage::Role> fromJsonText(const QString& text, ChatMessage::
   return std::nullopt;
 }
 
+QList<QUrl> imageLinks(const QList<ChatMessage>& messages) {
+  QList<QUrl> urls;
+  for (const ChatMessage& m : messages) {
+    if (!m.content) continue;
+    for (const MessageContent& part : *m.content) {
+      if (part.kind != MessageContent::Kind::image) continue;
+      const QUrl url(part.value);
+      if (url.isValid() && !url.isRelative()) urls.append(url);
+    }
+  }
+  return urls;
+}
+
 QString ChatMessage::text() const {
   if (!content) return {};
   QStringList parts;

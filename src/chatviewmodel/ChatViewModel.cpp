@@ -1,11 +1,11 @@
 #include "chatviewmodel/ChatViewModel.h"
 
 #include "api/APIClient.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
+#include "chat/ErrorText.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ArtifactStreaming.h"
 #include "chatviewmodel/AttachmentStaging.h"
-#include "chatviewmodel/ErrorText.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "media/MediaCaches.h"
 #include "platform/Log.h"
@@ -34,7 +34,7 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
   cache_ = deps.cache ? deps.cache : &DataCacheManager::shared();
   generationState_ = deps.generationState ? deps.generationState : &GenerationStateManager::shared();
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
-                                        : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(m); };
+                                        : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(imageLinks(m)); };
   streamHandler_ = makeChatStreamHandler(*this);
   QObject::connect(this, &ChatViewModel::isGeneratingChanged, this, [this] { messages_.setGenerating(isGenerating_); });
   setupBindings();

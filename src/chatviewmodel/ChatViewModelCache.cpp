@@ -1,5 +1,5 @@
 // The view model's use of the data cache and of the generation-state record.
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationTracking.h"

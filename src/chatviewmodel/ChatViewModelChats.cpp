@@ -1,7 +1,7 @@
 // The chat list and moving between chats.
 #include "api/APIClient.h"
+#include "chat/ErrorText.h"
 #include "chatviewmodel/ChatViewModel.h"
-#include "chatviewmodel/ErrorText.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"

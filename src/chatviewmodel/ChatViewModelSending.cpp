@@ -1,8 +1,8 @@
 // Sending, stopping and retrying, and the composer's attachments.
 #include "api/APIClient.h"
 #include "api/DateFormatters.h"
+#include "chat/AttachmentUpload.h"
 #include "chatviewmodel/AttachmentStaging.h"
-#include "chatviewmodel/AttachmentUpload.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationType.h"
 #include "platform/Log.h"

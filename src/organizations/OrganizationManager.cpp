@@ -1,7 +1,7 @@
 #include "organizations/OrganizationManager.h"
 
 #include "api/APIClient.h"
-#include "auth/User.h"
+#include "organizations/OrganizationRecords.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -64,9 +64,9 @@ void OrganizationManager::switchToPersonal() {
   if (hadOrganization) postChange();
 }
 
-bool OrganizationManager::validateAccess(const User& user) {
+bool OrganizationManager::validateAccess(const QList<ExtendedOrganizationMember>& validOrganizations) {
   if (!currentOrganizationId_) return true;
-  for (const auto& membership : user.validOrganizations())
+  for (const auto& membership : validOrganizations)
     if (membership.organizationId == *currentOrganizationId_) return true;
   logLine(QStringLiteral("⚠️ [OrganizationManager] User no longer has access to org %1, switching to personal")
               .arg(*currentOrganizationId_));
@@ -74,9 +74,10 @@ bool OrganizationManager::validateAccess(const User& user) {
   return false;
 }
 
-std::optional<ExtendedOrganizationMember> OrganizationManager::getActiveOrganization(const User& user) const {
+std::optional<ExtendedOrganizationMember> OrganizationManager::getActiveOrganization(
+    const QList<ExtendedOrganizationMember>& validOrganizations) const {
   if (!currentOrganizationId_) return std::nullopt;
-  for (const auto& membership : user.validOrganizations())
+  for (const auto& membership : validOrganizations)
     if (membership.organizationId == *currentOrganizationId_) return membership;
   return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #include "api/APIClient.h"
 #include "app/AuthViewModel.h"
 #include "auth/AppleNonce.h"
-#include "auth/LoginFlow.h"
+#include "app/LoginFlow.h"
 #include "auth/SocialAuthService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/SecretStore.h"

@@ -4,7 +4,7 @@
 #include "StreamTestSupport.h"
 
 #include "app/ReviewManager.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "chat/GenerationStateManager.h"
 #include "platform/NotificationCenter.h"
 

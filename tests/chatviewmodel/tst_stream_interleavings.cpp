@@ -6,7 +6,7 @@
 // and nothing is cached for a deleted chat.
 #include "StreamTestSupport.h"
 
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "platform/NotificationCenter.h"
 
 #include <QJsonDocument>

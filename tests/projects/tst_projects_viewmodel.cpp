@@ -8,7 +8,7 @@
 #include "chat/ChatTransport.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "projects/ProjectDetailController.h"
+#include "projectsviewmodel/ProjectDetailController.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

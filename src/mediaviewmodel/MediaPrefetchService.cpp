@@ -1,10 +1,10 @@
-#include "media/MediaPrefetchService.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 
 #include "api/Cancellation.h"
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "chat/ChatService.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "media/MediaCaches.h"
 #include "media/MediaService.h"
 #include "platform/Log.h"

@@ -1,13 +1,13 @@
-#include "projects/ProjectDetailController.h"
+#include "projectsviewmodel/ProjectDetailController.h"
 
 #include "chat/ChatService.h"
+#include "chat/ErrorText.h"
 #include "chatviewmodel/ChatViewModel.h"
-#include "chatviewmodel/ErrorText.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "projects/ProjectPresentation.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectPresentation.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 
 #include <QFileInfo>
 

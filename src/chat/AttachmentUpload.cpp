@@ -1,9 +1,9 @@
-#include "chatviewmodel/AttachmentUpload.h"
+#include "chat/AttachmentUpload.h"
 
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "api/HttpTransfer.h"
-#include "chatviewmodel/ErrorText.h"
+#include "chat/ErrorText.h"
 #include "json/Json.h"
 #include "platform/Log.h"
 

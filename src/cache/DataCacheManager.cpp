@@ -1,4 +1,4 @@
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 
 #include "api/APIClient.h"
 #include "chat/FilePreviewCache.h"

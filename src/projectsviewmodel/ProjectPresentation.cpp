@@ -1,4 +1,4 @@
-#include "projects/ProjectPresentation.h"
+#include "projectsviewmodel/ProjectPresentation.h"
 
 #include "api/DateFormatters.h"
 #include "designsystem/TextGraphemes.h"

@@ -1,8 +1,8 @@
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 
 #include "api/APIClient.h"
-#include "chat/DataCacheManager.h"
-#include "chatviewmodel/ErrorText.h"
+#include "cache/DataCacheManager.h"
+#include "chat/ErrorText.h"
 #include "platform/Clock.h"
 #include "platform/Background.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "auth/LoginFlow.h"
+#include "app/LoginFlow.h"
 
 #include "app/AuthViewModel.h"
 #include "platform/Log.h"
