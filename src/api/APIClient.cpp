@@ -253,7 +253,7 @@ QCoro::Task<QByteArray> APIClient::requestData(QString endpoint, QString method,
 void APIClient::clearTokenAfterUnauthorized() {
   setAuthToken(std::nullopt);
   QTimer::singleShot(0, &NotificationCenter::defaultCenter(), [] {
-    NotificationCenter::defaultCenter().post(Notifications::didReceiveUnauthorizedError);
+    NotificationCenter::defaultCenter().post(notifications::didReceiveUnauthorizedError);
   });
 }
 

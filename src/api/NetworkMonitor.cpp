@@ -32,10 +32,10 @@ void NetworkMonitor::apply(const NetworkPath& path) {
 
   if (path.satisfied && !previous) {
     logLine(QStringLiteral("📡 [NetworkMonitor] 🟢 Online (%1)").arg(kind));
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
   } else if (!path.satisfied && previous) {
     logLine(QStringLiteral("📡 [NetworkMonitor] 🔴 Offline"));
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeUnavailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeUnavailable);
   }
 }
 

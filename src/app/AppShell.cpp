@@ -72,7 +72,7 @@ AppShell::~AppShell() = default;
 
 QString AppShell::version() const { return AppInfo::main().text(QStringLiteral("CFBundleShortVersionString")); }
 
-void AppShell::newChat() { NotificationCenter::defaultCenter().post(Notifications::newChat); }
+void AppShell::newChat() { NotificationCenter::defaultCenter().post(notifications::newChat); }
 
 void AppShell::openSettings() { Q_EMIT settingsRequested(); }
 

@@ -21,14 +21,14 @@ void DeepLinkHandler::setPendingChatId(std::optional<qint64> id) {
   Q_EMIT pendingChatIdChanged();
 }
 
-namespace TaskNotificationRouting {
+namespace tasknotificationrouting {
 
 void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks) {
   const QVariant session = userInfo.value(QStringLiteral("sessionId"));
   if (session.typeId() == QMetaType::QString) {
     const QString id = session.toString();
     logLine(QStringLiteral("🔔 [TaskNotification] Agent notification tapped, session=") + id);
-    NotificationCenter::defaultCenter().post(Notifications::agentSessionCompleted, {},
+    NotificationCenter::defaultCenter().post(notifications::agentSessionCompleted, {},
                                              {{QStringLiteral("sessionId"), id}, {QStringLiteral("fromNotification"), true}});
     return;
   }
@@ -41,5 +41,5 @@ void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks) {
   }
 }
 
-}  // namespace TaskNotificationRouting
+}  // namespace tasknotificationrouting
 }  // namespace zorva

@@ -187,12 +187,12 @@ void LoginFlow::prepareNonce(const QString& rawNonce) { currentNonce_ = rawNonce
 
 QCoro::Task<void> LoginFlow::runAppleSignIn() {
   QPointer<LoginFlow> self(this);
-  const QString raw = AppleNonce::randomNonceString(32, random_);
+  const QString raw = applenonce::randomNonceString(32, random_);
   prepareNonce(raw);
   std::optional<SocialAuthService::AppleAuthorization> authorization;
   bool refused = false;
   try {
-    authorization = co_await social_->signInWithApple(AppleNonce::sha256(raw));
+    authorization = co_await social_->signInWithApple(applenonce::sha256(raw));
   } catch (const SocialAuthError& e) {
     // A closed window or Apple's own error ends the attempt quietly; an
     // answer that is not this attempt's is refused like a foreign credential.
@@ -219,7 +219,7 @@ QCoro::Task<void> LoginFlow::handleAppleSignIn(SocialAuthService::AppleAuthoriza
   logLine(QStringLiteral("✅ [Apple] Got identity token (%1 chars), user: ").arg(token.size()) +
           authorization.user.left(8) + QStringLiteral("..."));
   std::optional<QString> nonce;
-  if (currentNonce_) nonce = AppleNonce::sha256(*currentNonce_);
+  if (currentNonce_) nonce = applenonce::sha256(*currentNonce_);
   currentNonce_.reset();
   co_await auth_->loginWithApple(token, authorization.user, nonce);
 }

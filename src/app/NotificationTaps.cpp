@@ -53,7 +53,7 @@ void NotificationTaps::onActionInvoked(uint id, const QString& actionKey) {
   const auto found = userInfo_.constFind(id);
   if (found == userInfo_.constEnd()) return;  // another program's notification
   const QVariantMap userInfo = found.value();
-  TaskNotificationRouting::handleTap(userInfo, deepLinks_);
+  tasknotificationrouting::handleTap(userInfo, deepLinks_);
   Q_EMIT tapped(userInfo);
 }
 

@@ -95,7 +95,7 @@ ChatService::ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory
     : QObject(parent), client_(client), transports_(std::move(transports)), clock_(clock), options_(options) {
   // Frames waiting for the socket were written for the organization the user
   // worked in; after a switch they must not go out under the new one.
-  NotificationCenter::defaultCenter().observe(Notifications::organizationDidChange, this,
+  NotificationCenter::defaultCenter().observe(notifications::organizationDidChange, this,
                                               [this](const Notification&) {
                                                 clearPending(QStringLiteral("the organization changed"));
                                               });

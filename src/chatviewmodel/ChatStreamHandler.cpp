@@ -77,7 +77,7 @@ ChatStreamHandler::ChatStreamHandler(ChatViewModel& viewModel)
   // Another organization's screen has nothing to do with an answer still
   // streaming for the old one: it is let go, not parked or cached there.
   organizationObserver_ = NotificationCenter::defaultCenter().observe(
-      Notifications::organizationDidChange, this, [this](const Notification&) {
+      notifications::organizationDidChange, this, [this](const Notification&) {
         pendingErrors_.clear();
         abandonGeneration();
       });
@@ -197,7 +197,7 @@ int ChatStreamHandler::lastAssistantIndex(const Transcript& t) const {
 ChatMessage ChatStreamHandler::newAssistantMessage(const QList<MessageContent>& parts) const {
   ChatMessage m;
   m.id = QRandomGenerator::global()->bounded(1000, 10000);
-  m.createdAt = DateFormatters::iso8601.string(QDateTime::fromMSecsSinceEpoch(qint64(clock_.now() * 1000.0), Qt::UTC));
+  m.createdAt = dateformatters::iso8601.string(QDateTime::fromMSecsSinceEpoch(qint64(clock_.now() * 1000.0), Qt::UTC));
   m.chatId = open_ ? owner_ : screenKey();
   m.role = ChatMessage::Role::ai;
   m.content = parts;
@@ -348,7 +348,7 @@ void ChatStreamHandler::onToolStart(const QString& tool) {
                                                : (vm_.activeChat() ? std::optional<qint64>(vm_.activeChat()->id) : std::nullopt);
     if (chatId) {
       const QString name = chatName(*chatId);
-      generationTracking::trackGeneration(*chatId, *type, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
+      generationtracking::trackGeneration(*chatId, *type, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
                                           clock_.now());
     }
   }
@@ -552,7 +552,7 @@ void ChatStreamHandler::onCreation(const Chat& chat) {
   }
   rekeyPendingGeneration(chat);
   if (chat.projectId) {
-    NotificationCenter::defaultCenter().post(Notifications::projectChatCreated, {},
+    NotificationCenter::defaultCenter().post(notifications::projectChatCreated, {},
                                              {{QStringLiteral("chat"), QVariant::fromValue(chat.toJson().toVariantMap())}});
     logLine(QStringLiteral("📢 [ChatViewModel] Posted projectChatCreated notification for chat ") + QString::number(chat.id) +
             QStringLiteral(" in project ") + QString::number(*chat.projectId));
@@ -642,7 +642,7 @@ void ChatStreamHandler::onStreamEnd() {
   closeGeneration(true);
   vm_.stopGenerationHintTimer();
   markGenerationCompleted();
-  NotificationCenter::defaultCenter().post(Notifications::didCompleteAIResponse);
+  NotificationCenter::defaultCenter().post(notifications::didCompleteAIResponse);
   ReviewManager::shared().recordMessage();
   ReviewManager::shared().requestReviewIfAppropriate();
 }

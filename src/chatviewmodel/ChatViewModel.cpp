@@ -78,7 +78,7 @@ void ChatViewModel::setupBindings() {
       });
 
   organizationObserver_ = NotificationCenter::defaultCenter().observe(
-      Notifications::organizationDidChange, this, [self](const Notification&) {
+      notifications::organizationDidChange, this, [self](const Notification&) {
         logLine(QStringLiteral("🏢 [ChatViewModel] Organization changed notification received!"));
         if (self) [[maybe_unused]] auto task = self->handleOrganizationChange();
       });

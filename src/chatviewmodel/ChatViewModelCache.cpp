@@ -28,6 +28,6 @@ void ChatViewModel::markGenerationStarted(qint64 chatId, int messageCount, const
   generationState_->markStarted(chatId, messageCount, type, chatName);
 }
 void ChatViewModel::markGenerationCompleted() { generationState_->markCompleted(); }
-void ChatViewModel::clearTrackedGeneration() { generationTracking::clearGeneration(); }
+void ChatViewModel::clearTrackedGeneration() { generationtracking::clearGeneration(); }
 
 }  // namespace zorva

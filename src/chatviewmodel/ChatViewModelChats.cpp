@@ -118,7 +118,7 @@ QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
     setActiveChat(std::nullopt);
     messages_.clear();
   }
-  NotificationCenter::defaultCenter().post(Notifications::projectChatDeleted, {},
+  NotificationCenter::defaultCenter().post(notifications::projectChatDeleted, {},
                                            {{QStringLiteral("chatId"), QVariant::fromValue(id)}});
   logLine(QStringLiteral("✅ [ChatViewModel] Chat deleted: %1").arg(id));
 }

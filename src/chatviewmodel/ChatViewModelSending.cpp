@@ -53,7 +53,7 @@ qint64 ChatViewModel::localMessageId() {
 }
 
 QString ChatViewModel::nowText() const {
-  return DateFormatters::iso8601.string(
+  return dateformatters::iso8601.string(
       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(clock_->now() * 1000.0)), Qt::UTC));
 }
 
@@ -288,14 +288,14 @@ void ChatViewModel::clearPendingEditImage() { setPendingEditImageUrl(std::nullop
 bool ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                                       const QUrl& localURL) {
   const FileValidationResult result =
-      SupportedFileTypes::validateFile(filename, fileSize, mimeType, allowsMediaAttachments());
+      supportedfiletypes::validateFile(filename, fileSize, mimeType, allowsMediaAttachments());
   if (result.isValid()) {
     ChatFileAttachment a;
     a.id = QUuid::createUuid();
     a.filename = filename;
     a.fileSize = fileSize;
     a.mimeType = mimeType;
-    a.category = SupportedFileTypes::getCategory(filename, mimeType);
+    a.category = supportedfiletypes::getCategory(filename, mimeType);
     a.localURL = localURL;
     const bool had = hasAttachments();
     pendingAttachments_.append(a);

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace zorva::generationTracking {
+namespace zorva::generationtracking {
 
 void trackGeneration(qint64 chatId, const QString& type, const std::optional<QString>& chatName, double startedAt) {
   QJsonObject record{{QStringLiteral("chatId"), chatId},
@@ -23,4 +23,4 @@ void clearGeneration() {
   logLine(QStringLiteral("🔔 [TaskNotification] Cleared generation tracking"));
 }
 
-}  // namespace zorva::generationTracking
+}  // namespace zorva::generationtracking

@@ -10,13 +10,13 @@ namespace zorva {
 // desktop notification ("com.zorvanet.pendingTask"). The notifications
 // themselves belong to the task-notification manager; the chat screen only
 // starts and forgets the tracking.
-namespace generationTracking {
+namespace generationtracking {
 
 inline const QString pendingTaskKey = QStringLiteral("com.zorvanet.pendingTask");
 
 void trackGeneration(qint64 chatId, const QString& type, const std::optional<QString>& chatName, double startedAt);
 void clearGeneration();
 
-}  // namespace generationTracking
+}  // namespace generationtracking
 
 }  // namespace zorva

@@ -26,7 +26,7 @@ void DictationService::setup() {
           (isEnabled() ? QStringLiteral("true") : QStringLiteral("false")));
   if (!observing_) {
     observing_ = true;
-    NotificationCenter::defaultCenter().observe(Notifications::accessibilityPermissionGranted, this,
+    NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, this,
                                                 [this](const Notification&) { startHotKeyIfEnabled(); });
   }
   startHotKeyIfEnabled();

@@ -69,8 +69,8 @@ QString notAttachedText(const QString& name) {
 // message goes into `out`.
 bool accepts(StagedIntake& out, qint64 size, bool allowMedia) {
   out.size = size;
-  out.mimeType = SupportedFileTypes::preferredMIMEType(out.name);
-  const FileValidationResult verdict = SupportedFileTypes::validateFile(out.name, size, out.mimeType, allowMedia);
+  out.mimeType = supportedfiletypes::preferredMIMEType(out.name);
+  const FileValidationResult verdict = supportedfiletypes::validateFile(out.name, size, out.mimeType, allowMedia);
   if (!verdict.isValid()) out.refusal = verdict.errorMessage().value_or(QString());
   return verdict.isValid();
 }

@@ -39,7 +39,7 @@ void OrganizationManager::assign(std::optional<QString> id) {
 
 void OrganizationManager::postChange() {
   logLine(QStringLiteral("🏢 [OrganizationManager] Posting organizationDidChange notification"));
-  NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+  NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
 }
 
 void OrganizationManager::switchToOrganization(const QString& id) {

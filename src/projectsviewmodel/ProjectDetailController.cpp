@@ -131,7 +131,7 @@ QCoro::Task<void> ProjectDetailController::deleteChat(Chat chat) {
     logLine(QStringLiteral("❌ [ProjectDetailView] Error deleting chat: ") + errorText(e));
     co_return;
   }
-  NotificationCenter::defaultCenter().post(Notifications::projectChatDeleted, {},
+  NotificationCenter::defaultCenter().post(notifications::projectChatDeleted, {},
                                            {{QStringLiteral("chatId"), QVariant::fromValue(chat.id)}});
   if (!self || !self->viewModel_ || !self->currentProject_) co_return;
   co_await self->viewModel_->loadProjectChats(self->currentProject_->id);

@@ -70,7 +70,7 @@ void ProjectsViewModel::observeNotifications() {
     };
   };
   auto& center = NotificationCenter::defaultCenter();
-  observers_.append(center.observe(Notifications::organizationDidChange, this, [self](const Notification&) {
+  observers_.append(center.observe(notifications::organizationDidChange, this, [self](const Notification&) {
     if (!self) return;
     // Replies still on their way belong to the old organization.
     ++self->orgEpoch_;
@@ -78,9 +78,9 @@ void ProjectsViewModel::observeNotifications() {
         self.data(), [self] { if (self) self->handleOrganizationChange(); }, Qt::QueuedConnection);
   }));
   observers_.append(
-      center.observe(Notifications::projectChatCreated, this, later(&ProjectsViewModel::handleProjectChatCreated)));
+      center.observe(notifications::projectChatCreated, this, later(&ProjectsViewModel::handleProjectChatCreated)));
   observers_.append(
-      center.observe(Notifications::projectChatDeleted, this, later(&ProjectsViewModel::handleProjectChatDeleted)));
+      center.observe(notifications::projectChatDeleted, this, later(&ProjectsViewModel::handleProjectChatDeleted)));
 }
 
 void ProjectsViewModel::loadCachedData() {

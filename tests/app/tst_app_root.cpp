@@ -176,7 +176,7 @@ class AppRootTest : public QObject {
     QCOMPARE(router.screen(), Screen::Offline);
 
     // Still offline: "network available" retries and comes back to the offline screen.
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QCOMPARE(router.screen(), Screen::SignIn);  // during the check
     QVERIFY(test::spinUntil([&] { return router.screen() == Screen::Offline; }, 15000));
 
@@ -184,14 +184,14 @@ class AppRootTest : public QObject {
     StandInServer late;
     QVERIFY(late.listen(port));
     standin::installAuthService(late);
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QVERIFY(test::spinUntil([&] { return late.requestsTo(QStringLiteral("/user")).size() == 1; }));
     QVERIFY(test::spinUntil([&] { return !f.shell->auth()->isLoading() && router.screen() == Screen::SignIn; }));
     QTest::qWait(100);
     QCOMPARE(router.screen(), Screen::SignIn);
 
     // Away from the offline screen the notification starts nothing.
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QTest::qWait(200);
     QCOMPARE(late.requestsTo(QStringLiteral("/user")).size(), 1);
   }
@@ -422,7 +422,7 @@ class AppRootTest : public QObject {
     f.make(server.apiBaseURL(), false);
     int posted = 0;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification& n) {
+    NotificationCenter::defaultCenter().observe(notifications::newChat, &context, [&](const Notification& n) {
       ++posted;
       QVERIFY(!n.object.isValid());
       QVERIFY(n.userInfo.isEmpty());
@@ -468,7 +468,7 @@ class AppRootTest : public QObject {
     f.make(server.apiBaseURL(), false);
     int posted = 0;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification&) { ++posted; });
+    NotificationCenter::defaultCenter().observe(notifications::newChat, &context, [&](const Notification&) { ++posted; });
     QQmlApplicationEngine engine;
     QSignalSpy quit(&engine, &QQmlEngine::quit);
     loadMainWindow(engine, *f.shell);

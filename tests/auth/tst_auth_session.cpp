@@ -84,7 +84,7 @@ class AuthSessionTest : public QObject {
     QJsonObject info{{QStringLiteral("ZorvaAPIBaseURL"),
                       QStringLiteral("http://127.0.0.1:%1/api/v1").arg(closedPort())}};
     refusedClient = std::make_unique<APIClient>(AppInfo(info), SecretStore::system(), UserDefaults::standard());
-    NotificationCenter::defaultCenter().observe(Notifications::organizationDidChange, this,
+    NotificationCenter::defaultCenter().observe(notifications::organizationDidChange, this,
                                                 [this](const Notification&) { ++orgNotifications; });
   }
 

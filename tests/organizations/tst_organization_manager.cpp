@@ -37,7 +37,7 @@ class OrganizationManagerTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    NotificationCenter::defaultCenter().observe(Notifications::organizationDidChange, this, [this](const Notification&) {
+    NotificationCenter::defaultCenter().observe(notifications::organizationDidChange, this, [this](const Notification&) {
       ++posts;
       keyWhenPosted = defaults->string(QStringLiteral("currentOrganizationId")).value_or(QStringLiteral("<none>"));
     });
