@@ -31,7 +31,7 @@ void NetworkMonitor::apply(const NetworkPath& path) {
   Q_EMIT changed();
 
   if (path.satisfied && !previous) {
-    logLine(QStringLiteral("📡 [NetworkMonitor] 🟢 Online (%1)").arg(kind));
+    logLine(u"📡 [NetworkMonitor] 🟢 Online (%1)", kind);
     NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
   } else if (!path.satisfied && previous) {
     logLine(QStringLiteral("📡 [NetworkMonitor] 🔴 Offline"));

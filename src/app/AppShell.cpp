@@ -105,7 +105,7 @@ void AppShell::handleForwardedArguments(const QStringList& arguments) {
   for (const QString& argument : arguments) {
     const QUrl url(argument);
     if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-      logLine(QStringLiteral("[AppShell] Ignoring a link handed over by a second start, scheme=") + url.scheme());
+      logLine(u"[AppShell] Ignoring a link handed over by a second start, scheme=%1", url.scheme());
   }
   Q_EMIT raiseRequested();
 }

@@ -27,7 +27,7 @@ void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks) {
   const QVariant session = userInfo.value(QStringLiteral("sessionId"));
   if (session.typeId() == QMetaType::QString) {
     const QString id = session.toString();
-    logLine(QStringLiteral("🔔 [TaskNotification] Agent notification tapped, session=") + id);
+    logLine(u"🔔 [TaskNotification] Agent notification tapped, session=%1", id);
     NotificationCenter::defaultCenter().post(notifications::agentSessionCompleted, {},
                                              {{QStringLiteral("sessionId"), id}, {QStringLiteral("fromNotification"), true}});
     return;
@@ -36,7 +36,7 @@ void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks) {
   const int type = chat.typeId();
   if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
     const qint64 id = chat.toLongLong();
-    logLine(QStringLiteral("🔔 [TaskNotification] Notification tapped, navigating to chatId=%1").arg(id));
+    logLine(u"🔔 [TaskNotification] Notification tapped, navigating to chatId=%1", id);
     deepLinks.setPendingChatId(id);
   }
 }

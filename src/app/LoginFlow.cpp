@@ -127,7 +127,7 @@ bool LoginFlow::openURL(const QString& text) {
   if (!url.isValid()) return false;
   const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")) {
-    logLine(QStringLiteral("⚠️ [LoginView] Refused to open a link with scheme ") + scheme);
+    logLine(u"⚠️ [LoginView] Refused to open a link with scheme %1", scheme);
     return false;
   }
   return QDesktopServices::openUrl(url);
@@ -216,8 +216,7 @@ QCoro::Task<void> LoginFlow::handleAppleSignIn(SocialAuthService::AppleAuthoriza
     co_return;
   }
   const QString token = *authorization.identityToken;
-  logLine(QStringLiteral("✅ [Apple] Got identity token (%1 chars), user: ").arg(token.size()) +
-          authorization.user.left(8) + QStringLiteral("..."));
+  logLine(u"✅ [Apple] Got identity token (%1 chars), user: %2...", token.size(), authorization.user.left(8));
   std::optional<QString> nonce;
   if (currentNonce_) nonce = applenonce::sha256(*currentNonce_);
   currentNonce_.reset();

@@ -38,7 +38,7 @@ void NotificationTaps::show(const QString& title, const QString& body, const QVa
     w->deleteLater();
     QDBusPendingReply<uint> reply = *w;
     if (reply.isError()) {
-      logLine(QStringLiteral("⚠️ [Notifications] Could not show a notification: ") + reply.error().name());
+      logLine(u"⚠️ [Notifications] Could not show a notification: %1", reply.error().name());
       return;
     }
     remember(reply.value(), userInfo);

@@ -15,7 +15,7 @@ void trackGeneration(qint64 chatId, const QString& type, const std::optional<QSt
                      {QStringLiteral("startTime"), startedAt}};
   if (chatName) record.insert(QStringLiteral("chatName"), *chatName);
   UserDefaults::standard().set(pendingTaskKey, QJsonDocument(record).toJson(QJsonDocument::Compact));
-  logLine(QStringLiteral("🔔 [TaskNotification] Tracking generation: chatId=%1, type=").arg(chatId) + logSnippet(type));
+  logLine(u"🔔 [TaskNotification] Tracking generation: chatId=%1, type=%2", chatId, logSnippet(type));
 }
 
 void clearGeneration() {

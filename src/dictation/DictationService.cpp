@@ -22,8 +22,7 @@ DictationService::DictationService(UserDefaults& defaults, QObject* parent) : QO
 bool DictationService::isEnabled() const { return defaults_.boolean(enabledKey).value_or(true); }
 
 void DictationService::setup() {
-  logLine(QStringLiteral("🎤 [DictationService] setup, isEnabled=") +
-          (isEnabled() ? QStringLiteral("true") : QStringLiteral("false")));
+  logLine(u"🎤 [DictationService] setup, isEnabled=%1", isEnabled());
   if (!observing_) {
     observing_ = true;
     NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, this,

@@ -62,7 +62,7 @@ QImage ImageCache::memoryImage(const QUrl& url) { return store_->memoryImage(url
 
 void ImageCache::prefetchImages(const QList<QUrl>& urls) {
   if (urls.isEmpty()) return;
-  logLine(QStringLiteral("📦 [ImageCache] Prefetching %1 images").arg(urls.size()));
+  logLine(u"📦 [ImageCache] Prefetching %1 images", urls.size());
   for (const QUrl& url : urls) {
     // Links in messages come from outside: only the web, never local files.
     if (!isWebLink(url)) continue;
@@ -97,7 +97,7 @@ ImageCacheManager::ImageCacheManager() {
   if (const QString referer = refererOrigin(); !referer.isEmpty()) o.headers.append({"Referer", referer.toUtf8()});
   o.logName = QStringLiteral("ImageCacheManager");
   store_ = std::make_unique<ImageStore>(std::move(o));
-  logLine(QStringLiteral("🖼️ [ImageCacheManager] Initialized with disk cache at: ") + store_->folder().path());
+  logLine(u"🖼️ [ImageCacheManager] Initialized with disk cache at: %1", store_->folder().path());
 }
 ImageCacheManager::~ImageCacheManager() = default;
 ImageCacheManager& ImageCacheManager::shared() {

@@ -28,8 +28,7 @@ OrganizationManager::OrganizationManager(UserDefaults& defaults, QObject* parent
     currentOrganizationId_.reset();
     defaults_.remove(currentOrgIdKey);
   }
-  logLine(QStringLiteral("🏢 [OrganizationManager] Loaded org ID: ") +
-          currentOrganizationId_.value_or(QStringLiteral("personal")));
+  logLine(u"🏢 [OrganizationManager] Loaded org ID: %1", currentOrganizationId_.value_or(QStringLiteral("personal")));
 }
 
 void OrganizationManager::assign(std::optional<QString> id) {
@@ -49,7 +48,7 @@ void OrganizationManager::switchToOrganization(const QString& id) {
     return;
   }
   const auto previous = currentOrganizationId_;
-  logLine(QStringLiteral("🏢 [OrganizationManager] Switching to organization: ") + id);
+  logLine(u"🏢 [OrganizationManager] Switching to organization: %1", id);
   assign(id);
   defaults_.set(currentOrgIdKey, id);
   if (previous && *previous == id) return;
@@ -68,8 +67,8 @@ bool OrganizationManager::validateAccess(const QList<ExtendedOrganizationMember>
   if (!currentOrganizationId_) return true;
   for (const auto& membership : validOrganizations)
     if (membership.organizationId == *currentOrganizationId_) return true;
-  logLine(QStringLiteral("⚠️ [OrganizationManager] User no longer has access to org %1, switching to personal")
-              .arg(*currentOrganizationId_));
+  logLine(u"⚠️ [OrganizationManager] User no longer has access to org %1, switching to personal",
+          *currentOrganizationId_);
   switchToPersonal();
   return false;
 }

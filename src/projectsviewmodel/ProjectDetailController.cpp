@@ -115,7 +115,7 @@ QCoro::Task<void> ProjectDetailController::renameChat(Chat chat, QString newName
   try {
     co_await service->renameChat(chat.id, newName);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ProjectDetailView] Error renaming chat: ") + errorText(e));
+    logLine(u"❌ [ProjectDetailView] Error renaming chat: %1", errorText(e));
     co_return;
   }
   if (!self || !self->viewModel_ || !self->currentProject_) co_return;
@@ -128,7 +128,7 @@ QCoro::Task<void> ProjectDetailController::deleteChat(Chat chat) {
   try {
     co_await service->deleteChat(chat.id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ProjectDetailView] Error deleting chat: ") + errorText(e));
+    logLine(u"❌ [ProjectDetailView] Error deleting chat: %1", errorText(e));
     co_return;
   }
   NotificationCenter::defaultCenter().post(notifications::projectChatDeleted, {},
@@ -184,7 +184,7 @@ int ProjectDetailController::uploadDroppedFiles(const QList<QUrl>& urls) {
 void ProjectDetailController::uploadFilesFromSheet(const QList<QUrl>& urls) {
   if (!viewModel_ || !currentProject_) return;
   for (const QUrl& url : urls) {
-    logLine(QStringLiteral("📄 [ProjectFilesSheet] Uploading file: ") + url.fileName());
+    logLine(u"📄 [ProjectFilesSheet] Uploading file: %1", url.fileName());
     [[maybe_unused]] auto task = viewModel_->uploadDocument(*currentProject_, url, std::nullopt);
   }
 }
@@ -202,7 +202,7 @@ bool ProjectDetailController::mayOpenDocument(const QUrl& url) {
 bool ProjectDetailController::openDocument(const QString& url) {
   const QUrl link(url, QUrl::StrictMode);
   if (!mayOpenDocument(link)) {
-    logLine(QStringLiteral("⚠️ [ProjectDetailView] Refused to open a document link with scheme \"%1\"").arg(link.scheme()));
+    logLine(u"⚠️ [ProjectDetailView] Refused to open a document link with scheme \"%1\"", link.scheme());
     return false;
   }
   return LinkOpener::open(link);
