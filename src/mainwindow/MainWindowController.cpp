@@ -264,7 +264,7 @@ void MainWindowController::appear() {
     try {
       if (self) co_await self->startUp(cancelled);
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [HomeView] Start-up failed: ") + QString::fromUtf8(e.what()));
+      logLine(u"❌ [HomeView] Start-up failed: %1", QString::fromUtf8(e.what()));
     }
   }(this, startUpCancelled_);
 }
@@ -476,7 +476,7 @@ void MainWindowController::selectChatInProjectRecord(const QVariantMap& chat) {
   try {
     selectChatInProject(Chat::fromJson(json::Object(QJsonObject::fromVariantMap(chat))));
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [HomeView] Not a chat record: ") + QString::fromUtf8(e.what()));
+    logLine(u"❌ [HomeView] Not a chat record: %1", QString::fromUtf8(e.what()));
   }
 }
 
