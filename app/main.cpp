@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   zorva::AgentGatewayClient::removeLeftoverConfigCopies();
 
   // Before any of the application object's parts exists (no request has gone out yet).
-  zorva::AppMover::moveToApplicationsIfNeeded();
+  zorva::appmover::moveToApplicationsIfNeeded();
 
   zorva::AppShell shell;
   QObject::connect(&instance, &zorva::SingleInstance::argumentsReceived, &shell,

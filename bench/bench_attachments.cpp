@@ -131,7 +131,7 @@ void BM_AddAttachments(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
       const QString& path = s.staged.at(i);
       const QString name = QFileInfo(path).fileName().section(QLatin1Char('-'), 5);
-      s.vm->addFileAttachment(name, QFileInfo(path).size(), SupportedFileTypes::preferredMIMEType(name),
+      s.vm->addFileAttachment(name, QFileInfo(path).size(), supportedfiletypes::preferredMIMEType(name),
                               QUrl::fromLocalFile(path));
     }
     s.nextFrame();

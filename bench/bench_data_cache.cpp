@@ -4,7 +4,7 @@
 // (with the settings file written out, as the event loop does right after).
 // Neither may grow with what is cached: the ratios printed at the end should
 // stay near 1 (goal: at most 1.5).
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueDatabase.h"
 #include "platform/UserDefaults.h"

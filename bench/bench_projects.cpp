@@ -4,8 +4,8 @@
 // CPU time; "per_project_vs_50" is the cost per project over that with 50
 // projects in the same run, which must stay within 1.5.
 #include "BenchSupport.h"
-#include "projects/ProjectListModel.h"
-#include "projects/ProjectSearchModel.h"
+#include "projectsviewmodel/ProjectListModel.h"
+#include "projectsviewmodel/ProjectSearchModel.h"
 #include "support/TestSupport.h"
 
 #include <QFont>

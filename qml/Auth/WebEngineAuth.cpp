@@ -52,7 +52,7 @@ class WebEngineBackend final : public WebAuthBackend {
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {
       delete object;
-      logLine(QStringLiteral("❌ [WebAuth] Sign-in window could not be made: ") + component.errorString().simplified());
+      logLine(u"❌ [WebAuth] Sign-in window could not be made: %1", component.errorString().simplified());
       return false;
     }
     window_ = window;
@@ -115,7 +115,7 @@ class CallbackHandler final : public QWebEngineUrlSchemeHandler {
       session->finish({WebAuthBackend::Outcome::Kind::completed, url, {}});
       return;
     }
-    logLine(QStringLiteral("⚠️ [WebAuth] Callback with no sign-in waiting for it: ") + url.scheme());
+    logLine(u"⚠️ [WebAuth] Callback with no sign-in waiting for it: %1", url.scheme());
   }
 };
 

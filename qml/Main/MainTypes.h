@@ -3,7 +3,7 @@
 #include "agentviewmodel/AgentSeams.h"
 #include "agentviewmodel/AgentSidebarTab.h"
 #include "app/AppShell.h"
-#include "app/WindowComposition.h"
+#include "window/WindowComposition.h"
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowSeams.h"

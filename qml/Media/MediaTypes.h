@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/CachedImage.h"
-#include "media/ImageViewer.h"
-#include "media/MediaActions.h"
+#include "mediaviewmodel/ImageViewer.h"
+#include "mediaviewmodel/MediaActions.h"
 #include "platform/Clock.h"
 
 #include <QObject>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "chatviewmodel/ChatListModel.h"
-#include "projects/ProjectDetailController.h"
-#include "projects/ProjectListModel.h"
-#include "projects/ProjectPresentation.h"
-#include "projects/ProjectSearchModel.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectDetailController.h"
+#include "projectsviewmodel/ProjectListModel.h"
+#include "projectsviewmodel/ProjectPresentation.h"
+#include "projectsviewmodel/ProjectSearchModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>

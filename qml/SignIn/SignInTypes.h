@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AuthViewModel.h"
+#include "app/LoginFlow.h"
 #include "app/ResendCountdown.h"
-#include "auth/LoginFlow.h"
 
 #include <QtQml/qqml.h>
 

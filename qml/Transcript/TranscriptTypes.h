@@ -1,8 +1,8 @@
 #pragma once
 
+#include "chatviewmodel/MessagePartsModel.h"
 #include "designsystem/ImageData.h"
 #include "transcript/FileAttachment.h"
-#include "transcript/MessagePartsModel.h"
 #include "transcript/ThinkingText.h"
 #include "transcript/TranscriptScroller.h"
 

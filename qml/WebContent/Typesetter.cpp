@@ -67,7 +67,7 @@ bool Typesetter::makePage(QQmlEngine* engine) {
   auto* page = qobject_cast<QQuickItem*>(object);
   if (!page) {
     delete object;
-    logLine(QStringLiteral("❌ [Typesetter] Could not make the page: ") + component.errorString().left(300));
+    logLine(u"❌ [Typesetter] Could not make the page: %1", component.errorString().left(300));
     return false;
   }
   component.setInitialProperties(page, {{QStringLiteral("typesetter"), QVariant::fromValue<QObject*>(this)},

@@ -27,7 +27,7 @@ class BundleOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
     }
     if (WebContentProfile::isAllowed(url)) return;
     info.block(true);
-    logLine(QStringLiteral("⚠️ [WebContent] Blocked a request (scheme: ") + url.scheme().left(20) + QLatin1Char(')'));
+    logLine(u"⚠️ [WebContent] Blocked a request (scheme: %1)", url.scheme().left(20));
   }
 };
 

@@ -117,7 +117,7 @@ void AgentConfigManager::ensureWorkspaceExists() {
   for (const QString& folder : folders) {
     if (QFileInfo::exists(folder)) continue;
     if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Cannot create folder %1").arg(folder));
-    logLine(QLatin1String(logPrefix) + QStringLiteral("Created directory: ") + folder);
+    logLine(u"%1Created directory: %2", QLatin1String(logPrefix), folder);
   }
   seedWorkspaceTemplatesIfNeeded();
 }
@@ -296,7 +296,7 @@ void AgentConfigManager::generateConfig(const QString& agentToken, const QString
   // The file carries the proxy token.
   jsonfile::writeObject(path, config, ownerOnlyFile);
   ensureExecApprovalsPolicy(security, QStringLiteral("off"), security);
-  logLine(QLatin1String(logPrefix) + QStringLiteral("Config written to ") + path);
+  logLine(u"%1Config written to %2", QLatin1String(logPrefix), path);
 }
 
 QCoro::Task<void> AgentConfigManager::generateConfigInBackground(QString agentToken, QString model,
@@ -317,9 +317,9 @@ void AgentConfigManager::updateZudoVadaWorkspace(const QString& path) {
     agents.insert(QStringLiteral("defaults"), defaults);
     config->insert(QStringLiteral("agents"), agents);
     jsonfile::writeObject(configPath, *config, ownerOnlyFile);
-    logLine(QStringLiteral("[AgentViewModel] Updated ZudoVada workspace to: ") + path);
+    logLine(u"[AgentViewModel] Updated ZudoVada workspace to: %1", path);
   } catch (const FileError& error) {
-    logLine(QStringLiteral("[AgentViewModel] Failed to update ZudoVada workspace: ") + error.description());
+    logLine(u"[AgentViewModel] Failed to update ZudoVada workspace: %1", error.description());
   }
 }
 

@@ -81,7 +81,7 @@ std::optional<QString> AgentProvisionService::loadString(const QString& account)
 void AgentProvisionService::saveString(const QString& value, const QString& account) {
   secrets_->remove(keychainService, account);
   const auto result = secrets_->write(keychainService, account, value.toUtf8());
-  if (!result.ok) logLine(QStringLiteral("[AgentProvisionService] Keychain save failed: %1").arg(result.status));
+  if (!result.ok) logLine(u"[AgentProvisionService] Keychain save failed: %1", result.status);
 }
 
 std::optional<ProxyCredentials> AgentProvisionService::loadProxyCredentials() {
@@ -141,7 +141,7 @@ QCoro::Task<AgentProvisionResponse> AgentProvisionService::fetchFromBackend() {
                                                                 QStringLiteral("POST"), QJsonValue(QJsonObject{}));
   } catch (const APIError& error) {
     if (error.kind() != APIError::Kind::serverError) {
-      logLine(QStringLiteral("[AgentProvisionService] Provision failed: ") + logSnippet(error.message()));
+      logLine(u"[AgentProvisionService] Provision failed: %1", logSnippet(error.message()));
       throw;
     }
     logLine(u"[AgentProvisionService] Provision failed HTTP %1: %2", error.statusCode(),
@@ -150,7 +150,7 @@ QCoro::Task<AgentProvisionResponse> AgentProvisionService::fetchFromBackend() {
     if (error.statusCode() == 401) throw AgentProvisionError(AgentProvisionError::Kind::notAuthenticated);
     throw;
   } catch (const TransportError& error) {
-    logLine(QStringLiteral("[AgentProvisionService] Provision failed: ") + error.description());
+    logLine(u"[AgentProvisionService] Provision failed: %1", error.description());
     throw;
   }
   auto store = [this, response] {
@@ -159,7 +159,7 @@ QCoro::Task<AgentProvisionResponse> AgentProvisionService::fetchFromBackend() {
     saveString(response.instanceId, instanceAccount);
   };
   co_await runInBackground(std::move(store));
-  logLine(QStringLiteral("[AgentProvisionService] Provisioned agent (instance=%1)").arg(response.instanceId));
+  logLine(u"[AgentProvisionService] Provisioned agent (instance=%1)", response.instanceId);
   co_return response;
 }
 

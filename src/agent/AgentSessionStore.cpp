@@ -56,7 +56,7 @@ void removeUnfinishedWrites(const QString& path) {
   const QStringList names =
       folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
-    if (folder.remove(name)) logLine(QStringLiteral("[AgentSessionStore] Removed an unfinished write: ") + name);
+    if (folder.remove(name)) logLine(u"[AgentSessionStore] Removed an unfinished write: %1", name);
   }
 }
 
@@ -118,7 +118,7 @@ void AgentSessionStore::applyLoadResult() {
   loadResult_.reset();
   loaded_ = true;
   if (result.error) {
-    logLine(QStringLiteral("[AgentSessionStore] Failed to load: ") + *result.error);
+    logLine(u"[AgentSessionStore] Failed to load: %1", *result.error);
     moveAsideBeforeWrite_->store(true);
   } else if (!result.missing) {
     // Sessions made while the file was read stay in front.
@@ -246,12 +246,12 @@ void AgentSessionStore::save() {
       // could not be read beside the new one.
       if (moveAside->load() && QFile::exists(path)) {
         if (!QFile::rename(path, aside)) throw FileError(QStringLiteral("Cannot move %1 aside").arg(path));
-        logLine(QStringLiteral("[AgentSessionStore] Unreadable file kept as ") + aside);
+        logLine(u"[AgentSessionStore] Unreadable file kept as %1", aside);
       }
       moveAside->store(false);
       writeFileAtomically(path, bytes, ownerOnlyFile);
     } catch (const FileError& error) {
-      logLine(QStringLiteral("[AgentSessionStore] Failed to save: ") + error.description());
+      logLine(u"[AgentSessionStore] Failed to save: %1", error.description());
     }
   });
 }

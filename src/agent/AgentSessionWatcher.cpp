@@ -90,7 +90,7 @@ void AgentSessionWatcher::pollOnce() {
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
   if (file.size() < readOffset_) return;  // shorter than what was read: wait until it grows again
   if (!file.seek(readOffset_)) {
-    logLine(QStringLiteral("[AgentSessionWatcher] Read error: ") + file.errorString());
+    logLine(u"[AgentSessionWatcher] Read error: %1", file.errorString());
     return;
   }
   const QByteArray bytes = file.readAll();

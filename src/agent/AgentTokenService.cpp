@@ -40,7 +40,7 @@ AgentTokenService& AgentTokenService::shared() {
 QCoro::Task<QList<AgentTokenInfo>> AgentTokenService::listTokens() {
   const auto reply =
       co_await client_.request<AgentTokenListResponse>(QStringLiteral("/agent/token"), QStringLiteral("GET"));
-  logLine(QStringLiteral("[AgentTokenService] Listed %1 token(s)").arg(reply.data.size()));
+  logLine(u"[AgentTokenService] Listed %1 token(s)", reply.data.size());
   co_return reply.data;
 }
 

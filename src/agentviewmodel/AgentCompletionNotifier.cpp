@@ -37,7 +37,7 @@ AgentCompletionNotifier::AgentCompletionNotifier(QObject* parent)
 AgentCompletionNotifier::AgentCompletionNotifier(DesktopNotifications& notifications, NotificationCenter& center,
                                                  QObject* parent)
     : QObject(parent), notifications_(notifications), center_(center) {
-  center_.observe(Notifications::agentSessionCompleted, this, [this](const Notification& n) {
+  center_.observe(notifications::agentSessionCompleted, this, [this](const Notification& n) {
     if (!n.userInfo.value(QStringLiteral("fromNotification")).toBool()) return;
     const QVariant session = n.userInfo.value(QStringLiteral("sessionId"));
     if (session.typeId() == QMetaType::QString && !session.toString().isEmpty())
@@ -55,7 +55,7 @@ void AgentCompletionNotifier::sendCompletionNotification(const QString& sessionI
   QMetaObject::invokeMethod(
       &center_,
       [center, userInfo] {
-        if (center) center->post(Notifications::agentSessionCompleted, {}, userInfo);
+        if (center) center->post(notifications::agentSessionCompleted, {}, userInfo);
       },
       Qt::QueuedConnection);
 }

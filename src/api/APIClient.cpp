@@ -158,7 +158,7 @@ QCoro::Task<bool> APIClient::keychainSave(QString token) {
   } catch (...) {
     result = {false, -1};
   }
-  if (self && !result.ok) logLine(QStringLiteral("⚠️ [APIClient] Keychain save failed: ") + QString::number(result.status));
+  if (self && !result.ok) logLine(u"⚠️ [APIClient] Keychain save failed: %1", result.status);
   co_return result.ok;
 }
 
@@ -253,7 +253,7 @@ QCoro::Task<QByteArray> APIClient::requestData(QString endpoint, QString method,
 void APIClient::clearTokenAfterUnauthorized() {
   setAuthToken(std::nullopt);
   QTimer::singleShot(0, &NotificationCenter::defaultCenter(), [] {
-    NotificationCenter::defaultCenter().post(Notifications::didReceiveUnauthorizedError);
+    NotificationCenter::defaultCenter().post(notifications::didReceiveUnauthorizedError);
   });
 }
 
@@ -267,7 +267,7 @@ QCoro::Task<QByteArray> APIClient::send(QString endpoint, QString method, std::o
   if (orgId && endpointTakesOrganization(endpoint)) {
     fullEndpoint += endpoint.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
     fullEndpoint += QStringLiteral("org=") + QString::fromLatin1(QUrl::toPercentEncoding(*orgId));
-    if (!dataVariant) logLine(QStringLiteral("🏢 [APIClient] Organization param added: org=") + *orgId);
+    if (!dataVariant) logLine(u"🏢 [APIClient] Organization param added: org=%1", *orgId);
   }
 
   const QUrl url(baseURL_ + fullEndpoint, QUrl::StrictMode);

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-namespace zorva::DateFormatters {
+namespace zorva::dateformatters {
 
 QString Formatter::string(const QDateTime& date) const {
   const QDateTime utc = date.toUTC();
@@ -42,4 +42,4 @@ std::optional<QDateTime> parseServiceDate(const QString& text) {
   return iso8601.date(text);
 }
 
-}  // namespace zorva::DateFormatters
+}  // namespace zorva::dateformatters

@@ -8,7 +8,7 @@
 namespace zorva {
 
 // ISO 8601 internet date-times (RFC 3339) as the service writes them.
-namespace DateFormatters {
+namespace dateformatters {
 
 struct Formatter {
   bool fractionalSeconds;
@@ -25,5 +25,5 @@ inline constexpr Formatter iso8601WithFractionalSeconds{true};
 // Fractional first, then plain: what readers of service dates do.
 std::optional<QDateTime> parseServiceDate(const QString& text);
 
-}  // namespace DateFormatters
+}  // namespace dateformatters
 }  // namespace zorva

@@ -31,11 +31,11 @@ void NetworkMonitor::apply(const NetworkPath& path) {
   Q_EMIT changed();
 
   if (path.satisfied && !previous) {
-    logLine(QStringLiteral("📡 [NetworkMonitor] 🟢 Online (%1)").arg(kind));
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    logLine(u"📡 [NetworkMonitor] 🟢 Online (%1)", kind);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
   } else if (!path.satisfied && previous) {
     logLine(QStringLiteral("📡 [NetworkMonitor] 🔴 Offline"));
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeUnavailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeUnavailable);
   }
 }
 

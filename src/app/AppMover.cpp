@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace zorva::AppMover {
+namespace zorva::appmover {
 
 bool wouldOffer(const QString& bundlePath, const QString& homeDirectory, bool alreadyMoved) {
   if (bundlePath.startsWith(QLatin1String("/Applications"))) return false;
@@ -29,4 +29,4 @@ void moveToApplicationsIfNeeded() {
   moveToApplicationsIfNeeded(UserDefaults::standard(), bundlePath, QDir::homePath());
 }
 
-}  // namespace zorva::AppMover
+}  // namespace zorva::appmover

@@ -10,7 +10,7 @@ class UserDefaults;
 // folder. On Linux the app is installed by the package manager (or runs as
 // an AppImage the user placed), so the offer is never made and nothing is
 // copied, relaunched or deleted; only the decision and the stored keys remain.
-namespace AppMover {
+namespace appmover {
 
 inline const QString pendingCleanupKey = QStringLiteral("AppMover.pendingCleanup");
 inline const QString alreadyMovedKey = QStringLiteral("AppMover.alreadyMoved");
@@ -24,5 +24,5 @@ bool wouldOffer(const QString& bundlePath, const QString& homeDirectory, bool al
 void moveToApplicationsIfNeeded(UserDefaults& defaults, const QString& bundlePath, const QString& homeDirectory);
 void moveToApplicationsIfNeeded();
 
-}  // namespace AppMover
+}  // namespace appmover
 }  // namespace zorva

@@ -8,7 +8,7 @@
 #include "app/DeepLinkHandler.h"
 #include "app/ReviewManager.h"
 #include "app/RootRouter.h"
-#include "auth/LoginFlow.h"
+#include "app/LoginFlow.h"
 #include "platform/Clock.h"
 #include "platform/AppInfo.h"
 #include "platform/Appearance.h"
@@ -72,7 +72,7 @@ AppShell::~AppShell() = default;
 
 QString AppShell::version() const { return AppInfo::main().text(QStringLiteral("CFBundleShortVersionString")); }
 
-void AppShell::newChat() { NotificationCenter::defaultCenter().post(Notifications::newChat); }
+void AppShell::newChat() { NotificationCenter::defaultCenter().post(notifications::newChat); }
 
 void AppShell::openSettings() { Q_EMIT settingsRequested(); }
 
@@ -105,7 +105,7 @@ void AppShell::handleForwardedArguments(const QStringList& arguments) {
   for (const QString& argument : arguments) {
     const QUrl url(argument);
     if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-      logLine(QStringLiteral("[AppShell] Ignoring a link handed over by a second start, scheme=") + url.scheme());
+      logLine(u"[AppShell] Ignoring a link handed over by a second start, scheme=%1", url.scheme());
   }
   Q_EMIT raiseRequested();
 }

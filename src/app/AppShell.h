@@ -5,9 +5,9 @@
 #include "app/AuthViewModel.h"
 #include "app/ConsentGate.h"
 #include "app/DeepLinkHandler.h"
+#include "app/LoginFlow.h"
 #include "app/RootRouter.h"
 #include "app/ThemeManager.h"
-#include "auth/LoginFlow.h"
 
 #include <QObject>
 #include <QStringList>

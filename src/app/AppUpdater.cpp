@@ -73,7 +73,7 @@ QCoro::Task<void> AppUpdater::checkAppcastForUpdate() {
   try {
     response = co_await sendHttp(network_, QNetworkRequest(*config_.feedURL), "GET", QByteArray(), TransferLimits{});
   } catch (const TransportError& e) {
-    logLine(QStringLiteral("[AppUpdater] Appcast check failed: ") + e.description());
+    logLine(u"[AppUpdater] Appcast check failed: %1", e.description());
     co_return;
   } catch (const std::exception&) {
     co_return;
@@ -89,8 +89,7 @@ QCoro::Task<void> AppUpdater::checkAppcastForUpdate() {
     updateAvailable_ = available;
     Q_EMIT updateAvailableChanged();
   }
-  logLine(QStringLiteral("[AppUpdater] Latest appcast version: %1, current: %2, available: %3")
-              .arg(*latest, running, available ? QStringLiteral("true") : QStringLiteral("false")));
+  logLine(u"[AppUpdater] Latest appcast version: %1, current: %2, available: %3", *latest, running, available);
 }
 
 std::optional<QString> AppUpdater::versionInFeed(const QString& feed) {

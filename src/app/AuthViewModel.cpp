@@ -9,9 +9,9 @@
 
 #include "api/APIClient.h"
 #include "api/APIError.h"
+#include "cache/DataCacheManager.h"
 #include "chat/ChatService.h"
-#include "chat/DataCacheManager.h"
-#include "media/MediaPrefetchService.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/Log.h"
 
@@ -141,12 +141,12 @@ std::optional<QString> AuthViewModel::currentOrganizationId() const { return org
 
 std::optional<ExtendedOrganizationMember> AuthViewModel::activeOrganization() const {
   if (!user_) return std::nullopt;
-  return organizations_->getActiveOrganization(*user_);
+  return organizations_->getActiveOrganization(user_->validOrganizations());
 }
 
 QString AuthViewModel::activeAccountName() const {
   if (!user_) return QStringLiteral("Персональный");
-  if (const auto membership = organizations_->getActiveOrganization(*user_)) {
+  if (const auto membership = organizations_->getActiveOrganization(user_->validOrganizations())) {
     const QString name = membership->organization.name;
     return name.isEmpty() ? QStringLiteral("Организация") : name;
   }
@@ -154,7 +154,7 @@ QString AuthViewModel::activeAccountName() const {
 }
 
 QString AuthViewModel::accountTypeLabel() const {
-  if (user_ && organizations_->getActiveOrganization(*user_)) return QStringLiteral("Корпоративный");
+  if (user_ && organizations_->getActiveOrganization(user_->validOrganizations())) return QStringLiteral("Корпоративный");
   return QStringLiteral("Персональный");
 }
 
@@ -188,7 +188,7 @@ QCoro::Task<void> AuthViewModel::checkAuth(bool showError) {
     cache_->claimForAccount(loaded->id);
     setUser(std::move(loaded));
     setIsAuthenticated(true);
-    organizations_->validateAccess(*user_);
+    organizations_->validateAccess(user_->validOrganizations());
     Q_EMIT accountChanged();
     prefetch_->prefetchIfNeeded();
     setIsLoading(false);
@@ -220,13 +220,13 @@ QCoro::Task<void> AuthViewModel::refreshUserData() {
   }
   if (!self) co_return;
   if (!loaded) {
-    logLine(QStringLiteral("⚠️ [AuthViewModel] Failed to refresh user data: ") + failure);
+    logLine(u"⚠️ [AuthViewModel] Failed to refresh user data: %1", failure);
     co_return;
   }
   setUser(std::move(loaded));
-  organizations_->validateAccess(*user_);
+  organizations_->validateAccess(user_->validOrganizations());
   Q_EMIT accountChanged();
-  logLine(QStringLiteral("🔄 [AuthViewModel] User data refreshed, org: ") +
+  logLine(u"🔄 [AuthViewModel] User data refreshed, org: %1",
           organizations_->currentOrganizationId().value_or(QStringLiteral("personal")));
 }
 
@@ -351,14 +351,14 @@ QCoro::Task<void> AuthViewModel::exchange(const std::function<QCoro::Task<Authen
 QString AuthViewModel::providerFailure(const QString& label, const QString& logName, const std::exception& error,
                                        bool explainDecoding) {
   if (const auto* e = dynamic_cast<const APIError*>(&error)) {
-    logLine(QStringLiteral("❌ [AuthVM] %1 login API error: ").arg(logName) + describe(*e));
+    logLine(u"❌ [AuthVM] %1 login API error: %2", logName, describe(*e));
     if (e->kind() == APIError::Kind::serverError)
       return QStringLiteral("%1: сервер ответил %2. ").arg(label).arg(e->statusCode()) + extractMessage(e->body());
     if (explainDecoding && e->kind() == APIError::Kind::decodingError)
       return label + QStringLiteral(": ошибка разбора ответа — ") + e->detail();
     return QStringLiteral("Не удалось войти через %1. Попробуйте другой способ.").arg(label);
   }
-  logLine(QStringLiteral("❌ [AuthVM] %1 login error: ").arg(logName) + describe(error));
+  logLine(u"❌ [AuthVM] %1 login error: %2", logName, describe(error));
   return label + QStringLiteral(": ") + localizedDescription(error);
 }
 

@@ -21,14 +21,14 @@ void DeepLinkHandler::setPendingChatId(std::optional<qint64> id) {
   Q_EMIT pendingChatIdChanged();
 }
 
-namespace TaskNotificationRouting {
+namespace tasknotificationrouting {
 
 void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks) {
   const QVariant session = userInfo.value(QStringLiteral("sessionId"));
   if (session.typeId() == QMetaType::QString) {
     const QString id = session.toString();
-    logLine(QStringLiteral("🔔 [TaskNotification] Agent notification tapped, session=") + id);
-    NotificationCenter::defaultCenter().post(Notifications::agentSessionCompleted, {},
+    logLine(u"🔔 [TaskNotification] Agent notification tapped, session=%1", id);
+    NotificationCenter::defaultCenter().post(notifications::agentSessionCompleted, {},
                                              {{QStringLiteral("sessionId"), id}, {QStringLiteral("fromNotification"), true}});
     return;
   }
@@ -36,10 +36,10 @@ void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks) {
   const int type = chat.typeId();
   if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
     const qint64 id = chat.toLongLong();
-    logLine(QStringLiteral("🔔 [TaskNotification] Notification tapped, navigating to chatId=%1").arg(id));
+    logLine(u"🔔 [TaskNotification] Notification tapped, navigating to chatId=%1", id);
     deepLinks.setPendingChatId(id);
   }
 }
 
-}  // namespace TaskNotificationRouting
+}  // namespace tasknotificationrouting
 }  // namespace zorva

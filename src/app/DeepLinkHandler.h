@@ -30,7 +30,7 @@ class DeepLinkHandler : public QObject {
 };
 
 // Routes a tap on one of the app's desktop notifications by its user info.
-namespace TaskNotificationRouting {
+namespace tasknotificationrouting {
 void handleTap(const QVariantMap& userInfo, DeepLinkHandler& deepLinks);
 }
 

@@ -13,7 +13,7 @@ NotificationTaps& NotificationTaps::shared() {
 NotificationTaps::NotificationTaps(DesktopNotifications& notifications, DeepLinkHandler& deepLinks, QObject* parent)
     : QObject(parent), deepLinks_(deepLinks) {
   connect(&notifications, &DesktopNotifications::activated, this, [this](const QVariantMap& userInfo) {
-    TaskNotificationRouting::handleTap(userInfo, deepLinks_);
+    tasknotificationrouting::handleTap(userInfo, deepLinks_);
     Q_EMIT tapped(userInfo);
   });
 }

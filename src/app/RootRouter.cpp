@@ -49,7 +49,7 @@ void RootRouter::updateScreen() {
   const bool offline = screen_ == Screen::Offline;
   if (offline && !networkObservation_) {
     networkObservation_ = NotificationCenter::defaultCenter().observe(
-        Notifications::networkDidBecomeAvailable, this, [this](const Notification&) { retry(); });
+        notifications::networkDidBecomeAvailable, this, [this](const Notification&) { retry(); });
   } else if (!offline && networkObservation_) {
     disconnect(networkObservation_);
     networkObservation_ = {};

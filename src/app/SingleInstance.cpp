@@ -62,7 +62,7 @@ bool SingleInstance::listen() {
     QLocalServer::removeServer(serverName_);
     if (server_.listen(serverName_)) return true;
   }
-  logLine(QStringLiteral("⚠️ [SingleInstance] Could not listen: ") + server_.errorString());
+  logLine(u"⚠️ [SingleInstance] Could not listen: %1", server_.errorString());
   return false;
 }
 

@@ -159,12 +159,11 @@ QString ArtifactDetailController::staticIdentity() const {
 }
 
 void ArtifactDetailController::appeared() {
-  logLine(QStringLiteral("🔍 [ArtifactDetail] onAppear: artifactId=") + logSnippet(artifactId_));
-  logLine(QStringLiteral("🔍 [ArtifactDetail] initialArtifact: ") + describe(initial_));
+  logLine(u"🔍 [ArtifactDetail] onAppear: artifactId=%1", logSnippet(artifactId_));
+  logLine(u"🔍 [ArtifactDetail] initialArtifact: %1", describe(initial_));
   if (artifact_) {
-    logLine(QStringLiteral("🔍 [ArtifactDetail] computed artifact: ") + describe(artifact_));
-    logLine(QStringLiteral("🔍 [ArtifactDetail] isLoading=") + (showable_ ? QStringLiteral("false") : QStringLiteral("true")) +
-            QStringLiteral(", isGenerating=") + (isGenerating_ ? QStringLiteral("true") : QStringLiteral("false")));
+    logLine(u"🔍 [ArtifactDetail] computed artifact: %1", describe(artifact_));
+    logLine(u"🔍 [ArtifactDetail] isLoading=%1, isGenerating=%2", !showable_, isGenerating_);
   } else {
     logLine(QStringLiteral("🔍 [ArtifactDetail] computed artifact is NIL"));
   }
@@ -222,7 +221,7 @@ void ArtifactDetailController::exportPdf() {
     try {
       path = co_await exportArtifactPdf(artifact, chatId, service, folder);
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [ArtifactPDF] Failed: ") + QString::fromUtf8(e.what()));
+      logLine(u"❌ [ArtifactPDF] Failed: %1", QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     if (path) {

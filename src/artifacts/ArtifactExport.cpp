@@ -54,7 +54,7 @@ std::optional<QString> exportFolder() {
   try {
     ensurePrivateDirectory(folder);
   } catch (const FileError& e) {
-    logLine(QStringLiteral("❌ [ArtifactPDF] Failed: ") + e.description());
+    logLine(u"❌ [ArtifactPDF] Failed: %1", e.description());
     return std::nullopt;
   }
   return folder;
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<QString>> exportArtifactPdf(Artifact artifact, std::op
     try {
       pdf = co_await service.downloadArtifactPDF(*activeChatId, artifact.id, artifact.version.value_or(1));
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [ArtifactPDF] Failed: ") + QString::fromUtf8(e.what()));
+      logLine(u"❌ [ArtifactPDF] Failed: %1", QString::fromUtf8(e.what()));
       co_return std::nullopt;
     }
   } else {
@@ -124,7 +124,7 @@ QCoro::Task<std::optional<QString>> exportArtifactPdf(Artifact artifact, std::op
   });
   const std::optional<QString> error = co_await std::move(writing);
   if (error) {
-    logLine(QStringLiteral("❌ [ArtifactPDF] Failed: ") + *error);
+    logLine(u"❌ [ArtifactPDF] Failed: %1", *error);
     co_return std::nullopt;
   }
   co_return path;

@@ -15,7 +15,7 @@ RandomByteSource systemRandomBytes() {
   };
 }
 
-namespace AppleNonce {
+namespace applenonce {
 
 QString randomNonceString(int length, const RandomByteSource& bytes) {
   if (length <= 0) return {};
@@ -39,5 +39,5 @@ QString sha256(const QString& text) {
   return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-}  // namespace AppleNonce
+}  // namespace applenonce
 }  // namespace zorva

@@ -13,7 +13,7 @@ using RandomByteSource = std::function<bool(unsigned char* data, int size)>;
 // The operating system's secure random generator.
 RandomByteSource systemRandomBytes();
 
-namespace AppleNonce {
+namespace applenonce {
 
 // A one-time nonce of `length` characters from a 64-character alphabet, drawn
 // in batches of 16 random bytes; bytes of 64 and above are skipped rather
@@ -26,5 +26,5 @@ QString sha256(const QString& text);
 
 inline const QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._");
 
-}  // namespace AppleNonce
+}  // namespace applenonce
 }  // namespace zorva

@@ -267,7 +267,7 @@ QCoro::Task<QString> SocialAuthService::signInWithGoogle() {
       logLine(QStringLiteral("❌ [SocialAuth] Google macOS: session.start() failed"));
       throw SocialAuthError(SocialAuthError::Kind::sessionStartFailed);
     }
-    logLine(QStringLiteral("❌ [SocialAuth] Google macOS error: ") + e.description());
+    logLine(u"❌ [SocialAuth] Google macOS error: %1", e.description());
     if (e.kind() == WebAuthError::Kind::cancelled) throw SocialAuthError(SocialAuthError::Kind::cancelled);
     throw;
   }
@@ -302,10 +302,9 @@ QCoro::Task<QUrl> SocialAuthService::openProviderSession(const QUrl& url, const 
 
 SocialAuthService::VKAuthResult SocialAuthService::readVKCallback(const QUrl& callback, const QString& expectedUuid,
                                                                   const QString& expectedState) {
-  logLine(QStringLiteral("🔷 [SocialAuth] VK callback: ") + withoutQueryAndFragment(callback));
+  logLine(u"🔷 [SocialAuth] VK callback: %1", withoutQueryAndFragment(callback));
   if (!callback.hasQuery()) {
-    logLine(QStringLiteral("❌ [SocialAuth] VK callback URL has no query: ") +
-            callback.adjusted(QUrl::RemoveFragment).toString());
+    logLine(u"❌ [SocialAuth] VK callback URL has no query: %1", callback.adjusted(QUrl::RemoveFragment).toString());
     throw SocialAuthError(SocialAuthError::Kind::noToken);
   }
   const QMap<QString, QString> params = parseURLFragment(callback.query(QUrl::FullyEncoded));
@@ -327,7 +326,7 @@ SocialAuthService::VKAuthResult SocialAuthService::readVKCallback(const QUrl& ca
     if (params.contains(QStringLiteral("lastName"))) result.lastName = params.value(QStringLiteral("lastName"));
     return result;
   }
-  logLine(QStringLiteral("❌ [SocialAuth] VK callback missing silentToken/uuid. Params: ") + paramNames(params));
+  logLine(u"❌ [SocialAuth] VK callback missing silentToken/uuid. Params: %1", paramNames(params));
   throw SocialAuthError(SocialAuthError::Kind::noToken);
 }
 
@@ -337,7 +336,7 @@ QCoro::Task<SocialAuthService::VKAuthResult> SocialAuthService::signInWithVK() {
   const auto url = vkAuthorizationURL(uuid, state);
   if (!url) throw SocialAuthError(SocialAuthError::Kind::invalidURL);
   // The address only: its query carries the sign-in's state and uuid.
-  logLine(QStringLiteral("🔷 [SocialAuth] VK ID: opening ") + withoutQueryAndFragment(*url));
+  logLine(u"🔷 [SocialAuth] VK ID: opening %1", withoutQueryAndFragment(*url));
   const QUrl authorization = *url;
   const QString provider = QStringLiteral("VK");
   const QUrl callback = co_await openProviderSession(authorization, provider);
@@ -347,15 +346,14 @@ QCoro::Task<SocialAuthService::VKAuthResult> SocialAuthService::signInWithVK() {
 // ---- Yandex -----------------------------------------------------------------
 
 QString SocialAuthService::readYandexCallback(const QUrl& callback, const QString& expectedState) {
-  logLine(QStringLiteral("🟡 [SocialAuth] Yandex callback: ") + withoutQueryAndFragment(callback));
+  logLine(u"🟡 [SocialAuth] Yandex callback: %1", withoutQueryAndFragment(callback));
   QString part;
   if (callback.hasQuery()) {
     part = callback.query(QUrl::FullyEncoded);
   } else if (callback.hasFragment()) {
     part = callback.fragment(QUrl::FullyEncoded);
   } else {
-    logLine(QStringLiteral("❌ [SocialAuth] Yandex callback URL has no query or fragment: ") +
-            withoutQueryAndFragment(callback));
+    logLine(u"❌ [SocialAuth] Yandex callback URL has no query or fragment: %1", withoutQueryAndFragment(callback));
     throw SocialAuthError(SocialAuthError::Kind::noToken);
   }
   const QMap<QString, QString> params = parseURLFragment(part);
@@ -366,13 +364,12 @@ QString SocialAuthService::readYandexCallback(const QUrl& callback, const QStrin
     throw SocialAuthError(SocialAuthError::Kind::stateMismatch);
   }
   if (params.contains(QStringLiteral("error"))) {
-    logLine(QStringLiteral("❌ [SocialAuth] Yandex OAuth error: ") + params.value(QStringLiteral("error")) +
-            QStringLiteral(" — ") +
+    logLine(u"❌ [SocialAuth] Yandex OAuth error: %1 — %2", params.value(QStringLiteral("error")),
             params.value(QStringLiteral("error_description"), QStringLiteral("no description")));
     throw SocialAuthError(SocialAuthError::Kind::noToken);
   }
   if (params.contains(QStringLiteral("access_token"))) return params.value(QStringLiteral("access_token"));
-  logLine(QStringLiteral("❌ [SocialAuth] Yandex callback missing access_token. Params: ") + paramNames(params));
+  logLine(u"❌ [SocialAuth] Yandex callback missing access_token. Params: %1", paramNames(params));
   throw SocialAuthError(SocialAuthError::Kind::noToken);
 }
 
@@ -380,7 +377,7 @@ QCoro::Task<QString> SocialAuthService::signInWithYandex() {
   const QString state = newState();
   const auto url = yandexAuthorizationURL(state);
   if (!url) throw SocialAuthError(SocialAuthError::Kind::invalidURL);
-  logLine(QStringLiteral("🟡 [SocialAuth] Yandex: opening ") + withoutQueryAndFragment(*url));
+  logLine(u"🟡 [SocialAuth] Yandex: opening %1", withoutQueryAndFragment(*url));
   const QUrl authorization = *url;
   const QString provider = QStringLiteral("Yandex");
   const QUrl callback = co_await openProviderSession(authorization, provider);
@@ -391,12 +388,12 @@ QCoro::Task<QString> SocialAuthService::signInWithYandex() {
 
 SocialAuthService::AppleAuthorization SocialAuthService::readAppleCallback(const QUrl& callback,
                                                                            const QString& expectedState) {
-  logLine(QStringLiteral("🍎 [SocialAuth] Apple callback: ") + withoutQueryAndFragment(callback));
+  logLine(u"🍎 [SocialAuth] Apple callback: %1", withoutQueryAndFragment(callback));
   const QString part = callback.hasQuery() ? callback.query(QUrl::FullyEncoded) : callback.fragment(QUrl::FullyEncoded);
   const QMap<QString, QString> params = parseURLFragment(part);
   if (params.contains(QStringLiteral("error"))) {
     // Apple's own refusal or the user's cancel: the sign-in simply ends.
-    logLine(QStringLiteral("⚠️ [SocialAuth] Apple authorization ended: ") + params.value(QStringLiteral("error")));
+    logLine(u"⚠️ [SocialAuth] Apple authorization ended: %1", params.value(QStringLiteral("error")));
     throw SocialAuthError(SocialAuthError::Kind::cancelled);
   }
   if (!stateMatches(params.contains(QStringLiteral("state")) ? std::optional(params.value(QStringLiteral("state")))

@@ -28,19 +28,18 @@ std::optional<QString> findLink(const json::Object& o, const LinkKeys& keys) {
   const QString camel = QString::fromLatin1(keys.camel);
   const QString snake = QString::fromLatin1(keys.snake);
   if (auto v = textOrNothing(o, camel)) {
-    logLine(emoji + QStringLiteral(" [MessageContent] Found ") + camel + QStringLiteral(" (camelCase): ") + logSnippet(*v));
+    logLine(u"%1 [MessageContent] Found %2 (camelCase): %3", emoji, camel, logSnippet(*v));
     return v;
   }
   if (auto v = textOrNothing(o, snake)) {
-    logLine(emoji + QStringLiteral(" [MessageContent] Found ") + snake + QStringLiteral(" (snake_case): ") + logSnippet(*v));
+    logLine(u"%1 [MessageContent] Found %2 (snake_case): %3", emoji, snake, logSnippet(*v));
     return v;
   }
   if (auto v = textOrNothing(o, QStringLiteral("url"))) {
-    logLine(emoji + QStringLiteral(" [MessageContent] Found url (generic): ") + logSnippet(*v));
+    logLine(u"%1 [MessageContent] Found url (generic): %2", emoji, logSnippet(*v));
     return v;
   }
-  logLine(QStringLiteral("❌ [MessageContent] Could not find URL for ") + QLatin1String(keys.typeName) +
-          QStringLiteral(" type"));
+  logLine(u"❌ [MessageContent] Could not find URL for %1 type", QLatin1String(keys.typeName));
   return std::nullopt;
 }
 
@@ -144,7 +143,7 @@ bool MessageContent::operator==(const MessageContent& other) const {
 
 MessageContent MessageContent::fromJson(const json::Object& o) {
   const QString type = o.required<QString>(kType);
-  logLine(QStringLiteral("🔍 [MessageContent] Decoding type: ") + logSnippet(type));
+  logLine(u"🔍 [MessageContent] Decoding type: %1", logSnippet(type));
 
   auto link = [&](Kind kind, const LinkKeys& keys) {
     if (auto url = findLink(o, keys)) return make(kind, *url);
@@ -165,17 +164,16 @@ MessageContent MessageContent::fromJson(const json::Object& o) {
   if (type == QLatin1String("search") || type == QLatin1String("web_search")) {
     WebSearchContent s = WebSearchContent::fromJson(o);
     s.type = type;
-    logLine(QStringLiteral("🔍 [MessageContent] Decoded search: query=") + logSnippet(s.query.value_or(QStringLiteral("nil"))) +
-            QStringLiteral(", results=") + QString::number(s.results ? s.results->size() : 0) +
-            QStringLiteral(", images=") + QString::number(s.images ? s.images->size() : 0) +
-            QStringLiteral(", answer=") + QString::number(s.answer ? s.answer->size() : 0));
+    logLine(u"🔍 [MessageContent] Decoded search: query=%1, results=%2, images=%3, answer=%4",
+            logSnippet(s.query.value_or(QStringLiteral("nil"))), s.results ? s.results->size() : 0,
+            s.images ? s.images->size() : 0, s.answer ? s.answer->size() : 0);
     return makeSearch(s);
   }
   if (type == QLatin1String("search_in_progress") || type == QLatin1String("searching")) {
     const auto query = o.optional<QString>(QStringLiteral("query"));
     const auto textValue = o.optional<QString>(kText);
     const QString q = query ? *query : textValue.value_or(QString());
-    logLine(QStringLiteral("🔍 [MessageContent] Decoded search in progress: ") + logSnippet(q));
+    logLine(u"🔍 [MessageContent] Decoded search in progress: %1", logSnippet(q));
     return searchInProgress(q);
   }
   if (type == QLatin1String("file_url") || type == QLatin1String("file")) {
@@ -189,11 +187,10 @@ MessageContent MessageContent::fromJson(const json::Object& o) {
     const QString name = o.optional<QString>(QStringLiteral("filename")).value_or(QStringLiteral("file"));
     const QString mime =
         o.optional<QString>(QStringLiteral("mimetype")).value_or(QStringLiteral("application/octet-stream"));
-    logLine(QStringLiteral("📎 [MessageContent] Decoded file: ") + logSnippet(name) + QStringLiteral(" (") + logSnippet(mime) +
-            QStringLiteral(")"));
+    logLine(u"📎 [MessageContent] Decoded file: %1 (%2)", logSnippet(name), logSnippet(mime));
     return file(*url, name, mime);
   }
-  logLine(QStringLiteral("⚠️ [MessageContent] Unknown type: ") + logSnippet(type));
+  logLine(u"⚠️ [MessageContent] Unknown type: %1", logSnippet(type));
   return unknown();
 }
 
@@ -270,6 +267,19 @@ std::optional<ChatMessage::Role> fromJsonText(const QString& text, ChatMessage::
   for (R r : {R::system, R::user, R::ai, R::assistant, R::tool})
     if (toJsonText(r) == text) return r;
   return std::nullopt;
+}
+
+QList<QUrl> imageLinks(const QList<ChatMessage>& messages) {
+  QList<QUrl> urls;
+  for (const ChatMessage& m : messages) {
+    if (!m.content) continue;
+    for (const MessageContent& part : *m.content) {
+      if (part.kind != MessageContent::Kind::image) continue;
+      const QUrl url(part.value);
+      if (url.isValid() && !url.isRelative()) urls.append(url);
+    }
+  }
+  return urls;
 }
 
 QString ChatMessage::text() const {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -97,5 +98,9 @@ struct ChatMessage {
 
 QString toJsonText(ChatMessage::Role role);
 std::optional<ChatMessage::Role> fromJsonText(const QString& text, ChatMessage::Role*);
+
+// The links of the messages' image parts that parse as absolute addresses,
+// in order; whatever their scheme (the loader decides what it fetches).
+QList<QUrl> imageLinks(const QList<ChatMessage>& messages);
 
 }  // namespace zorva

@@ -95,7 +95,7 @@ ChatService::ChatService(APIClient& client, std::unique_ptr<ChatTransportFactory
     : QObject(parent), client_(client), transports_(std::move(transports)), clock_(clock), options_(options) {
   // Frames waiting for the socket were written for the organization the user
   // worked in; after a switch they must not go out under the new one.
-  NotificationCenter::defaultCenter().observe(Notifications::organizationDidChange, this,
+  NotificationCenter::defaultCenter().observe(notifications::organizationDidChange, this,
                                               [this](const Notification&) {
                                                 clearPending(QStringLiteral("the organization changed"));
                                               });
@@ -202,7 +202,7 @@ QCoro::Task<void> ChatService::connect() {
   if (!self) co_return;
 
   if (!failure.isEmpty()) {
-    logLine(QStringLiteral("❌ [ChatService] Failed to get ticket: ") + logSnippet(failure));
+    logLine(u"❌ [ChatService] Failed to get ticket: %1", logSnippet(failure));
     // After disconnect() the attempt is over: a reconnect now would keep
     // asking for tickets for an account that has gone.
     if (id != connectionId_) {
@@ -268,7 +268,7 @@ QCoro::Task<void> ChatService::connect() {
     if (isCurrent(id, transport) && !isConnected_) onFailed(id, transport, std::nullopt, QStringLiteral("The handshake timed out"));
   });
   transport->open(request);
-  logLine(QStringLiteral("ws connected (id: %1)").arg(id));
+  logLine(u"ws connected (id: %1)", id);
 }
 
 void ChatService::onOpened(quint64 id, ChatTransport* transport) {
@@ -333,20 +333,20 @@ void ChatService::onFailed(quint64 id, ChatTransport* transport, std::optional<i
     // The open connection failed while receiving (lost, or closed by this
     // side over what came in): the error path, not a close.
     const QString text = logSnippet(redacted(error));
-    logLine(QStringLiteral("WS Error: ") + text);
+    logLine(u"WS Error: %1", text);
     scheduleReconnect();
     emitStatus(kReconnecting);
     emitEvent(SocketEvent::disconnected(text));
     return;
   }
   if (status) {
-    logLine(QStringLiteral("❌ [ChatService] HTTP Error: %1").arg(*status));
+    logLine(u"❌ [ChatService] HTTP Error: %1", *status);
     scheduleReconnect();
     emitStatus(kReconnecting);
     return;
   }
   const QString text = logSnippet(redacted(error));
-  logLine(QStringLiteral("❌ [ChatService] URLSession Error: ") + text);
+  logLine(u"❌ [ChatService] URLSession Error: %1", text);
   scheduleReconnect();
   emitStatus(kReconnecting);
   emitEvent(SocketEvent::disconnected(text));
@@ -451,8 +451,7 @@ QCoro::Task<void> ChatService::reconnectAndWait() {
 
   if (guard && !guard->done) co_await qCoro(waiter, &OneShot::fired);
   if (!self) co_return;
-  logLine(QStringLiteral("🔌 [ChatService] reconnectAndWait: connected=%1")
-              .arg(isConnected_ ? QStringLiteral("true") : QStringLiteral("false")));
+  logLine(u"🔌 [ChatService] reconnectAndWait: connected=%1", isConnected_);
   if (guard) guard->deleteLater();
 }
 
@@ -505,28 +504,27 @@ void ChatService::flushPending() {
     }
     if (!sendRaw(frame.text)) break;
   }
-  if (dropped > 0)
-    logLine(QStringLiteral("🗑️ [ChatService] Dropped %1 queued frames of another account").arg(dropped));
+  if (dropped > 0) logLine(u"🗑️ [ChatService] Dropped %1 queued frames of another account", dropped);
 }
 
 void ChatService::createChat(const QString& model, const QString& text, const QStringList& imageUrls,
                              const QList<FileReference>& fileUrls, std::optional<qint64> projectId) {
-  if (projectId) logLine(QStringLiteral("📁 [ChatService] Creating chat in project: %1").arg(*projectId));
+  if (projectId) logLine(u"📁 [ChatService] Creating chat in project: %1", *projectId);
   send(frames::createChat(model, text, imageUrls, fileUrls, projectId));
 }
 
 void ChatService::sendMessage(qint64 chatId, const QString& text, const QStringList& imageUrls,
                               const QList<FileReference>& fileUrls) {
   const QJsonObject frame = frames::sendMessage(chatId, text, imageUrls, fileUrls);
-  logLine(QStringLiteral("📨 [ChatService] Sending: %1 content items")
-              .arg(frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray().size()));
+  logLine(u"📨 [ChatService] Sending: %1 content items",
+          frame.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray().size());
   send(frame);
 }
 
 void ChatService::stopGeneration(qint64 chatId) {
-  logLine(QStringLiteral("🛑 [ChatService] stopGeneration called for chatId: %1").arg(chatId));
+  logLine(u"🛑 [ChatService] stopGeneration called for chatId: %1", chatId);
   const QJsonObject frame = frames::abort(chatId);
-  logLine(QStringLiteral("🛑 [ChatService] Sending abort payload: ") + frameText(frame));
+  logLine(u"🛑 [ChatService] Sending abort payload: %1", frameText(frame));
   send(frame);
 }
 
@@ -588,7 +586,7 @@ QCoro::Task<QList<ChatMessage>> ChatService::getMessages(qint64 chatId) {
   }
   // The service (and its client) may have gone while the first request failed.
   if (!self) throw TransportError(TransportError::Code::cancelled, firstError);
-  logLine(QStringLiteral("❌ [ChatService] Error getting messages: ") + logSnippet(firstError));
+  logLine(u"❌ [ChatService] Error getting messages: %1", logSnippet(firstError));
   co_return co_await client_.request<QList<ChatMessage>>(endpoint, QStringLiteral("GET"));
 }
 
@@ -605,7 +603,7 @@ QCoro::Task<QByteArray> ChatService::downloadArtifactPDF(qint64 chatId, QString 
 
 QCoro::Task<void> ChatService::deleteChat(qint64 chatId) {
   co_await client_.request<DeleteResponse>(QStringLiteral("/chats/%1").arg(chatId), QStringLiteral("DELETE"));
-  logLine(QStringLiteral("🗑️ [ChatService] Deleted chat %1").arg(chatId));
+  logLine(u"🗑️ [ChatService] Deleted chat %1", chatId);
 }
 
 QCoro::Task<Chat> ChatService::renameChat(qint64 chatId, QString name) {

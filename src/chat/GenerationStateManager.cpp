@@ -42,8 +42,7 @@ void GenerationStateManager::markStarted(qint64 chatId, int messageCount, const 
                                          const std::optional<QString>& chatName) {
   const PendingGeneration record{chatId, now(), messageCount, type, chatName};
   defaults_.set(userDefaultsKey, json::encodeBytes(record));
-  logLine(QStringLiteral("📌 [GenerationState] Marked started: chatId=") + QString::number(chatId) +
-          QStringLiteral(", type=") + type + QStringLiteral(", msgCount=") + QString::number(messageCount));
+  logLine(u"📌 [GenerationState] Marked started: chatId=%1, type=%2, msgCount=%3", chatId, type, messageCount);
 }
 
 void GenerationStateManager::markCompleted() {
@@ -70,9 +69,8 @@ QCoro::Task<RecoveryResult> GenerationStateManager::recoverIfNeeded(ChatService&
   const auto record = getPending();
   if (!record) co_return RecoveryResult{K::nothingToRecover, 0, {}};
 
-  logLine(QStringLiteral("🔄 [GenerationState] Recovery check: chatId=") + QString::number(record->chatId) +
-          QStringLiteral(", type=") + record->type + QStringLiteral(", age=") +
-          QString::number(now() - record->startedAt, 'f', 3) + QStringLiteral("s"));
+  logLine(u"🔄 [GenerationState] Recovery check: chatId=%1, type=%2, age=%3s", record->chatId, record->type,
+          QString::number(now() - record->startedAt, 'f', 3));
 
   if (isStale(*record)) {
     logLine(QStringLiteral("🔄 [GenerationState] Stale generation (>10min), clearing"));
@@ -109,11 +107,11 @@ QCoro::Task<RecoveryResult> GenerationStateManager::recoverIfNeeded(ChatService&
     if (failure.isEmpty()) failure = QStringLiteral("unknown error");
   }
   if (!failure.isEmpty()) {
-    logLine(QStringLiteral("❌ [GenerationState] REST fallback failed: ") + logSnippet(failure));
+    logLine(u"❌ [GenerationState] REST fallback failed: %1", logSnippet(failure));
     co_return RecoveryResult{K::failed, 0, failure};
   }
   if (record->lastMessageCount >= serverCount) {
-    logLine(QStringLiteral("🔄 [GenerationState] Same message count (%1), still in progress").arg(serverCount));
+    logLine(u"🔄 [GenerationState] Same message count (%1), still in progress", serverCount);
     co_return RecoveryResult{K::stillInProgress, 0, {}};
   }
   logLine(u"🔄 [GenerationState] Server has %1 messages vs %2 local - completed while away!", serverCount,

@@ -43,14 +43,14 @@ std::optional<QString> FileValidationResult::errorMessage() const {
       return QStringLiteral("Формат .") + extension + QStringLiteral(" не поддерживается");
     case Kind::fileTooLarge:
       // The limit, never the file's own size.
-      return QStringLiteral("Файл слишком большой. Максимум: ") + SupportedFileTypes::formatMegabytes(maxSize);
+      return QStringLiteral("Файл слишком большой. Максимум: ") + supportedfiletypes::formatMegabytes(maxSize);
     case Kind::mediaRequiresAIPlus:
       return QStringLiteral("Видео и аудио доступны только в режиме AI+");
   }
   return std::nullopt;
 }
 
-namespace SupportedFileTypes {
+namespace supportedfiletypes {
 
 namespace {
 
@@ -272,12 +272,12 @@ QString formatKilobytesOrMegabytes(qint64 bytes) {
   return formatMegabytes(bytes);
 }
 
-}  // namespace SupportedFileTypes
+}  // namespace supportedfiletypes
 
 QString ChatFileAttachment::iconName() const {
-  return SupportedFileTypes::getIconName(category, SupportedFileTypes::getExtension(filename));
+  return supportedfiletypes::getIconName(category, supportedfiletypes::getExtension(filename));
 }
 
-QString ChatFileAttachment::formattedSize() const { return SupportedFileTypes::formatKilobytesOrMegabytes(fileSize); }
+QString ChatFileAttachment::formattedSize() const { return supportedfiletypes::formatKilobytesOrMegabytes(fileSize); }
 
 }  // namespace zorva

@@ -35,7 +35,7 @@ struct FileValidationResult {
 };
 
 // Which files may be attached to a message, and how each is described.
-namespace SupportedFileTypes {
+namespace supportedfiletypes {
 
 inline constexpr qint64 maxFileSizeDefault = 10'000'000;  // images, documents, code
 inline constexpr qint64 maxFileSizeMedia = 20'000'000;    // video and audio
@@ -67,7 +67,7 @@ bool isExtensionSupported(const QString& filename, bool includeMedia);
 QString formatMegabytes(qint64 bytes);
 QString formatKilobytesOrMegabytes(qint64 bytes);
 
-}  // namespace SupportedFileTypes
+}  // namespace supportedfiletypes
 
 // A file waiting in the composer. Two attachments are the same when their ids are.
 struct ChatFileAttachment {

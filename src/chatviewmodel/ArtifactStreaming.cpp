@@ -75,12 +75,10 @@ void restoreArtifactIfNeeded(QList<ChatMessage>& messages, qint64 messageId, con
     QList<MessageContent> restored = parts;
     restored.append(MessageContent::makeArtifact(artifact));
     m.content = restored;
-    logLine(QStringLiteral("🔧 [ChatViewModel] Restored artifact '") + logSnippet(artifact.title) + QStringLiteral("' into message ") +
-            QString::number(messageId));
+    logLine(u"🔧 [ChatViewModel] Restored artifact '%1' into message %2", logSnippet(artifact.title), messageId);
     return;
   }
-  logLine(QStringLiteral("⚠️ [ChatViewModel] restoreArtifact: message ") + QString::number(messageId) +
-          QStringLiteral(" not found in fetched messages"));
+  logLine(u"⚠️ [ChatViewModel] restoreArtifact: message %1 not found in fetched messages", messageId);
 }
 
 }  // namespace zorva::streaming

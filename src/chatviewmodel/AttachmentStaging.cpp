@@ -58,7 +58,7 @@ std::optional<QString> copyFile(const QString& sourcePath, const QString& displa
   // QFile::copy never overwrites, and the target name is new: the source
   // cannot be the target, so nothing of the user's is removed.
   if (!QFile::copy(sourcePath, target)) {
-    logLine(QStringLiteral("❌ [ChatViewModel] Could not copy attachment ") + safeFileName(displayName));
+    logLine(u"❌ [ChatViewModel] Could not copy attachment %1", safeFileName(displayName));
     return std::nullopt;
   }
   QFile::setPermissions(target, privateFile);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chat/ChatRecords.h"
-#include "transcript/MessagePartsModel.h"
+#include "chatviewmodel/MessagePartsModel.h"
 
 #include <QAbstractListModel>
 #include <QList>

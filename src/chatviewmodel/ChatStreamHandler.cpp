@@ -73,7 +73,7 @@ ChatStreamHandler::ChatStreamHandler(ChatViewModel& viewModel)
   // Another organization's screen has nothing to do with an answer still
   // streaming for the old one: it is let go, not parked or cached there.
   organizationObserver_ = NotificationCenter::defaultCenter().observe(
-      Notifications::organizationDidChange, this, [this](const Notification&) {
+      notifications::organizationDidChange, this, [this](const Notification&) {
         pendingErrors_.clear();
         abandonGeneration();
       });
@@ -311,7 +311,7 @@ void ChatStreamHandler::onToolStart(const QString& tool) {
     const qint64 owner = session_.owner();
     if (owner >= 0) {
       const QString name = chatName(owner);
-      generationTracking::trackGeneration(owner, *type, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
+      generationtracking::trackGeneration(owner, *type, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
                                           clock_.now());
     }
   }
@@ -457,7 +457,7 @@ void ChatStreamHandler::onCreation(const Chat& chat) {
   }
   rekeyPendingGeneration(chat);
   if (chat.projectId) {
-    NotificationCenter::defaultCenter().post(Notifications::projectChatCreated, {},
+    NotificationCenter::defaultCenter().post(notifications::projectChatCreated, {},
                                              {{QStringLiteral("chat"), QVariant::fromValue(chat.toJson().toVariantMap())}});
     logLine(u"📢 [ChatViewModel] Posted projectChatCreated notification for chat %1 in project %2", chat.id, *chat.projectId);
   }
@@ -516,7 +516,7 @@ void ChatStreamHandler::onStreamEnd() {
   endOnScreen();
   session_.close(true);
   markGenerationCompleted();
-  NotificationCenter::defaultCenter().post(Notifications::didCompleteAIResponse);
+  NotificationCenter::defaultCenter().post(notifications::didCompleteAIResponse);
   Q_EMIT vm_.answerFinished();
 }
 

@@ -1,11 +1,11 @@
 #include "chatviewmodel/ChatViewModel.h"
 
 #include "api/APIClient.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
+#include "chat/ErrorText.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ArtifactStreaming.h"
 #include "chatviewmodel/AttachmentStaging.h"
-#include "chatviewmodel/ErrorText.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "media/MediaCaches.h"
 #include "platform/Log.h"
@@ -34,7 +34,7 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
   cache_ = deps.cache ? deps.cache : &DataCacheManager::shared();
   generationState_ = deps.generationState ? deps.generationState : &GenerationStateManager::shared();
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
-                                        : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(m); };
+                                        : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(imageLinks(m)); };
   streamHandler_ = makeChatStreamHandler(*this);
   QObject::connect(this, &ChatViewModel::isGeneratingChanged, this, [this] { messages_.setGenerating(isGenerating_); });
   setupBindings();
@@ -78,7 +78,7 @@ void ChatViewModel::setupBindings() {
       });
 
   organizationObserver_ = NotificationCenter::defaultCenter().observe(
-      Notifications::organizationDidChange, this, [self](const Notification&) {
+      notifications::organizationDidChange, this, [self](const Notification&) {
         logLine(QStringLiteral("🏢 [ChatViewModel] Organization changed notification received!"));
         if (self) [[maybe_unused]] auto task = self->handleOrganizationChange();
       });
@@ -91,7 +91,7 @@ void ChatViewModel::loadCachedData() {
   QList<Chat> sorted = *cached;
   sortChats(sorted);
   chats_.setChats(sorted);
-  logLine(QStringLiteral("⚡ [ChatViewModel] Loaded %1 chats from cache instantly").arg(sorted.size()));
+  logLine(u"⚡ [ChatViewModel] Loaded %1 chats from cache instantly", sorted.size());
 }
 
 QCoro::Task<void> ChatViewModel::handleOrganizationChange() {
@@ -148,10 +148,10 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           setShowImageSkeleton(false);
           setGenerationHint(std::nullopt);
           cacheMessages(messages_.messages(), *chatId);
-          logLine(QStringLiteral("✅ [ChatViewModel] Loaded %1 messages after background completion").arg(loaded.size()));
+          logLine(u"✅ [ChatViewModel] Loaded %1 messages after background completion", loaded.size());
         } catch (const std::exception& e) {
           if (!self) co_return;
-          logLine(QStringLiteral("❌ [ChatViewModel] Failed to load messages after recovery: ") + logSnippet(errorText(e)));
+          logLine(u"❌ [ChatViewModel] Failed to load messages after recovery: %1", logSnippet(errorText(e)));
         }
       } else if (chatId) {
         activeGenerationChats_.remove(*chatId);
@@ -162,7 +162,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           name = chats_.at(row).name;
         }
         setCompletedInOtherChat(CompletedInOtherChat{*chatId, name});
-        logLine(QStringLiteral("📢 [ChatViewModel] Generation completed in different chat: ") + logSnippet(name));
+        logLine(u"📢 [ChatViewModel] Generation completed in different chat: %1", logSnippet(name));
         clock_->schedule(std::chrono::seconds(5), this, [self] {
           if (self) self->setCompletedInOtherChat(std::nullopt);
         });
@@ -172,7 +172,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
       break;
     }
     case RecoveryResult::Kind::failed:
-      logLine(QStringLiteral("❌ [ChatViewModel] Recovery failed: ") + logSnippet(result.reason));
+      logLine(u"❌ [ChatViewModel] Recovery failed: %1", logSnippet(result.reason));
       if (streamHandler_) streamHandler_->generationRecovered();
       setIsGenerating(false);
       setCurrentToolStatus(std::nullopt);
@@ -197,7 +197,7 @@ void ChatViewModel::connect() {
     try {
       co_await self->backend_->connect();
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [ChatViewModel] Failed to connect: ") + logSnippet(QString::fromUtf8(e.what())));
+      logLine(u"❌ [ChatViewModel] Failed to connect: %1", logSnippet(QString::fromUtf8(e.what())));
       if (self) self->setConnectionStatus(QStringLiteral("Failed"));
     }
   }(self);

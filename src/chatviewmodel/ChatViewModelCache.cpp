@@ -1,5 +1,5 @@
 // The view model's use of the data cache and of the generation-state record.
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationTracking.h"
@@ -28,6 +28,6 @@ void ChatViewModel::markGenerationStarted(qint64 chatId, int messageCount, const
   generationState_->markStarted(chatId, messageCount, type, chatName);
 }
 void ChatViewModel::markGenerationCompleted() { generationState_->markCompleted(); }
-void ChatViewModel::clearTrackedGeneration() { generationTracking::clearGeneration(); }
+void ChatViewModel::clearTrackedGeneration() { generationtracking::clearGeneration(); }
 
 }  // namespace zorva

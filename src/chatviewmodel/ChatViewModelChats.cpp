@@ -1,7 +1,7 @@
 // The chat list and moving between chats.
 #include "api/APIClient.h"
+#include "chat/ErrorText.h"
 #include "chatviewmodel/ChatViewModel.h"
-#include "chatviewmodel/ErrorText.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -28,7 +28,7 @@ QCoro::Task<void> ChatViewModel::fetchCurrentUser() {
     // The free model is not offered for new chats once the account is known.
     if (!activeChat_ && selectedModel_ == models::freeModelId) setSelectedModel(models::defaultModelId);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error fetching user: ") + logSnippet(errorText(e)));
+    logLine(u"Error fetching user: %1", logSnippet(errorText(e)));
   }
 }
 
@@ -48,7 +48,7 @@ QCoro::Task<void> ChatViewModel::loadChats() {
     chats_.setChats(fetched);  // no reset when nothing changed
     cacheChats(chats_.chats());
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error loading chats: ") + logSnippet(errorText(e)));
+    logLine(u"Error loading chats: %1", logSnippet(errorText(e)));
   }
 }
 
@@ -97,11 +97,11 @@ QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
   QPointer<ChatViewModel> self(this);
   ChatBackend* backend = backend_;
   const qint64 id = chat.id;
-  logLine(QStringLiteral("🗑️ [ChatViewModel] Deleting chat: %1").arg(id));
+  logLine(u"🗑️ [ChatViewModel] Deleting chat: %1", id);
   try {
     co_await backend->deleteChat(id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ChatViewModel] Error deleting chat: ") + logSnippet(errorText(e)));
+    logLine(u"❌ [ChatViewModel] Error deleting chat: %1", logSnippet(errorText(e)));
     co_return;
   }
   if (!self) co_return;
@@ -118,9 +118,9 @@ QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
     setActiveChat(std::nullopt);
     messages_.clear();
   }
-  NotificationCenter::defaultCenter().post(Notifications::projectChatDeleted, {},
+  NotificationCenter::defaultCenter().post(notifications::projectChatDeleted, {},
                                            {{QStringLiteral("chatId"), QVariant::fromValue(id)}});
-  logLine(QStringLiteral("✅ [ChatViewModel] Chat deleted: %1").arg(id));
+  logLine(u"✅ [ChatViewModel] Chat deleted: %1", id);
 }
 
 QCoro::Task<void> ChatViewModel::renameChat(Chat chat, QString newName) {
@@ -134,7 +134,7 @@ QCoro::Task<void> ChatViewModel::renameChat(Chat chat, QString newName) {
     if (activeChat_ && activeChat_->id == chat.id) setActiveChat(updated);
     logLine(u"✅ [ChatViewModel] Chat renamed: %1 -> %2", chat.id, newName);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ChatViewModel] Error renaming chat: ") + logSnippet(errorText(e)));
+    logLine(u"❌ [ChatViewModel] Error renaming chat: %1", logSnippet(errorText(e)));
   }
 }
 
@@ -210,9 +210,9 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
   if (!superseded) {
     if (models::find(chat.mode)) {
       setSelectedModel(chat.mode);
-      logLine(QStringLiteral("🔄 [ChatViewModel] Restored model from chat: ") + logSnippet(chat.mode));
+      logLine(u"🔄 [ChatViewModel] Restored model from chat: %1", logSnippet(chat.mode));
     } else {
-      logLine(QStringLiteral("⚠️ [ChatViewModel] Chat mode '") + logSnippet(chat.mode) + QStringLiteral("' not found in models catalog"));
+      logLine(u"⚠️ [ChatViewModel] Chat mode '%1' not found in models catalog", logSnippet(chat.mode));
     }
   }
 
@@ -230,7 +230,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     }
     cacheMessages(fresh, chat.id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("Error loading messages: ") + logSnippet(errorText(e)));
+    logLine(u"Error loading messages: %1", logSnippet(errorText(e)));
   }
 }
 
@@ -246,7 +246,7 @@ QCoro::Task<void> ChatViewModel::navigateToChat(qint64 chatId) {
 
 void ChatViewModel::deleteMessage(qint64 id) {
   messages_.removeWhere([id](const ChatMessage& m) { return m.id == id; });
-  logLine(QStringLiteral("🗑️ [ChatViewModel] Deleted message: %1").arg(id));
+  logLine(u"🗑️ [ChatViewModel] Deleted message: %1", id);
 }
 
 void ChatViewModel::prefetchImagesOf(const QList<ChatMessage>& messages) {

@@ -1,8 +1,8 @@
 // Sending, stopping and retrying, and the composer's attachments.
 #include "api/APIClient.h"
 #include "api/DateFormatters.h"
+#include "chat/AttachmentUpload.h"
 #include "chatviewmodel/AttachmentStaging.h"
-#include "chatviewmodel/AttachmentUpload.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationType.h"
 #include "platform/Log.h"
@@ -53,7 +53,7 @@ qint64 ChatViewModel::localMessageId() {
 }
 
 QString ChatViewModel::nowText() const {
-  return DateFormatters::iso8601.string(
+  return dateformatters::iso8601.string(
       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(clock_->now() * 1000.0)), Qt::UTC));
 }
 
@@ -80,32 +80,31 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   const bool editOwned = editImageOwned_;
   editImageOwned_ = false;
   // The prompt may hold a secret the user pasted: its length only.
-  logLine(QStringLiteral("📤 [ChatViewModel] sendMessage: length=") + QString::number(text.size()) +
-          QStringLiteral(", editImageUrl=") + logSnippet(editUrl.value_or(QStringLiteral("nil"))) + QStringLiteral(", localImage=") +
-          (localImage ? urlText(localImage) : QStringLiteral("nil")) +
-          QStringLiteral(", attachments=%1").arg(attachments.size()));
+  logLine(u"📤 [ChatViewModel] sendMessage: length=%1, editImageUrl=%2, localImage=%3, attachments=%4", text.size(),
+          logSnippet(editUrl.value_or(QStringLiteral("nil"))),
+          (localImage ? urlText(localImage) : QStringLiteral("nil")), attachments.size());
 
   // The user's message as this window shows it: the first image (local copy,
   // else the image being edited), every other file, then the text.
   QList<MessageContent> userContent;
   if (localImage) {
     userContent << MessageContent::image(urlText(localImage));
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Added LOCAL image to userContent: ") + urlText(localImage));
+    logLine(u"🖼️ [ChatViewModel] Added LOCAL image to userContent: %1", urlText(localImage));
   } else if (editUrl) {
     userContent << MessageContent::image(*editUrl);
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Added REMOTE image to userContent: ") + logSnippet(*editUrl));
+    logLine(u"🖼️ [ChatViewModel] Added REMOTE image to userContent: %1", logSnippet(*editUrl));
   }
-  logLine(QStringLiteral("📎 [ChatViewModel] attachmentsToSend: %1 items").arg(attachments.size()));
+  logLine(u"📎 [ChatViewModel] attachmentsToSend: %1 items", attachments.size());
   for (const auto& a : attachments) {
     const bool isImage = a.category == FileTypeCategory::image;
-    logLine(QStringLiteral("📎 [ChatViewModel] attachment: ") + a.filename + QStringLiteral(", category: ") +
-            categoryName(a.category) + QStringLiteral(", isImage: ") + (isImage ? QStringLiteral("true") : QStringLiteral("false")));
+    logLine(u"📎 [ChatViewModel] attachment: %1, category: %2, isImage: %3", a.filename, categoryName(a.category),
+            isImage);
     if (isImage) continue;
     userContent << MessageContent::file(urlText(a.localURL), a.filename, a.mimeType.value_or(upload::fallbackMimeType));
-    logLine(QStringLiteral("📎 [ChatViewModel] Added .file to userContent: ") + a.filename);
+    logLine(u"📎 [ChatViewModel] Added .file to userContent: %1", a.filename);
   }
   if (!text.isEmpty()) userContent << MessageContent::text(text);
-  logLine(QStringLiteral("📝 [ChatViewModel] userContent has %1 items").arg(userContent.size()));
+  logLine(u"📝 [ChatViewModel] userContent has %1 items", userContent.size());
 
   // The chat is fixed now, even if the user opens another one during the uploads.
   const std::optional<Chat> chat = activeChat_;
@@ -224,7 +223,7 @@ void ChatViewModel::stopGeneration() {
     return;
   }
   const qint64 chatId = activeChat_->id;
-  logLine(QStringLiteral("🛑 [ChatViewModel] Stopping generation for chatId: %1").arg(chatId));
+  logLine(u"🛑 [ChatViewModel] Stopping generation for chatId: %1", chatId);
   backend_->stopGeneration(chatId);
 
   setIsGenerating(false);
@@ -288,26 +287,25 @@ void ChatViewModel::clearPendingEditImage() { setPendingEditImageUrl(std::nullop
 bool ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                                       const QUrl& localURL) {
   const FileValidationResult result =
-      SupportedFileTypes::validateFile(filename, fileSize, mimeType, allowsMediaAttachments());
+      supportedfiletypes::validateFile(filename, fileSize, mimeType, allowsMediaAttachments());
   if (result.isValid()) {
     ChatFileAttachment a;
     a.id = QUuid::createUuid();
     a.filename = filename;
     a.fileSize = fileSize;
     a.mimeType = mimeType;
-    a.category = SupportedFileTypes::getCategory(filename, mimeType);
+    a.category = supportedfiletypes::getCategory(filename, mimeType);
     a.localURL = localURL;
     const bool had = hasAttachments();
     pendingAttachments_.append(a);
     Q_EMIT pendingFileAttachmentsChanged();
     if (!had) Q_EMIT hasAttachmentsChanged();
     setFileValidationError(std::nullopt);
-    logLine(QStringLiteral("📎 [ChatViewModel] Added file attachment: ") + filename + QStringLiteral(", category: ") +
-            categoryName(a.category));
+    logLine(u"📎 [ChatViewModel] Added file attachment: %1, category: %2", filename, categoryName(a.category));
     return true;
   }
   const QString message = result.errorMessage().value_or(QString());
-  logLine(QStringLiteral("❌ [ChatViewModel] File validation failed: ") + message);
+  logLine(u"❌ [ChatViewModel] File validation failed: %1", message);
   showFileValidationError(message);
   return false;
 }
@@ -336,7 +334,7 @@ void ChatViewModel::removeFileAttachment(const QUuid& id) {
   }
   Q_EMIT pendingFileAttachmentsChanged();
   if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
-  logLine(QStringLiteral("📎 [ChatViewModel] Removed file attachment: ") + id.toString(QUuid::WithoutBraces).toUpper());
+  logLine(u"📎 [ChatViewModel] Removed file attachment: %1", id.toString(QUuid::WithoutBraces).toUpper());
 }
 
 void ChatViewModel::removeFileAttachmentById(const QString& id) { removeFileAttachment(QUuid::fromString(id)); }

@@ -138,7 +138,7 @@ bool cleanInlineCitations(QList<MessageContent>& parts, const CitationSettings& 
     } else {
       what = QStringLiteral("other");
     }
-    logLine(QStringLiteral("🔗 content[") + QString::number(i) + QStringLiteral("] = ") + what);
+    logLine(u"🔗 content[%1] = %2", i, what);
   }
 
   bool hasFile = false;
@@ -155,7 +155,7 @@ bool cleanInlineCitations(QList<MessageContent>& parts, const CitationSettings& 
       if (!links.isEmpty()) {
         text = tidy(withoutRanges(text, links));
         parts[i].value = text;
-        logLine(QStringLiteral("📄 [cleanInlineCitations] Removed file download link from text block ") + QString::number(i));
+        logLine(u"📄 [cleanInlineCitations] Removed file download link from text block %1", i);
         changed = true;
       }
     }
@@ -173,8 +173,7 @@ bool cleanInlineCitations(QList<MessageContent>& parts, const CitationSettings& 
   }
   if (!changed) return false;
 
-  logLine(QStringLiteral("🔗 [ChatViewModel] Cleaned ") + QString::number(sources.size()) +
-          QStringLiteral(" Grok citation sources from message"));
+  logLine(u"🔗 [ChatViewModel] Cleaned %1 Grok citation sources from message", sources.size());
   QList<Source> ordered = sources.values();
   std::sort(ordered.begin(), ordered.end(), [](const Source& a, const Source& b) {
     return a.index != b.index ? a.index < b.index : a.domain < b.domain;

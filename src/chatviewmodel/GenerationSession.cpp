@@ -127,7 +127,7 @@ int GenerationSession::lastAssistantIndex(const Transcript& t) const {
 ChatMessage GenerationSession::newAssistantMessage(const QList<MessageContent>& parts) const {
   ChatMessage m;
   m.id = QRandomGenerator::global()->bounded(1000, 10000);
-  m.createdAt = DateFormatters::iso8601.string(QDateTime::fromMSecsSinceEpoch(qint64(clock_.now() * 1000.0), Qt::UTC));
+  m.createdAt = dateformatters::iso8601.string(QDateTime::fromMSecsSinceEpoch(qint64(clock_.now() * 1000.0), Qt::UTC));
   m.chatId = owner();
   m.role = ChatMessage::Role::ai;
   m.content = parts;

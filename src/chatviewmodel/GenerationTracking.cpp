@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace zorva::generationTracking {
+namespace zorva::generationtracking {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::optional<PendingTask> pendingTask() {
   }
 }
 
-}  // namespace zorva::generationTracking
+}  // namespace zorva::generationtracking

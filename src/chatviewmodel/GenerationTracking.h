@@ -12,7 +12,7 @@ namespace zorva {
 // desktop notification ("com.zorvanet.pendingTask"). The notifications
 // themselves belong to the task-notification manager; the chat screen only
 // starts and forgets the tracking.
-namespace generationTracking {
+namespace generationtracking {
 
 inline const QString pendingTaskKey = QStringLiteral("com.zorvanet.pendingTask");
 
@@ -35,6 +35,6 @@ void trackGeneration(qint64 chatId, const QString& type, const std::optional<QSt
 void clearGeneration();
 std::optional<PendingTask> pendingTask();
 
-}  // namespace generationTracking
+}  // namespace generationtracking
 
 }  // namespace zorva

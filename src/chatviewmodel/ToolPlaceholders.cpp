@@ -96,7 +96,7 @@ std::optional<QString> markdownSafeImageLink(const QString& link) {
   const QUrl url(link.trimmed(), QUrl::TolerantMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
-    logLine(QStringLiteral("⚠️ [ChatViewModel] Refused image link with scheme: ") +
+    logLine(u"⚠️ [ChatViewModel] Refused image link with scheme: %1",
             (scheme.isEmpty() ? QStringLiteral("(none)") : logSnippet(scheme, 40)));
     return std::nullopt;
   }
@@ -124,20 +124,20 @@ ImageEndOutcome applyImageToolEnd(QList<MessageContent>& parts, const QJsonObjec
   ImageEndOutcome out;
   if (const QJsonValue v = content.value(QStringLiteral("imageUrl")); v.isString()) {
     out.link = v.toString();
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Found imageUrl: ") + logSnippet(*out.link));
+    logLine(u"🖼️ [ChatViewModel] Found imageUrl: %1", logSnippet(*out.link));
   } else if (const QJsonValue nested = content.value(QStringLiteral("content")); nested.isObject()) {
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Found nested content: ") +
+    logLine(u"🖼️ [ChatViewModel] Found nested content: %1",
             logSnippet(QString::fromUtf8(QJsonDocument(nested.toObject()).toJson(QJsonDocument::Compact))));
     if (const QJsonValue inner = nested.toObject().value(QStringLiteral("imageUrl")); inner.isString()) {
       out.link = inner.toString();
-      logLine(QStringLiteral("🖼️ [ChatViewModel] Found nested imageUrl: ") + logSnippet(*out.link));
+      logLine(u"🖼️ [ChatViewModel] Found nested imageUrl: %1", logSnippet(*out.link));
     }
   } else {
     logLine(QStringLiteral("⚠️ [ChatViewModel] No imageUrl found directly, checking other formats..."));
   }
   if (const QJsonValue t = content.value(QStringLiteral("text")); t.isString()) {
     out.text = t.toString();
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Found text: ") + logSnippet(*out.text));
+    logLine(u"🖼️ [ChatViewModel] Found text: %1", logSnippet(*out.text));
   }
   logLine(u"🖼️ [ChatViewModel] Final imageUrl: %1, imageText: %2", logSnippet(out.link.value_or(QStringLiteral("nil"))),
           logSnippet(out.text.value_or(QStringLiteral("nil"))));
@@ -146,7 +146,7 @@ ImageEndOutcome applyImageToolEnd(QList<MessageContent>& parts, const QJsonObjec
     if (parts.at(i).kind == Kind::generating && parts.at(i).value == QLatin1String("image")) {
       parts.removeAt(i);
       out.removedPlaceholderAt = static_cast<int>(i);
-      logLine(QStringLiteral("🖼️ [ChatViewModel] Removed generating placeholder at index ") + QString::number(i));
+      logLine(u"🖼️ [ChatViewModel] Removed generating placeholder at index %1", i);
       break;
     }
 
@@ -168,24 +168,24 @@ ImageEndOutcome applyImageToolEnd(QList<MessageContent>& parts, const QJsonObjec
   if (safe) {
     const QString answer = joinedText(parts);
     if (answer.contains(*out.link) || answer.contains(*safe)) {
-      logLine(QStringLiteral("🖼️ [ChatViewModel] Image URL already in text, skipping duplicate: ") + logSnippet(*out.link));
+      logLine(u"🖼️ [ChatViewModel] Image URL already in text, skipping duplicate: %1", logSnippet(*out.link));
       return out;
     }
     const QString markdown = QStringLiteral("![image](") + *safe + QStringLiteral(")");
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Creating markdown image: ") + logSnippet(markdown));
+    logLine(u"🖼️ [ChatViewModel] Creating markdown image: %1", logSnippet(markdown));
     if (const auto length = appendToAnswer(markdown))
-      logLine(QStringLiteral("🖼️ [ChatViewModel] Appended to existing text, total length: ") + QString::number(*length));
+      logLine(u"🖼️ [ChatViewModel] Appended to existing text, total length: %1", *length);
     else
       logLine(QStringLiteral("🖼️ [ChatViewModel] Added new text block with image"));
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Added markdown image: ") + logSnippet(markdown));
+    logLine(u"🖼️ [ChatViewModel] Added markdown image: %1", logSnippet(markdown));
     return out;
   }
   if (!out.text) return out;
   if (out.text->contains(QLatin1String("!["))) {
     appendToAnswer(*out.text);
-    logLine(QStringLiteral("🖼️ [ChatViewModel] Added text with markdown: ") + logSnippet(*out.text));
+    logLine(u"🖼️ [ChatViewModel] Added text with markdown: %1", logSnippet(*out.text));
   } else if (!out.text->isEmpty()) {
-    logLine(QStringLiteral("⚠️ [ChatViewModel] Image generation failed, showing error: ") + logSnippet(*out.text));
+    logLine(u"⚠️ [ChatViewModel] Image generation failed, showing error: %1", logSnippet(*out.text));
     parts.append(MessageContent::text(*out.text));
   }
   return out;

@@ -122,8 +122,7 @@ bool addSearchInProgress(QList<MessageContent>& parts, const QString& query) {
       return false;
     }
   parts.append(MessageContent::searchInProgress(query));
-  logLine(QStringLiteral("✅ [ChatViewModel] appendSearchPlaceholder: added .searchInProgress(") + logSnippet(query) +
-          QStringLiteral(")"));
+  logLine(u"✅ [ChatViewModel] appendSearchPlaceholder: added .searchInProgress(%1)", logSnippet(query));
   return true;
 }
 
@@ -131,11 +130,11 @@ void setSearchInProgressQuery(QList<MessageContent>& parts, const QString& query
   for (MessageContent& p : parts)
     if (p.kind == Kind::searchInProgress) {
       p = MessageContent::searchInProgress(query);
-      logLine(QStringLiteral("🔍 [ChatViewModel] Updated search placeholder with query: ") + logSnippet(query));
+      logLine(u"🔍 [ChatViewModel] Updated search placeholder with query: %1", logSnippet(query));
       return;
     }
   parts.append(MessageContent::searchInProgress(query));
-  logLine(QStringLiteral("🔍 [ChatViewModel] Added new search placeholder with query: ") + logSnippet(query));
+  logLine(u"🔍 [ChatViewModel] Added new search placeholder with query: %1", logSnippet(query));
 }
 
 void finishSearch(QList<MessageContent>& parts, const WebSearchContent& search) {

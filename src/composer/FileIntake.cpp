@@ -69,8 +69,8 @@ QString notAttachedText(const QString& name) {
 // message goes into `out`.
 bool accepts(StagedIntake& out, qint64 size, bool allowMedia) {
   out.size = size;
-  out.mimeType = SupportedFileTypes::preferredMIMEType(out.name);
-  const FileValidationResult verdict = SupportedFileTypes::validateFile(out.name, size, out.mimeType, allowMedia);
+  out.mimeType = supportedfiletypes::preferredMIMEType(out.name);
+  const FileValidationResult verdict = supportedfiletypes::validateFile(out.name, size, out.mimeType, allowMedia);
   if (!verdict.isValid()) out.refusal = verdict.errorMessage().value_or(QString());
   return verdict.isValid();
 }
@@ -82,9 +82,7 @@ StagedIntake checkAndStage(const QString& name, const QString& path, bool allowM
   StagedIntake out;
   out.name = name;
   const QFileInfo info(path);
-  if (logDrop)
-    logLine(QStringLiteral("[Drop] addDroppedFile: ") + path + QStringLiteral(", exists: ") +
-            (info.exists() ? QStringLiteral("true") : QStringLiteral("false")));
+  if (logDrop) logLine(u"[Drop] addDroppedFile: %1, exists: %2", path, info.exists());
   if (!info.isFile()) {
     out.refusal = notAttachedText(name);
     return out;
@@ -119,7 +117,7 @@ StagedIntake checkAndStageData(const QString& name, QByteArray bytes, const QIma
   out.path = staging::writeData(bytes, name);
   out.copied = out.path.has_value();
   if (!out.path) {
-    logLine(QStringLiteral("[Drop] Failed to save dropped image data: ") + name);
+    logLine(u"[Drop] Failed to save dropped image data: %1", name);
     out.refusal = pictureNotSaved;
   }
   return out;
@@ -144,7 +142,7 @@ void FileIntake::jobEnded() {
 }
 
 void FileIntake::refuse(const QString& message) {
-  logLine(QStringLiteral("[Drop] Refused: ") + message);
+  logLine(u"[Drop] Refused: %1", message);
   if (chat_) chat_->showFileValidationError(message);
 }
 
@@ -153,9 +151,9 @@ void FileIntake::deliver(const QList<StagedIntake>& intakes, const QStringList& 
   for (const StagedIntake& in : intakes) {
     if (!in.path) {
       if (source == Source::picker)
-        logLine(QStringLiteral("❌ [AttachmentSheet] Error processing file: ") + staging::safeFileName(in.name));
+        logLine(u"❌ [AttachmentSheet] Error processing file: %1", staging::safeFileName(in.name));
       else
-        logLine(QStringLiteral("[Drop] Not attached: ") + staging::safeFileName(in.name));
+        logLine(u"[Drop] Not attached: %1", staging::safeFileName(in.name));
       messages << in.refusal;
       continue;
     }
@@ -167,9 +165,7 @@ void FileIntake::deliver(const QList<StagedIntake>& intakes, const QStringList& 
       continue;
     }
     Q_EMIT fileAdded();
-    if (source == Source::picker)
-      logLine(QStringLiteral("📄 [AttachmentSheet] Added file: ") + in.name + QStringLiteral(", size: ") +
-              QString::number(in.size));
+    if (source == Source::picker) logLine(u"📄 [AttachmentSheet] Added file: %1, size: %2", in.name, in.size);
   }
   // After the attachments, which clear the message line: a refused file
   // keeps its message even when a later file of the batch is taken.
@@ -217,8 +213,7 @@ bool FileIntake::attachFiles(const QList<QUrl>& urls, Source source) {
 
 bool FileIntake::handleDrop(const QMimeData& data) {
   QStringList types = data.formats();
-  logLine(QStringLiteral("[Drop] Provider types: [\"") + types.join(QStringLiteral("\", \"")) +
-          QStringLiteral("\"]"));
+  logLine(u"[Drop] Provider types: [\"%1\"]", types.join(QStringLiteral("\", \"")));
 
   // Files from this computer first; then picture data, which a picture
   // dragged from a web page brings beside its link; links alone are refused.
@@ -286,7 +281,7 @@ bool FileIntake::handlePaste(const QMimeData& data) {
         } else if (path) {
           // The text typed so far stays: the picture comes beside it.
           chat_->setPastedEditImage(QUrl::fromLocalFile(*path).toString());
-          logLine(QStringLiteral("📋 [HomeView] Pasted image from clipboard: ") + name);
+          logLine(u"📋 [HomeView] Pasted image from clipboard: %1", name);
         } else if (chat_) {
           logLine(QStringLiteral("❌ [HomeView] Could not store the pasted image"));
           chat_->showFileValidationError(QStringLiteral("Не удалось вставить изображение"));

@@ -197,7 +197,7 @@ void MessageContentModel::noteRefusedImage(const Block& block) const {
   if (imageSourceFor(block.url) != ImageSource::none) return;
   const QUrl parsed(block.url);
   const QString scheme = parsed.scheme().isEmpty() ? QStringLiteral("none") : parsed.scheme().toLower();
-  logLine(QStringLiteral("⚠️ [MarkdownImage] Refused an image link with scheme ") + scheme.left(16));
+  logLine(u"⚠️ [MarkdownImage] Refused an image link with scheme %1", scheme.left(16));
 }
 
 QVariantList MessageContentModel::citations() const {

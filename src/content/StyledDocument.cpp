@@ -27,7 +27,7 @@ QString bodyFontFamily() { return QStringLiteral("Inter"); }
 QString monoFontFamily() { return QStringLiteral("JetBrains Mono"); }
 
 QColor tokenColor(int token) {
-  using SyntaxHighlighter::Token;
+  using syntaxhighlighter::Token;
   switch (static_cast<Token>(token)) {
     case Token::keyword: return QColor::fromRgbF(0.88f, 0.42f, 0.46f);
     case Token::string: return QColor::fromRgbF(0.6f, 0.76f, 0.47f);
@@ -376,8 +376,8 @@ QTextBlockFormat codeParagraph() {
   return paragraph;
 }
 
-QTextCharFormat tokenFormat(SyntaxHighlighter::Token token, const ContentColors& colors) {
-  using SyntaxHighlighter::Token;
+QTextCharFormat tokenFormat(syntaxhighlighter::Token token, const ContentColors& colors) {
+  using syntaxhighlighter::Token;
   if (token == Token::plain) return charFormat(makeFont(monoFontFamily(), 14, 400), colors.label);
   return charFormat(makeFont(monoFontFamily(), 14, token == Token::keyword ? 700 : 400), tokenColor(int(token)));
 }
@@ -398,7 +398,7 @@ void fillCode(QTextDocument& document, const QString& code, const QString& langu
 }
 
 void CodeFiller::fill(QTextDocument& document, const QString& code, const QString& language, const ContentColors& colors) {
-  using SyntaxHighlighter::Token;
+  using syntaxhighlighter::Token;
   const QString text = withLineFeeds(code);
   const bool inPlace = document_ == &document && document.characterCount() == characterCount_ && colors == colors_ &&
                        language == language_;

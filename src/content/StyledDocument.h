@@ -110,7 +110,7 @@ class CodeFiller {
   QString language_;
   ContentColors colors_;
   QString written_;  // the code as the document holds it
-  SyntaxHighlighter::GrowingHighlight highlight_;
+  syntaxhighlighter::GrowingHighlight highlight_;
   qsizetype editStart_ = 0;
   qsizetype editWritten_ = 0;
 };

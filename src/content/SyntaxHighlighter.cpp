@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace zorva::content::SyntaxHighlighter {
+namespace zorva::content::syntaxhighlighter {
 
 namespace {
 
@@ -182,4 +182,4 @@ QList<TokenSpan> highlight(const QString& code, const QString& language) {
   return runs;
 }
 
-}  // namespace zorva::content::SyntaxHighlighter
+}  // namespace zorva::content::syntaxhighlighter

@@ -11,7 +11,7 @@ namespace zorva::content {
 // Simple colouring of fenced code by regular-expression rules per language
 // (Swift, Python, JavaScript/TypeScript, HTML/XML, and a fallback for every
 // other tag). Later rules paint over earlier ones.
-namespace SyntaxHighlighter {
+namespace syntaxhighlighter {
 
 enum class Token { keyword, string, number, comment, type, plain };
 
@@ -51,6 +51,6 @@ class GrowingHighlight {
 // Which rule set a tag selects: "swift", "python", "javascript", "html" or "fallback".
 QString ruleSetName(const QString& language);
 
-}  // namespace SyntaxHighlighter
+}  // namespace syntaxhighlighter
 
 }  // namespace zorva::content

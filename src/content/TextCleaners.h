@@ -9,7 +9,7 @@
 
 namespace zorva::content {
 
-namespace GrokCitationParser {
+namespace grokcitations {
 // One numbered web source cited by an answer: one per domain, the first
 // citation of a domain wins.
 struct CitationSource {
@@ -18,9 +18,9 @@ struct CitationSource {
   QString domain;
   bool operator==(const CitationSource&) const = default;
 };
-}  // namespace GrokCitationParser
+}  // namespace grokcitations
 
-using CitationSource = GrokCitationParser::CitationSource;
+using CitationSource = grokcitations::CitationSource;
 
 // One "[1](https://…)" or "[[12]](https://…)" marker found in a text.
 struct CitationMarker {

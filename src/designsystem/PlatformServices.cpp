@@ -4,11 +4,6 @@
 
 namespace zorva::design {
 
-HapticManager& HapticManager::shared() {
-  static HapticManager instance;
-  return instance;
-}
-
 LiveActivityManager& LiveActivityManager::shared() {
   static LiveActivityManager instance;
   return instance;

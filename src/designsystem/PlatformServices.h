@@ -9,31 +9,6 @@
 
 namespace zorva::design {
 
-// Haptic feedback: the desktop has no haptic engine, so every call is kept
-// for its callers and does nothing.
-class HapticManager {
- public:
-  static HapticManager& shared();
-
-  bool isEnabled() const { return false; }
-  void setEnabled(bool) {}
-
-  void startStreamingHaptic() {}
-  void stopStreamingHaptic() {}
-  void sidebarOpen() {}
-  void micActivation() {}
-  void light() {}
-  void medium() {}
-  void heavy() {}
-  void success() {}
-  void warning() {}
-  void error() {}
-  void selection() {}
-
- private:
-  HapticManager() = default;
-};
-
 // Live activities have no desktop counterpart; the calls do nothing.
 class LiveActivityManager {
  public:

@@ -22,11 +22,10 @@ DictationService::DictationService(UserDefaults& defaults, QObject* parent) : QO
 bool DictationService::isEnabled() const { return defaults_.boolean(enabledKey).value_or(true); }
 
 void DictationService::setup() {
-  logLine(QStringLiteral("🎤 [DictationService] setup, isEnabled=") +
-          (isEnabled() ? QStringLiteral("true") : QStringLiteral("false")));
+  logLine(u"🎤 [DictationService] setup, isEnabled=%1", isEnabled());
   if (!observing_) {
     observing_ = true;
-    NotificationCenter::defaultCenter().observe(Notifications::accessibilityPermissionGranted, this,
+    NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, this,
                                                 [this](const Notification&) { startHotKeyIfEnabled(); });
   }
   startHotKeyIfEnabled();

@@ -116,7 +116,7 @@ QCoro::Task<void> GitHubAuthService::restore() {
     }
     Q_EMIT restoreFinished();
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("⚠️ [GitHubAuth] Restore failed: %1").arg(QString::fromUtf8(e.what())));
+    logLine(u"⚠️ [GitHubAuth] Restore failed: %1", QString::fromUtf8(e.what()));
     if (self) {
       restoring_ = false;
       Q_EMIT restoreFinished();
@@ -324,9 +324,9 @@ QCoro::Task<void> GitHubAuthService::runCredential(QString action, QByteArray in
   const GitResult r = co_await GitProcess::run(args, QDir::rootPath(), input);
   if (!logOutcome) co_return;
   if (!r.started)
-    logLine(QStringLiteral("[GitHubAuth] Failed to configure git credential: ") + r.error.value_or(QString()));
+    logLine(u"[GitHubAuth] Failed to configure git credential: %1", r.error.value_or(QString()));
   else
-    logLine(QStringLiteral("[GitHubAuth] Configured git credential for ") + host);
+    logLine(u"[GitHubAuth] Configured git credential for %1", host);
 }
 
 void GitHubAuthService::configureGitCredential(QString token) {

@@ -210,7 +210,7 @@ QCoro::Task<void> GitService::runRefresh(quint64 generation) {
     Q_EMIT snapshotChanged();
     finish();
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [GitService] Refresh failed: %1").arg(QString::fromUtf8(e.what())));
+    logLine(u"❌ [GitService] Refresh failed: %1", QString::fromUtf8(e.what()));
     finish();
   }
 }
@@ -482,9 +482,7 @@ QCoro::Task<std::optional<QString>> GitService::generateCommitMessage() {
   const QString dir = workingDirectory_;
   const auto credentialsSource = options_.proxyCredentials;
   const QString defaultBase = options_.defaultProxyBase;
-  auto logFailure = [](const QString& what) {
-    logLine(QStringLiteral("[GitService] AI commit message error: ") + logSnippet(what));
-  };
+  auto logFailure = [](const QString& what) { logLine(u"[GitService] AI commit message error: %1", logSnippet(what)); };
   try {
     const QStringList statArgs{QStringLiteral("diff"), QStringLiteral("--stat")};
     const GitResult stat = co_await GitProcess::run(statArgs, dir);

@@ -5,7 +5,7 @@
 #include "git/GitHubAuthService.h"
 #include "git/GitService.h"
 #include "platform/Background.h"
-#include "sidebar/SidebarSeams.h"
+#include "platform/FolderPicker.h"
 
 namespace zorva {
 

@@ -74,7 +74,7 @@ MainWindowController::~MainWindowController() {
 
 void MainWindowController::installHandlers() {
   auto& center = NotificationCenter::defaultCenter();
-  center.observe(Notifications::networkDidBecomeAvailable, this, [this](const Notification&) { onNetworkAvailable(); });
+  center.observe(notifications::networkDidBecomeAvailable, this, [this](const Notification&) { onNetworkAvailable(); });
   QObject::connect(deepLinks_, &DeepLinkHandler::pendingChatIdChanged, this, &MainWindowController::onPendingChatId);
   QObject::connect(chat_.get(), &ChatViewModel::shouldFocusInputChanged, this,
                    &MainWindowController::onShouldFocusInput);
@@ -82,20 +82,20 @@ void MainWindowController::installHandlers() {
                    &MainWindowController::onAuthenticationChanged);
   if (agent_.runtime)
     QObject::connect(agent_.runtime, &AgentRuntime::changed, this, &MainWindowController::onRuntimeChanged);
-  center.observe(Notifications::showAppOnboarding, this, [this](const Notification&) {
+  center.observe(notifications::showAppOnboarding, this, [this](const Notification&) {
     sheets_->setShowingAppOnboarding(true);
   });
-  center.observe(Notifications::showAgentOnboarding, this, [this](const Notification&) {
+  center.observe(notifications::showAgentOnboarding, this, [this](const Notification&) {
     setSelectedSection(SidebarSection::Agent);
     sheets_->setShowingAgentOnboarding(true);
   });
-  center.observe(Notifications::didCompleteAIResponse, this, [this](const Notification&) {
+  center.observe(notifications::didCompleteAIResponse, this, [this](const Notification&) {
     [](QPointer<WindowSession> session) -> QCoro::Task<void> {
       if (session) co_await session->refreshUserData();
     }(session_);
   });
   // The menu's "Новая беседа" does what the toolbar's button does.
-  center.observe(Notifications::newChat, this, [this](const Notification&) { newChatOrSession(); });
+  center.observe(notifications::newChat, this, [this](const Notification&) { newChatOrSession(); });
 
   // What the layout reads of other objects.
   QObject::connect(chat_.get(), &ChatViewModel::activeChatChanged, this, &MainWindowController::windowTitleChanged);

@@ -103,12 +103,12 @@ QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, Q
                             TransferLimits{std::chrono::milliseconds(30000), std::chrono::milliseconds(0),
                                            MediaFileCache::maxFileBytes});
       if (response.status < 200 || response.status >= 300) {
-        logLine(QStringLiteral("❌ [ImageSaver] Download failed with status %1").arg(response.status));
+        logLine(u"❌ [ImageSaver] Download failed with status %1", response.status);
         co_return SaveOutcome{QString(), kDownloadFailed + QStringLiteral(" (код %1)").arg(response.status)};
       }
       body = response.body;
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [ImageSaver] Download failed: ") + QString::fromUtf8(e.what()));
+      logLine(u"❌ [ImageSaver] Download failed: %1", QString::fromUtf8(e.what()));
       co_return SaveOutcome{QString(), kDownloadFailed};
     }
   } else if (allowLocalFile && link.isLocalFile()) {

@@ -172,14 +172,14 @@ QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
         if (!image.isNull()) set(image, url);
       }
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("❌ [%1] Failed to load image: %2").arg(options_.logName, QString::fromUtf8(e.what())));
+      logLine(u"❌ [%1] Failed to load image: %2", options_.logName, QString::fromUtf8(e.what()));
     }
   } else if (allowLocalFile && url.isLocalFile()) {
     const QString local = url.toLocalFile();
     auto readLocal = [local, bound] { return decodeImage(readFile(local), bound); };
     image = co_await runInBackground(std::move(readLocal));
     if (image.isNull()) {
-      logLine(QStringLiteral("❌ [%1] Failed to load image: cannot read %2").arg(options_.logName, url.fileName()));
+      logLine(u"❌ [%1] Failed to load image: cannot read %2", options_.logName, url.fileName());
     } else {
       set(image, url);
     }

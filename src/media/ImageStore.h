@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/HttpTransfer.h"
-#include "media/MediaCaches.h"
+#include "media/CacheFolder.h"
 
 #include <QHash>
 #include <QImage>

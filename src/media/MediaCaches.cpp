@@ -6,7 +6,6 @@
 #include "media/MediaStream.h"
 #include "platform/Background.h"
 #include "platform/PrivateFiles.h"
-#include "chat/ChatRecords.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -14,48 +13,9 @@
 #include <QNetworkAccessManager>
 #include <qcoro/qcorosignal.h>
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace zorva {
-
-namespace {
-QString cacheRoot() {
-  QString root = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  if (root.isEmpty()) root = QDir::tempPath();
-  return root;
-}
-
-// The user's pictures and media: the folder is theirs alone (0700), and
-// the files in it are written 0600.
-void makePrivate(const QString& path) {
-  try {
-    ensurePrivateDirectory(path);
-  } catch (const FileError&) {
-    // Writes into a folder that could not be made fail on their own, and the
-    // memory tier still works.
-  }
-}
-}  // namespace
-
-CacheFolder::CacheFolder(const QString& name) : path_(cacheRoot() + QLatin1Char('/') + name) { makePrivate(path_); }
-
-qint64 CacheFolder::diskCacheSize() const {
-  qint64 total = 0;
-  QDirIterator it(path_, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    it.next();
-    total += it.fileInfo().size();
-  }
-  return total;
-}
-
-void CacheFolder::clear() const {
-  QDir(path_).removeRecursively();
-  makePrivate(path_);
-}
 
 namespace {
 QString sha256Hex(const QUrl& url) {
@@ -100,18 +60,9 @@ QCoro::Task<QImage> ImageCache::load(QUrl url, bool allowLocalFile) { return sto
 void ImageCache::set(const QImage& image, const QUrl& url) { store_->set(image, url); }
 QImage ImageCache::memoryImage(const QUrl& url) { return store_->memoryImage(url); }
 
-void ImageCache::prefetchImages(const QList<ChatMessage>& messages) {
-  QList<QUrl> urls;
-  for (const ChatMessage& m : messages) {
-    if (!m.content) continue;
-    for (const MessageContent& part : *m.content) {
-      if (part.kind != MessageContent::Kind::image) continue;
-      const QUrl url(part.value);
-      if (url.isValid() && !url.isRelative()) urls.append(url);
-    }
-  }
+void ImageCache::prefetchImages(const QList<QUrl>& urls) {
   if (urls.isEmpty()) return;
-  logLine(QStringLiteral("📦 [ImageCache] Prefetching %1 images").arg(urls.size()));
+  logLine(u"📦 [ImageCache] Prefetching %1 images", urls.size());
   for (const QUrl& url : urls) {
     // Links in messages come from outside: only the web, never local files.
     if (!isWebLink(url)) continue;
@@ -146,7 +97,7 @@ ImageCacheManager::ImageCacheManager() {
   if (const QString referer = refererOrigin(); !referer.isEmpty()) o.headers.append({"Referer", referer.toUtf8()});
   o.logName = QStringLiteral("ImageCacheManager");
   store_ = std::make_unique<ImageStore>(std::move(o));
-  logLine(QStringLiteral("🖼️ [ImageCacheManager] Initialized with disk cache at: ") + store_->folder().path());
+  logLine(u"🖼️ [ImageCacheManager] Initialized with disk cache at: %1", store_->folder().path());
 }
 ImageCacheManager::~ImageCacheManager() = default;
 ImageCacheManager& ImageCacheManager::shared() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/CacheFolder.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -19,22 +21,6 @@ class QNetworkAccessManager;
 
 namespace zorva {
 
-struct ChatMessage;
-
-// A folder of cached files under the user's cache folder.
-class CacheFolder {
- public:
-  explicit CacheFolder(const QString& name);
-  const QString& path() const { return path_; }
-  // Total size of the files below it; 0 when it does not exist.
-  qint64 diskCacheSize() const;
-  // Deletes the folder and makes it again, empty; errors are ignored.
-  void clear() const;
-
- private:
-  QString path_;
-};
-
 class ImageStore;
 class StreamBuffer;
 
@@ -53,9 +39,9 @@ class ImageCache {
   QCoro::Task<QImage> load(QUrl url, bool allowLocalFile = false);
   void set(const QImage& image, const QUrl& url);
   QImage memoryImage(const QUrl& url);
-  // Starts loading the pictures of these messages' image parts (http and
-  // https links only); returns at once.
-  void prefetchImages(const QList<ChatMessage>& messages);
+  // Starts loading these pictures (http and https links only; others are
+  // passed over); returns at once.
+  void prefetchImages(const QList<QUrl>& urls);
   QString diskPath(const QUrl& url) const;
   static QString diskKey(const QUrl& url);
 

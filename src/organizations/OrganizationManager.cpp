@@ -1,7 +1,7 @@
 #include "organizations/OrganizationManager.h"
 
 #include "api/APIClient.h"
-#include "auth/User.h"
+#include "organizations/OrganizationRecords.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -28,8 +28,7 @@ OrganizationManager::OrganizationManager(UserDefaults& defaults, QObject* parent
     currentOrganizationId_.reset();
     defaults_.remove(currentOrgIdKey);
   }
-  logLine(QStringLiteral("🏢 [OrganizationManager] Loaded org ID: ") +
-          currentOrganizationId_.value_or(QStringLiteral("personal")));
+  logLine(u"🏢 [OrganizationManager] Loaded org ID: %1", currentOrganizationId_.value_or(QStringLiteral("personal")));
 }
 
 void OrganizationManager::assign(std::optional<QString> id) {
@@ -39,7 +38,7 @@ void OrganizationManager::assign(std::optional<QString> id) {
 
 void OrganizationManager::postChange() {
   logLine(QStringLiteral("🏢 [OrganizationManager] Posting organizationDidChange notification"));
-  NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+  NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
 }
 
 void OrganizationManager::switchToOrganization(const QString& id) {
@@ -49,7 +48,7 @@ void OrganizationManager::switchToOrganization(const QString& id) {
     return;
   }
   const auto previous = currentOrganizationId_;
-  logLine(QStringLiteral("🏢 [OrganizationManager] Switching to organization: ") + id);
+  logLine(u"🏢 [OrganizationManager] Switching to organization: %1", id);
   assign(id);
   defaults_.set(currentOrgIdKey, id);
   if (previous && *previous == id) return;
@@ -64,19 +63,20 @@ void OrganizationManager::switchToPersonal() {
   if (hadOrganization) postChange();
 }
 
-bool OrganizationManager::validateAccess(const User& user) {
+bool OrganizationManager::validateAccess(const QList<ExtendedOrganizationMember>& validOrganizations) {
   if (!currentOrganizationId_) return true;
-  for (const auto& membership : user.validOrganizations())
+  for (const auto& membership : validOrganizations)
     if (membership.organizationId == *currentOrganizationId_) return true;
-  logLine(QStringLiteral("⚠️ [OrganizationManager] User no longer has access to org %1, switching to personal")
-              .arg(*currentOrganizationId_));
+  logLine(u"⚠️ [OrganizationManager] User no longer has access to org %1, switching to personal",
+          *currentOrganizationId_);
   switchToPersonal();
   return false;
 }
 
-std::optional<ExtendedOrganizationMember> OrganizationManager::getActiveOrganization(const User& user) const {
+std::optional<ExtendedOrganizationMember> OrganizationManager::getActiveOrganization(
+    const QList<ExtendedOrganizationMember>& validOrganizations) const {
   if (!currentOrganizationId_) return std::nullopt;
-  for (const auto& membership : user.validOrganizations())
+  for (const auto& membership : validOrganizations)
     if (membership.organizationId == *currentOrganizationId_) return membership;
   return std::nullopt;
 }

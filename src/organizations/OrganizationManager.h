@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -8,7 +9,6 @@
 namespace zorva {
 
 class UserDefaults;
-struct User;
 struct ExtendedOrganizationMember;
 
 // In whose name the user works: the personal account or one organization.
@@ -34,8 +34,10 @@ class OrganizationManager : public QObject {
 
   void switchToOrganization(const QString& id);
   void switchToPersonal();
-  bool validateAccess(const User& user);
-  std::optional<ExtendedOrganizationMember> getActiveOrganization(const User& user) const;
+  // `validOrganizations`: the signed-in user's memberships that grant access.
+  bool validateAccess(const QList<ExtendedOrganizationMember>& validOrganizations);
+  std::optional<ExtendedOrganizationMember> getActiveOrganization(
+      const QList<ExtendedOrganizationMember>& validOrganizations) const;
   void reset();
 
  Q_SIGNALS:

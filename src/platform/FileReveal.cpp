@@ -33,7 +33,7 @@ void revealInFileManager(const QString& path) {
 
 void openLocalFile(const QString& path) {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    logLine(QStringLiteral("⚠️ [Files] No application opens ") + QFileInfo(path).fileName());
+    logLine(u"⚠️ [Files] No application opens %1", QFileInfo(path).fileName());
 }
 
 }  // namespace zorva

@@ -21,7 +21,7 @@ QSqlDatabase connection(const QString& name) { return QSqlDatabase::database(nam
 
 bool exec(QSqlQuery& query) {
   if (query.exec()) return true;
-  logLine(QStringLiteral("❌ [KeyValueDatabase] ") + query.lastError().text().simplified());
+  logLine(u"❌ [KeyValueDatabase] %1", query.lastError().text().simplified());
   return false;
 }
 
@@ -43,7 +43,7 @@ KeyValueDatabase::KeyValueDatabase(const QString& filePath)
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   db.setDatabaseName(path_);
   if (!db.open()) {
-    logLine(QStringLiteral("❌ [KeyValueDatabase] Cannot open the database: ") + db.lastError().text().simplified());
+    logLine(u"❌ [KeyValueDatabase] Cannot open the database: %1", db.lastError().text().simplified());
     return;
   }
   QSqlQuery query(db);

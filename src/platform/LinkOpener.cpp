@@ -28,7 +28,7 @@ bool LinkOpener::open(const QUrl& url) {
   if (!isAllowed(url)) {
     // The scheme only: the rest of the address may carry personal data.
     const QString scheme = url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme().toLower().left(32);
-    logLine(QStringLiteral("⚠️ [LinkOpener] Refused to open a link with scheme %1").arg(scheme));
+    logLine(u"⚠️ [LinkOpener] Refused to open a link with scheme %1", scheme);
     return false;
   }
   if (!QDesktopServices::openUrl(url)) {

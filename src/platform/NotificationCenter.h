@@ -11,7 +11,7 @@ namespace zorva {
 
 // The named notifications subsystems announce to each other. The strings are
 // what observers match on, so they equal the identifiers.
-namespace Notifications {
+namespace notifications {
 inline const QString networkDidBecomeAvailable = QStringLiteral("networkDidBecomeAvailable");
 inline const QString networkDidBecomeUnavailable = QStringLiteral("networkDidBecomeUnavailable");
 inline const QString organizationDidChange = QStringLiteral("organizationDidChange");
@@ -24,7 +24,7 @@ inline const QString accessibilityPermissionGranted = QStringLiteral("accessibil
 inline const QString agentSessionCompleted = QStringLiteral("AgentSessionCompleted");
 inline const QString showAppOnboarding = QStringLiteral("showAppOnboarding");
 inline const QString showAgentOnboarding = QStringLiteral("showAgentOnboarding");
-}  // namespace Notifications
+}  // namespace notifications
 
 struct Notification {
   QString name;

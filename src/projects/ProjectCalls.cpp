@@ -2,7 +2,7 @@
 
 #include "api/APIClient.h"
 #include "api/APIError.h"
-#include "chatviewmodel/AttachmentUpload.h"
+#include "chat/AttachmentUpload.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "sidebar/ProjectsViewModelSource.h"
 
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 
 namespace zorva {
 

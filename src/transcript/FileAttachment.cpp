@@ -39,9 +39,9 @@ QString extension(const QString& filename) {
 QString caption(const QString& filename) { return extension(filename).toUpper() + QStringLiteral(" файл"); }
 
 QString iconName(const QString& filename, const QString& mimetype) {
-  const auto category = SupportedFileTypes::getCategory(filename, mimetype);
+  const auto category = supportedfiletypes::getCategory(filename, mimetype);
   const QString ext = extension(filename);
-  return SupportedFileTypes::getIconName(category, ext.isEmpty() ? std::nullopt : std::optional<QString>(ext));
+  return supportedfiletypes::getIconName(category, ext.isEmpty() ? std::nullopt : std::optional<QString>(ext));
 }
 
 QString iconColorName(const QString& filename) {

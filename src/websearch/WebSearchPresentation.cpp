@@ -120,7 +120,7 @@ bool SearchLinkOpener::open(const QString& address) {
   if (url.isEmpty()) {
     const QUrl parsed(address, QUrl::StrictMode);
     const QString scheme = parsed.scheme().isEmpty() ? QStringLiteral("(none)") : parsed.scheme().toLower().left(32);
-    logLine(QStringLiteral("⚠️ [WebSearch] Not opening a link with scheme %1").arg(scheme));
+    logLine(u"⚠️ [WebSearch] Not opening a link with scheme %1", scheme);
     return false;
   }
   return handler()(url);

@@ -240,7 +240,7 @@ class AgentNotificationsTest : public QObject {
 
   // The chat's record of a generation in flight; a file generation asks for no permission.
   void pendingGenerationRecord() {
-    using namespace generationTracking;
+    using namespace generationtracking;
     const QString asked = QStringLiteral("com.zorvanet.notificationPermissionRequested");
     UserDefaults::standard().remove(asked);
     trackGeneration(42, QStringLiteral("file"), std::nullopt, 978307200.0 + 10.5);

@@ -110,7 +110,7 @@ class APIClientTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(server.listen());
-    NotificationCenter::defaultCenter().observe(Notifications::didReceiveUnauthorizedError, this,
+    NotificationCenter::defaultCenter().observe(notifications::didReceiveUnauthorizedError, this,
                                                 [this](const Notification&) { ++unauthorizedPosts; });
   }
 

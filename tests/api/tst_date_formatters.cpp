@@ -10,8 +10,8 @@ class DateFormattersTest : public QObject {
  private Q_SLOTS:
   void writingIsUtcWithZ() {
     const QDateTime local(QDate(2025, 3, 1), QTime(12, 30, 0, 123), QTimeZone(3 * 3600));
-    QCOMPARE(DateFormatters::iso8601.string(local), QStringLiteral("2025-03-01T09:30:00Z"));
-    QCOMPARE(DateFormatters::iso8601WithFractionalSeconds.string(local), QStringLiteral("2025-03-01T09:30:00.123Z"));
+    QCOMPARE(dateformatters::iso8601.string(local), QStringLiteral("2025-03-01T09:30:00Z"));
+    QCOMPARE(dateformatters::iso8601WithFractionalSeconds.string(local), QStringLiteral("2025-03-01T09:30:00.123Z"));
   }
 
   void reading_data() {
@@ -34,9 +34,9 @@ class DateFormattersTest : public QObject {
     auto show = [](const std::optional<QDateTime>& d) {
       return d ? d->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")) : QString();
     };
-    QCOMPARE(show(DateFormatters::iso8601WithFractionalSeconds.date(text)), fractional);
-    QCOMPARE(show(DateFormatters::iso8601.date(text)), plain);
-    QCOMPARE(show(DateFormatters::parseServiceDate(text)), fractional.isEmpty() ? plain : fractional);
+    QCOMPARE(show(dateformatters::iso8601WithFractionalSeconds.date(text)), fractional);
+    QCOMPARE(show(dateformatters::iso8601.date(text)), plain);
+    QCOMPARE(show(dateformatters::parseServiceDate(text)), fractional.isEmpty() ? plain : fractional);
   }
 };
 

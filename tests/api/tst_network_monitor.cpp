@@ -59,11 +59,11 @@ class NetworkMonitorTest : public QObject {
 
     QStringList posts;
     QObject context;
-    for (const QString& name : {Notifications::networkDidBecomeAvailable, Notifications::networkDidBecomeUnavailable})
+    for (const QString& name : {notifications::networkDidBecomeAvailable, notifications::networkDidBecomeUnavailable})
       NotificationCenter::defaultCenter().observe(name, &context, [&posts, &monitor, finalConnected](const Notification& n) {
         // Observers see the new values already in place.
         Q_UNUSED(finalConnected);
-        QCOMPARE(monitor.isConnected(), n.name == Notifications::networkDidBecomeAvailable);
+        QCOMPARE(monitor.isConnected(), n.name == notifications::networkDidBecomeAvailable);
         posts << n.name;
       });
     QSignalSpy changes(&monitor, &NetworkMonitor::changed);
@@ -84,7 +84,7 @@ class NetworkMonitorTest : public QObject {
     };
     QStringList posts;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::networkDidBecomeUnavailable, &context,
+    NotificationCenter::defaultCenter().observe(notifications::networkDidBecomeUnavailable, &context,
                                                 [&posts](const Notification& n) { posts << n.name; });
     NetworkMonitor monitor(std::make_unique<Silent>());
     QTest::qWait(50);

@@ -323,7 +323,7 @@ class AppEndToEndTest : public QObject {
     // Ctrl+N and the settings window.
     int newChats = 0;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification&) { ++newChats; });
+    NotificationCenter::defaultCenter().observe(notifications::newChat, &context, [&](const Notification&) { ++newChats; });
     QTest::keyClick(w.window, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(newChats, 1);
     QTest::keyClick(w.window, Qt::Key_Comma, Qt::ControlModifier);

@@ -15,11 +15,11 @@
 #include "platform/DesktopNotifications.h"
 #include "app/RootRouter.h"
 #include "app/SingleInstance.h"
-#include "app/WindowComposition.h"
+#include "window/WindowComposition.h"
 #include "chat/ChatRecords.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/MainWindowController.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 #include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
 #include "chat/ChatService.h"
@@ -180,7 +180,7 @@ class AppRootTest : public QObject {
     QCOMPARE(router.screen(), Screen::Offline);
 
     // Still offline: "network available" retries and comes back to the offline screen.
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QCOMPARE(router.screen(), Screen::SignIn);  // during the check
     QVERIFY(test::spinUntil([&] { return router.screen() == Screen::Offline; }, 15000));
 
@@ -188,14 +188,14 @@ class AppRootTest : public QObject {
     StandInServer late;
     QVERIFY(late.listen(port));
     standin::installAuthService(late);
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QVERIFY(test::spinUntil([&] { return late.requestsTo(QStringLiteral("/user")).size() == 1; }));
     QVERIFY(test::spinUntil([&] { return !f.shell->auth()->isLoading() && router.screen() == Screen::SignIn; }));
     QTest::qWait(100);
     QCOMPARE(router.screen(), Screen::SignIn);
 
     // Away from the offline screen the notification starts nothing.
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QTest::qWait(200);
     QCOMPARE(late.requestsTo(QStringLiteral("/user")).size(), 1);
   }
@@ -426,7 +426,7 @@ class AppRootTest : public QObject {
     f.make(server.apiBaseURL(), false);
     int posted = 0;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification& n) {
+    NotificationCenter::defaultCenter().observe(notifications::newChat, &context, [&](const Notification& n) {
       ++posted;
       QVERIFY(!n.object.isValid());
       QVERIFY(n.userInfo.isEmpty());
@@ -472,7 +472,7 @@ class AppRootTest : public QObject {
     f.make(server.apiBaseURL(), false);
     int posted = 0;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::newChat, &context, [&](const Notification&) { ++posted; });
+    NotificationCenter::defaultCenter().observe(notifications::newChat, &context, [&](const Notification&) { ++posted; });
     QQmlApplicationEngine engine;
     QSignalSpy quit(&engine, &QQmlEngine::quit);
     loadMainWindow(engine, *f.shell);

@@ -243,9 +243,9 @@ class AppShellTest : public QObject {
     DeepLinkHandler links;
     QVariantMap posted;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::agentSessionCompleted, &context,
+    NotificationCenter::defaultCenter().observe(notifications::agentSessionCompleted, &context,
                                                 [&posted](const Notification& n) { posted = n.userInfo; });
-    TaskNotificationRouting::handleTap(userInfo, links);
+    tasknotificationrouting::handleTap(userInfo, links);
     QCOMPARE(links.pendingChatIdValue(), pending);
     QCOMPARE(!posted.isEmpty(), agentPosted);
     if (agentPosted) {
@@ -298,7 +298,7 @@ class AppShellTest : public QObject {
     QFETCH(QString, path);
     QFETCH(bool, alreadyMoved);
     QFETCH(bool, offer);
-    QCOMPARE(AppMover::wouldOffer(path, QStringLiteral("/home/u"), alreadyMoved), offer);
+    QCOMPARE(appmover::wouldOffer(path, QStringLiteral("/home/u"), alreadyMoved), offer);
   }
 
   void dictationSetup() {
@@ -317,9 +317,9 @@ class AppShellTest : public QObject {
     const QString victim = dir.path() + QStringLiteral("/keep-me");
     QVERIFY(QDir().mkpath(victim));
     auto defaults = freshDefaults(QStringLiteral("mover"));
-    defaults->set(AppMover::pendingCleanupKey, victim);
-    AppMover::moveToApplicationsIfNeeded(*defaults, QStringLiteral("/usr/lib/zorva"), QStringLiteral("/home/u"));
-    QVERIFY(!defaults->contains(AppMover::pendingCleanupKey));
+    defaults->set(appmover::pendingCleanupKey, victim);
+    appmover::moveToApplicationsIfNeeded(*defaults, QStringLiteral("/usr/lib/zorva"), QStringLiteral("/home/u"));
+    QVERIFY(!defaults->contains(appmover::pendingCleanupKey));
     QTest::qWait(50);
     QVERIFY(QFileInfo::exists(victim));
   }

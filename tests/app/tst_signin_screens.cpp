@@ -8,7 +8,7 @@
 #include "StandInServer.h"
 #include "app/ResendCountdown.h"
 #include "designsystem/Palette.h"
-#include "auth/LoginFlow.h"
+#include "app/LoginFlow.h"
 #include "chat/ChatService.h"
 #include "platform/Appearance.h"
 #include "support/QuickTestSupport.h"

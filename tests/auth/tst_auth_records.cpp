@@ -257,25 +257,25 @@ class AuthRecordsTest : public QObject {
     for (int i = 0; i < 16; ++i) low.append(char(i));
     QByteArray mixed;
     for (int i = 0; i < 16; ++i) mixed.append(char(i % 2 ? 63 : 64));
-    QCOMPARE(AppleNonce::randomNonceString(4, scriptedBytes({QByteArray(), high, low}, &draws)), QStringLiteral("0123"));
+    QCOMPARE(applenonce::randomNonceString(4, scriptedBytes({QByteArray(), high, low}, &draws)), QStringLiteral("0123"));
     QCOMPARE(draws, 3);
     draws = 0;
-    QCOMPARE(AppleNonce::randomNonceString(10, scriptedBytes({mixed, low}, &draws)),
+    QCOMPARE(applenonce::randomNonceString(10, scriptedBytes({mixed, low}, &draws)),
              QString(8, QLatin1Char('_')) + QStringLiteral("01"));
     QCOMPARE(draws, 2);
-    QCOMPARE(AppleNonce::randomNonceString(0), QString());
-    QCOMPARE(AppleNonce::randomNonceString(-5), QString());
-    QCOMPARE(AppleNonce::alphabet.size(), 64);
-    QVERIFY(!AppleNonce::alphabet.contains(QLatin1Char('W')));
-    const QString nonce = AppleNonce::randomNonceString(32);
+    QCOMPARE(applenonce::randomNonceString(0), QString());
+    QCOMPARE(applenonce::randomNonceString(-5), QString());
+    QCOMPARE(applenonce::alphabet.size(), 64);
+    QVERIFY(!applenonce::alphabet.contains(QLatin1Char('W')));
+    const QString nonce = applenonce::randomNonceString(32);
     QCOMPARE(nonce.size(), 32);
-    for (QChar c : nonce) QVERIFY(AppleNonce::alphabet.contains(c));
+    for (QChar c : nonce) QVERIFY(applenonce::alphabet.contains(c));
   }
 
   void sha256Hex() {
-    QCOMPARE(AppleNonce::sha256(QString()),
+    QCOMPARE(applenonce::sha256(QString()),
              QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-    QCOMPARE(AppleNonce::sha256(QStringLiteral("abc")),
+    QCOMPARE(applenonce::sha256(QStringLiteral("abc")),
              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
   }
 

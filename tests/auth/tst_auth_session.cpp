@@ -5,8 +5,8 @@
 #include "api/APIError.h"
 #include "app/AuthViewModel.h"
 #include "chat/ChatService.h"
-#include "chat/DataCacheManager.h"
-#include "media/MediaPrefetchService.h"
+#include "cache/DataCacheManager.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/AppInfo.h"
 #include "platform/NotificationCenter.h"
@@ -84,7 +84,7 @@ class AuthSessionTest : public QObject {
     QJsonObject info{{QStringLiteral("ZorvaAPIBaseURL"),
                       QStringLiteral("http://127.0.0.1:%1/api/v1").arg(closedPort())}};
     refusedClient = std::make_unique<APIClient>(AppInfo(info), SecretStore::system(), UserDefaults::standard());
-    NotificationCenter::defaultCenter().observe(Notifications::organizationDidChange, this,
+    NotificationCenter::defaultCenter().observe(notifications::organizationDidChange, this,
                                                 [this](const Notification&) { ++orgNotifications; });
   }
 

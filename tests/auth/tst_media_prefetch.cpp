@@ -1,7 +1,7 @@
 // The once-per-sign-in prefetch: its flag, its held task, its log lines and
 // its cancellation at sign-out.
 #include "api/Cancellation.h"
-#include "media/MediaPrefetchService.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "api/APIClient.h"
 #include "app/AuthViewModel.h"
 #include "auth/AppleNonce.h"
-#include "auth/LoginFlow.h"
+#include "app/LoginFlow.h"
 #include "auth/SocialAuthService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/SecretStore.h"
@@ -266,7 +266,7 @@ class WebSignInTest : public QObject {
     test::wait(f.flow->handleAppleSignIn({QStringLiteral("a.b.c"), QStringLiteral("001")}));
     const auto sent = server.requestsTo(QStringLiteral("/auth/apple"));
     QCOMPARE(sent.size(), 2);
-    QCOMPARE(jsonOf(sent[0].body).value(QStringLiteral("nonce")).toString(), AppleNonce::sha256(QStringLiteral("raw")));
+    QCOMPARE(jsonOf(sent[0].body).value(QStringLiteral("nonce")).toString(), applenonce::sha256(QStringLiteral("raw")));
     QVERIFY(!jsonOf(sent[1].body).contains(QStringLiteral("nonce")));
   }
 

@@ -422,7 +422,7 @@ class ChatConnectionTest : public QObject {
     service->sendMessage(1, QStringLiteral("личное"), {}, {});
     service->disconnect();
     QCOMPARE(service->pendingFrameCount(), 1);
-    NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+    NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
     QCOMPARE(service->pendingFrameCount(), 0);
   }
 

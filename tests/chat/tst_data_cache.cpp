@@ -2,7 +2,7 @@
 // with a fake clock, and the storage summary's sizes and texts.
 #include "ChatTestSupport.h"
 #include "StandInServer.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "media/MediaCaches.h"
 #include "platform/KeyValueDatabase.h"
 #include "platform/UserDefaults.h"
@@ -391,7 +391,7 @@ class DataCacheTest : public QObject {
     m.content = QList<MessageContent>{MessageContent::image(url), MessageContent::text(QStringLiteral("x")),
                                       MessageContent::image(url), MessageContent::image(QStringLiteral("file:///etc/passwd"))};
     test::LogCapture log;
-    ImageCache::shared().prefetchImages({m});
+    ImageCache::shared().prefetchImages(imageLinks({m}));
     QVERIFY(log.lines().contains(QStringLiteral("📦 [ImageCache] Prefetching 3 images")));
     const QString path = ImageCache::shared().diskPath(QUrl(url));
     QVERIFY(spinUntil([&] { return QFile::exists(path); }));
@@ -399,7 +399,7 @@ class DataCacheTest : public QObject {
     QCOMPARE(server.requests().size(), 1);  // the duplicate shares the one fetch
     QCOMPARE(ImageCache::diskKey(QUrl(url)).size(), 64);
     log.clear();
-    ImageCache::shared().prefetchImages({message(2)});
+    ImageCache::shared().prefetchImages(imageLinks({message(2)}));
     QVERIFY(log.lines().isEmpty());  // no images, no line
   }
 };

@@ -63,7 +63,7 @@ class FileTypesTest : public QObject {
     QFETCH(K, kind);
     QFETCH(FileTypeCategory, category);
     QFETCH(QString, message);
-    const auto result = SupportedFileTypes::validateFile(name, size, mime.isEmpty() ? std::nullopt : std::optional(mime), aiPlus);
+    const auto result = supportedfiletypes::validateFile(name, size, mime.isEmpty() ? std::nullopt : std::optional(mime), aiPlus);
     QCOMPARE(result.kind, kind);
     QCOMPARE(result.isValid(), kind == K::valid);
     if (kind == K::valid) {
@@ -94,36 +94,36 @@ class FileTypesTest : public QObject {
     QFETCH(FileTypeCategory, category);
     QFETCH(QString, extension);
     QFETCH(QString, icon);
-    QCOMPARE(SupportedFileTypes::getIconName(category, extension == QLatin1String("-") ? std::nullopt : std::optional(extension)), icon);
+    QCOMPARE(supportedfiletypes::getIconName(category, extension == QLatin1String("-") ? std::nullopt : std::optional(extension)), icon);
   }
 
   void mimeTypes() {
-    QCOMPARE(SupportedFileTypes::preferredMIMEType(QStringLiteral("a.PNG")), QStringLiteral("image/png"));
-    QCOMPARE(SupportedFileTypes::preferredMIMEType(QStringLiteral("a.pdf")), QStringLiteral("application/pdf"));
-    QCOMPARE(SupportedFileTypes::preferredMIMEType(QStringLiteral("a.zzqx")), QStringLiteral("application/octet-stream"));
-    QCOMPARE(SupportedFileTypes::preferredMIMEType(QStringLiteral("Makefile")), QStringLiteral("application/octet-stream"));
-    QVERIFY(!SupportedFileTypes::preferredMIMEType(QStringLiteral("x.swift")).isEmpty());
+    QCOMPARE(supportedfiletypes::preferredMIMEType(QStringLiteral("a.PNG")), QStringLiteral("image/png"));
+    QCOMPARE(supportedfiletypes::preferredMIMEType(QStringLiteral("a.pdf")), QStringLiteral("application/pdf"));
+    QCOMPARE(supportedfiletypes::preferredMIMEType(QStringLiteral("a.zzqx")), QStringLiteral("application/octet-stream"));
+    QCOMPARE(supportedfiletypes::preferredMIMEType(QStringLiteral("Makefile")), QStringLiteral("application/octet-stream"));
+    QVERIFY(!supportedfiletypes::preferredMIMEType(QStringLiteral("x.swift")).isEmpty());
   }
 
   void extensionSupport() {
-    QVERIFY(!SupportedFileTypes::isExtensionSupported(QStringLiteral("song.mp3"), false));
-    QVERIFY(SupportedFileTypes::isExtensionSupported(QStringLiteral("song.mp3"), true));
-    QVERIFY(SupportedFileTypes::isExtensionSupported(QStringLiteral("x.TSX"), false));
-    QCOMPARE(SupportedFileTypes::getExtension(QStringLiteral("dir.v2/archive.tar.GZ")), QStringLiteral("gz"));
-    QCOMPARE(SupportedFileTypes::getExtension(QStringLiteral("dir.v2/README")), QString());
-    QCOMPARE(SupportedFileTypes::imageExtensions().size(), 10);
-    QCOMPARE(SupportedFileTypes::videoExtensions().size(), 9);
-    QCOMPARE(SupportedFileTypes::audioExtensions().size(), 6);
-    QCOMPARE(SupportedFileTypes::documentExtensions().size(), 17);
-    QCOMPARE(SupportedFileTypes::codeExtensions().size(), 54);
-    QCOMPARE(SupportedFileTypes::configExtensions().size(), 38);
+    QVERIFY(!supportedfiletypes::isExtensionSupported(QStringLiteral("song.mp3"), false));
+    QVERIFY(supportedfiletypes::isExtensionSupported(QStringLiteral("song.mp3"), true));
+    QVERIFY(supportedfiletypes::isExtensionSupported(QStringLiteral("x.TSX"), false));
+    QCOMPARE(supportedfiletypes::getExtension(QStringLiteral("dir.v2/archive.tar.GZ")), QStringLiteral("gz"));
+    QCOMPARE(supportedfiletypes::getExtension(QStringLiteral("dir.v2/README")), QString());
+    QCOMPARE(supportedfiletypes::imageExtensions().size(), 10);
+    QCOMPARE(supportedfiletypes::videoExtensions().size(), 9);
+    QCOMPARE(supportedfiletypes::audioExtensions().size(), 6);
+    QCOMPARE(supportedfiletypes::documentExtensions().size(), 17);
+    QCOMPARE(supportedfiletypes::codeExtensions().size(), 54);
+    QCOMPARE(supportedfiletypes::configExtensions().size(), 38);
   }
 
   void attachments() {
     ChatFileAttachment a;
     a.filename = QStringLiteral("report.xlsx");
     a.fileSize = 1536;
-    a.category = SupportedFileTypes::getCategory(a.filename, std::nullopt);
+    a.category = supportedfiletypes::getCategory(a.filename, std::nullopt);
     ChatFileAttachment b = a;
     b.id = QUuid::createUuid();
     QVERIFY(!(a == b));  // same name, different files

@@ -11,7 +11,7 @@
 #include "api/APIClient.h"
 #include "platform/Clock.h"
 #include "chat/ChatService.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "chat/GenerationStateManager.h"
 #include "chat/ChatTransport.h"
 #include "chatviewmodel/ChatViewModel.h"

@@ -139,7 +139,7 @@ class ChatViewModelLifecycleTest : public QObject {
     backend.calls.clear();
 
     test::LogCapture log;
-    NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+    NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
     QVERIFY(spinUntil([&] { return log.contains(QStringLiteral("🏢 [ChatViewModel] Organization switch complete")); }));
     QCOMPARE(backend.calls, QStringList({"disconnect(messages=0, chats=0, active=0, generating=0, cached=0)", "getChats", "connect"}));
     QCOMPARE(vm.currentInput(), QString());
@@ -272,7 +272,7 @@ class ChatViewModelLifecycleTest : public QObject {
     vm->setMessages({ChatMessage{}});
     QList<QVariantMap> deleted;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::projectChatDeleted, &context,
+    NotificationCenter::defaultCenter().observe(notifications::projectChatDeleted, &context,
                                                 [&](const Notification& n) { deleted << n.userInfo; });
     test::wait(vm->deleteChat(vm->chats().at(vm->chatsModel()->indexOfId(a))));
     QVERIFY(vm->hasActiveChat());

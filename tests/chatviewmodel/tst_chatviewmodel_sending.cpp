@@ -5,7 +5,7 @@
 
 #include "chatviewmodel/AttachmentStaging.h"
 #include "api/HttpTransfer.h"
-#include "chatviewmodel/AttachmentUpload.h"
+#include "chat/AttachmentUpload.h"
 
 #include <QDir>
 #include <QFile>

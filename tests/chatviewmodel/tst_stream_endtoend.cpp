@@ -4,7 +4,7 @@
 #include "StreamTestSupport.h"
 
 #include "app/ReviewManager.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "chat/GenerationStateManager.h"
 #include "platform/NotificationCenter.h"
 
@@ -49,7 +49,7 @@ class StreamEndToEndTest : public QObject {
     f.scripts->use(answer);
     int completions = 0;
     const auto observer = NotificationCenter::defaultCenter().observe(
-        Notifications::didCompleteAIResponse, f.vm.get(), [&completions](const Notification&) { ++completions; });
+        notifications::didCompleteAIResponse, f.vm.get(), [&completions](const Notification&) { ++completions; });
     const qint64 reviewCount = UserDefaults::standard().integer(ReviewManager::messageCountKey).value_or(0);
 
     wait(f.vm->sendMessage(QStringLiteral("Вопрос")));
@@ -207,7 +207,7 @@ class StreamEndToEndTest : public QObject {
     wait(f.vm->selectChat(a));
     f.beginAnswer(a.id);
     f.send(SocketEvent::textChunk(QStringLiteral("Начало")));
-    NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+    NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
     QVERIFY(spinUntil([&] { return f.vm->messages().isEmpty(); }));
     QVERIFY(!f.handler().isGenerationOpen());
     QVERIFY(f.vm->activeGenerationChats().isEmpty());

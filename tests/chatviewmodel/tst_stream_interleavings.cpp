@@ -6,7 +6,7 @@
 // and nothing is cached for a deleted chat.
 #include "StreamTestSupport.h"
 
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "platform/NotificationCenter.h"
 
 #include <QJsonDocument>
@@ -160,7 +160,7 @@ class StreamInterleavingsTest : public QObject {
         answerGone = true;
         break;
       case Action::organizationSwitch:
-        NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+        NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
         QVERIFY(spinUntil([&] { return f.vm->messages().isEmpty() && !f.vm->chats().isEmpty(); }));
         QVERIFY(!f.vm->isGenerating());
         answerGone = true;

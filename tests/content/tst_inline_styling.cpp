@@ -25,7 +25,7 @@
 using namespace zorva;
 using namespace zorva::content;
 using zorva::test::describe;
-using Token = SyntaxHighlighter::Token;
+using Token = syntaxhighlighter::Token;
 
 namespace {
 
@@ -245,15 +245,15 @@ void InlineStylingTest::highlighter() {
   QFETCH(QString, tokens);
   QString map(code.size(), u'.');
   const QString letters = QStringLiteral("ksnct");
-  for (const auto& span : SyntaxHighlighter::highlight(code, language))
+  for (const auto& span : syntaxhighlighter::highlight(code, language))
     for (qsizetype i = span.start; i < span.start + span.length; ++i) map[i] = letters[int(span.token)];
   QCOMPARE(map, tokens);
 }
 
 void InlineStylingTest::highlighterRuleSets() {
-  QCOMPARE(SyntaxHighlighter::ruleSetName(QStringLiteral("Python")), QStringLiteral("python"));
-  QCOMPARE(SyntaxHighlighter::ruleSetName(QStringLiteral("JSX")), QStringLiteral("javascript"));
-  QCOMPARE(SyntaxHighlighter::ruleSetName(QString()), QStringLiteral("fallback"));
+  QCOMPARE(syntaxhighlighter::ruleSetName(QStringLiteral("Python")), QStringLiteral("python"));
+  QCOMPARE(syntaxhighlighter::ruleSetName(QStringLiteral("JSX")), QStringLiteral("javascript"));
+  QCOMPARE(syntaxhighlighter::ruleSetName(QString()), QStringLiteral("fallback"));
   // Keywords are bold; the rest keeps the 14-pixel monospaced base.
   QTextDocument doc;
   fillCode(doc, QStringLiteral("let x = 42"), QStringLiteral("swift"), colors);

@@ -11,7 +11,7 @@
 #include "StandInServer.h"
 #include "git/GitHubAuthService.h"
 #include "gitui/CloneSheets.h"
-#include "sidebar/SidebarSeams.h"
+#include "platform/FolderPicker.h"
 #include "support/TestSupport.h"
 
 using namespace zorva;

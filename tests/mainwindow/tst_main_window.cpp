@@ -127,7 +127,7 @@ class MainWindowTest : public QObject {
     w->appear();
     QVERIFY(spinUntil([&] { return f.log.contains(QStringLiteral("getChats")); }));
     if (event == QLatin1String("forced")) wait(w->bootstrapChatDataIfNeeded(true));
-    if (event == QLatin1String("network")) NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    if (event == QLatin1String("network")) NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     if (event == QLatin1String("signIn")) f.session->setAuthenticated(true);
     if (event == QLatin1String("disappear") || event == QLatin1String("reappear")) w->disappear();
     if (event == QLatin1String("reappear")) w->appear();
@@ -183,9 +183,9 @@ class MainWindowTest : public QObject {
     f.session->checkSucceeds = checkSucceeds;
     auto w = f.makeWindow();
     auto& center = NotificationCenter::defaultCenter();
-    if (trigger == QLatin1String("network")) center.post(Notifications::networkDidBecomeAvailable);
+    if (trigger == QLatin1String("network")) center.post(notifications::networkDidBecomeAvailable);
     if (trigger == QLatin1String("signIn")) f.session->setAuthenticated(true);
-    if (trigger == QLatin1String("answer")) center.post(Notifications::didCompleteAIResponse);
+    if (trigger == QLatin1String("answer")) center.post(notifications::didCompleteAIResponse);
     QVERIFY(spinUntil([&] { return f.log.size() >= expected.size(); }));
     QTest::qWait(100);
     QCOMPARE(f.log, expected);
@@ -201,7 +201,7 @@ class MainWindowTest : public QObject {
     f.backend->hold();
     w->appear();
     QVERIFY(spinUntil([&] { return f.log.contains(QStringLiteral("getChats")); }));
-    NotificationCenter::defaultCenter().post(Notifications::networkDidBecomeAvailable);
+    NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QVERIFY(spinUntil([&] { return f.log.contains(QStringLiteral("disconnect")); }));
     f.backend->release();
     bootstrapped(*w);
@@ -268,10 +268,10 @@ class MainWindowTest : public QObject {
     QVERIFY(UserDefaults::standard().boolean(WindowSheets::hasSeenAgentOnboardingKey).value_or(false));
     // The notifications raise the tours without their tests.
     w->setSelectedSection(SidebarSection::Chats);
-    NotificationCenter::defaultCenter().post(Notifications::showAgentOnboarding);
+    NotificationCenter::defaultCenter().post(notifications::showAgentOnboarding);
     QCOMPARE(w->selectedSection(), SidebarSection::Agent);
     QVERIFY(w->sheets()->showingAgentOnboarding());
-    NotificationCenter::defaultCenter().post(Notifications::showAppOnboarding);
+    NotificationCenter::defaultCenter().post(notifications::showAppOnboarding);
     QVERIFY(w->sheets()->showingAppOnboarding());
   }
 
@@ -545,7 +545,7 @@ class MainWindowTest : public QObject {
   void menuNewChatStartsANewChat() {
     auto w = f.makeWindow();
     w->chat()->setCurrentInput(QStringLiteral("черновик"));
-    NotificationCenter::defaultCenter().post(Notifications::newChat);
+    NotificationCenter::defaultCenter().post(notifications::newChat);
     QVERIFY(w->chat()->currentInput().isEmpty());
   }
 };

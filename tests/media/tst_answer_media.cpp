@@ -5,8 +5,8 @@
 // ends, while the media file cache fills.
 #include "StandInServer.h"
 #include "media/ImageStore.h"
-#include "media/ImageViewer.h"
 #include "media/MediaCaches.h"
+#include "mediaviewmodel/ImageViewer.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestVideo.h"
 #include "support/WebEngineTestSupport.h"

@@ -6,15 +6,15 @@
 #include "StandInServer.h"
 #include "api/APIClient.h"
 #include "api/Cancellation.h"
+#include "cache/DataCacheManager.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
-#include "chat/DataCacheManager.h"
 #include "media/CachedImage.h"
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
-#include "media/MediaPrefetchService.h"
 #include "media/MediaService.h"
 #include "media/MediaStream.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "platform/AppInfo.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -435,7 +435,7 @@ class MediaCachesTest : public QObject {
                                       MessageContent::image(url), MessageContent::image(QStringLiteral("file:///etc/passwd")),
                                       MessageContent::image(QStringLiteral("::not a url"))};
     test::LogCapture log;
-    ImageCache::shared().prefetchImages({m});
+    ImageCache::shared().prefetchImages(imageLinks({m}));
     QVERIFY(log.contains(QStringLiteral("📦 [ImageCache] Prefetching 3 images")));
     QVERIFY(test::spinUntil([&] { return !ImageCache::shared().memoryImage(QUrl(url)).isNull(); }));
     QCOMPARE(requestsTo(server, QStringLiteral("/p/1.png")), 1);

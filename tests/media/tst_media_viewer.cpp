@@ -3,7 +3,7 @@
 // loads), and the saver's names and writes.
 #include "StandInServer.h"
 #include "media/ImageSaver.h"
-#include "media/ImageViewer.h"
+#include "mediaviewmodel/ImageViewer.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"

@@ -3,7 +3,7 @@
 // in build/screenshots), with what they show for the states that matter and
 // their keyboard use.
 #include "StandInServer.h"
-#include "media/ImageViewer.h"
+#include "mediaviewmodel/ImageViewer.h"
 #include "platform/Appearance.h"
 #include "support/TestSupport.h"
 

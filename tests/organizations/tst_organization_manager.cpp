@@ -37,7 +37,7 @@ class OrganizationManagerTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    NotificationCenter::defaultCenter().observe(Notifications::organizationDidChange, this, [this](const Notification&) {
+    NotificationCenter::defaultCenter().observe(notifications::organizationDidChange, this, [this](const Notification&) {
       ++posts;
       keyWhenPosted = defaults->string(QStringLiteral("currentOrganizationId")).value_or(QStringLiteral("<none>"));
     });
@@ -111,7 +111,7 @@ class OrganizationManagerTest : public QObject {
       if (spec != QLatin1String("nolist"))
         for (const QString& item : spec.split(QLatin1Char(',')))
           memberships.append({item.section(QLatin1Char('='), 0, 0), item.section(QLatin1Char('='), 1)});
-      const bool kept = m->validateAccess(userWith(memberships, spec != QLatin1String("nolist")));
+      const bool kept = m->validateAccess(userWith(memberships, spec != QLatin1String("nolist")).validOrganizations());
       QCOMPARE(kept, end == start);
       QCOMPARE(log.contains(QStringLiteral("⚠️ [OrganizationManager] User no longer has access to org a, switching to personal")),
                !kept);
@@ -157,11 +157,11 @@ class OrganizationManagerTest : public QObject {
 
   void activeOrganization() {
     auto m = make(QStringLiteral("a"));
-    QCOMPARE(m->getActiveOrganization(userWith({{"b", "OWNER"}, {"a", "ADMIN"}}))->organization.name, QStringLiteral("Org a"));
-    QVERIFY(!m->getActiveOrganization(userWith({{"a", "INVITED"}})));
+    QCOMPARE(m->getActiveOrganization(userWith({{"b", "OWNER"}, {"a", "ADMIN"}}).validOrganizations())->organization.name, QStringLiteral("Org a"));
+    QVERIFY(!m->getActiveOrganization(userWith({{"a", "INVITED"}}).validOrganizations()));
     QCOMPARE(m->currentOrganizationIdText(), QStringLiteral("a"));  // no fallback here
     m->reset();
-    QVERIFY(!m->getActiveOrganization(userWith({{"a", "OWNER"}})));
+    QVERIFY(!m->getActiveOrganization(userWith({{"a", "OWNER"}}).validOrganizations()));
     QCOMPARE(posts, 0);
   }
 

@@ -9,11 +9,11 @@
 #include "ProjectsServiceStandIn.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "platform/AppInfo.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"

@@ -5,10 +5,10 @@
 #include "api/APIClient.h"
 #include "platform/UserDefaults.h"
 #include "projects/ProjectCalls.h"
-#include "projects/ProjectDetailController.h"
-#include "projects/ProjectListModel.h"
-#include "projects/ProjectPresentation.h"
 #include "projects/ProjectRecords.h"
+#include "projectsviewmodel/ProjectDetailController.h"
+#include "projectsviewmodel/ProjectListModel.h"
+#include "projectsviewmodel/ProjectPresentation.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>

@@ -8,7 +8,7 @@
 #include "chat/ChatTransport.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "projects/ProjectDetailController.h"
+#include "projectsviewmodel/ProjectDetailController.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -249,26 +249,26 @@ class ProjectsViewModelTest : public QObject {
     [[maybe_unused]] auto pending = vm->loadProjectChats(7);  // the page of project 7 shows its cached chats
     auto& center = NotificationCenter::defaultCenter();
 
-    center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(3, 7).toJson().toVariantMap()}});
+    center.post(notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(3, 7).toJson().toVariantMap()}});
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>{1});  // never inside the post
     settle();
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3, 1}));
     // The sidebar's folder of the project lists it too.
     QCOMPARE(chatIds(vm->chatsByProjectId().value(7)), QList<qint64>({3, 1}));
-    center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(4, 8).toJson().toVariantMap()}});
+    center.post(notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(4, 8).toJson().toVariantMap()}});
     settle();
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3, 1}));  // another project: not the open list
     QCOMPARE(chatIds(*f.cache->getCachedProjectChats(8)), QList<qint64>({4, 2}));
     QCOMPARE(chatIds(vm->chatsByProjectId().value(8)), QList<qint64>({4, 2}));
     // Ignored: a chat outside projects, a foreign value, no value.
-    center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(5, std::nullopt).toJson().toVariantMap()}});
-    center.post(Notifications::projectChatCreated, {}, {{QStringLiteral("chat"), QStringLiteral("x")}});
-    center.post(Notifications::projectChatDeleted, {}, {{QStringLiteral("chatId"), QStringLiteral("3")}});
-    center.post(Notifications::projectChatDeleted, {}, {{QStringLiteral("chatId"), QVariant::fromValue(qint64(999))}});
+    center.post(notifications::projectChatCreated, {}, {{QStringLiteral("chat"), chat(5, std::nullopt).toJson().toVariantMap()}});
+    center.post(notifications::projectChatCreated, {}, {{QStringLiteral("chat"), QStringLiteral("x")}});
+    center.post(notifications::projectChatDeleted, {}, {{QStringLiteral("chatId"), QStringLiteral("3")}});
+    center.post(notifications::projectChatDeleted, {}, {{QStringLiteral("chatId"), QVariant::fromValue(qint64(999))}});
     settle();
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3, 1}));
 
-    center.post(Notifications::projectChatDeleted, {}, {{QStringLiteral("chatId"), QVariant::fromValue(qint64(1))}});
+    center.post(notifications::projectChatDeleted, {}, {{QStringLiteral("chatId"), QVariant::fromValue(qint64(1))}});
     settle();
     QCOMPARE(chatIds(vm->projectChats()), QList<qint64>({3}));
     QCOMPARE(chatIds(*f.cache->getCachedProjectChats(7)), QList<qint64>({3}));
@@ -403,7 +403,7 @@ class ProjectsViewModelTest : public QObject {
     };
     auto inFlight = inFlightBody();
     ProjectsFixture::setOrganization(QStringLiteral("abc"));
-    NotificationCenter::defaultCenter().post(Notifications::organizationDidChange);
+    NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
     settle();
     // Emptied at once; the selected project stays.
     QVERIFY(vm->projects().isEmpty() || names(vm->projects()) == QStringList{"Командный"});
@@ -520,7 +520,7 @@ class ProjectsViewModelTest : public QObject {
 
     QList<qint64> deleted;
     QObject context;
-    NotificationCenter::defaultCenter().observe(Notifications::projectChatDeleted, &context,
+    NotificationCenter::defaultCenter().observe(notifications::projectChatDeleted, &context,
                                                 [&](const Notification& n) { deleted << n.userInfo.value("chatId").toLongLong(); });
     f.chat->addChat(QStringLiteral("x"));
     Chat missing = vm->projectChats().first();

@@ -6,7 +6,7 @@
 // at its cap; the previews go when the caches are cleared and at sign-out.
 #include "PdfFixture.h"
 #include "api/FileDownload.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "chat/FilePreviewCache.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "platform/Clock.h"

@@ -2,8 +2,8 @@
 // pinned after a send, which view each part becomes, and that a streamed
 // chunk reaches the view as one changed item.
 #include "chatviewmodel/ChatMessageListModel.h"
-#include "transcript/MessagePartsModel.h"
-#include "transcript/PartViews.h"
+#include "chatviewmodel/MessagePartsModel.h"
+#include "chatviewmodel/PartViews.h"
 #include "transcript/ThinkingText.h"
 #include "transcript/TranscriptScroll.h"
 

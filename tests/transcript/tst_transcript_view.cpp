@@ -10,10 +10,10 @@
 #include "../chatviewmodel/StreamTestSupport.h"
 #include "PdfFixture.h"
 #include "StandInServer.h"
-#include "media/ImageViewer.h"
+#include "mediaviewmodel/ImageViewer.h"
 #include "platform/Appearance.h"
 #include "support/TestSupport.h"
-#include "transcript/MessagePartsModel.h"
+#include "chatviewmodel/MessagePartsModel.h"
 #include "transcript/TranscriptScroller.h"
 #include "TranscriptWindowStandIn.h"
 

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     total += blockSize(b);
     for (const InlineRun& r : parseInlineMarkdown(stripUnclosedMarkers(b.content))) check(r.text.size() <= b.content.size());
     for (const TextPart& p : parseInlineLatex(b.content)) check(p.content.size() <= b.content.size() + 1);
-    if (b.kind == Block::Kind::codeBlock) SyntaxHighlighter::highlight(b.code, b.language.value_or(QString()));
+    if (b.kind == Block::Kind::codeBlock) syntaxhighlighter::highlight(b.code, b.language.value_or(QString()));
     for (const QString& h : b.headers) check(cleanTableCellLatex(h).size() <= h.size());
   }
   check(total <= 2 * cleaned.text.size() + 16);

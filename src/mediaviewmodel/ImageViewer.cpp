@@ -1,4 +1,4 @@
-#include "media/ImageViewer.h"
+#include "mediaviewmodel/ImageViewer.h"
 
 #include "chatviewmodel/ChatViewModel.h"
 #include "media/MediaCaches.h"

@@ -1,4 +1,4 @@
-#include "app/WindowComposition.h"
+#include "window/WindowComposition.h"
 
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
@@ -7,7 +7,7 @@
 #include "app/ReviewManager.h"
 #include "git/GitHubAuthService.h"
 #include "mainwindow/MainWindowController.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 #include "sidebar/ProjectsViewModelSource.h"
 #include "sidebar/SidebarController.h"
 

@@ -1,6 +1,6 @@
-#include "projects/ProjectListModel.h"
+#include "projectsviewmodel/ProjectListModel.h"
 
-#include "projects/ProjectPresentation.h"
+#include "projectsviewmodel/ProjectPresentation.h"
 
 #include <algorithm>
 

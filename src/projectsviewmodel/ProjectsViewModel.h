@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chatviewmodel/ChatListModel.h"
-#include "projects/ProjectListModel.h"
 #include "projects/ProjectRecords.h"
+#include "projectsviewmodel/ProjectListModel.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "transcript/PartViews.h"
+#include "chatviewmodel/PartViews.h"
 
 namespace zorva::transcript {
 

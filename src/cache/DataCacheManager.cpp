@@ -1,4 +1,4 @@
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 
 #include "api/APIClient.h"
 #include "chat/FilePreviewCache.h"
@@ -89,7 +89,7 @@ void DataCacheManager::moveEntriesFromSettings() {
   database_.setMany(moved);
   for (const QString& key : keys) defaults_.remove(key);
   defaults_.sync();
-  logLine(QStringLiteral("📦 [DataCacheManager] Moved %1 cached lists out of the settings file").arg(moved.size()));
+  logLine(u"📦 [DataCacheManager] Moved %1 cached lists out of the settings file", moved.size());
 }
 
 QString DataCacheManager::currentOrgSuffix() const {
@@ -127,11 +127,11 @@ std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const
 
 void DataCacheManager::loadPersistedData() {
   if (auto projects = loadFromDisk<Project>(projectsKey())) {
-    logLine(QStringLiteral("📦 [DataCacheManager] Loaded %1 persisted projects").arg(projects->size()));
+    logLine(u"📦 [DataCacheManager] Loaded %1 persisted projects", projects->size());
     projectsCache_.insert(projectsKey(), new QList<Project>(*projects));
   }
   if (auto chats = loadFromDisk<Chat>(chatsKey())) {
-    logLine(QStringLiteral("📦 [DataCacheManager] Loaded %1 persisted chats").arg(chats->size()));
+    logLine(u"📦 [DataCacheManager] Loaded %1 persisted chats", chats->size());
     chatsCache_.insert(chatsKey(), new QList<Chat>(*chats));
   }
 }
@@ -152,7 +152,7 @@ void DataCacheManager::cacheProjects(const QList<Project>& projects) {
   projectsCache_.insert(projectsKey(), new QList<Project>(projects));
   projectsLastFetch_ = clock_.now();
   saveToDisk(projects, projectsKey());
-  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 projects").arg(projects.size()));
+  logLine(u"📦 [DataCacheManager] Cached %1 projects", projects.size());
 }
 
 bool DataCacheManager::isProjectsCacheStale() const { return isStale(projectsLastFetch_); }
@@ -169,7 +169,7 @@ void DataCacheManager::cacheChats(const QList<Chat>& chats) {
   chatsCache_.insert(chatsKey(), new QList<Chat>(chats));
   chatsLastFetch_ = clock_.now();
   saveToDisk(chats, chatsKey());
-  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 chats").arg(chats.size()));
+  logLine(u"📦 [DataCacheManager] Cached %1 chats", chats.size());
 }
 
 void DataCacheManager::addChat(const Chat& chat) {
@@ -287,7 +287,7 @@ std::optional<QStringList> DataCacheManager::getCachedMediaImages() {
 
 void DataCacheManager::cacheMediaImages(const QStringList& urls) {
   saveToDisk(urls, keyPrefix + QStringLiteral("media_images_") + currentOrgSuffix());
-  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 media image URLs").arg(urls.size()));
+  logLine(u"📦 [DataCacheManager] Cached %1 media image URLs", urls.size());
 }
 
 std::optional<QStringList> DataCacheManager::getCachedMediaVideos() {
@@ -296,7 +296,7 @@ std::optional<QStringList> DataCacheManager::getCachedMediaVideos() {
 
 void DataCacheManager::cacheMediaVideos(const QStringList& urls) {
   saveToDisk(urls, keyPrefix + QStringLiteral("media_videos_") + currentOrgSuffix());
-  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 media video URLs").arg(urls.size()));
+  logLine(u"📦 [DataCacheManager] Cached %1 media video URLs", urls.size());
 }
 
 std::optional<QList<MusicTrack>> DataCacheManager::getCachedMusicTracks() {
@@ -305,7 +305,7 @@ std::optional<QList<MusicTrack>> DataCacheManager::getCachedMusicTracks() {
 
 void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
   saveToDisk(tracks, keyPrefix + QStringLiteral("media_music_") + currentOrgSuffix());
-  logLine(QStringLiteral("📦 [DataCacheManager] Cached %1 music tracks").arg(tracks.size()));
+  logLine(u"📦 [DataCacheManager] Cached %1 music tracks", tracks.size());
 }
 
 // ---- size and clearing --------------------------------------------------------------------------

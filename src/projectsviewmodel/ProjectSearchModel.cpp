@@ -1,7 +1,7 @@
-#include "projects/ProjectSearchModel.h"
+#include "projectsviewmodel/ProjectSearchModel.h"
 
-#include "projects/ProjectListModel.h"
-#include "projects/ProjectPresentation.h"
+#include "projectsviewmodel/ProjectListModel.h"
+#include "projectsviewmodel/ProjectPresentation.h"
 
 namespace zorva {
 

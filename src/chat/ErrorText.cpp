@@ -1,7 +1,7 @@
-#include "chatviewmodel/ErrorText.h"
+#include "chat/ErrorText.h"
 
 #include "api/APIError.h"
-#include "chatviewmodel/AttachmentUpload.h"
+#include "chat/AttachmentUpload.h"
 #include "json/Json.h"
 
 namespace zorva {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chat/ChatRecords.h"
-#include "transcript/PartViews.h"
+#include "chatviewmodel/PartViews.h"
 
 #include <QAbstractListModel>
 

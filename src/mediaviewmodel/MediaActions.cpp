@@ -1,8 +1,8 @@
-#include "media/MediaActions.h"
+#include "mediaviewmodel/MediaActions.h"
 
 #include "chatviewmodel/ChatViewModel.h"
 #include "media/ImageSaver.h"
-#include "media/ImageViewer.h"
+#include "mediaviewmodel/ImageViewer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

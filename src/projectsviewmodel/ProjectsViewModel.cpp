@@ -1,8 +1,8 @@
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 
 #include "api/APIClient.h"
-#include "chat/DataCacheManager.h"
-#include "chatviewmodel/ErrorText.h"
+#include "cache/DataCacheManager.h"
+#include "chat/ErrorText.h"
 #include "platform/Clock.h"
 #include "platform/Background.h"
 #include "platform/Log.h"
@@ -70,7 +70,7 @@ void ProjectsViewModel::observeNotifications() {
     };
   };
   auto& center = NotificationCenter::defaultCenter();
-  observers_.append(center.observe(Notifications::organizationDidChange, this, [self](const Notification&) {
+  observers_.append(center.observe(notifications::organizationDidChange, this, [self](const Notification&) {
     if (!self) return;
     // Replies still on their way belong to the old organization.
     ++self->orgEpoch_;
@@ -78,9 +78,9 @@ void ProjectsViewModel::observeNotifications() {
         self.data(), [self] { if (self) self->handleOrganizationChange(); }, Qt::QueuedConnection);
   }));
   observers_.append(
-      center.observe(Notifications::projectChatCreated, this, later(&ProjectsViewModel::handleProjectChatCreated)));
+      center.observe(notifications::projectChatCreated, this, later(&ProjectsViewModel::handleProjectChatCreated)));
   observers_.append(
-      center.observe(Notifications::projectChatDeleted, this, later(&ProjectsViewModel::handleProjectChatDeleted)));
+      center.observe(notifications::projectChatDeleted, this, later(&ProjectsViewModel::handleProjectChatDeleted)));
 }
 
 void ProjectsViewModel::loadCachedData() {
@@ -115,7 +115,7 @@ ProjectsViewModel::RequestScope ProjectsViewModel::beginTracked() {
 }
 
 void ProjectsViewModel::failTracked(const QString& what, const std::exception& e, const QString& text) {
-  logLine(QStringLiteral("❌ [ProjectsViewModel] ") + what + QStringLiteral(": ") + zorva::errorText(e));
+  logLine(u"❌ [ProjectsViewModel] %1: %2", what, zorva::errorText(e));
   setError(text);
   setIsLoading(false);
 }
@@ -194,8 +194,8 @@ QCoro::Task<void> ProjectsViewModel::loadProjects(bool force) {
   QPointer<ProjectsViewModel> self(this);
   const std::optional<QString> orgId = currentOrgId();
   if (orgId != lastFetchOrgId_) {
-    logLine(QStringLiteral("🏢 [ProjectsViewModel] Org context changed (") + orgText(lastFetchOrgId_) +
-            QStringLiteral(" → ") + orgText(orgId) + QStringLiteral("), invalidating"));
+    logLine(u"🏢 [ProjectsViewModel] Org context changed (%1 → %2), invalidating", orgText(lastFetchOrgId_),
+            orgText(orgId));
     lastProjectsLoadTime_.reset();
     setProjectsList({});
     setProjectChats({}, std::nullopt);
@@ -216,8 +216,7 @@ QCoro::Task<void> ProjectsViewModel::loadProjects(bool force) {
     if (!self) co_return;
     --listLoadsInFlight_;
     if (isStale(scope)) {
-      logLine(QStringLiteral("⚠️ [ProjectsViewModel] Dropped a project list of ") + orgText(orgId) +
-              QStringLiteral(" after an organization switch"));
+      logLine(u"⚠️ [ProjectsViewModel] Dropped a project list of %1 after an organization switch", orgText(orgId));
       if (listLoadsInFlight_ == 0) setIsLoading(false);
       co_return;
     }
@@ -226,12 +225,12 @@ QCoro::Task<void> ProjectsViewModel::loadProjects(bool force) {
     cache_->cacheProjects(fetched);
     lastProjectsLoadTime_ = clock_->now();
     lastFetchOrgId_ = orgId;
-    logLine(QStringLiteral("📁 [ProjectsViewModel] Loaded %1 projects").arg(projects().size()));
+    logLine(u"📁 [ProjectsViewModel] Loaded %1 projects", projects().size());
     setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self) co_return;
     --listLoadsInFlight_;
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Error loading projects: ") + zorva::errorText(e));
+    logLine(u"❌ [ProjectsViewModel] Error loading projects: %1", zorva::errorText(e));
     if (isStale(scope)) {
       if (listLoadsInFlight_ == 0) setIsLoading(false);
       co_return;
@@ -255,7 +254,7 @@ QCoro::Task<std::optional<Project>> ProjectsViewModel::createProject(QString nam
       projects_.insertAt(0, created);
       Q_EMIT projectsChanged();
     }
-    logLine(QStringLiteral("✅ [ProjectsViewModel] Created project: ") + logSnippet(created.name));
+    logLine(u"✅ [ProjectsViewModel] Created project: %1", logSnippet(created.name));
     setIsLoading(false);
     co_return created;
   } catch (const std::exception& e) {
@@ -284,7 +283,7 @@ QCoro::Task<std::optional<Project>> ProjectsViewModel::updateProject(Project pro
       }
       if (selectedProject_ && selectedProject_->id == project.id) setSelectedProject(updated);
     }
-    logLine(QStringLiteral("✅ [ProjectsViewModel] Updated project: ") + logSnippet(updated.name));
+    logLine(u"✅ [ProjectsViewModel] Updated project: %1", logSnippet(updated.name));
     setIsLoading(false);
     co_return updated;
   } catch (const std::exception& e) {
@@ -306,7 +305,7 @@ QCoro::Task<void> ProjectsViewModel::deleteProject(Project project) {
       if (projects_.removeId(project.id)) Q_EMIT projectsChanged();
       if (selectedProject_ && selectedProject_->id == project.id) setSelectedProject(std::nullopt);
     }
-    logLine(QStringLiteral("🗑️ [ProjectsViewModel] Deleted project: ") + logSnippet(project.name));
+    logLine(u"🗑️ [ProjectsViewModel] Deleted project: %1", logSnippet(project.name));
     setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self) co_return;
@@ -332,7 +331,7 @@ QCoro::Task<void> ProjectsViewModel::loadProject(qint64 projectId) {
         Q_EMIT projectsChanged();
       }
     }
-    logLine(QStringLiteral("📁 [ProjectsViewModel] Loaded project: ") + logSnippet(loaded.name));
+    logLine(u"📁 [ProjectsViewModel] Loaded project: %1", logSnippet(loaded.name));
     setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self) co_return;
@@ -362,7 +361,7 @@ QCoro::Task<void> ProjectsViewModel::loadProjectChats(qint64 projectId) {
     setChatsOfProject(projectId, chats);
   } catch (const std::exception& e) {
     if (!self) co_return;
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Error loading project chats: ") + zorva::errorText(e));
+    logLine(u"❌ [ProjectsViewModel] Error loading project chats: %1", zorva::errorText(e));
     loadingProjectChatsIds_.remove(projectId);
   }
 }
@@ -373,8 +372,7 @@ QCoro::Task<void> ProjectsViewModel::uploadDocument(Project project, QUrl fileUR
   QPointer<ProjectsViewModel> self(this);
   // Only the user's own files are sent: never a link that merely looks like one.
   if (!fileURL.isLocalFile()) {
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Cannot access security-scoped resource: ") +
-            fileURL.toDisplayString());
+    logLine(u"❌ [ProjectsViewModel] Cannot access security-scoped resource: %1", fileURL.toDisplayString());
     co_return;
   }
   const QString path = fileURL.toLocalFile();
@@ -398,14 +396,14 @@ QCoro::Task<void> ProjectsViewModel::uploadDocument(Project project, QUrl fileUR
     logLine(u"📤 [ProjectsViewModel] Uploading %1 (%2 bytes, %3)", fileName, *size, mimeType);
     const QString url = co_await projectcalls::uploadFileToStorage(*api, path, fileName, mimeType);
     if (!self) co_return;
-    logLine(QStringLiteral("✅ [ProjectsViewModel] Uploaded to: ") + url);
+    logLine(u"✅ [ProjectsViewModel] Uploaded to: %1", url);
     const DocumentCreateBody body{fileName, url};
     co_await projectcalls::createDocument(*api, project.id, body);
     if (!self) co_return;
-    logLine(QStringLiteral("✅ [ProjectsViewModel] Document created in project %1").arg(project.id));
+    logLine(u"✅ [ProjectsViewModel] Document created in project %1", project.id);
   } catch (const std::exception& e) {
     if (!self) co_return;
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Upload error: ") + zorva::errorText(e));
+    logLine(u"❌ [ProjectsViewModel] Upload error: %1", zorva::errorText(e));
     setError(QStringLiteral("Не удалось загрузить файл: ") + zorva::errorText(e));
     setUploadingFileName(std::nullopt);
     co_return;
@@ -428,14 +426,14 @@ QCoro::Task<void> ProjectsViewModel::deleteDocument(Project project, qint64 docu
   } catch (const std::exception& e) {
     if (!self) co_return;
     deletingDocumentIds_.remove(documentId);
-    logLine(QStringLiteral("❌ [ProjectsViewModel] Error deleting document: ") + zorva::errorText(e));
+    logLine(u"❌ [ProjectsViewModel] Error deleting document: %1", zorva::errorText(e));
     setError(QStringLiteral("Failed to delete document"));
     co_return;
   }
   co_await loadProject(project.id);
   if (!self) co_return;
   deletingDocumentIds_.remove(documentId);
-  logLine(QStringLiteral("🗑️ [ProjectsViewModel] Deleted document: %1").arg(documentId));
+  logLine(u"🗑️ [ProjectsViewModel] Deleted document: %1", documentId);
 }
 
 // ---- notifications ----
@@ -466,7 +464,7 @@ void ProjectsViewModel::handleProjectChatCreated(const Notification& n) {
   // sidebar's folder of the project lists the new chat at once.
   if (projectChatsProjectId_ == projectId) setProjectChats(chats, projectId);
   setChatsOfProject(projectId, chats);
-  logLine(QStringLiteral("📦 [ProjectsViewModel] Added chat %1 to cache for project %2").arg(chat.id).arg(projectId));
+  logLine(u"📦 [ProjectsViewModel] Added chat %1 to cache for project %2", chat.id, projectId);
 }
 
 void ProjectsViewModel::handleProjectChatDeleted(const Notification& n) {
@@ -482,7 +480,7 @@ void ProjectsViewModel::handleProjectChatDeleted(const Notification& n) {
     const QList<Chat> chats = cache_->getCachedProjectChats(project.id).value_or(QList<Chat>());
     if (projectChatsProjectId_ == project.id) setProjectChats(chats, project.id);
     if (chatsByProjectId_.contains(project.id)) setChatsOfProject(project.id, chats);
-    logLine(QStringLiteral("📦 [ProjectsViewModel] Removed chat %1 from cache for project %2").arg(chatId).arg(project.id));
+    logLine(u"📦 [ProjectsViewModel] Removed chat %1 from cache for project %2", chatId, project.id);
     return;
   }
 }

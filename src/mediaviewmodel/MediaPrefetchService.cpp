@@ -1,10 +1,10 @@
-#include "media/MediaPrefetchService.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 
 #include "api/Cancellation.h"
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "chat/ChatService.h"
-#include "chat/DataCacheManager.h"
+#include "cache/DataCacheManager.h"
 #include "media/MediaCaches.h"
 #include "media/MediaService.h"
 #include "platform/Log.h"
@@ -86,11 +86,11 @@ QCoro::Task<void> prefetchChatData(MediaPrefetchService::Sources s, QPointer<Can
   try {
     chats = co_await s.chats.getChats();
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("⚠️ [Prefetch] Chat data prefetch failed: ") + describe(e));
+    logLine(u"⚠️ [Prefetch] Chat data prefetch failed: %1", describe(e));
     co_return;
   }
   s.cache.cacheChats(chats);
-  logLine(QStringLiteral("📦 [Prefetch] Cached %1 chats").arg(chats.size()));
+  logLine(u"📦 [Prefetch] Cached %1 chats", chats.size());
   const qsizetype considered = std::min<qsizetype>(chats.size(), MediaPrefetchService::firstChatsToPrefetch);
   for (qsizetype i = 0; i < considered; ++i) {
     if (stopped(cancel)) co_return;
@@ -100,10 +100,10 @@ QCoro::Task<void> prefetchChatData(MediaPrefetchService::Sources s, QPointer<Can
       const QList<ChatMessage> messages = co_await s.chats.getMessages(id);
       s.cache.cacheMessages(messages, id);
     } catch (const std::exception& e) {
-      logLine(QStringLiteral("⚠️ [Prefetch] Messages for chat %1 failed: %2").arg(id).arg(describe(e)));
+      logLine(u"⚠️ [Prefetch] Messages for chat %1 failed: %2", id, describe(e));
     }
   }
-  logLine(QStringLiteral("📦 [Prefetch] Prefetched messages for up to %1 chats").arg(considered));
+  logLine(u"📦 [Prefetch] Prefetched messages for up to %1 chats", considered);
 }
 
 QCoro::Task<std::optional<MediaService::MediaResponse>> mediaList(MediaService& media, const QString& type,
@@ -111,7 +111,7 @@ QCoro::Task<std::optional<MediaService::MediaResponse>> mediaList(MediaService& 
   try {
     co_return co_await media.getUserMedia(type, MediaPrefetchService::mediaItemsToPrefetch, 0);
   } catch (const std::exception& e) {
-    logLine(failureLine + describe(e));
+    logLine(u"%1%2", failureLine, describe(e));
     co_return std::nullopt;
   }
 }
@@ -151,7 +151,7 @@ QCoro::Task<void> prefetchImages(MediaPrefetchService::Sources s, QPointer<Cance
   if (!list) co_return;
   const QStringList links = linksOf(*list);
   if (links.isEmpty()) co_return;
-  logLine(QStringLiteral("📦 [MediaPrefetch] Prefetching %1 gallery images").arg(links.size()));
+  logLine(u"📦 [MediaPrefetch] Prefetching %1 gallery images", links.size());
   s.galleryImages.preload(links);
   co_await loadImagesOneByOne(s.images, links, cancel);
 }
@@ -162,7 +162,7 @@ QCoro::Task<void> prefetchVideos(MediaPrefetchService::Sources s, QPointer<Cance
   if (!list) co_return;
   const QStringList links = linksOf(*list);
   if (links.isEmpty()) co_return;
-  logLine(QStringLiteral("📦 [Prefetch] Prefetching %1 video files").arg(links.size()));
+  logLine(u"📦 [Prefetch] Prefetching %1 video files", links.size());
   if (!co_await cacheFilesOneByOne(s.files, links, cancel)) co_return;
   logLine(QStringLiteral("📦 [Prefetch] Video prefetch complete"));
 }
@@ -177,11 +177,11 @@ QCoro::Task<void> prefetchMusic(MediaPrefetchService::Sources s, QPointer<Cancel
     if (item.content.audioUrl) audio.append(*item.content.audioUrl);
   }
   if (!covers.isEmpty()) {
-    logLine(QStringLiteral("📦 [Prefetch] Prefetching %1 music covers").arg(covers.size()));
+    logLine(u"📦 [Prefetch] Prefetching %1 music covers", covers.size());
     if (!co_await loadImagesOneByOne(s.images, covers, cancel)) co_return;
   }
   if (audio.isEmpty()) co_return;
-  logLine(QStringLiteral("📦 [Prefetch] Prefetching %1 audio files").arg(audio.size()));
+  logLine(u"📦 [Prefetch] Prefetching %1 audio files", audio.size());
   if (!co_await cacheFilesOneByOne(s.files, audio, cancel)) co_return;
   logLine(QStringLiteral("📦 [Prefetch] Audio prefetch complete"));
 }
@@ -203,7 +203,7 @@ QCoro::Task<void> prefetchChatImages(MediaPrefetchService::Sources s, QPointer<C
     }
   }
   if (links.isEmpty()) co_return;
-  logLine(QStringLiteral("📦 [MediaPrefetch] Prefetching %1 chat images from cache").arg(links.size()));
+  logLine(u"📦 [MediaPrefetch] Prefetching %1 chat images from cache", links.size());
   co_await loadImagesOneByOne(s.images, links, cancel);
 }
 

@@ -1,4 +1,4 @@
-#include "transcript/MessagePartsModel.h"
+#include "chatviewmodel/MessagePartsModel.h"
 
 namespace zorva::transcript {
 

@@ -1,4 +1,4 @@
-#include "auth/LoginFlow.h"
+#include "app/LoginFlow.h"
 
 #include "app/AuthViewModel.h"
 #include "platform/Log.h"
@@ -127,7 +127,7 @@ bool LoginFlow::openURL(const QString& text) {
   if (!url.isValid()) return false;
   const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")) {
-    logLine(QStringLiteral("⚠️ [LoginView] Refused to open a link with scheme ") + scheme);
+    logLine(u"⚠️ [LoginView] Refused to open a link with scheme %1", scheme);
     return false;
   }
   return QDesktopServices::openUrl(url);
@@ -187,12 +187,12 @@ void LoginFlow::prepareNonce(const QString& rawNonce) { currentNonce_ = rawNonce
 
 QCoro::Task<void> LoginFlow::runAppleSignIn() {
   QPointer<LoginFlow> self(this);
-  const QString raw = AppleNonce::randomNonceString(32, random_);
+  const QString raw = applenonce::randomNonceString(32, random_);
   prepareNonce(raw);
   std::optional<SocialAuthService::AppleAuthorization> authorization;
   bool refused = false;
   try {
-    authorization = co_await social_->signInWithApple(AppleNonce::sha256(raw));
+    authorization = co_await social_->signInWithApple(applenonce::sha256(raw));
   } catch (const SocialAuthError& e) {
     // A closed window or Apple's own error ends the attempt quietly; an
     // answer that is not this attempt's is refused like a foreign credential.
@@ -216,10 +216,9 @@ QCoro::Task<void> LoginFlow::handleAppleSignIn(SocialAuthService::AppleAuthoriza
     co_return;
   }
   const QString token = *authorization.identityToken;
-  logLine(QStringLiteral("✅ [Apple] Got identity token (%1 chars), user: ").arg(token.size()) +
-          authorization.user.left(8) + QStringLiteral("..."));
+  logLine(u"✅ [Apple] Got identity token (%1 chars), user: %2...", token.size(), authorization.user.left(8));
   std::optional<QString> nonce;
-  if (currentNonce_) nonce = AppleNonce::sha256(*currentNonce_);
+  if (currentNonce_) nonce = applenonce::sha256(*currentNonce_);
   currentNonce_.reset();
   co_await auth_->loginWithApple(token, authorization.user, nonce);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "projects/ProjectListModel.h"
 #include "projects/ProjectRecords.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectListModel.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 
 #include <QList>
 #include <QObject>

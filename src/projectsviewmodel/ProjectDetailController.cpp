@@ -1,13 +1,13 @@
-#include "projects/ProjectDetailController.h"
+#include "projectsviewmodel/ProjectDetailController.h"
 
 #include "chat/ChatService.h"
+#include "chat/ErrorText.h"
 #include "chatviewmodel/ChatViewModel.h"
-#include "chatviewmodel/ErrorText.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "projects/ProjectPresentation.h"
-#include "projects/ProjectsViewModel.h"
+#include "projectsviewmodel/ProjectPresentation.h"
+#include "projectsviewmodel/ProjectsViewModel.h"
 
 #include <QFileInfo>
 
@@ -115,7 +115,7 @@ QCoro::Task<void> ProjectDetailController::renameChat(Chat chat, QString newName
   try {
     co_await service->renameChat(chat.id, newName);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ProjectDetailView] Error renaming chat: ") + errorText(e));
+    logLine(u"❌ [ProjectDetailView] Error renaming chat: %1", errorText(e));
     co_return;
   }
   if (!self || !self->viewModel_ || !self->currentProject_) co_return;
@@ -128,10 +128,10 @@ QCoro::Task<void> ProjectDetailController::deleteChat(Chat chat) {
   try {
     co_await service->deleteChat(chat.id);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [ProjectDetailView] Error deleting chat: ") + errorText(e));
+    logLine(u"❌ [ProjectDetailView] Error deleting chat: %1", errorText(e));
     co_return;
   }
-  NotificationCenter::defaultCenter().post(Notifications::projectChatDeleted, {},
+  NotificationCenter::defaultCenter().post(notifications::projectChatDeleted, {},
                                            {{QStringLiteral("chatId"), QVariant::fromValue(chat.id)}});
   if (!self || !self->viewModel_ || !self->currentProject_) co_return;
   co_await self->viewModel_->loadProjectChats(self->currentProject_->id);
@@ -184,7 +184,7 @@ int ProjectDetailController::uploadDroppedFiles(const QList<QUrl>& urls) {
 void ProjectDetailController::uploadFilesFromSheet(const QList<QUrl>& urls) {
   if (!viewModel_ || !currentProject_) return;
   for (const QUrl& url : urls) {
-    logLine(QStringLiteral("📄 [ProjectFilesSheet] Uploading file: ") + url.fileName());
+    logLine(u"📄 [ProjectFilesSheet] Uploading file: %1", url.fileName());
     [[maybe_unused]] auto task = viewModel_->uploadDocument(*currentProject_, url, std::nullopt);
   }
 }
@@ -202,7 +202,7 @@ bool ProjectDetailController::mayOpenDocument(const QUrl& url) {
 bool ProjectDetailController::openDocument(const QString& url) {
   const QUrl link(url, QUrl::StrictMode);
   if (!mayOpenDocument(link)) {
-    logLine(QStringLiteral("⚠️ [ProjectDetailView] Refused to open a document link with scheme \"%1\"").arg(link.scheme()));
+    logLine(u"⚠️ [ProjectDetailView] Refused to open a document link with scheme \"%1\"", link.scheme());
     return false;
   }
   return LinkOpener::open(link);

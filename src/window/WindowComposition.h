@@ -17,7 +17,7 @@ class SidebarController;
 class WindowComposition : public QObject {
   Q_OBJECT
   Q_MOC_INCLUDE("mainwindow/MainWindowController.h")
-  Q_MOC_INCLUDE("projects/ProjectsViewModel.h")
+  Q_MOC_INCLUDE("projectsviewmodel/ProjectsViewModel.h")
   Q_MOC_INCLUDE("sidebar/SidebarController.h")
   Q_PROPERTY(zorva::MainWindowController* window READ window CONSTANT)
   Q_PROPERTY(zorva::ProjectsViewModel* projects READ projects CONSTANT)

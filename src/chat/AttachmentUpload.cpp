@@ -1,9 +1,9 @@
-#include "chatviewmodel/AttachmentUpload.h"
+#include "chat/AttachmentUpload.h"
 
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "api/HttpTransfer.h"
-#include "chatviewmodel/ErrorText.h"
+#include "chat/ErrorText.h"
 #include "json/Json.h"
 #include "platform/Log.h"
 
@@ -159,10 +159,10 @@ QCoro::Task<QString> AttachmentUploader::uploadFile(QString localPath, QString f
   file.close();
 
   const upload::Content content = upload::prepare(bytes, localPath, filename, mimeType);
-  logLine(QStringLiteral("📤 [ChatViewModel] Uploading %1 (%2) to storage...").arg(content.filename, content.mimeType));
+  logLine(u"📤 [ChatViewModel] Uploading %1 (%2) to storage...", content.filename, content.mimeType);
   const HttpResponse reply = co_await upload::sendToStorage(*client, content);
   if (reply.status < 200 || reply.status > 299) {
-    logLine(QStringLiteral("❌ [ChatViewModel] File upload failed with status: %1").arg(reply.status));
+    logLine(u"❌ [ChatViewModel] File upload failed with status: %1", reply.status);
     throw UploadError(reply.status);
   }
   QString stored;
@@ -171,7 +171,7 @@ QCoro::Task<QString> AttachmentUploader::uploadFile(QString localPath, QString f
   } catch (const json::DecodeError& e) {
     throw APIError::decoding(e.message());
   }
-  logLine(QStringLiteral("✅ [ChatViewModel] File uploaded: ") + stored);
+  logLine(u"✅ [ChatViewModel] File uploaded: %1", stored);
   co_return stored;
 }
 

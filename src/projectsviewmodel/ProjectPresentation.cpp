@@ -1,4 +1,4 @@
-#include "projects/ProjectPresentation.h"
+#include "projectsviewmodel/ProjectPresentation.h"
 
 #include "api/DateFormatters.h"
 #include "designsystem/TextGraphemes.h"
@@ -27,7 +27,7 @@ QString formatTokenCount(qint64 count) {
 }
 
 QString relativeTime(const QString& createdAt, double nowSeconds) {
-  const auto date = DateFormatters::parseServiceDate(createdAt);
+  const auto date = dateformatters::parseServiceDate(createdAt);
   if (!date) return QString();
   const double d = nowSeconds - static_cast<double>(date->toMSecsSinceEpoch()) / 1000.0;
   if (d < 60) return QStringLiteral("только что");
