@@ -7,6 +7,7 @@
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
 #include "dictation/DictationService.h"
+#include "platform/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -59,6 +60,12 @@ int main(int argc, char** argv) {
   // Clicks on the app's desktop notifications: a chat is left for the main window.
   QObject::connect(&zorva::NotificationTaps::shared(), &zorva::NotificationTaps::tapped, &shell,
                    &zorva::AppShell::raiseRequested);
+  // Services ask for a desktop notification through the hub (a skill installed, …).
+  zorva::NotificationCenter::defaultCenter().observe(
+      zorva::Notifications::showUserNotification, &shell, [](const zorva::Notification& n) {
+        zorva::NotificationTaps::shared().show(n.userInfo.value(QStringLiteral("title")).toString(),
+                                               n.userInfo.value(QStringLiteral("body")).toString(), {});
+      });
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell, &zorva::AppShell::applicationStateChanged);
   shell.applicationStateChanged(QGuiApplication::applicationState());
 
