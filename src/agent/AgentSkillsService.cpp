@@ -86,6 +86,12 @@ std::optional<std::pair<QString, QStringList>> AgentSkillsService::marketplaceTo
   return std::nullopt;
 }
 
+void AgentSkillsService::setSkills(QList<AgentSkill> skills) {
+  skills_ = skills::arranged(std::move(skills));
+  Q_EMIT skillsChanged();
+  Q_EMIT stateChanged();
+}
+
 QCoro::Task<void> AgentSkillsService::loadSkills() {
   QPointer<AgentSkillsService> self(this);
   const bool wasEmpty = skills_.isEmpty();
@@ -104,7 +110,7 @@ QCoro::Task<void> AgentSkillsService::loadSkills() {
     try {
       QList<AgentSkill> loaded = json::decodeBytes<SkillsResponse>(result.standardOutput).skills;
       skills_ = skills::arranged(std::move(loaded));
-      Q_EMIT skillsChanged();
+      Q_EMIT skillsChanged();  // the state follows below
     } catch (const json::DecodeError& error) {
       failure = result.exitCode != 0 ? failureText(result) : error.message();
     }

@@ -49,6 +49,9 @@ class AgentSkillsService : public QObject {
   const std::optional<QString>& errorMessage() const { return errorMessage_; }
   QString errorMessageText() const { return errorMessage_.value_or(QString()); }
 
+  // Publishes a list as a load would (arranged); benchmarks fill it directly.
+  void setSkills(QList<AgentSkill> skills);
+
   // Never throw; the outcome is the published state.
   QCoro::Task<void> loadSkills();
   QCoro::Task<void> toggleSkill(AgentSkill skill);
