@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 
 int main(int argc, char** argv) {
   // The web sign-in's callback schemes and QtWebEngine must be set up before

@@ -12,7 +12,6 @@ struct AgentSkillsPageForeign {
   Q_GADGET
   QML_FOREIGN(zorva::AgentSkillsPage)
   QML_NAMED_ELEMENT(AgentSkillsPage)
-  QML_UNCREATABLE("made by the main window for each showing of the page")
 };
 
 struct SkillRowsModelForeign {

@@ -96,6 +96,8 @@ void MarketplaceResultsModel::setResults(const QList<MarketplaceSkill>& results)
 
 // ---- the page ---------------------------------------------------------------
 
+AgentSkillsPage::AgentSkillsPage(QObject* parent) : AgentSkillsPage(AgentSkillsService::shared(), parent) {}
+
 AgentSkillsPage::AgentSkillsPage(AgentSkillsService& service, QObject* parent) : QObject(parent), service_(service) {
   connect(&service_, &AgentSkillsService::skillsChanged, this, [this] {
     rebuildRows();

@@ -101,6 +101,8 @@ class AgentSkillsPage : public QObject {
   enum ContentState { Marketplace, Loading, Error, Grid };
   Q_ENUM(ContentState)
 
+  // Over the shared service: what the main window's skills section makes.
+  explicit AgentSkillsPage(QObject* parent = nullptr);
   explicit AgentSkillsPage(AgentSkillsService& service, QObject* parent = nullptr);
 
   const QString& searchText() const { return searchText_; }

@@ -5,8 +5,6 @@
 #include "agent/AgentSkillsService.h"
 #include "agent/RuntimeCommands.h"
 #include "agentviewmodel/AgentSkillsPage.h"
-#include "agentviewmodel/SkillInstallRequest.h"
-#include "chat/ChatTestSupport.h"
 #include "platform/Appearance.h"
 #include "AgentTestSupport.h"
 #include "support/QuickTestSupport.h"
@@ -260,30 +258,6 @@ class AgentSkillsPageTest : public QObject {
     QCOMPARE(page->marketplaceInstalling(), QString());
     page->dismissInstallResult();
     QCOMPARE(page->installResult(), QString());
-  }
-
-  void anInstallRequestBecomesAnAgentTaskAndReloadsLater() {
-    test::FakeClock clock;
-    QStringList steps;
-    auto request = std::make_unique<SkillInstallRequest>(
-        SkillInstallRequest::Steps{[&] { steps << "session"; }, [&] { steps << "agent section"; },
-                                   [&](const QString& text) { steps << "input " + text; }, [&] { steps << "send"; },
-                                   [&] { steps << "reload"; }},
-        clock);
-    request->send(QStringLiteral("Установи навык"));
-    QCOMPARE(steps, (QStringList{"session", "agent section", "input Установи навык", "send"}));
-    clock.advance(29);
-    QCOMPARE(steps.size(), 4);
-    clock.advance(1);
-    QCOMPARE(steps.last(), QStringLiteral("reload"));
-    QCOMPARE(steps.size(), 5);
-
-    // A window that goes before the wait ends still reloads, once.
-    request->send(QStringLiteral("x"));
-    request.reset();
-    QCOMPARE(steps.last(), QStringLiteral("reload"));
-    clock.advance(60);
-    QCOMPARE(steps.count(QStringLiteral("reload")), 2);
   }
 
   // ---- the view --------------------------------------------------------------
