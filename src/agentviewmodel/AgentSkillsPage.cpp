@@ -11,24 +11,36 @@ CardState cardState(const AgentSkill& skill) {
   return skill.disabled ? CardState::switchedOff : CardState::enabled;
 }
 
-QList<const AgentSkill*> filtered(const QList<AgentSkill>& skills, const QString& searchText,
-                                  std::optional<SkillCategory> category) {
-  const QString needle = searchText.toLower();
-  QList<const AgentSkill*> out;
+QList<IndexedSkill> indexed(const QList<AgentSkill>& skills) {
+  QList<IndexedSkill> out;
   out.reserve(skills.size());
   for (const AgentSkill& skill : skills) {
-    if (category && skill.category() != *category) continue;
-    if (!needle.isEmpty() && !skill.name.toLower().contains(needle) && !skill.description.toLower().contains(needle))
-      continue;
+    out.append({skill.name.toLower(), skill.description.toLower(), skill.category(),
+                QVariantMap{{QStringLiteral("name"), skill.name},
+                            {QStringLiteral("emoji"), skill.emoji.value_or(QStringLiteral("🧩"))},
+                            {QStringLiteral("description"), skill.localizedDescription()},
+                            {QStringLiteral("state"), int(cardState(skill))}}});
+  }
+  return out;
+}
+
+QList<const IndexedSkill*> filtered(const QList<IndexedSkill>& skills, const QString& searchText,
+                                    std::optional<SkillCategory> category) {
+  const QString needle = searchText.toLower();
+  QList<const IndexedSkill*> out;
+  out.reserve(skills.size());
+  for (const IndexedSkill& skill : skills) {
+    if (category && skill.category != *category) continue;
+    if (!needle.isEmpty() && !skill.lowerName.contains(needle) && !skill.lowerDescription.contains(needle)) continue;
     out.append(&skill);
   }
   return out;
 }
 
-QList<Group> grouped(const QList<const AgentSkill*>& skills) {
+QList<Group> grouped(const QList<const IndexedSkill*>& skills) {
   QList<Group> groups;
-  QList<QList<const AgentSkill*>> byCategory(std::size(allSkillCategories));
-  for (const AgentSkill* skill : skills) byCategory[int(skill->category())].append(skill);
+  QList<QList<const IndexedSkill*>> byCategory(std::size(allSkillCategories));
+  for (const IndexedSkill* skill : skills) byCategory[int(skill->category)].append(skill);
   for (SkillCategory category : allSkillCategories)
     if (!byCategory[int(category)].isEmpty()) groups.append({category, byCategory[int(category)]});
   return groups;
@@ -65,13 +77,7 @@ void SkillRowsModel::setGroups(const QList<skillspage::Group>& groups) {
     rows.append({true, group.category, {}});
     for (qsizetype i = 0; i < group.skills.size(); i += 2) {
       Row row{false, group.category, {}};
-      for (qsizetype j = i; j < std::min(i + 2, group.skills.size()); ++j) {
-        const AgentSkill& skill = *group.skills.at(j);
-        row.cards.append(QVariantMap{{QStringLiteral("name"), skill.name},
-                                     {QStringLiteral("emoji"), skill.emoji.value_or(QStringLiteral("🧩"))},
-                                     {QStringLiteral("description"), skill.localizedDescription()},
-                                     {QStringLiteral("state"), int(skillspage::cardState(skill))}});
-      }
+      for (qsizetype j = i; j < std::min(i + 2, group.skills.size()); ++j) row.cards.append(group.skills.at(j)->card);
       rows.append(row);
     }
   }
@@ -100,15 +106,20 @@ AgentSkillsPage::AgentSkillsPage(QObject* parent) : AgentSkillsPage(AgentSkillsS
 
 AgentSkillsPage::AgentSkillsPage(AgentSkillsService& service, QObject* parent) : QObject(parent), service_(service) {
   connect(&service_, &AgentSkillsService::skillsChanged, this, [this] {
-    rebuildRows();
+    reindex();
     Q_EMIT contentChanged();
   });
   connect(&service_, &AgentSkillsService::stateChanged, this, &AgentSkillsPage::contentChanged);
+  reindex();
+}
+
+void AgentSkillsPage::reindex() {
+  index_ = skillspage::indexed(service_.skills());
   rebuildRows();
 }
 
 void AgentSkillsPage::rebuildRows() {
-  rows_.setGroups(skillspage::grouped(skillspage::filtered(service_.skills(), searchText_, category_)));
+  rows_.setGroups(skillspage::grouped(skillspage::filtered(index_, searchText_, category_)));
 }
 
 void AgentSkillsPage::setSearchText(const QString& text) {

@@ -21,18 +21,28 @@ namespace skillspage {
 enum class CardState { missingRequirements, enabled, switchedOff };
 CardState cardState(const AgentSkill& skill);
 
+// A skill with what the filter and the grid need of it, worked out once per
+// load, so a typed letter costs a scan of texts and nothing more.
+struct IndexedSkill {
+  QString lowerName;
+  QString lowerDescription;
+  SkillCategory category;
+  QVariantMap card;  // name, emoji, description (the one shown), state
+};
+QList<IndexedSkill> indexed(const QList<AgentSkill>& skills);
+
 // The skills the search and the category leave, in the list's order: the
 // search text lower-cased, looked for in the name, else in the runtime's own
 // description; an empty text keeps all.
-QList<const AgentSkill*> filtered(const QList<AgentSkill>& skills, const QString& searchText,
-                                  std::optional<SkillCategory> category);
+QList<const IndexedSkill*> filtered(const QList<IndexedSkill>& skills, const QString& searchText,
+                                    std::optional<SkillCategory> category);
 
 struct Group {
   SkillCategory category;
-  QList<const AgentSkill*> skills;
+  QList<const IndexedSkill*> skills;
 };
 // By category, in the categories' fixed order; empty groups left out.
-QList<Group> grouped(const QList<const AgentSkill*>& skills);
+QList<Group> grouped(const QList<const IndexedSkill*>& skills);
 
 // "3/12 готово": ready skills of the whole list over its length.
 QString readyText(const QList<AgentSkill>& skills);
@@ -146,6 +156,7 @@ class AgentSkillsPage : public QObject {
   void sendToAgent(const QString& text);
 
  private:
+  void reindex();
   void rebuildRows();
   const AgentSkill* skillNamed(const QString& name) const;
   QCoro::Task<void> appearTask();
@@ -153,6 +164,7 @@ class AgentSkillsPage : public QObject {
   QCoro::Task<void> installTask(QString slug);
 
   AgentSkillsService& service_;
+  QList<skillspage::IndexedSkill> index_;
   SkillRowsModel rows_;
   MarketplaceResultsModel results_;
   QString searchText_;
