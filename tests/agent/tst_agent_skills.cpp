@@ -45,10 +45,7 @@ class AgentSkillsTest : public QObject {
   std::unique_ptr<AgentSkillsService> service;
 
   void makeService(bool withPrograms = true) {
-    ProgramLookup::Places places;
-    places.folders = withPrograms ? QStringList{test::AgentHome::standinSource() + QStringLiteral("/bin")} : QStringList{};
-    places.searchPath = QStringList{};
-    lookup = std::make_unique<ProgramLookup>(places);
+    lookup = std::make_unique<ProgramLookup>(test::AgentHome::standinPrograms(withPrograms));
     AgentSkillsService::Options options;
     options.programs = lookup.get();
     service = std::make_unique<AgentSkillsService>(options);

@@ -93,10 +93,7 @@ class AgentSkillsPageTest : public QObject {
 
   void makeService(const QJsonArray& skills) {
     home->writeScenario({{QStringLiteral("skills"), QJsonObject{{QStringLiteral("skills"), skills}}}});
-    ProgramLookup::Places places;
-    places.folders = {test::AgentHome::standinSource() + QStringLiteral("/bin")};
-    places.searchPath = QStringList{};
-    lookup = std::make_unique<ProgramLookup>(places);
+    lookup = std::make_unique<ProgramLookup>(test::AgentHome::standinPrograms());
     AgentSkillsService::Options options;
     options.programs = lookup.get();
     service = std::make_unique<AgentSkillsService>(options);

@@ -36,14 +36,7 @@ QByteArray pluginManifest(const QString& id) {
 QByteArray makeBundle(const QString& version, const std::function<void(const QString&)>& adjust = {}) {
   QTemporaryDir dir;
   const QString root = dir.path() + QStringLiteral("/bundle");
-  const QString source = test::AgentHome::standinSource() + QStringLiteral("/bundle");
-  QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    const QString to = root + file.mid(source.size());
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::copy(file, to);
-  }
+  test::AgentHome::copyBundleFiles(root);
   writeFile(root + QStringLiteral("/node"), "#!/bin/sh\nexec node \"$@\"\n", true);
   writeFile(root + QStringLiteral("/zudovada/VERSION"), version.toUtf8());
   writeFile(root + QStringLiteral("/plugins/zorvabot-tools/zudovada.plugin.json"),
