@@ -1,6 +1,7 @@
 #include "WebContentProfile.h"
 #include "WebEngineAuth.h"
 #include "agent/AgentGatewayClient.h"
+#include "agent/AgentUpdater.h"
 #include "app/AppMover.h"
 #include "app/AppShell.h"
 #include "chatviewmodel/AttachmentStaging.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   // and the agent configuration copies (they hold the proxy token) of runs that outlived it.
   zorva::staging::removeLeftovers();
   zorva::AgentGatewayClient::removeLeftoverConfigCopies();
+  zorva::AgentUpdater::removeLeftovers();
 
   // Before any of the application object's parts exists (no request has gone out yet).
   zorva::AppMover::moveToApplicationsIfNeeded();

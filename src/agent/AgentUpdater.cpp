@@ -163,6 +163,12 @@ AgentUpdater::AgentUpdater(Options options, QObject* parent)
   connect(&progressTimer_, &QTimer::timeout, this, &AgentUpdater::pollDownloadedBytes);
 }
 
+void AgentUpdater::removeLeftovers() {
+  const QString directory = AgentPaths::agentDirectory();
+  QFile::remove(directory + QLatin1Char('/') + kDownloadFolder + QLatin1Char('/') + kArchiveName);
+  removeAny(directory + QLatin1Char('/') + kStagingFolder);
+}
+
 bool AgentUpdater::binariesPresent(const QString& directory) {
   return QFileInfo::exists(directory + QStringLiteral("/node")) &&
          QFileInfo::exists(directory + QLatin1Char('/') + AgentPaths::entryScript);
@@ -442,6 +448,7 @@ QCoro::Task<void> AgentUpdater::install() {
 
   // Plugins come from the new bundle before it goes into place; a failure
   // leaves the installed runtime as it was.
+  std::exception_ptr pluginFailure;
   try {
     auto plugging = runInBackground([staging] {
       runtimeplugins::installBundledPlugins(staging);
@@ -449,8 +456,12 @@ QCoro::Task<void> AgentUpdater::install() {
     });
     co_await std::move(plugging);
   } catch (...) {
-    removeAny(staging);
-    throw;
+    pluginFailure = std::current_exception();
+  }
+  if (pluginFailure) {
+    auto removing = runInBackground([staging] { removeAny(staging); });
+    co_await std::move(removing);
+    std::rethrow_exception(pluginFailure);
   }
   if (!self) co_return;
 

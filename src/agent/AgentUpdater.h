@@ -109,6 +109,9 @@ class AgentUpdater : public QObject {
   // (refreshLocalVersion(), a check or an installation).
   bool hasBinaries() const { return hasBinaries_; }
 
+  // At start: a download or an unpacking that an earlier run left half done.
+  static void removeLeftovers();
+
   // Whether `directory` holds the runtime: "node" and the entry script.
   static bool binariesPresent(const QString& directory);
 
