@@ -1,12 +1,14 @@
 #include "WebContentProfile.h"
 #include "WebEngineAuth.h"
 #include "agent/AgentGatewayClient.h"
+#include "agent/AgentUpdater.h"
 #include "app/AppMover.h"
 #include "app/AppShell.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
 #include "dictation/DictationService.h"
+#include "platform/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -26,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 
 int main(int argc, char** argv) {
   // The web sign-in's callback schemes and QtWebEngine must be set up before
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
   // and the agent configuration copies (they hold the proxy token) of runs that outlived it.
   zorva::staging::removeLeftovers();
   zorva::AgentGatewayClient::removeLeftoverConfigCopies();
+  zorva::AgentUpdater::removeLeftovers();
 
   // Before any of the application object's parts exists (no request has gone out yet).
   zorva::appmover::moveToApplicationsIfNeeded();
@@ -59,6 +63,12 @@ int main(int argc, char** argv) {
   // Clicks on the app's desktop notifications: a chat is left for the main window.
   QObject::connect(&zorva::NotificationTaps::shared(), &zorva::NotificationTaps::tapped, &shell,
                    &zorva::AppShell::raiseRequested);
+  // Services ask for a desktop notification through the hub (a skill installed, …).
+  zorva::NotificationCenter::defaultCenter().observe(
+      zorva::notifications::showUserNotification, &shell, [](const zorva::Notification& n) {
+        zorva::NotificationTaps::shared().show(n.userInfo.value(QStringLiteral("title")).toString(),
+                                               n.userInfo.value(QStringLiteral("body")).toString(), {});
+      });
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell, &zorva::AppShell::applicationStateChanged);
   shell.applicationStateChanged(QGuiApplication::applicationState());
 

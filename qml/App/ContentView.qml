@@ -7,6 +7,7 @@ import Zorva.Projects
 import Zorva.Git
 import Zorva.Media
 import Zorva.ComposerControls
+import Zorva.Agent
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -88,6 +89,14 @@ Item {
                     selectedProjectId: parent ? parent.projectId : null
                     onChatSectionRequested: home.controller.showChatsFromProject()
                     onListRequested: home.controller.closeProject()
+                }
+            }
+            // A fresh page (search, category, mode) each time the section is shown.
+            skillsSection: Component {
+                AgentSkillsView {
+                    page: AgentSkillsPage {
+                        onSendToAgent: (text) => home.controller.sendToAgent(text)
+                    }
                 }
             }
             artifactSheet: Component {

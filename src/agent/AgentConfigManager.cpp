@@ -3,6 +3,7 @@
 #include "agent/AgentPaths.h"
 #include "agent/AgentProvisionService.h"
 #include "agent/JsonFile.h"
+#include "agent/RuntimePlugins.h"
 #include "platform/Background.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
@@ -166,20 +167,6 @@ QString AgentConfigManager::zudoVadaExecPolicy(const QString& sandboxMode) {
 
 namespace {
 
-// The id of the plugin in `folder`: its manifest must parse to an object with
-// a "configSchema" key and a text "id".
-std::optional<QString> validPluginIdentifier(const QString& folder) {
-  try {
-    const auto manifest = jsonfile::readObject(folder + QStringLiteral("/zudovada.plugin.json"));
-    if (!manifest || !manifest->contains(QStringLiteral("configSchema"))) return std::nullopt;
-    const QJsonValue id = manifest->value(QStringLiteral("id"));
-    if (!id.isString()) return std::nullopt;
-    return id.toString();
-  } catch (const FileError&) {
-    return std::nullopt;
-  }
-}
-
 void setIfMissing(QJsonObject& object, const QString& key, const QJsonValue& value) {
   if (!object.contains(key)) object.insert(key, value);
 }
@@ -213,7 +200,7 @@ void AgentConfigManager::pruneInvalidPluginConfig(QJsonObject& config) {
   QJsonArray keptPaths;
   QStringList ids;
   for (const QString& path : std::as_const(paths)) {
-    if (const auto id = validPluginIdentifier(path)) {
+    if (const auto id = runtimeplugins::pluginIdentifier(path)) {
       keptPaths.append(path);
       ids.append(*id);
     }

@@ -24,6 +24,8 @@ inline const QString accessibilityPermissionGranted = QStringLiteral("accessibil
 inline const QString agentSessionCompleted = QStringLiteral("AgentSessionCompleted");
 inline const QString showAppOnboarding = QStringLiteral("showAppOnboarding");
 inline const QString showAgentOnboarding = QStringLiteral("showAgentOnboarding");
+// A desktop notification to show at once: userInfo "title" and "body".
+inline const QString showUserNotification = QStringLiteral("showUserNotification");
 }  // namespace notifications
 
 struct Notification {

@@ -4,6 +4,7 @@
 // the runtime bundle, and readers of what the stand-in recorded.
 #include "agent/AgentPaths.h"
 #include "agent/AgentProvisionService.h"
+#include "agent/RuntimeCommands.h"
 #include "api/APIClient.h"
 #include "platform/AppInfo.h"
 #include "platform/SecretStore.h"
@@ -34,10 +35,8 @@ class AgentHome {
 
   static QString standinSource() { return QStringLiteral(ZORVA_AGENT_STANDIN_DIR); }
 
-  // Copies the stand-in bundle into the agent folder, with the machine's node
-  // linked in as the bundle's own.
-  void installBundle() const {
-    const QString target = AgentPaths::agentDirectory();
+  // Copies the stand-in runtime's files, laid out as the bundle, into `target`.
+  static void copyBundleFiles(const QString& target) {
     const QString source = standinSource() + QStringLiteral("/bundle");
     QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -46,6 +45,21 @@ class AgentHome {
       QDir().mkpath(QFileInfo(to).absolutePath());
       QFile::copy(file, to);
     }
+  }
+
+  // The stand-in's "zudovada" and "npx" and nothing of the machine's.
+  static ProgramLookup standinPrograms(bool present = true) {
+    ProgramLookup::Places places;
+    places.folders = present ? QStringList{standinSource() + QStringLiteral("/bin")} : QStringList{};
+    places.searchPath = QStringList{};
+    return ProgramLookup(places);
+  }
+
+  // Copies the stand-in bundle into the agent folder, with the machine's node
+  // linked in as the bundle's own.
+  void installBundle() const {
+    const QString target = AgentPaths::agentDirectory();
+    copyBundleFiles(target);
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     QVERIFY2(!node.isEmpty(), "node is needed for the stand-in runtime");
     QFile::link(node, target + QStringLiteral("/node"));

@@ -50,6 +50,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 
 using namespace zorva;
 using standin::StandInServer;

@@ -19,7 +19,9 @@ Reply unauthorized() { return Reply::json(R"({"message":"Unauthorized"})", 401);
 
 AgentService& installAgentService(StandInServer& server) { return *new AgentService(server); }
 
-AgentService::AgentService(StandInServer& server) : QObject(&server) {
+QString AgentService::bundleURL() const { return server_.origin().toString() + bundlePath; }
+
+AgentService::AgentService(StandInServer& server) : QObject(&server), server_(server) {
   proxyUrl = server.origin().toString() + QStringLiteral("/agent-proxy/v1");
   tokens = QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("tok-1")},
                                   {QStringLiteral("prefix"), QStringLiteral("zva_3f9c")},
@@ -47,6 +49,21 @@ AgentService::AgentService(StandInServer& server) : QObject(&server) {
   server.route("GET", QStringLiteral("/agent/token"), [this](const RecordedRequest& request) {
     if (!hasBearer(request)) return unauthorized();
     return Reply::json(QJsonDocument(QJsonObject{{QStringLiteral("data"), tokens}}).toJson(QJsonDocument::Compact));
+  });
+  version = QJsonObject{{QStringLiteral("zudovada"), QStringLiteral("2026.12.1")},
+                        {QStringLiteral("plugins"), QJsonObject{{QStringLiteral("zorvabot-tools"), QStringLiteral("1.0.0")}}},
+                        {QStringLiteral("node"), QStringLiteral("22.11.0")},
+                        {QStringLiteral("app"), QStringLiteral("1.4.0")},
+                        {QStringLiteral("downloadUrl"), bundleURL()},
+                        {QStringLiteral("appDownloadUrl"), server.origin().toString() + QStringLiteral("/downloads/zorva.tar.gz")}};
+  bundleReply = Reply::text({}, 404);
+  server.route("GET", QStringLiteral("/agent/version"), [this](const RecordedRequest&) {
+    ++versionRequests;
+    return Reply::json(QJsonDocument(version).toJson(QJsonDocument::Compact));
+  });
+  server.page("GET", bundlePath, [this](const RecordedRequest&) {
+    ++bundleRequests;
+    return bundleReply;
   });
 }
 

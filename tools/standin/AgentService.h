@@ -9,12 +9,15 @@
 
 namespace zorva::standin {
 
-class StandInServer;
+namespace zorva::standin {
 
 // The agent endpoints: POST "/agent/provision" hands out the model-proxy
 // credentials of the signed-in user, GET "/agent/token" lists the user's
 // agent access tokens. Both want a bearer token. The model proxy itself
 // answers its model listing, GET "<proxyUrl>/models", to the proxy token.
+// GET "/agent/version" (no token) describes the runtime bundle, served at
+// `bundlePath` (a whole path, outside the API) as `bundleReply`: tests put a
+// gzip tar of the stand-in runtime there.
 class AgentService : public QObject {
   Q_OBJECT
  public:
@@ -29,7 +32,15 @@ class AgentService : public QObject {
 
   int provisionCount() const { return provisioned_; }
 
+  QJsonObject version;
+  QString bundlePath = QStringLiteral("/downloads/zudovada-linux.tar.gz");
+  Reply bundleReply;
+  QString bundleURL() const;
+  int versionRequests = 0;
+  int bundleRequests = 0;
+
  private:
+  StandInServer& server_;
   int provisioned_ = 0;
 };
 

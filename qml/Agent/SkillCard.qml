@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls.Basic as B
+import QtQuick.Layouts
+import Zorva.Ui
+
+// One skill: emoji tile, name and description, and by its state an install
+// button (requirements missing), a green check (enabled) or an enable button
+// (switched off).
+Rectangle {
+    id: card
+    property string name
+    property string emoji
+    property string description
+    property int cardState: 0  // 0 missing requirements, 1 enabled, 2 switched off
+    signal installRequested()
+    signal enableRequested()
+
+    objectName: "skillCard"
+    implicitHeight: row.implicitHeight + 24
+    radius: 10
+    color: ZorvaColor.subtleFill
+    border.width: 0.5
+    border.color: cardState === 1 ? ZorvaColor.withOpacity(ZorvaColor.checkmarkGreen, 0.2) : ZorvaColor.subtleBorder
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+        Rectangle {
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            radius: 8
+            color: ZorvaColor.cardFill
+            Text {
+                anchors.centerIn: parent
+                text: card.emoji
+                textFormat: Text.PlainText
+                font.pixelSize: 22
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: card.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: ZorvaFont.family
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+            }
+            Text {
+                Layout.fillWidth: true
+                text: card.description
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 2
+                font.family: ZorvaFont.family
+                font.pixelSize: 11
+                color: ZorvaColor.textTertiary
+            }
+        }
+        PlainButton {
+            objectName: "installButton"
+            visible: card.cardState === 0
+            text: "Установить"
+            B.ToolTip.visible: hovered || visualFocus
+            B.ToolTip.delay: 500
+            B.ToolTip.text: "Отправить агенту команду на установку"
+            Accessible.name: text + " " + card.name
+            contentItem: Row {
+                spacing: 3
+                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "arrow.down.circle"; pixelSize: 14; color: ZorvaColor.accentAdaptive }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Установить"
+                    textFormat: Text.PlainText
+                    font.family: ZorvaFont.family
+                    font.pixelSize: 10
+                    color: ZorvaColor.accentAdaptive
+                }
+            }
+            onClicked: card.installRequested()
+            FocusRing { cornerRadius: 4 }
+        }
+        SymbolIcon {
+            objectName: "enabledMark"
+            visible: card.cardState === 1
+            systemName: "checkmark.circle.fill"
+            pixelSize: 16
+            color: ZorvaColor.checkmarkGreen
+        }
+        PlainButton {
+            objectName: "enableButton"
+            visible: card.cardState === 2
+            Accessible.name: "Включить навык " + card.name
+            B.ToolTip.visible: hovered || visualFocus
+            B.ToolTip.delay: 500
+            B.ToolTip.text: "Включить навык"
+            contentItem: SymbolIcon { systemName: "plus.circle"; pixelSize: 16; color: ZorvaColor.accentAdaptive }
+            onClicked: card.enableRequested()
+            FocusRing { cornerRadius: 8 }
+        }
+    }
+}

@@ -1,0 +1,424 @@
+// The runtime bundle updater against the loopback stand-in serving a gzip tar
+// of the stand-in runtime, and the bundle's plugins put where the runtime
+// loads them.
+#include "agent/AgentPaths.h"
+#include "agent/AgentProcessManager.h"
+#include "agent/AgentUpdater.h"
+#include "agent/RuntimePlugins.h"
+#include "platform/PrivateFiles.h"
+#include "AgentService.h"
+#include "AgentTestSupport.h"
+#include "StandInServer.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QTcpServer>
+
+using namespace zorva;
+using standin::Reply;
+using standin::StandInServer;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
+  test::writeText(path, bytes);
+  if (executable) QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+}
+
+QByteArray pluginManifest(const QString& id) {
+  return QJsonDocument(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("configSchema"), QJsonObject{}}})
+      .toJson();
+}
+
+// A gzip tar of the stand-in runtime laid out as the bundle, with a "node"
+// that runs the machine's own and one plugin of the service.
+QByteArray makeBundle(const QString& version, const std::function<void(const QString&)>& adjust = {}) {
+  QTemporaryDir dir;
+  const QString root = dir.path() + QStringLiteral("/bundle");
+  test::AgentHome::copyBundleFiles(root);
+  writeFile(root + QStringLiteral("/node"), "#!/bin/sh\nexec node \"$@\"\n", true);
+  writeFile(root + QStringLiteral("/zudovada/VERSION"), version.toUtf8());
+  writeFile(root + QStringLiteral("/plugins/zorvabot-tools/zudovada.plugin.json"),
+            pluginManifest(QStringLiteral("zorvabot-tools")));
+  if (adjust) adjust(root);
+  const QString archive = dir.path() + QStringLiteral("/bundle.tar.gz");
+  QProcess tar;
+  tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), archive, QStringLiteral("-C"), root, QStringLiteral(".")});
+  tar.waitForFinished();
+  return test::readAll(archive);
+}
+
+// Every file under `folder` with its bytes (links by target), the updater's
+// own working folders left out.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString relative = path.mid(folder.size());
+    if (relative.startsWith(QStringLiteral("/.download"))) continue;
+    const QFileInfo info(path);
+    if (info.isSymLink())
+      out.insert(relative, "-> " + info.symLinkTarget().toUtf8());
+    else if (info.isDir())
+      out.insert(relative, "dir");
+    else
+      out.insert(relative, test::readAll(path));
+  }
+  return out;
+}
+
+int closedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  return probe.serverPort();  // closed again when `probe` goes
+}
+
+}  // namespace
+
+class AgentUpdaterTest : public QObject {
+  Q_OBJECT
+
+  StandInServer server;
+  standin::AgentService* agent = nullptr;
+  std::unique_ptr<test::AgentHome> home;
+  std::unique_ptr<AgentProcessManager> processes;
+  std::unique_ptr<AgentUpdater> updater;
+
+  void serveBundle(const QByteArray& archive) {
+    agent->bundleReply = Reply::text(archive, 200, "application/gzip");
+  }
+
+  void installOnce(const QString& version) {
+    agent->version.insert(QStringLiteral("zudovada"), version);
+    serveBundle(makeBundle(version));
+    test::wait(updater->downloadAndInstall(), 30000);
+  }
+
+  QString agentDir() const { return AgentPaths::agentDirectory(); }
+
+ private Q_SLOTS:
+  void initTestCase() { QVERIFY(server.listen()); }
+
+  void init() {
+    home = std::make_unique<test::AgentHome>();
+    server.clearRoutes();
+    server.clearRequests();
+    agent = &standin::installAgentService(server);
+    processes = std::make_unique<AgentProcessManager>([]() -> QCoro::Task<bool> {
+      co_return AgentUpdater::binariesPresent(AgentPaths::agentDirectory());
+    });
+    AgentUpdater::Options options;
+    options.versionURL = server.apiBaseURL() + QStringLiteral("/agent/version");
+    options.processManager = processes.get();
+    options.progressIntervalMs = 20;
+    updater = std::make_unique<AgentUpdater>(options);
+  }
+
+  void cleanup() {
+    updater.reset();
+    processes.reset();
+    home.reset();
+  }
+
+  void firstInstallPutsTheRuntimeInPlaceAndRecordsIt() {
+    installOnce(QStringLiteral("2026.12.1"));
+    QVERIFY(updater->hasBinaries());
+    QVERIFY(AgentUpdater::binariesPresent(agentDir()));
+    QCOMPARE(test::readAll(agentDir() + QStringLiteral("/zudovada/VERSION")), QByteArray("2026.12.1"));
+    // version.json holds the record this installation fetched.
+    const auto recorded = json::decodeBytes<AgentVersionInfo>(test::readAll(agentDir() + QStringLiteral("/version.json")));
+    QCOMPARE(recorded, json::decodeBytes<AgentVersionInfo>(QJsonDocument(agent->version).toJson()));
+    QVERIFY(updater->localVersion() == updater->remoteVersion());
+    QVERIFY(!updater->updateAvailable());
+    QVERIFY(!updater->isUpdating());
+    QCOMPARE(updater->statusText(), QStringLiteral("Установка..."));
+    QCOMPARE(updater->downloadProgress(), -1.0);
+    QVERIFY(!updater->downloadingFilePath());
+    QCOMPARE(processes->status().kind, AgentStatus::Kind::running);
+    // The archive went to a private folder and is gone; nothing is left aside.
+    QCOMPARE(QFileInfo(agentDir() + QStringLiteral("/.download")).permissions() & 0x0077, QFileDevice::Permissions());
+    QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/.download/zudovada-update.tar.gz")));
+    QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/.staging")));
+    QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/.previous")));
+    // The bundle's plugin is copied and registered.
+    const QString plugin = AgentPaths::zudoVadaDirectory() + QStringLiteral("/plugins/zorvabot-tools");
+    QVERIFY(QFileInfo(plugin + QStringLiteral("/zudovada.plugin.json")).isFile());
+    const QJsonObject config = test::readObject(AgentPaths::configPath());
+    QCOMPARE(config[QStringLiteral("plugins")][QStringLiteral("entries")][QStringLiteral("zorvabot-tools")].toObject(),
+             QJsonObject({{QStringLiteral("enabled"), true}}));
+    QCOMPARE(config[QStringLiteral("plugins")][QStringLiteral("load")][QStringLiteral("paths")].toArray(),
+             QJsonArray{plugin});
+    // The request carried none of the API client's headers.
+    const auto requests = server.requestsTo(QStringLiteral("/agent/version"));
+    QVERIFY(!requests.isEmpty());
+    QVERIFY(!requests.last().hasHeader("Authorization"));
+  }
+
+  void anUpdateReplacesTheRuntimeAndDropsItsOldFiles() {
+    installOnce(QStringLiteral("1.0.0"));
+    writeFile(agentDir() + QStringLiteral("/zudovada/stale.js"), "old");
+    writeFile(agentDir() + QStringLiteral("/sessions.json"), "{\"sessions\":[]}");
+    installOnce(QStringLiteral("2.0.0"));
+    QCOMPARE(test::readAll(agentDir() + QStringLiteral("/zudovada/VERSION")), QByteArray("2.0.0"));
+    QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/zudovada/stale.js")));
+    // What the archive does not hold stays.
+    QCOMPARE(test::readAll(agentDir() + QStringLiteral("/sessions.json")), QByteArray("{\"sessions\":[]}"));
+    QCOMPARE(updater->localVersionText(), QStringLiteral("2.0.0"));
+  }
+
+  void aFailedUnpackingLeavesTheRuntimeByteForByte_data() {
+    QTest::addColumn<QByteArray>("archive");
+    QTest::newRow("not an archive") << QByteArray("<html>Service unavailable</html>");
+    QTest::newRow("cut short") << makeBundle(QStringLiteral("9.9.9")).left(300);
+    QTest::newRow("no runtime inside") << makeBundle(QStringLiteral("9.9.9"), [](const QString& root) {
+      QFile::remove(root + QStringLiteral("/node"));
+    });
+    // A member that climbs out of the folder it is unpacked into.
+    QTemporaryDir dir;
+    writeFile(dir.path() + QStringLiteral("/escape.txt"), "x");
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-czPf"), dir.path() + QStringLiteral("/a.tgz"),
+                                      QStringLiteral("--transform"), QStringLiteral("s,^,../,"), QStringLiteral("-C"),
+                                      dir.path(), QStringLiteral("escape.txt")});
+    tar.waitForFinished();
+    QTest::newRow("member outside") << test::readAll(dir.path() + QStringLiteral("/a.tgz"));
+  }
+
+  void aFailedUnpackingLeavesTheRuntimeByteForByte() {
+    QFETCH(QByteArray, archive);
+    installOnce(QStringLiteral("1.0.0"));
+    const auto before = snapshot(agentDir());
+    QVERIFY(before.contains(QStringLiteral("/version.json")));
+
+    agent->version.insert(QStringLiteral("zudovada"), QStringLiteral("9.9.9"));
+    serveBundle(archive);
+    try {
+      test::wait(updater->downloadAndInstall(), 30000);
+      QFAIL("the installation should fail");
+    } catch (const AgentUpdaterError& error) {
+      QCOMPARE(error.code(), 1);
+      QCOMPARE(error.description(), QStringLiteral("Extract failed"));
+    }
+    QCOMPARE(snapshot(agentDir()), before);
+    QCOMPARE(updater->updateErrorText(), QStringLiteral("Extract failed"));
+    QVERIFY(!updater->isUpdating());
+    QVERIFY(!QFileInfo::exists(QDir(agentDir()).filePath(QStringLiteral("../escape.txt"))));
+    QCOMPARE(processes->status().kind, AgentStatus::Kind::stopped);
+  }
+
+  void aFailedDownloadSaysWhatCurlSaid_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("curlText");
+    QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/bundle.tar.gz").arg(closedPort()) << 7
+                                 << QStringLiteral("curl: (7)");
+    QTest::newRow("http error") << QString() << 22 << QStringLiteral("404");
+  }
+
+  void aFailedDownloadSaysWhatCurlSaid() {
+    QFETCH(QString, url);
+    QFETCH(int, code);
+    QFETCH(QString, curlText);
+    if (!url.isEmpty()) agent->version.insert(QStringLiteral("downloadUrl"), url);
+    agent->bundleReply = Reply::text("missing", 404);
+    try {
+      test::wait(updater->downloadAndInstall(), 30000);
+      QFAIL("the download should fail");
+    } catch (const AgentUpdaterError& error) {
+      QCOMPARE(error.code(), code);
+      QVERIFY2(error.description().startsWith(QStringLiteral("Ошибка скачивания (код %1): ").arg(code)),
+               qPrintable(error.description()));
+      QVERIFY2(error.description().contains(curlText), qPrintable(error.description()));
+    }
+    QVERIFY(!updater->isUpdating());
+    QVERIFY(!updater->downloadingFilePath());
+    QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/zudovada")));
+    QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/.download/zudovada-update.tar.gz")));
+  }
+
+  void onlyHttpsOrTheLoopbackIsFetched_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain http elsewhere") << QStringLiteral("http://example.com/bundle.tar.gz");
+    QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/bundle.tar.gz");
+    QTest::newRow("file") << QStringLiteral("file:///etc/passwd");
+    QTest::newRow("option") << QStringLiteral("-o/tmp/x");
+    QTest::newRow("not a URL") << QStringLiteral("https://");
+  }
+
+  void onlyHttpsOrTheLoopbackIsFetched() {
+    QFETCH(QString, url);
+    agent->version.insert(QStringLiteral("downloadUrl"), url);
+    try {
+      test::wait(updater->downloadAndInstall());
+      QFAIL("the address should be refused");
+    } catch (const AgentUpdaterError& error) {
+      QCOMPARE(error.code(), 0);
+      QCOMPARE(error.description(), QStringLiteral("Invalid download URL"));
+    }
+    QCOMPARE(agent->bundleRequests, 0);
+    QVERIFY(!updater->isUpdating());
+  }
+
+  void theDigestIsCheckedBeforeUnpacking_data() {
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("matching") << true;
+    QTest::newRow("different") << false;
+  }
+
+  void theDigestIsCheckedBeforeUnpacking() {
+    QFETCH(bool, matches);
+    const QByteArray archive = makeBundle(QStringLiteral("3.0.0"));
+    const QByteArray digest = QCryptographicHash::hash(matches ? archive : QByteArray("other"),
+                                                       QCryptographicHash::Sha256)
+                                  .toHex();
+    agent->version.insert(QStringLiteral("sha256"), QString::fromLatin1(digest));
+    serveBundle(archive);
+    try {
+      test::wait(updater->downloadAndInstall(), 30000);
+      QVERIFY(matches);
+      QVERIFY(updater->hasBinaries());
+    } catch (const AgentUpdaterError& error) {
+      QVERIFY(!matches);
+      QCOMPARE(error.code(), int(AgentUpdaterError::digestMismatch));
+      QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/zudovada")));
+    }
+  }
+
+  void aSecondInstallIsRefusedAndProgressShowsWhileTheBodyArrives() {
+    Reply slow = Reply::text(makeBundle(QStringLiteral("4.0.0")), 200, "application/gzip");
+    slow.trickleBytes = 256;
+    slow.trickleIntervalMs = 40;
+    agent->bundleReply = slow;
+    QList<double> fractions;
+    QList<qint64> sizes;
+    connect(updater.get(), &AgentUpdater::progressChanged, this, [&] {
+      if (updater->downloadingFilePath()) {
+        fractions.append(updater->downloadProgress());
+        sizes.append(updater->downloadedBytes());
+      }
+    });
+    bool firstDone = false;
+    std::exception_ptr firstError;
+    auto first = [&]() -> QCoro::Task<void> {
+      try {
+        co_await updater->downloadAndInstall();
+      } catch (...) {
+        firstError = std::current_exception();
+      }
+      firstDone = true;
+    };
+    auto running = first();
+    QTRY_VERIFY_WITH_TIMEOUT(updater->downloadedBytes() > 0, 15000);
+    QVERIFY(updater->isUpdating());
+    QCOMPARE(updater->downloadTotalBytes(), AgentUpdater::expectedBundleBytes);
+    try {
+      test::wait(updater->downloadAndInstall());
+      QFAIL("a second installation should be refused");
+    } catch (const AgentUpdaterError& error) {
+      QCOMPARE(error.code(), int(AgentUpdaterError::busy));
+    }
+    QVERIFY(updater->isUpdating());
+    QTRY_VERIFY_WITH_TIMEOUT(firstDone, 30000);
+    QVERIFY(!firstError);
+    QVERIFY(updater->hasBinaries());
+    QCOMPARE(agent->bundleRequests, 1);
+    // Several readings while the body trickled in, growing, each a fraction.
+    QVERIFY2(sizes.size() >= 3, qPrintable(QString::number(sizes.size())));
+    QVERIFY(std::is_sorted(sizes.begin(), sizes.end()));
+    for (double f : std::as_const(fractions)) QVERIFY(f >= 0 && f < 1);
+  }
+
+  void aCheckComparesTheRecordedVersion_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("recorded");  // "" : no version.json
+    QTest::addColumn<bool>("available");
+    QTest::newRow("not installed") << false << QString() << false;
+    QTest::newRow("installed, no record") << true << QString() << true;
+    QTest::newRow("same version") << true << QStringLiteral("2026.12.1") << false;
+    QTest::newRow("older remote") << true << QStringLiteral("2027.1.0") << true;
+  }
+
+  void aCheckComparesTheRecordedVersion() {
+    QFETCH(bool, installed);
+    QFETCH(QString, recorded);
+    QFETCH(bool, available);
+    if (installed) home->installBundle();
+    if (!recorded.isEmpty()) {
+      QJsonObject local = agent->version;
+      local.insert(QStringLiteral("zudovada"), recorded);
+      local.insert(QStringLiteral("node"), QStringLiteral("20.0.0"));  // only zudovada counts
+      writeFile(agentDir() + QStringLiteral("/version.json"), QJsonDocument(local).toJson());
+    }
+    test::wait(updater->checkForUpdates());
+    QCOMPARE(updater->updateAvailable(), available);
+    QCOMPARE(updater->remoteVersionText(), QStringLiteral("2026.12.1"));
+    QCOMPARE(updater->localVersionText(), recorded);
+    QVERIFY(!updater->updateError());
+    QVERIFY(!updater->isCheckingForUpdates());
+  }
+
+  void anUndecodableVersionFailsTheCheck() {
+    agent->version.remove(QStringLiteral("appDownloadUrl"));
+    test::wait(updater->checkForUpdates());
+    QCOMPARE(updater->updateErrorText(), QStringLiteral("Не удалось проверить обновления агента"));
+    QVERIFY(!updater->remoteVersion());
+  }
+
+  // ---- plugins -------------------------------------------------------------
+
+  void onlyValidPluginFoldersAreCopiedAndRegistered() {
+    const QString bundle = home->path() + QStringLiteral("/bundle");
+    writeFile(bundle + QStringLiteral("/plugins/good/zudovada.plugin.json"), pluginManifest(QStringLiteral("good-id")));
+    writeFile(bundle + QStringLiteral("/plugins/no-schema/zudovada.plugin.json"), R"({"id":"x"})");
+    writeFile(bundle + QStringLiteral("/plugins/number-id/zudovada.plugin.json"), R"({"id":5,"configSchema":{}})");
+    writeFile(bundle + QStringLiteral("/plugins/broken/zudovada.plugin.json"), "{");
+    writeFile(bundle + QStringLiteral("/zudovada/Resources/Agent/plugins/good/zudovada.plugin.json"),
+              pluginManifest(QStringLiteral("good-id")));
+    writeFile(bundle + QStringLiteral("/zudovada/Resources/Agent/plugins/good/second.txt"), "from the second source");
+    runtimeplugins::installBundledPlugins(bundle);
+    const QString plugins = AgentPaths::zudoVadaDirectory() + QStringLiteral("/plugins");
+    QCOMPARE(QDir(plugins).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("good")});
+    QCOMPARE(test::readAll(plugins + QStringLiteral("/good/second.txt")), QByteArray("from the second source"));
+
+    // Earlier load paths: a missing one outside stays, a missing one inside goes.
+    const QString outside = home->path() + QStringLiteral("/elsewhere/missing");
+    const QString insideMissing = plugins + QStringLiteral("/gone");
+    QJsonObject config{
+        {QStringLiteral("models"), QJsonObject{{QStringLiteral("keep"), true}}},
+        {QStringLiteral("plugins"),
+         QJsonObject{{QStringLiteral("entries"),
+                      QJsonObject{{QStringLiteral("good-id"), QJsonObject{{QStringLiteral("enabled"), false},
+                                                                          {QStringLiteral("extra"), 1}}},
+                                  {QStringLiteral("zorvabot-tools"), QJsonObject{{QStringLiteral("enabled"), true}}},
+                                  {QStringLiteral("someone-else"), QJsonObject{{QStringLiteral("enabled"), true}}}}},
+                     {QStringLiteral("load"), QJsonObject{{QStringLiteral("paths"), QJsonArray{outside, insideMissing}},
+                                                          {QStringLiteral("watch"), true}}}}}};
+    writeFile(AgentPaths::configPath(), QJsonDocument(config).toJson());
+    runtimeplugins::ensureConfigLoadsBundledPlugins();
+    const QJsonObject written = test::readObject(AgentPaths::configPath());
+    QCOMPARE(written[QStringLiteral("models")].toObject(), QJsonObject({{QStringLiteral("keep"), true}}));
+    const QJsonObject entries = written[QStringLiteral("plugins")][QStringLiteral("entries")].toObject();
+    QCOMPARE(entries.keys(), (QStringList{QStringLiteral("good-id"), QStringLiteral("someone-else")}));
+    QCOMPARE(entries[QStringLiteral("good-id")].toObject(), QJsonObject({{QStringLiteral("enabled"), true}}));
+    const QJsonObject load = written[QStringLiteral("plugins")][QStringLiteral("load")].toObject();
+    QCOMPARE(load[QStringLiteral("paths")].toArray(), (QJsonArray{outside, plugins + QStringLiteral("/good")}));
+    QCOMPARE(load[QStringLiteral("watch")], QJsonValue(true));
+  }
+
+  void anUnreadableConfigurationIsLeftAlone() {
+    writeFile(AgentPaths::zudoVadaDirectory() + QStringLiteral("/plugins/p/zudovada.plugin.json"),
+              pluginManifest(QStringLiteral("p")));
+    writeFile(AgentPaths::configPath(), "{ not json");
+    QVERIFY_THROWS_EXCEPTION(FileError, runtimeplugins::ensureConfigLoadsBundledPlugins());
+    QCOMPARE(test::readAll(AgentPaths::configPath()), QByteArray("{ not json"));
+    QFile::remove(AgentPaths::configPath());
+    runtimeplugins::ensureConfigLoadsBundledPlugins();
+    QCOMPARE(test::readObject(AgentPaths::configPath()).keys(), QStringList{QStringLiteral("plugins")});
+  }
+};
+
+QTEST_GUILESS_MAIN(AgentUpdaterTest)
+#include "tst_agent_updater.moc"
