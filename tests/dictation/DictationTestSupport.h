@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/ModifierWatcher.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <memory>
+
+namespace zorva::test {
+
+// A keyboard the test plays: it reports what the test tells it to.
+class FakeModifierWatcher : public ModifierWatcher {
+  Q_OBJECT
+ public:
+  using ModifierWatcher::ModifierWatcher;
+  bool startSucceeds = true;
+  bool running = false;
+  int starts = 0;
+  bool start() override {
+    ++starts;
+    running = startSucceeds;
+    return running;
+  }
+  void stop() override { running = false; }
+  bool isRunning() const override { return running; }
+  void change(quint64 flags, double seconds, bool own = false) { Q_EMIT modifiersChanged(flags, seconds, own); }
+  void otherKey(bool own = false) { Q_EMIT otherKeyPressed(own); }
+};
+
+inline std::unique_ptr<UserDefaults> freshDictationDefaults() {
+  return std::make_unique<UserDefaults>(QDir::temp().filePath(QStringLiteral("zorva-dictation-%1.ini")
+                                                                  .arg(QUuid::createUuid().toString(QUuid::Id128))));
+}
+
+}  // namespace zorva::test
