@@ -187,8 +187,16 @@ bool X11Keyboard::sendPaste() {
   XTestFakeKeyEvent(d, v, True, CurrentTime);
   XTestFakeKeyEvent(d, v, False, CurrentTime);
   XTestFakeKeyEvent(d, control, False, CurrentTime);
-  XFlush(d);
+  settle();
   return true;
+}
+
+void X11Keyboard::settle() {
+  // A round trip, not a mere flush: a server may leave fake input queued
+  // until it next has a request to serve. The events it sends meanwhile land
+  // in Xlib's queue, which the check before the loop sleeps reads.
+  XSync(x_->display, False);
+  if (watching_) QMetaObject::invokeMethod(this, [this] { readEvents(false); }, Qt::QueuedConnection);
 }
 
 bool X11Keyboard::sendKey(unsigned long keysym) {
@@ -198,7 +206,7 @@ bool X11Keyboard::sendKey(unsigned long keysym) {
   if (code == 0) return false;
   XTestFakeKeyEvent(d, code, True, CurrentTime);
   XTestFakeKeyEvent(d, code, False, CurrentTime);
-  XFlush(d);
+  settle();
   return true;
 }
 

@@ -39,6 +39,7 @@ class X11Keyboard : public ModifierWatcher, public PasteKeystroke {
  private:
   bool open();
   void readEvents(bool ownInput);
+  void settle();
   double serverSeconds(unsigned long time);
 
   struct Connection;
