@@ -33,7 +33,10 @@ Window {
     Rectangle {
         id: card
         objectName: "overlayCard"
-        anchors.fill: parent
+        // The panel's size from its source: the window's own size and its
+        // content item follow only once the window system reports the resize.
+        width: root.viewModel.panelWidth
+        height: root.viewModel.panelHeight
         radius: root.kind === DictationOverlayViewModel.Recording || root.kind === DictationOverlayViewModel.Transcribing
                 ? height / 2 : 16
         color: ZorvaColor.background
@@ -44,9 +47,9 @@ Window {
         RowLayout {
             visible: root.kind === DictationOverlayViewModel.Recording
             anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 8
-            spacing: 8
+            anchors.leftMargin: 16
+            anchors.rightMargin: 13
+            spacing: 6
             Row {
                 objectName: "levelBars"
                 Layout.alignment: Qt.AlignVCenter
@@ -55,7 +58,7 @@ Window {
                     model: root.viewModel.levels
                     Rectangle {
                         required property real modelData
-                        width: 3
+                        width: 2
                         height: 4 + 20 * modelData
                         radius: 1.5
                         anchors.verticalCenter: parent.verticalCenter
@@ -66,6 +69,7 @@ Window {
             Item { Layout.fillWidth: true }
             OverlayButton {
                 objectName: "cancelButton"
+                implicitWidth: implicitHeight
                 label: "✕"
                 onClicked: root.viewModel.cancel()
             }

@@ -9,7 +9,7 @@ Rectangle {
     property bool prominent: false
     signal clicked()
 
-    implicitWidth: caption.implicitWidth + 20
+    implicitWidth: caption.implicitWidth + 18
     implicitHeight: 26
     radius: 13
     color: prominent ? ZorvaColor.textPrimary : (mouse.containsMouse ? ZorvaColor.secondarySurface : "transparent")

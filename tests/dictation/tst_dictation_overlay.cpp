@@ -1,5 +1,7 @@
 #include "dictation/AudioRecorderManager.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
+#include "platform/Appearance.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"
@@ -111,6 +113,24 @@ class TestDictationOverlay : public QObject {
     QCOMPARE(message->property("textFormat").toInt(), int(Qt::PlainText));
     QCOMPARE(window->y() + window->height(),
              window->screen()->availableGeometry().y() + window->screen()->availableGeometry().height() - 8);
+    // Pictures of the states, light and dark, to look at.
+    for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
+      Appearance::shared().setForcedScheme(scheme);
+      const QString suffix = scheme == Appearance::Scheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+      QTest::qWait(50);
+      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-error") + suffix));
+      vm.updateState(OverlayDisplayState::recording());
+      QTRY_COMPARE(window->size(), QSize(200, 52));
+      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-recording") + suffix));
+      vm.updateState(OverlayDisplayState::slowTranscription());
+      QTRY_COMPARE(window->size(), QSize(320, 160));
+      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-slow") + suffix));
+      vm.updateState(OverlayDisplayState::error(QStringLiteral("<b>Ошибка</b> распознавания")));
+      QTRY_COMPARE(window->size(), QSize(320, 180));
+    }
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    auto* card = window->findChild<QQuickItem*>(QStringLiteral("overlayCard"));
+    QCOMPARE(card->size(), QSizeF(320, 180));
     vm.hide();
     QTRY_VERIFY(!window->isVisible());
     recorder.cancelRecording();
