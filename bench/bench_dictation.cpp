@@ -5,6 +5,7 @@
 //  2. The key watcher's CPU time while other keys are typed 20 times a
 //     second for 30 s (argument: seconds), beside the same time with no
 //     watcher; goal: at most 1% of one core.
+#include "dictation/DictationTestSupport.h"
 #include "dictation/AccessibilityPermissionManager.h"
 #include "dictation/AudioRecorderManager.h"
 #include "dictation/DictationService.h"
@@ -34,12 +35,6 @@
 using namespace zorva;
 
 namespace {
-
-class SilentInput : public AudioInput {
- public:
-  bool start(QString*) override { return true; }
-  void stop() override {}
-};
 
 class KeyWindow : public QRasterWindow {
  public:
@@ -124,7 +119,7 @@ int main(int argc, char** argv) {
   window.hide();
 
   // The double tap to the recorder started, through the real service.
-  AudioRecorderManager recorder(Clock::system(), [] { return std::make_unique<SilentInput>(); }, dir.path());
+  AudioRecorderManager recorder(Clock::system(), [] { return std::make_unique<test::FakeAudioInput>(); }, dir.path());
   GlobalHotkeyManager hotkey(defaults, watcher);
   AccessibilityPermissionManager accessibility(defaults, Clock::system(), [] { return QString(); });
   DictationService::Dependencies deps;

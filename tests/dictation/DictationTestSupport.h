@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AudioInput.h"
 #include "platform/ModifierWatcher.h"
 #include "platform/UserDefaults.h"
 
@@ -12,7 +13,6 @@ namespace zorva::test {
 
 // A keyboard the test plays: it reports what the test tells it to.
 class FakeModifierWatcher : public ModifierWatcher {
-  Q_OBJECT
  public:
   using ModifierWatcher::ModifierWatcher;
   bool startSucceeds = true;
@@ -27,6 +27,23 @@ class FakeModifierWatcher : public ModifierWatcher {
   bool isRunning() const override { return running; }
   void change(quint64 flags, double seconds, bool own = false) { Q_EMIT modifiersChanged(flags, seconds, own); }
   void otherKey(bool own = false) { Q_EMIT otherKeyPressed(own); }
+};
+
+// A microphone the test speaks into; with `failure` set it does not start.
+class FakeAudioInput : public AudioInput {
+ public:
+  QString failure;
+  bool started = false;
+  bool start(QString* error) override {
+    if (!failure.isNull()) {
+      *error = failure;
+      return false;
+    }
+    started = true;
+    return true;
+  }
+  void stop() override { started = false; }
+  void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
 };
 
 inline std::unique_ptr<UserDefaults> freshDictationDefaults() {

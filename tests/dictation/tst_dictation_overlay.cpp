@@ -1,3 +1,4 @@
+#include "DictationTestSupport.h"
 #include "dictation/AudioRecorderManager.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 #include "platform/Appearance.h"
@@ -18,13 +19,6 @@ Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
 
 using namespace zorva;
 
-namespace {
-class SilentInput : public AudioInput {
- public:
-  bool start(QString*) override { return true; }
-  void stop() override {}
-};
-}  // namespace
 
 class TestDictationOverlay : public QObject {
   Q_OBJECT
@@ -76,7 +70,7 @@ class TestDictationOverlay : public QObject {
   void window() {
     test::FakeClock clock;
     QTemporaryDir dir;
-    AudioRecorderManager recorder(clock, [] { return std::make_unique<SilentInput>(); }, dir.path());
+    AudioRecorderManager recorder(clock, [] { return std::make_unique<test::FakeAudioInput>(); }, dir.path());
     DictationOverlayViewModel vm(&recorder);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -23,16 +23,6 @@ using Kind = DictationService::StateKind;
 
 namespace {
 
-class FakeAudioInput : public AudioInput {
- public:
-  bool fail = false;
-  bool start(QString* error) override {
-    if (fail) *error = QStringLiteral("не найден микрофон");
-    return !fail;
-  }
-  void stop() override {}
-};
-
 class FakeOverlay : public DictationOverlay {
  public:
   QStringList calls;
@@ -102,8 +92,8 @@ class TestDictationService : public QObject {
     bool failInput = false;
     AudioRecorderManager recorder{clock,
                                   [this]() -> std::unique_ptr<AudioInput> {
-                                    auto input = std::make_unique<FakeAudioInput>();
-                                    input->fail = failInput;
+                                    auto input = std::make_unique<test::FakeAudioInput>();
+                                    if (failInput) input->failure = QStringLiteral("не найден микрофон");
                                     return input;
                                   },
                                   dir.path()};
@@ -155,6 +145,15 @@ class TestDictationService : public QObject {
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
     Kind kind() const { return service->stateKind(); }
+    // Records, stops, and keeps the reply `text` waiting until `reply` fires.
+    QCoro::Task<void> stopWithReplyHeld(OneShot& reply, const QString& text) {
+      transcriber.hold = &reply;
+      transcriber.replies << text;
+      doubleTap();
+      auto stopping = service->stopDictation();
+      settle();
+      return stopping;
+    }
   };
 
  private Q_SLOTS:
@@ -285,11 +284,7 @@ class TestDictationService : public QObject {
       if (suppressed) w.defaults->set(DictationService::hideSlowWarningKey, true);
       w.make();
       OneShot reply;
-      w.transcriber.hold = &reply;
-      w.transcriber.replies << QStringLiteral("текст");
-      w.doubleTap();
-      auto stopping = w.service->stopDictation();
-      w.settle();
+      auto stopping = w.stopWithReplyHeld(reply, QStringLiteral("текст"));
       w.clock.advance(4.9);
       QCOMPARE(w.overlay.calls.last(), QStringLiteral("update transcribing"));
       w.clock.advance(0.2);
@@ -340,11 +335,7 @@ class TestDictationService : public QObject {
     World w;
     w.make();
     OneShot reply;
-    w.transcriber.hold = &reply;
-    w.transcriber.replies << QStringLiteral("поздно");
-    w.doubleTap();
-    auto stopping = w.service->stopDictation();
-    w.settle();
+    auto stopping = w.stopWithReplyHeld(reply, QStringLiteral("поздно"));
     w.service->cancelDictation();
     reply.fire();
     test::wait(std::move(stopping));
@@ -424,7 +415,7 @@ class TestDictationService : public QObject {
     w.transcriber.hold = &reply;
     w.transcriber.replies << QStringLiteral("текст");
     w.doubleTap();
-    w.press();  // stop
+    w.press();  // the stop, by the hot key this time
     w.settle();
     QCOMPARE(w.kind(), Kind::transcribing);
     w.doubleTap();

@@ -1,3 +1,4 @@
+#include "DictationTestSupport.h"
 #include "dictation/AudioRecorderManager.h"
 #include "dictation/WavFile.h"
 #include "support/TestSupport.h"
@@ -15,23 +16,6 @@
 using namespace zorva;
 
 namespace {
-
-// A microphone the test speaks into.
-class FakeAudioInput : public AudioInput {
- public:
-  QString failure;  // start fails with this reason when set
-  bool started = false;
-  bool start(QString* error) override {
-    if (!failure.isNull()) {
-      *error = failure;
-      return false;
-    }
-    started = true;
-    return true;
-  }
-  void stop() override { started = false; }
-  void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
-};
 
 // `count` samples of a sine at `amplitude` of full scale.
 QByteArray tone(int count, double amplitude) {
@@ -54,12 +38,12 @@ class TestRecorder : public QObject {
 
   test::FakeClock clock_;
   QTemporaryDir dir_;
-  FakeAudioInput* input_ = nullptr;
+  test::FakeAudioInput* input_ = nullptr;
   QString failure_;
 
   std::unique_ptr<AudioRecorderManager> makeRecorder() {
     return std::make_unique<AudioRecorderManager>(clock_, [this]() -> std::unique_ptr<AudioInput> {
-      auto input = std::make_unique<FakeAudioInput>();
+      auto input = std::make_unique<test::FakeAudioInput>();
       input->failure = failure_;
       input_ = input.get();
       return input;
