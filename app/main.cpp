@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   if (!overlayView) qWarning().noquote() << overlayWindow.errorString();
   // The launch task: notification clicks are already routed (NotificationTaps); then dictation.
   dictation.setup();
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &dictation, &zorva::DictationService::prepareForQuit);
   const int code = app.exec();
   dictation.setOverlay(nullptr);
   return code;

@@ -185,6 +185,8 @@ void AudioRecorderManager::deleteRecording(const QString& path) {
 
 QCoro::Task<void> AudioRecorderManager::writesDone() { co_await disk_->idle(); }
 
+bool AudioRecorderManager::finishWrites(int timeoutMs) { return disk_->drain(timeoutMs); }
+
 void AudioRecorderManager::removeStaleRecordings() {
   const QString folder = folder_;
   disk_->start([folder] {

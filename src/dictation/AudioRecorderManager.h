@@ -56,6 +56,9 @@ class AudioRecorderManager : public QObject {
   void deleteRecording(const QString& path);
   // Ends when every write asked for so far has reached the disk.
   QCoro::Task<void> writesDone();
+  // Blocks until every queued write and deletion has run, for at most
+  // `timeoutMs`: for the end of the process only.
+  bool finishWrites(int timeoutMs);
   // Deletes recordings left by an earlier run (in the background).
   void removeStaleRecordings();
 

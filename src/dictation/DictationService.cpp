@@ -314,6 +314,15 @@ void DictationService::cancelDictation() {
   logLine(QStringLiteral("🛑 [Dictation] Cancelled"));
 }
 
+void DictationService::prepareForQuit() {
+  ++cancels_;
+  cancelSlowTranscriptionTimer();
+  deps_.recorder->cancelRecording();
+  cleanupLastAudio();
+  deps_.hotkey->stop();
+  deps_.recorder->finishWrites(2000);
+}
+
 void DictationService::dismissError() {
   setState({StateKind::idle, {}});
   hideOverlay();

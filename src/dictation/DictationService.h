@@ -79,6 +79,9 @@ class DictationService : public QObject {
   QCoro::Task<void> stopDictation();
   QCoro::Task<void> retryTranscription();
   Q_INVOKABLE void cancelDictation();
+  // At quit: the recording and any kept for a retry are deleted, and their
+  // files are finished on disk before the process ends.
+  void prepareForQuit();
   Q_INVOKABLE void dismissError();
   // For the overlay's buttons: the same, started and not awaited.
   Q_INVOKABLE void requestStop();

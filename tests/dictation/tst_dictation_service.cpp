@@ -330,6 +330,27 @@ class TestDictationService : public QObject {
     QVERIFY(!QFile::exists(current));
   }
 
+  void quitLeavesNoRecordings() {
+    World w;
+    w.make();
+    w.transcriber.replies << 500;
+    w.doubleTap();
+    test::wait(w.service->stopDictation());
+    const QString kept = w.service->lastAudioPath().value();
+    w.settle();
+    QVERIFY(QFile::exists(kept));
+    w.service->prepareForQuit();  // finishes on disk before it returns
+    QVERIFY(!QFile::exists(kept));
+    QVERIFY(!w.hotkey.isRunning());
+
+    World recording;
+    recording.make();
+    recording.doubleTap();
+    const QString current = recording.recorder.currentFile().value();
+    recording.service->prepareForQuit();
+    QVERIFY(!QFile::exists(current));
+  }
+
   // A reply that arrives after the user cancelled is not pasted.
   void cancelDuringTranscriptionPastesNothing() {
     World w;
