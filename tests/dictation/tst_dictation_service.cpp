@@ -145,6 +145,13 @@ class TestDictationService : public QObject {
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
     Kind kind() const { return service->stateKind(); }
+    // One dictation whose transcription fails (500): its recording is kept.
+    QString failOnce() {
+      transcriber.replies << 500;
+      doubleTap();
+      test::wait(service->stopDictation());
+      return service->lastAudioPath().value();
+    }
     // Records, stops, and keeps the reply `text` waiting until `reply` fires.
     QCoro::Task<void> stopWithReplyHeld(OneShot& reply, const QString& text) {
       transcriber.hold = &reply;
@@ -308,10 +315,7 @@ class TestDictationService : public QObject {
     World w;
     w.make();
     // A failed transcription keeps one recording…
-    w.transcriber.replies << 500;
-    w.doubleTap();
-    test::wait(w.service->stopDictation());
-    const QString kept = w.service->lastAudioPath().value();
+    const QString kept = w.failOnce();
     // …a dismissed error leaves it; the next recording deletes it.
     w.service->dismissError();
     w.doubleTap();
@@ -333,10 +337,7 @@ class TestDictationService : public QObject {
   void quitLeavesNoRecordings() {
     World w;
     w.make();
-    w.transcriber.replies << 500;
-    w.doubleTap();
-    test::wait(w.service->stopDictation());
-    const QString kept = w.service->lastAudioPath().value();
+    const QString kept = w.failOnce();
     w.settle();
     QVERIFY(QFile::exists(kept));
     w.service->prepareForQuit();  // finishes on disk before it returns
@@ -367,11 +368,9 @@ class TestDictationService : public QObject {
   void retryWithTheFileGone() {
     World w;
     w.make();
-    w.transcriber.replies << 500;
-    w.doubleTap();
-    test::wait(w.service->stopDictation());
+    const QString kept = w.failOnce();
     w.settle();
-    QVERIFY(QFile::remove(w.service->lastAudioPath().value()));
+    QVERIFY(QFile::remove(kept));
     test::wait(w.service->retryTranscription());
     QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Аудиофайл не найден"}));
     QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:Аудиофайл удалён. Запишите заново."));
