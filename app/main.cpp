@@ -7,11 +7,14 @@
 #include "chatviewmodel/AttachmentStaging.h"
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
+#include "dictation/AudioRecorderManager.h"
 #include "dictation/DictationService.h"
 #include "platform/NotificationCenter.h"
+#include "dictationviewmodel/DictationOverlayViewModel.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
@@ -29,6 +32,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
 
 int main(int argc, char** argv) {
   // The web sign-in's callback schemes and QtWebEngine must be set up before
@@ -80,7 +84,26 @@ int main(int argc, char** argv) {
   zorva::WebEngineAuth::install(engine);
   engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+  // The dictation overlay: its own window, made once and shown and hidden by the service.
+  auto& dictation = zorva::DictationService::shared();
+  zorva::DictationOverlayViewModel overlay(&zorva::AudioRecorderManager::shared());
+  dictation.setOverlay(&overlay);
+  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::stopRequested, &dictation,
+                   &zorva::DictationService::requestStop);
+  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::cancelRequested, &dictation,
+                   &zorva::DictationService::cancelDictation);
+  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::retryRequested, &dictation,
+                   &zorva::DictationService::requestRetry);
+  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::dismissRequested, &dictation,
+                   &zorva::DictationService::dismissError);
+  QQmlComponent overlayWindow(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
+  std::unique_ptr<QObject> overlayView(
+      overlayWindow.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&overlay)}}));
+  if (!overlayView) qWarning().noquote() << overlayWindow.errorString();
   // The launch task: notification clicks are already routed (NotificationTaps); then dictation.
-  zorva::DictationService::shared().setup();
-  return app.exec();
+  dictation.setup();
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &dictation, &zorva::DictationService::prepareForQuit);
+  const int code = app.exec();
+  dictation.setOverlay(nullptr);
+  return code;
 }

@@ -1,12 +1,54 @@
 #include "dictation/DictationService.h"
 
+#include "api/APIClient.h"
+#include "dictation/AccessibilityPermissionManager.h"
+#include "dictation/AudioRecorderManager.h"
+#include "dictation/DictationOverlay.h"
+#include "dictation/GlobalHotkeyManager.h"
+#include "dictation/TextInjector.h"
+#include "dictation/TranscriptionRequest.h"
+#include "platform/Background.h"
 #include "platform/Log.h"
+#include "platform/MicrophoneAccess.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/X11Keyboard.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
 
 namespace zorva {
+
+namespace {
+
+const QString offlineMessage = QStringLiteral("Нет подключения к интернету. Аудио сохранено.");
+const QString signInMessage = QStringLiteral("Требуется авторизация. Войдите в аккаунт.");
+const QString genericMessage = QStringLiteral("Ошибка распознавания. Аудио сохранено для повторной попытки.");
+
+QString messageForCode(int code) {
+  if (code == -1009 || code == -1004) return offlineMessage;
+  if (code == 401) return signInMessage;
+  return genericMessage;
+}
+
+DictationService::Dependencies appDependencies(UserDefaults& defaults) {
+  DictationService::Dependencies deps;
+  deps.defaults = &defaults;
+  deps.clock = &Clock::system();
+  deps.recorder = &AudioRecorderManager::shared();
+  deps.hotkey = &GlobalHotkeyManager::shared();
+  deps.accessibility = &AccessibilityPermissionManager::shared();
+  deps.microphone = &MicrophoneAccess::system();
+  deps.transcribe = [](QString path) { return transcribeWithoutDeletion(APIClient::shared(), std::move(path)); };
+  if (auto* clipboard = QGuiApplication::clipboard())
+    deps.injector = new TextInjector(Clock::system(), X11Keyboard::shared(), *clipboard);
+  return deps;
+}
+
+}  // namespace
 
 DictationService& DictationService::shared() {
   static DictationService* service = [] {
@@ -17,22 +59,300 @@ DictationService& DictationService::shared() {
   return *service;
 }
 
-DictationService::DictationService(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
+DictationService::DictationService(UserDefaults& defaults, QObject* parent)
+    : DictationService(appDependencies(defaults), parent) {}
 
-bool DictationService::isEnabled() const { return defaults_.boolean(enabledKey).value_or(true); }
+DictationService::DictationService(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {
+  isEnabled_ = deps_.defaults->boolean(enabledKey).value_or(true);
+}
+
+void DictationService::setState(State state) {
+  if (state_ == state) return;
+  state_ = std::move(state);
+  Q_EMIT stateChanged();
+}
+
+void DictationService::setRecordingFlags(bool recording) {
+  deps_.hotkey->isRecording = recording;
+  deps_.hotkey->handler.isRecording = recording;
+}
+
+void DictationService::showOverlay(const OverlayDisplayState& state) {
+  if (deps_.overlay) deps_.overlay->show(state);
+}
+void DictationService::updateOverlay(const OverlayDisplayState& state) {
+  if (deps_.overlay) deps_.overlay->updateState(state);
+}
+void DictationService::hideOverlay() {
+  if (deps_.overlay) deps_.overlay->hide();
+}
+
+void DictationService::setIsEnabled(bool enabled) {
+  isEnabled_ = enabled;
+  deps_.defaults->set(enabledKey, enabled);
+  Q_EMIT isEnabledChanged();
+  if (enabled)
+    startHotkey();
+  else
+    deps_.hotkey->stop();
+}
 
 void DictationService::setup() {
-  logLine(u"🎤 [DictationService] setup, isEnabled=%1", isEnabled());
+  logLine(u"🎤 [DictationService] setup, isEnabled=%1", isEnabled_);
+  QPointer<DictationService> self(this);
+  auto doubleTap = [self] {
+    if (self) self->onDoubleTap();
+  };
+  auto singleTap = [self] {
+    if (self) self->onSingleTap();
+  };
+  deps_.hotkey->onDoubleTap = doubleTap;
+  deps_.hotkey->handler.onDoubleTap = doubleTap;
+  deps_.hotkey->onSingleTap = singleTap;
+  deps_.hotkey->handler.onSingleTap = singleTap;
   if (!observing_) {
     observing_ = true;
     NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, this,
-                                                [this](const Notification&) { startHotKeyIfEnabled(); });
+                                                [this](const Notification&) {
+                                                  if (isEnabled_) startHotkey();
+                                                });
+    // Recordings an earlier run left behind (a crash, a quit mid-dictation).
+    deps_.recorder->removeStaleRecordings();
   }
-  startHotKeyIfEnabled();
+  if (isEnabled_) startHotkey();
 }
 
-void DictationService::startHotKeyIfEnabled() {
-  // The global hot key arrives with the dictation feature; there is nothing to start yet.
+void DictationService::onDoubleTap() {
+  switch (state_.kind) {
+    case StateKind::idle: {
+      auto run = [](QPointer<DictationService> self) -> QCoro::Task<void> {
+        if (self) co_await self->startDictation();
+      };
+      run(this);
+      return;
+    }
+    case StateKind::error:
+      // The hot key took the double tap for the start of a recording; none
+      // started, so its next press must not count as the stop.
+      setRecordingFlags(false);
+      setState({StateKind::idle, {}});
+      hideOverlay();
+      return;
+    case StateKind::transcribing:
+      setRecordingFlags(false);
+      return;
+    case StateKind::recording:
+      return;
+  }
+}
+
+void DictationService::onSingleTap() {
+  if (state_.kind == StateKind::recording) requestStop();
+}
+
+void DictationService::requestStop() {
+  auto run = [](QPointer<DictationService> self) -> QCoro::Task<void> {
+    if (self) co_await self->stopDictation();
+  };
+  run(this);
+}
+
+void DictationService::requestRetry() {
+  auto run = [](QPointer<DictationService> self) -> QCoro::Task<void> {
+    if (self) co_await self->retryTranscription();
+  };
+  run(this);
+}
+
+void DictationService::startHotkey() {
+  deps_.accessibility->setIsGranted(deps_.accessibility->isProcessTrusted());
+  if (deps_.accessibility->isGranted())
+    deps_.hotkey->start();
+  else
+    logLine(QStringLiteral("⚠️ [Dictation] Accessibility not granted, hotkey not started"));
+}
+
+QCoro::Task<void> DictationService::startDictation() {
+  QPointer<DictationService> self(this);
+  deps_.accessibility->setIsGranted(deps_.accessibility->isProcessTrusted());
+  if (!deps_.accessibility->isGranted()) {
+    setState({StateKind::error, QStringLiteral("Нет доступа к Универсальному доступу")});
+    const QString reason = deps_.accessibility->unavailableReason();
+    showOverlay(OverlayDisplayState::error(
+        reason.isEmpty() ? QStringLiteral("Откройте Настройки → Диктовка и разрешите управление клавиатурой") : reason));
+    co_return;
+  }
+  switch (deps_.microphone->status()) {
+    case MicrophoneAccess::Status::restricted:
+    case MicrophoneAccess::Status::denied:
+      setState({StateKind::error, QStringLiteral("Нет доступа к микрофону")});
+      showOverlay(OverlayDisplayState::error(QStringLiteral("Откройте Настройки → Конфиденциальность → Микрофон")));
+      co_return;
+    case MicrophoneAccess::Status::notDetermined: {
+      const bool granted = co_await deps_.microphone->request();
+      if (!self) co_return;
+      if (!granted) {
+        setState({StateKind::error, QStringLiteral("Доступ к микрофону отклонён")});
+        co_return;
+      }
+      if (state_.kind != StateKind::idle) co_return;  // another start won meanwhile
+      break;
+    }
+    case MicrophoneAccess::Status::authorized:
+      break;
+  }
+
+  cleanupLastAudio();
+  setState({StateKind::recording, {}});
+  setRecordingFlags(true);
+  showOverlay(OverlayDisplayState::recording());
+  deps_.recorder->startRecording();
+  if (!deps_.recorder->isRecording()) {
+    // No sound server or no microphone: say so now instead of "recording"
+    // nothing and then offering a retry of a file that does not exist.
+    const QString message = deps_.recorder->errorMessage();
+    deps_.recorder->cancelRecording();
+    setRecordingFlags(false);
+    setState({StateKind::error, message});
+    updateOverlay(OverlayDisplayState::error(message));
+    logLine(QStringLiteral("❌ [Dictation] Recorder failed to start"));
+    co_return;
+  }
+  logLine(QStringLiteral("🎤 [Dictation] Recording started"));
+}
+
+QCoro::Task<void> DictationService::stopDictation() {
+  if (state_.kind != StateKind::recording) co_return;
+  const auto path = deps_.recorder->stopRecording();
+  setRecordingFlags(false);
+  if (!path) {
+    setState({StateKind::idle, {}});
+    hideOverlay();
+    co_return;
+  }
+  lastAudio_ = *path;
+  setState({StateKind::transcribing, {}});
+  updateOverlay(OverlayDisplayState::transcribing());
+  logLine(QStringLiteral("🎤 [Dictation] Transcribing..."));
+  startSlowTranscriptionTimer();
+  co_await performTranscription(*path);
+}
+
+QCoro::Task<void> DictationService::performTranscription(QString path) {
+  QPointer<DictationService> self(this);
+  const quint64 cancels = cancels_;
+  std::optional<QString> text;
+  QString message;
+  try {
+    co_await deps_.recorder->writesDone();  // the file is whole before it is read
+    if (!self) co_return;
+    text = co_await deps_.transcribe(path);
+  } catch (const TranscriptionError& e) {
+    if (!self) co_return;
+    logLine(u"❌ [Dictation] Transcription error: %1", logSnippet(e.description()));
+    message = messageForCode(e.code());
+  } catch (const std::exception& e) {
+    if (!self) co_return;
+    logLine(u"❌ [Dictation] Transcription error: %1", logSnippet(QString::fromUtf8(e.what())));
+    message = genericMessage;
+  }
+  if (!self || cancels != cancels_) co_return;  // cancelled while waiting: nothing is pasted
+  cancelSlowTranscriptionTimer();
+
+  if (!text) {
+    setState({StateKind::error, message});
+    updateOverlay(OverlayDisplayState::error(message));
+    co_return;
+  }
+  if (text->trimmed().isEmpty()) {
+    setState({StateKind::error, QStringLiteral("Речь не распознана")});
+    updateOverlay(OverlayDisplayState::error(QStringLiteral("Речь не распознана. Попробуйте говорить громче.")));
+    co_return;
+  }
+  hideOverlay();
+  if (deps_.injector) co_await deps_.injector->inject(*text);
+  if (!self) co_return;
+  setState({StateKind::idle, {}});
+  cleanupLastAudio();
+  // The text itself is the user's: only its length is logged.
+  logLine(u"✅ [Dictation] Text injected: %1 chars", TextInjector::characterCount(*text));
+}
+
+QCoro::Task<void> DictationService::retryTranscription() {
+  QPointer<DictationService> self(this);
+  if (!lastAudio_) {
+    setState({StateKind::idle, {}});
+    hideOverlay();
+    co_return;
+  }
+  const QString path = *lastAudio_;
+  co_await deps_.recorder->writesDone();
+  auto exists = [path] { return QFile::exists(path); };
+  const bool present = co_await runInBackground(std::move(exists));
+  if (!self) co_return;
+  if (!present) {
+    setState({StateKind::error, QStringLiteral("Аудиофайл не найден")});
+    updateOverlay(OverlayDisplayState::error(QStringLiteral("Аудиофайл удалён. Запишите заново.")));
+    scheduleHideOverlay(3.0);
+    co_return;
+  }
+  setState({StateKind::transcribing, {}});
+  updateOverlay(OverlayDisplayState::transcribing());
+  startSlowTranscriptionTimer();
+  co_await performTranscription(path);
+}
+
+void DictationService::cancelDictation() {
+  ++cancels_;
+  cancelSlowTranscriptionTimer();
+  deps_.recorder->cancelRecording();
+  cleanupLastAudio();
+  setState({StateKind::idle, {}});
+  setRecordingFlags(false);
+  hideOverlay();
+  logLine(QStringLiteral("🛑 [Dictation] Cancelled"));
+}
+
+void DictationService::prepareForQuit() {
+  ++cancels_;
+  cancelSlowTranscriptionTimer();
+  deps_.recorder->cancelRecording();
+  cleanupLastAudio();
+  deps_.hotkey->stop();
+  deps_.recorder->finishWrites(2000);
+}
+
+void DictationService::dismissError() {
+  setState({StateKind::idle, {}});
+  hideOverlay();
+}
+
+void DictationService::cleanupLastAudio() {
+  if (!lastAudio_) return;
+  deps_.recorder->deleteRecording(*lastAudio_);
+  lastAudio_.reset();
+}
+
+void DictationService::cancelSlowTranscriptionTimer() {
+  if (slowTimer_) deps_.clock->cancel(*slowTimer_);
+  slowTimer_.reset();
+}
+
+void DictationService::startSlowTranscriptionTimer() {
+  cancelSlowTranscriptionTimer();
+  if (deps_.defaults->boolean(hideSlowWarningKey).value_or(false)) return;
+  slowTimer_ = deps_.clock->schedule(std::chrono::milliseconds(qint64(slowThreshold * 1000)), this, [this] {
+    slowTimer_.reset();
+    if (state_.kind == StateKind::transcribing) updateOverlay(OverlayDisplayState::slowTranscription());
+  });
+}
+
+void DictationService::scheduleHideOverlay(double seconds) {
+  deps_.clock->schedule(std::chrono::milliseconds(qint64(seconds * 1000)), this, [this] {
+    if (state_.kind != StateKind::error) return;
+    setState({StateKind::idle, {}});
+    hideOverlay();
+  });
 }
 
 }  // namespace zorva

@@ -1,37 +1,120 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 namespace zorva {
 
+class AccessibilityPermissionManager;
+class AudioRecorderManager;
+class DictationOverlay;
+class GlobalHotkeyManager;
+class MicrophoneAccess;
+class TextInjector;
 class UserDefaults;
+struct OverlayDisplayState;
 
-// The app-wide dictation service, as far as start-up needs it: the launch
-// task calls setup(), which reports whether dictation is on and follows the
-// accessibility notification. The global hot key, recording and transcription
-// come with the dictation feature itself; until then nothing is started.
+// The one controller of dictation: reacts to the hot key, checks the
+// permissions, drives the recorder, has the recording transcribed, pastes
+// the text into the window in front and drives the overlay. A recording
+// stays on disk until its text is pasted, so a failed transcription can be
+// sent again.
 class DictationService : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
+  Q_PROPERTY(bool isEnabled READ isEnabled WRITE setIsEnabled NOTIFY isEnabledChanged)
+  Q_PROPERTY(StateKind stateKind READ stateKind NOTIFY stateChanged)
+  Q_PROPERTY(QString stateMessage READ stateMessage NOTIFY stateChanged)
  public:
   static inline const QString enabledKey = QStringLiteral("dictationEnabled");
+  static inline const QString hideSlowWarningKey = QStringLiteral("dictationHideSlowWarning");
+
+  enum class StateKind { idle, recording, transcribing, error };
+  Q_ENUM(StateKind)
+  struct State {
+    StateKind kind = StateKind::idle;
+    QString message;  // the error's short text
+    bool operator==(const State&) const = default;
+  };
+
+  using Transcribe = std::function<QCoro::Task<QString>(QString path)>;
+  struct Dependencies {
+    UserDefaults* defaults = nullptr;
+    Clock* clock = nullptr;
+    AudioRecorderManager* recorder = nullptr;
+    GlobalHotkeyManager* hotkey = nullptr;
+    AccessibilityPermissionManager* accessibility = nullptr;
+    MicrophoneAccess* microphone = nullptr;
+    Transcribe transcribe;
+    TextInjector* injector = nullptr;
+    DictationOverlay* overlay = nullptr;  // none: nothing is shown
+  };
 
   static DictationService& shared();
+  explicit DictationService(Dependencies deps, QObject* parent = nullptr);
+  // The app's own parts around the given settings store.
   explicit DictationService(UserDefaults& defaults, QObject* parent = nullptr);
 
-  // The stored choice; on when nothing is stored.
-  bool isEnabled() const;
+  // The overlay comes with the views, after the service exists.
+  void setOverlay(DictationOverlay* overlay) { deps_.overlay = overlay; }
+
+  const State& state() const { return state_; }
+  StateKind stateKind() const { return state_.kind; }
+  QString stateMessage() const { return state_.message; }
+  bool isEnabled() const { return isEnabled_; }
+  void setIsEnabled(bool enabled);
+  std::optional<QString> lastAudioPath() const { return lastAudio_; }
+  double slowThreshold = 5.0;
+
   void setup();
   int observerCount() const { return observing_ ? 1 : 0; }
 
+  QCoro::Task<void> startDictation();
+  QCoro::Task<void> stopDictation();
+  QCoro::Task<void> retryTranscription();
+  Q_INVOKABLE void cancelDictation();
+  // At quit: the recording and any kept for a retry are deleted, and their
+  // files are finished on disk before the process ends.
+  void prepareForQuit();
+  Q_INVOKABLE void dismissError();
+  // For the overlay's buttons: the same, started and not awaited.
+  Q_INVOKABLE void requestStop();
+  Q_INVOKABLE void requestRetry();
+
  Q_SIGNALS:
   void isEnabledChanged();
+  void stateChanged();
 
  private:
-  void startHotKeyIfEnabled();
+  void setState(State state);
+  void setRecordingFlags(bool recording);
+  void startHotkey();
+  void cleanupLastAudio();
+  void startSlowTranscriptionTimer();
+  void cancelSlowTranscriptionTimer();
+  void scheduleHideOverlay(double seconds);
+  QCoro::Task<void> performTranscription(QString path);
+  void onDoubleTap();
+  void onSingleTap();
+  void showOverlay(const OverlayDisplayState& state);
+  void updateOverlay(const OverlayDisplayState& state);
+  void hideOverlay();
 
-  UserDefaults& defaults_;
+  Dependencies deps_;
+  State state_;
+  bool isEnabled_ = true;
   bool observing_ = false;
+  std::optional<QString> lastAudio_;
+  std::optional<Clock::TimerId> slowTimer_;
+  // Counts the dictations that were cancelled, so a reply that arrives after
+  // a cancel is dropped rather than pasted.
+  quint64 cancels_ = 0;
 };
 
 }  // namespace zorva

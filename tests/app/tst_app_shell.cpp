@@ -306,10 +306,17 @@ class AppShellTest : public QObject {
     DictationService service(*defaults);
     test::LogCapture log;
     service.setup();
-    defaults->set(DictationService::enabledKey, false);
     service.setup();
-    QCOMPARE(log.lines(), (QStringList{"🎤 [DictationService] setup, isEnabled=true", "🎤 [DictationService] setup, isEnabled=false"}));
     QCOMPARE(service.observerCount(), 1);
+    // The stored choice is read when the service is made.
+    defaults->set(DictationService::enabledKey, false);
+    DictationService off(*defaults);
+    off.setup();
+    QStringList setupLines;
+    for (const QString& line : log.lines())
+      if (line.contains(QStringLiteral("[DictationService]"))) setupLines << line;
+    QCOMPARE(setupLines, (QStringList{"🎤 [DictationService] setup, isEnabled=true", "🎤 [DictationService] setup, isEnabled=true",
+                                      "🎤 [DictationService] setup, isEnabled=false"}));
   }
 
   void pendingCleanupIsForgottenNotDeleted() {

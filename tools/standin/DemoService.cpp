@@ -17,6 +17,14 @@ void installDemoService(StandInServer& server) {
   ChatViewModelService* storage = installStorageService(server);
   installProjectsService(server, chat, storage);
   installAgentService(server);
+  // Dictation: any recording is "recognised" as one fixed sentence; an
+  // upload that is not a WAV file is refused as the service would.
+  server.route("POST", QStringLiteral("/chats/transcribe"), [](const RecordedRequest& request) {
+    if (!request.header("Content-Type").startsWith("multipart/form-data; boundary=") ||
+        !request.body.contains("Content-Type: audio/wav\r\n\r\nRIFF"))
+      return Reply::json(R"({"error":"expected a WAV file"})", 400);
+    return Reply::json(R"({"text":"Привет! Это текст, распознанный стендом."})");
+  });
 }
 
 }  // namespace zorva::standin

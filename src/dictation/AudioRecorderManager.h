@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/AudioInput.h"
+#include "platform/Clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace zorva {
+
+class SerialWorker;
+
+// The dictation recorder: the default microphone into a WAV file (16 kHz,
+// mono, 16-bit) in a private folder, a rolling history of input levels (20 a
+// second, the newest 50) and an automatic stop after 120 s. The file is
+// written on a worker thread; writesDone() tells when the last recording is
+// whole on disk.
+class AudioRecorderManager : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+  Q_PROPERTY(QList<double> audioLevels READ audioLevels NOTIFY audioLevelsChanged)
+  Q_PROPERTY(double recordingDuration READ recordingDuration NOTIFY recordingDurationChanged)
+  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+ public:
+  static constexpr int maxLevels = 50;
+  static constexpr double maxRecordingDuration = 120.0;
+
+  static AudioRecorderManager& shared();
+  AudioRecorderManager(Clock& clock, AudioInputFactory makeInput, QString folder, QObject* parent = nullptr);
+  ~AudioRecorderManager() override;
+
+  // The folder of the app's recordings (owner-only).
+  static QString defaultFolder();
+
+  bool isRecording() const { return isRecording_; }
+  QList<double> audioLevels() const { return audioLevels_; }
+  double recordingDuration() const { return recordingDuration_; }
+  QString errorMessage() const { return errorMessage_.value_or(QString()); }
+  bool hasError() const { return errorMessage_.has_value(); }
+  std::optional<QString> currentFile() const { return tempFile_; }
+
+  // Starts a recording into a new file; a failure shows in errorMessage and
+  // leaves isRecording false.
+  void startRecording();
+  // Stops; the file stays on disk and stays current. Safe when stopped.
+  std::optional<QString> stopRecording();
+  // Stops and deletes the current file.
+  void cancelRecording();
+  // Deletes a recording on the disk worker, after the writes before it.
+  void deleteRecording(const QString& path);
+  // Ends when every write asked for so far has reached the disk.
+  QCoro::Task<void> writesDone();
+  // Blocks until every queued write and deletion has run, for at most
+  // `timeoutMs`: for the end of the process only.
+  bool finishWrites(int timeoutMs);
+  // Deletes recordings left by an earlier run (in the background).
+  void removeStaleRecordings();
+
+ Q_SIGNALS:
+  void isRecordingChanged();
+  void audioLevelsChanged();
+  void recordingDurationChanged();
+  void errorMessageChanged();
+
+ private:
+  struct Writer;
+  void sampleAudioLevel();
+  void durationTick();
+  void scheduleMeter();
+  void scheduleDuration();
+  void onSamples(const QByteArray& pcm);
+  void setError(std::optional<QString> message);
+
+  Clock& clock_;
+  AudioInputFactory makeInput_;
+  QString folder_;
+  std::unique_ptr<SerialWorker> disk_;
+  std::unique_ptr<AudioInput> input_;
+  std::shared_ptr<Writer> writer_;
+  bool isRecording_ = false;
+  QList<double> audioLevels_;
+  double recordingDuration_ = 0;
+  std::optional<QString> errorMessage_;
+  std::optional<QString> tempFile_;
+  std::optional<Clock::TimerId> meterTimer_;
+  std::optional<Clock::TimerId> durationTimer_;
+  QByteArray meterSamples_;  // what came in since the last level reading
+  float lastPower_ = -160.0f;
+};
+
+}  // namespace zorva

@@ -1,0 +1,74 @@
+#include "dictation/TextInjector.h"
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/ModifierWatcher.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+namespace zorva {
+
+namespace {
+// Formats larger than this are not kept (a huge image copied from an editor).
+constexpr qsizetype maxSavedFormatBytes = 64 * 1024 * 1024;
+}  // namespace
+
+TextInjector::TextInjector(Clock& clock, PasteKeystroke& keystroke, QClipboard& clipboard)
+    : clock_(&clock), keystroke_(&keystroke), clipboard_(&clipboard) {}
+
+QString TextInjector::textToPaste(const QString& text) {
+  return text.endsWith(QLatin1Char(' ')) ? text : text + QLatin1Char(' ');
+}
+
+qsizetype TextInjector::characterCount(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype count = 0;
+  while (finder.toNextBoundary() > 0) ++count;
+  return count;
+}
+
+TextInjector::SavedClipboard TextInjector::saveClipboard() const {
+  SavedClipboard saved;
+  const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
+  if (!data) return saved;
+  const QStringList formats = data->formats();
+  for (const QString& format : formats) {
+    const QByteArray bytes = data->data(format);
+    if (bytes.isEmpty() || bytes.size() > maxSavedFormatBytes) continue;
+    saved.append({format, bytes});
+  }
+  return saved;
+}
+
+void TextInjector::restoreClipboard(const SavedClipboard& saved) {
+  if (saved.isEmpty()) {
+    clipboard_->clear(QClipboard::Clipboard);
+    return;
+  }
+  auto* data = new QMimeData;
+  for (const auto& [format, bytes] : saved) data->setData(format, bytes);
+  clipboard_->setMimeData(data, QClipboard::Clipboard);
+}
+
+QCoro::Task<void> TextInjector::inject(QString text) {
+  const SavedClipboard saved = saveClipboard();
+  auto* data = new QMimeData;
+  data->setText(textToPaste(text));
+  // Clipboard managers and histories leave such content out.
+  data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+  clipboard_->setMimeData(data, QClipboard::Clipboard);
+
+  QPointer<QClipboard> alive(clipboard_);
+  co_await clock_->sleep(std::chrono::milliseconds(50), clipboard_);
+  if (!alive) co_return;
+  keystroke_->sendPaste();
+  co_await clock_->sleep(std::chrono::milliseconds(250), clipboard_);
+  if (!alive) co_return;
+  restoreClipboard(saved);
+  logLine(u"✅ [TextInjector] Text injected (%1 chars), clipboard restored", characterCount(text));
+}
+
+}  // namespace zorva

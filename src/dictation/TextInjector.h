@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QClipboard;
+
+namespace zorva {
+
+class Clock;
+class PasteKeystroke;
+
+// Puts recognised text into the application in front as a paste: the
+// clipboard's content is saved, the text put on it (marked as a secret, so
+// clipboard histories skip it), Ctrl+V sent, and the saved content put back.
+class TextInjector {
+ public:
+  // One saved clipboard: every format with data, in the clipboard's order.
+  using SavedClipboard = QList<QPair<QString, QByteArray>>;
+
+  TextInjector(Clock& clock, PasteKeystroke& keystroke, QClipboard& clipboard);
+  virtual ~TextInjector() = default;
+
+  // Waits 50 ms between putting the text on the clipboard and the keystroke,
+  // and 250 ms after it before restoring, so the front application reads the
+  // text and not the restored content. Reports no failure.
+  virtual QCoro::Task<void> inject(QString text);
+
+  // The text as pasted: one space appended unless it already ends with one.
+  static QString textToPaste(const QString& text);
+  // User-perceived characters (graphemes).
+  static qsizetype characterCount(const QString& text);
+
+  SavedClipboard saveClipboard() const;
+  void restoreClipboard(const SavedClipboard& saved);
+
+ protected:
+  TextInjector() = default;
+
+ private:
+  Clock* clock_ = nullptr;
+  PasteKeystroke* keystroke_ = nullptr;
+  QClipboard* clipboard_ = nullptr;
+};
+
+}  // namespace zorva

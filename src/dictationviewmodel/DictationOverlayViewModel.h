@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dictation/DictationOverlay.h"
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+namespace zorva {
+
+class AudioRecorderManager;
+
+// What the floating dictation overlay draws, and the panel's size and place
+// for each display state. The dictation service drives it through
+// DictationOverlay; its buttons announce, and the app connects them to the
+// service.
+class DictationOverlayViewModel : public QObject, public DictationOverlay {
+  Q_OBJECT
+  Q_PROPERTY(Kind displayKind READ displayKind NOTIFY displayStateChanged)
+  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY displayStateChanged)
+  Q_PROPERTY(bool isVisible READ isVisible NOTIFY isVisibleChanged)
+  Q_PROPERTY(int panelWidth READ panelWidth NOTIFY displayStateChanged)
+  Q_PROPERTY(int panelHeight READ panelHeight NOTIFY displayStateChanged)
+  Q_PROPERTY(QList<double> levels READ levels NOTIFY levelsChanged)
+ public:
+  // In the order of OverlayDisplayState::Kind; capitalised for QML.
+  enum class Kind { Recording, Transcribing, SlowTranscription, Error };
+  Q_ENUM(Kind)
+  static constexpr int barCount = 16;
+
+  explicit DictationOverlayViewModel(AudioRecorderManager* recorder, QObject* parent = nullptr);
+
+  void show(const OverlayDisplayState& state) override;
+  void updateState(const OverlayDisplayState& state) override;
+  void hide() override;
+
+  const OverlayDisplayState& displayState() const { return state_; }
+  Kind displayKind() const { return static_cast<Kind>(state_.kind); }
+  QString errorMessage() const { return state_.message; }
+  bool isVisible() const { return isVisible_; }
+  static QSize panelSize(OverlayDisplayState::Kind kind);
+  int panelWidth() const { return panelSize(state_.kind).width(); }
+  int panelHeight() const { return panelSize(state_.kind).height(); }
+  // The newest 16 levels, zeros in front when there are fewer.
+  QList<double> levels() const;
+  static QList<double> newestLevels(const QList<double>& history);
+
+  // Bottom centre of the screen's usable area, 8 px above its edge.
+  Q_INVOKABLE static QPoint panelOrigin(const QRect& available, int width, int height);
+
+  Q_INVOKABLE void stop() { Q_EMIT stopRequested(); }
+  Q_INVOKABLE void cancel() { Q_EMIT cancelRequested(); }
+  Q_INVOKABLE void retry() { Q_EMIT retryRequested(); }
+  Q_INVOKABLE void dismiss() { Q_EMIT dismissRequested(); }
+  // The slow-recognition card closed: back to the plain pill.
+  Q_INVOKABLE void closeSlowNotice();
+
+ Q_SIGNALS:
+  void displayStateChanged();
+  void isVisibleChanged();
+  void levelsChanged();
+  // Asks the window to come forward (without taking the focus).
+  void raiseRequested();
+  void stopRequested();
+  void cancelRequested();
+  void retryRequested();
+  void dismissRequested();
+
+ private:
+  void setDisplayState(const OverlayDisplayState& state);
+
+  QPointer<AudioRecorderManager> recorder_;
+  OverlayDisplayState state_;
+  bool isVisible_ = false;
+};
+
+}  // namespace zorva

@@ -1,0 +1,213 @@
+#include "platform/X11Keyboard.h"
+
+#include "platform/Log.h"
+
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
+#include <QThread>
+
+// Xlib's macros (None, Bool, Status, KeyPress …) clash with Qt's names, so
+// its headers come last and stay in this file.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace zorva {
+
+struct X11Keyboard::Connection {
+  Display* display = nullptr;
+  int xiOpcode = 0;
+  int xtestKeyboard = -1;  // the slave device XTest presses come from
+  int ownEventsPending = 0;
+  ~Connection() {
+    if (display) XCloseDisplay(display);
+  }
+};
+
+X11Keyboard::X11Keyboard(QObject* parent) : ModifierWatcher(parent) {}
+
+X11Keyboard::~X11Keyboard() { stop(); }
+
+X11Keyboard& X11Keyboard::shared() {
+  static auto* keyboard = new X11Keyboard;
+  return *keyboard;
+}
+
+QString X11Keyboard::unavailableReason() {
+  if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return QStringLiteral(
+        "Диктовка недоступна в сеансе Wayland: он не даёт приложениям следить за клавишами и вставлять текст в "
+        "другие окна. Войдите в сеанс X11.");
+  if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    return QStringLiteral("Диктовка работает только в графическом сеансе X11.");
+  static const bool extensions = [] {
+    X11Keyboard probe;
+    return probe.open();
+  }();
+  if (!extensions)
+    return QStringLiteral("Сервер X11 не поддерживает расширения XInput 2 и XTest, без которых диктовка не работает.");
+  return {};
+}
+
+bool X11Keyboard::open() {
+  if (x_) return true;
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+  auto c = std::make_unique<Connection>();
+  c->display = XOpenDisplay(nullptr);
+  if (!c->display) return false;
+  int event = 0, error = 0;
+  if (!XQueryExtension(c->display, "XInputExtension", &c->xiOpcode, &event, &error)) return false;
+  int major = 2, minor = 2;
+  if (XIQueryVersion(c->display, &major, &minor) != Success || major < 2) return false;
+  int xtestEvent = 0, xtestError = 0, xtestMajor = 0, xtestMinor = 0;
+  if (!XTestQueryExtension(c->display, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor)) return false;
+
+  int count = 0;
+  if (XIDeviceInfo* devices = XIQueryDevice(c->display, XIAllDevices, &count)) {
+    for (int i = 0; i < count; ++i) {
+      if (devices[i].use == XISlaveKeyboard && QByteArray(devices[i].name).contains("XTEST"))
+        c->xtestKeyboard = devices[i].deviceid;
+    }
+    XIFreeDeviceInfo(devices);
+  }
+
+  const struct {
+    KeySym sym;
+    quint64 flag;
+  } modifiers[] = {{XK_Shift_L, shiftFlag},   {XK_Shift_R, shiftFlag},   {XK_Control_L, controlFlag},
+                   {XK_Control_R, controlFlag}, {XK_Alt_L, altFlag},       {XK_Alt_R, altFlag},
+                   {XK_Super_L, superFlag},   {XK_Super_R, superFlag}};
+  modifierKeys_.clear();
+  for (const auto& m : modifiers) {
+    const KeyCode code = XKeysymToKeycode(c->display, m.sym);
+    if (code != 0) modifierKeys_.insert(code, m.flag);
+  }
+  x_ = std::move(c);
+  return true;
+}
+
+bool X11Keyboard::start() {
+  if (watching_) return true;
+  if (!open()) return false;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawKeyPress);
+  XISetMask(bits, XI_RawKeyRelease);
+  XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
+  XISelectEvents(x_->display, DefaultRootWindow(x_->display), &mask, 1);
+  XSync(x_->display, False);
+
+  // Modifiers already down when watching begins count as held.
+  held_.clear();
+  char keys[32] = {};
+  XQueryKeymap(x_->display, keys);
+  for (auto it = modifierKeys_.cbegin(); it != modifierKeys_.cend(); ++it) {
+    if (keys[it.key() / 8] & (1 << (it.key() % 8))) held_.insert(it.key());
+  }
+
+  notifier_ = new QSocketNotifier(ConnectionNumber(x_->display), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(false); });
+  // Xlib (over xcb) reads events off the socket while it writes, too; those
+  // wait in its queue where the socket notifier cannot see them. A look
+  // before the loop sleeps is one non-blocking read.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_, [this] {
+      if (x_ && XEventsQueued(x_->display, QueuedAfterReading) > 0) readEvents(false);
+    });
+  }
+  watching_ = true;
+  readEvents(false);
+  return true;
+}
+
+void X11Keyboard::stop() {
+  if (!watching_) return;
+  watching_ = false;
+  delete notifier_;
+  notifier_ = nullptr;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
+  XISelectEvents(x_->display, DefaultRootWindow(x_->display), &mask, 1);
+  XSync(x_->display, True);  // drops what was still queued
+  held_.clear();
+  x_->ownEventsPending = 0;
+}
+
+double X11Keyboard::serverSeconds(unsigned long time) {
+  // The server's clock is 32 bits of milliseconds and wraps every 49 days.
+  if (time < lastTime_ && lastTime_ - time > 0x80000000UL) ++wraps_;
+  lastTime_ = time;
+  return double((wraps_ << 32) + time) / 1000.0;
+}
+
+void X11Keyboard::readEvents(bool ownInput) {
+  if (!x_) return;
+  Display* d = x_->display;
+  while (XPending(d) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    if (!watching_ || event.type != GenericEvent || event.xcookie.extension != x_->xiOpcode) continue;
+    if (!XGetEventData(d, &event.xcookie)) continue;
+    const int type = event.xcookie.evtype;
+    if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
+      const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+      // Only modifier keys go further; any other key is reduced to "a key".
+      const auto modifier = modifierKeys_.constFind(raw->detail);
+      bool own = ownInput;
+      if (x_->ownEventsPending > 0 && raw->sourceid == x_->xtestKeyboard) {
+        --x_->ownEventsPending;
+        own = true;
+      }
+      if (modifier == modifierKeys_.cend()) {
+        if (type == XI_RawKeyPress) Q_EMIT otherKeyPressed(own);
+      } else {
+        if (type == XI_RawKeyPress)
+          held_.insert(raw->detail);
+        else
+          held_.remove(raw->detail);
+        quint64 flags = 0;
+        for (const int code : std::as_const(held_)) flags |= modifierKeys_.value(code);
+        Q_EMIT modifiersChanged(flags, serverSeconds(raw->time), own);
+      }
+    }
+    XFreeEventData(d, &event.xcookie);
+  }
+}
+
+bool X11Keyboard::sendPaste() {
+  if (!open()) return false;
+  Display* d = x_->display;
+  const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+  const KeyCode v = XKeysymToKeycode(d, XK_v);
+  if (control == 0 || v == 0) return false;
+  // Four raw events come back from the XTest device: they are the app's own.
+  if (watching_) x_->ownEventsPending += 4;
+  XTestFakeKeyEvent(d, control, True, CurrentTime);
+  XTestFakeKeyEvent(d, v, True, CurrentTime);
+  XTestFakeKeyEvent(d, v, False, CurrentTime);
+  XTestFakeKeyEvent(d, control, False, CurrentTime);
+  settle();
+  return true;
+}
+
+void X11Keyboard::settle() {
+  // A round trip, not a mere flush: a server may leave fake input queued
+  // until it next has a request to serve. The events it sends meanwhile land
+  // in Xlib's queue, which the check before the loop sleeps reads.
+  XSync(x_->display, False);
+  if (watching_) QMetaObject::invokeMethod(this, [this] { readEvents(false); }, Qt::QueuedConnection);
+}
+
+bool X11Keyboard::sendKey(unsigned long keysym) {
+  if (!open()) return false;
+  Display* d = x_->display;
+  const KeyCode code = XKeysymToKeycode(d, keysym);
+  if (code == 0) return false;
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  settle();
+  return true;
+}
+
+}  // namespace zorva

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/AudioInput.h"
+#include "platform/ModifierWatcher.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <memory>
+
+namespace zorva::test {
+
+// A keyboard the test plays: it reports what the test tells it to.
+class FakeModifierWatcher : public ModifierWatcher {
+ public:
+  using ModifierWatcher::ModifierWatcher;
+  bool startSucceeds = true;
+  bool running = false;
+  int starts = 0;
+  bool start() override {
+    ++starts;
+    running = startSucceeds;
+    return running;
+  }
+  void stop() override { running = false; }
+  bool isRunning() const override { return running; }
+  void change(quint64 flags, double seconds, bool own = false) { Q_EMIT modifiersChanged(flags, seconds, own); }
+  void otherKey(bool own = false) { Q_EMIT otherKeyPressed(own); }
+};
+
+// A microphone the test speaks into; with `failure` set it does not start.
+class FakeAudioInput : public AudioInput {
+ public:
+  QString failure;
+  bool started = false;
+  bool start(QString* error) override {
+    if (!failure.isNull()) {
+      *error = failure;
+      return false;
+    }
+    started = true;
+    return true;
+  }
+  void stop() override { started = false; }
+  void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
+};
+
+inline std::unique_ptr<UserDefaults> freshDictationDefaults() {
+  return std::make_unique<UserDefaults>(QDir::temp().filePath(QStringLiteral("zorva-dictation-%1.ini")
+                                                                  .arg(QUuid::createUuid().toString(QUuid::Id128))));
+}
+
+}  // namespace zorva::test

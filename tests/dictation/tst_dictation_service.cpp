@@ -1,0 +1,461 @@
+#include "DictationTestSupport.h"
+#include "dictation/AccessibilityPermissionManager.h"
+#include "dictation/AudioRecorderManager.h"
+#include "dictation/DictationOverlay.h"
+#include "dictation/DictationService.h"
+#include "dictation/GlobalHotkeyManager.h"
+#include "dictation/TextInjector.h"
+#include "dictation/TranscriptionRequest.h"
+#include "platform/MicrophoneAccess.h"
+#include "platform/NotificationCenter.h"
+#include "support/TestSupport.h"
+
+#include "../chat/ChatTestSupport.h"
+
+#include <QFile>
+
+#include <qcoro/qcorosignal.h>
+
+#include <variant>
+
+using namespace zorva;
+using Kind = DictationService::StateKind;
+
+namespace {
+
+class FakeOverlay : public DictationOverlay {
+ public:
+  QStringList calls;
+  static QString text(const OverlayDisplayState& s) {
+    switch (s.kind) {
+      case OverlayDisplayState::Kind::recording: return QStringLiteral("recording");
+      case OverlayDisplayState::Kind::transcribing: return QStringLiteral("transcribing");
+      case OverlayDisplayState::Kind::slowTranscription: return QStringLiteral("slow");
+      case OverlayDisplayState::Kind::error: return QStringLiteral("error:") + s.message;
+    }
+    return {};
+  }
+  void show(const OverlayDisplayState& s) override { calls << QStringLiteral("show ") + text(s); }
+  void updateState(const OverlayDisplayState& s) override { calls << QStringLiteral("update ") + text(s); }
+  void hide() override { calls << QStringLiteral("hide"); }
+};
+
+class FakeInjector : public TextInjector {
+ public:
+  QStringList texts;
+  QCoro::Task<void> inject(QString text) override {
+    texts << text;
+    co_return;
+  }
+};
+
+class FakeMicrophone : public MicrophoneAccess {
+ public:
+  Status current = Status::authorized;
+  bool answer = true;
+  int asked = 0;
+  Status status() const override { return current; }
+  QCoro::Task<bool> request() override {
+    ++asked;
+    co_return answer;
+  }
+};
+
+// The service's replies, in order: a text, or an error code. With `hold`
+// set, a reply waits until the test releases it.
+struct FakeTranscriber {
+  QStringList paths;
+  QList<std::variant<QString, int>> replies;
+  OneShot* hold = nullptr;
+
+  static QCoro::Task<QString> run(FakeTranscriber* self, QString path) {
+    self->paths << path;
+    if (self->hold && !self->hold->done) co_await qCoro(self->hold, &OneShot::fired);
+    const auto reply = self->replies.takeFirst();
+    if (const int* code = std::get_if<int>(&reply)) throw TranscriptionError(*code, QStringLiteral("сбой"));
+    co_return std::get<QString>(reply);
+  }
+};
+
+constexpr quint64 ctrl = 0x40000;
+
+}  // namespace
+
+class TestDictationService : public QObject {
+  Q_OBJECT
+
+  // One fresh world per test.
+  struct World {
+    std::unique_ptr<UserDefaults> defaults = test::freshDictationDefaults();
+    test::FakeClock clock;
+    QTemporaryDir dir;
+    bool failInput = false;
+    AudioRecorderManager recorder{clock,
+                                  [this]() -> std::unique_ptr<AudioInput> {
+                                    auto input = std::make_unique<test::FakeAudioInput>();
+                                    if (failInput) input->failure = QStringLiteral("не найден микрофон");
+                                    return input;
+                                  },
+                                  dir.path()};
+    test::FakeModifierWatcher watcher;
+    GlobalHotkeyManager hotkey{*defaults, watcher};
+    QString sessionProblem;
+    AccessibilityPermissionManager accessibility{*defaults, clock, [this] { return sessionProblem; }};
+    FakeMicrophone microphone;
+    FakeTranscriber transcriber;
+    FakeInjector injector;
+    FakeOverlay overlay;
+    std::unique_ptr<DictationService> service;
+    double t = 100;
+
+    explicit World(bool granted = true) {
+      if (granted) defaults->set(AccessibilityPermissionManager::grantKey, true);
+      accessibility.setIsGranted(accessibility.isProcessTrusted());
+    }
+    DictationService& make() {
+      DictationService::Dependencies deps;
+      deps.defaults = defaults.get();
+      deps.clock = &clock;
+      deps.recorder = &recorder;
+      deps.hotkey = &hotkey;
+      deps.accessibility = &accessibility;
+      deps.microphone = &microphone;
+      deps.transcribe = [this](QString path) { return FakeTranscriber::run(&transcriber, std::move(path)); };
+      deps.injector = &injector;
+      deps.overlay = &overlay;
+      service = std::make_unique<DictationService>(deps);
+      service->setup();
+      return *service;
+    }
+    void press() {
+      t += 0.1;
+      watcher.change(ctrl, t);
+      t += 0.05;
+      watcher.change(0, t);
+    }
+    void doubleTap() {
+      press();
+      press();
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+    }
+    void settle() {
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      test::wait(recorder.writesDone());
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    Kind kind() const { return service->stateKind(); }
+    // One dictation whose transcription fails (500): its recording is kept.
+    QString failOnce() {
+      transcriber.replies << 500;
+      doubleTap();
+      test::wait(service->stopDictation());
+      return service->lastAudioPath().value();
+    }
+    // Records, stops, and keeps the reply `text` waiting until `reply` fires.
+    QCoro::Task<void> stopWithReplyHeld(OneShot& reply, const QString& text) {
+      transcriber.hold = &reply;
+      transcriber.replies << text;
+      doubleTap();
+      auto stopping = service->stopDictation();
+      settle();
+      return stopping;
+    }
+  };
+
+ private Q_SLOTS:
+  void initTestCase() { test::isolateUserFolders(); }
+
+  void enabledAndSetup() {
+    {
+      World w;
+      w.make();
+      QVERIFY(w.service->isEnabled());
+      QVERIFY(w.hotkey.isRunning());
+    }
+    {
+      World w;
+      w.defaults->set(DictationService::enabledKey, false);
+      w.make();
+      QVERIFY(!w.service->isEnabled());
+      QVERIFY(!w.hotkey.isRunning());
+      w.service->setIsEnabled(true);
+      QVERIFY(w.hotkey.isRunning());
+      QCOMPARE(w.defaults->boolean(DictationService::enabledKey), std::optional<bool>(true));
+    }
+    // Without the grant no watcher runs; the grant in the onboarding starts it.
+    World w(/*granted=*/false);
+    test::LogCapture log;
+    w.make();
+    QVERIFY(log.contains(QStringLiteral("⚠️ [Dictation] Accessibility not granted, hotkey not started")));
+    QVERIFY(!w.hotkey.isRunning());
+    w.accessibility.requestPermission();
+    QVERIFY(w.accessibility.isGranted());
+    QVERIFY(!w.accessibility.isPolling());
+    NotificationCenter::defaultCenter().post(notifications::accessibilityPermissionGranted);
+    QTRY_VERIFY(w.hotkey.isRunning());
+  }
+
+  // A session that cannot watch keys (Wayland) is polled, never trusted,
+  // and a start says why in the overlay.
+  void waylandSessionIsNeverTrusted() {
+    World w;
+    w.sessionProblem = QStringLiteral("Диктовка недоступна в сеансе Wayland");
+    w.make();
+    QVERIFY(!w.hotkey.isRunning());
+    w.accessibility.requestPermission();
+    QVERIFY(w.accessibility.isPolling());
+    w.clock.advance(3);
+    QVERIFY(!w.accessibility.isGranted());
+    test::wait(w.service->startDictation());
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Нет доступа к Универсальному доступу"}));
+    QCOMPARE(w.overlay.calls, QStringList{"show error:Диктовка недоступна в сеансе Wayland"});
+    w.sessionProblem.clear();
+    w.clock.advance(1);
+    QVERIFY(w.accessibility.isGranted());
+    QVERIFY(!w.accessibility.isPolling());
+  }
+
+  // Double tap, speak, press: the text is pasted as received, the recording
+  // deleted, and only the text's length logged.
+  void dictationEndToEnd() {
+    World w;
+    w.make();
+    test::LogCapture log;
+    w.transcriber.replies << QStringLiteral(" Секретный текст \n");
+    w.doubleTap();
+    QCOMPARE(w.kind(), Kind::recording);
+    QVERIFY(w.hotkey.handler.isRecording && w.hotkey.isRecording);
+    QVERIFY(w.recorder.isRecording());
+    w.press();
+    w.settle();
+    QTRY_COMPARE(w.kind(), Kind::idle);
+    QCOMPARE(w.injector.texts, QStringList{" Секретный текст \n"});
+    QCOMPARE(w.overlay.calls, (QStringList{"show recording", "update transcribing", "hide"}));
+    QVERIFY(!w.hotkey.handler.isRecording && !w.hotkey.isRecording);
+    QCOMPARE(w.transcriber.paths.size(), 1);
+    w.settle();
+    QVERIFY(!QFile::exists(w.transcriber.paths.first()));
+    QVERIFY(!w.service->lastAudioPath());
+    QVERIFY(log.contains(QStringLiteral("✅ [Dictation] Text injected: 18 chars")));
+    for (const QString& line : log.lines()) QVERIFY2(!line.contains(QStringLiteral("Секрет")), qPrintable(line));
+  }
+
+  void failuresKeepTheRecordingForRetry_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("429") << 429 << "Ошибка распознавания. Аудио сохранено для повторной попытки.";
+    QTest::newRow("500") << 500 << "Ошибка распознавания. Аудио сохранено для повторной попытки.";
+    QTest::newRow("time-out") << -1001 << "Ошибка распознавания. Аудио сохранено для повторной попытки.";
+    QTest::newRow("401") << 401 << "Требуется авторизация. Войдите в аккаунт.";
+    QTest::newRow("offline") << -1009 << "Нет подключения к интернету. Аудио сохранено.";
+    QTest::newRow("host unreachable") << -1004 << "Нет подключения к интернету. Аудио сохранено.";
+  }
+  void failuresKeepTheRecordingForRetry() {
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    World w;
+    w.make();
+    w.transcriber.replies << code << QStringLiteral("текст");
+    w.doubleTap();
+    test::wait(w.service->stopDictation());
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, message}));
+    QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:") + message);
+    const QString kept = w.service->lastAudioPath().value();
+    w.settle();
+    QVERIFY(QFile::exists(kept));
+
+    test::wait(w.service->retryTranscription());
+    QCOMPARE(w.transcriber.paths, (QStringList{kept, kept}));
+    QCOMPARE(w.kind(), Kind::idle);
+    QCOMPARE(w.injector.texts, QStringList{"текст"});
+    w.settle();
+    QVERIFY(!QFile::exists(kept));
+  }
+
+  void emptyTranscriptIsAnError() {
+    World w;
+    w.make();
+    w.transcriber.replies << QStringLiteral(" \n\t ");
+    w.doubleTap();
+    test::wait(w.service->stopDictation());
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Речь не распознана"}));
+    QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:Речь не распознана. Попробуйте говорить громче."));
+    QVERIFY(w.service->lastAudioPath());
+    QVERIFY(w.injector.texts.isEmpty());
+  }
+
+  void slowNotice() {
+    for (const bool suppressed : {false, true}) {
+      World w;
+      if (suppressed) w.defaults->set(DictationService::hideSlowWarningKey, true);
+      w.make();
+      OneShot reply;
+      auto stopping = w.stopWithReplyHeld(reply, QStringLiteral("текст"));
+      w.clock.advance(4.9);
+      QCOMPARE(w.overlay.calls.last(), QStringLiteral("update transcribing"));
+      w.clock.advance(0.2);
+      QCOMPARE(w.overlay.calls.last(), suppressed ? QStringLiteral("update transcribing") : QStringLiteral("update slow"));
+      QCOMPARE(w.kind(), Kind::transcribing);
+      reply.fire();
+      test::wait(std::move(stopping));
+      QCOMPARE(w.kind(), Kind::idle);
+    }
+    // A reply within 5 s cancels the notice.
+    World w;
+    w.make();
+    w.transcriber.replies << QStringLiteral("текст");
+    w.doubleTap();
+    test::wait(w.service->stopDictation());
+    w.clock.advance(10);
+    QVERIFY(!w.overlay.calls.contains(QStringLiteral("update slow")));
+  }
+
+  void cancelDeletesEverything() {
+    World w;
+    w.make();
+    // A failed transcription keeps one recording…
+    const QString kept = w.failOnce();
+    // …a dismissed error leaves it; the next recording deletes it.
+    w.service->dismissError();
+    w.doubleTap();
+    QCOMPARE(w.kind(), Kind::recording);
+    w.settle();
+    QVERIFY(!QFile::exists(kept));
+    const QString current = w.recorder.currentFile().value();
+
+    test::LogCapture log;
+    w.service->cancelDictation();
+    QCOMPARE(w.kind(), Kind::idle);
+    QVERIFY(!w.hotkey.handler.isRecording);
+    QCOMPARE(w.overlay.calls.last(), QStringLiteral("hide"));
+    QVERIFY(log.contains(QStringLiteral("🛑 [Dictation] Cancelled")));
+    w.settle();
+    QVERIFY(!QFile::exists(current));
+  }
+
+  void quitLeavesNoRecordings() {
+    World w;
+    w.make();
+    const QString kept = w.failOnce();
+    w.settle();
+    QVERIFY(QFile::exists(kept));
+    w.service->prepareForQuit();  // finishes on disk before it returns
+    QVERIFY(!QFile::exists(kept));
+    QVERIFY(!w.hotkey.isRunning());
+
+    World recording;
+    recording.make();
+    recording.doubleTap();
+    const QString current = recording.recorder.currentFile().value();
+    recording.service->prepareForQuit();
+    QVERIFY(!QFile::exists(current));
+  }
+
+  // A reply that arrives after the user cancelled is not pasted.
+  void cancelDuringTranscriptionPastesNothing() {
+    World w;
+    w.make();
+    OneShot reply;
+    auto stopping = w.stopWithReplyHeld(reply, QStringLiteral("поздно"));
+    w.service->cancelDictation();
+    reply.fire();
+    test::wait(std::move(stopping));
+    QVERIFY(w.injector.texts.isEmpty());
+    QCOMPARE(w.kind(), Kind::idle);
+  }
+
+  void retryWithTheFileGone() {
+    World w;
+    w.make();
+    const QString kept = w.failOnce();
+    w.settle();
+    QVERIFY(QFile::remove(kept));
+    test::wait(w.service->retryTranscription());
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Аудиофайл не найден"}));
+    QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:Аудиофайл удалён. Запишите заново."));
+    w.clock.advance(2.9);
+    QCOMPARE(w.kind(), Kind::error);
+    w.clock.advance(0.2);
+    QCOMPARE(w.kind(), Kind::idle);
+    QCOMPARE(w.overlay.calls.last(), QStringLiteral("hide"));
+
+    // Without any recording a retry only hides.
+    World fresh;
+    fresh.make();
+    test::wait(fresh.service->retryTranscription());
+    QCOMPARE(fresh.overlay.calls, QStringList{"hide"});
+  }
+
+  // No sound server or no microphone: an error with the recorder's reason,
+  // the hot key no longer "recording", nothing kept for a retry.
+  void recorderThatCannotStart() {
+    World w;
+    w.failInput = true;
+    w.make();
+    w.doubleTap();
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Не удалось начать запись: не найден микрофон"}));
+    QCOMPARE(w.overlay.calls, (QStringList{"show recording", "update error:Не удалось начать запись: не найден микрофон"}));
+    QVERIFY(!w.hotkey.handler.isRecording && !w.hotkey.isRecording);
+    QVERIFY(!w.service->lastAudioPath());
+    // A double tap clears the error, and the very next double tap records.
+    w.failInput = false;
+    w.t += 1;
+    w.doubleTap();
+    QCOMPARE(w.kind(), Kind::idle);
+    QCOMPARE(w.overlay.calls.last(), QStringLiteral("hide"));
+    w.t += 1;
+    w.doubleTap();
+    QCOMPARE(w.kind(), Kind::recording);
+  }
+
+  void microphone() {
+    {
+      World w;
+      w.microphone.current = MicrophoneAccess::Status::denied;
+      w.make();
+      test::wait(w.service->startDictation());
+      QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Нет доступа к микрофону"}));
+      QCOMPARE(w.overlay.calls, QStringList{"show error:Откройте Настройки → Конфиденциальность → Микрофон"});
+    }
+    World w;
+    w.microphone.current = MicrophoneAccess::Status::notDetermined;
+    w.microphone.answer = false;
+    w.make();
+    test::wait(w.service->startDictation());
+    QCOMPARE(w.microphone.asked, 1);
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Доступ к микрофону отклонён"}));
+    QVERIFY(w.overlay.calls.isEmpty());
+  }
+
+  void tapsWhileBusy() {
+    World w;
+    w.make();
+    OneShot reply;
+    w.transcriber.hold = &reply;
+    w.transcriber.replies << QStringLiteral("текст");
+    w.doubleTap();
+    w.press();  // the stop, by the hot key this time
+    w.settle();
+    QCOMPARE(w.kind(), Kind::transcribing);
+    w.doubleTap();
+    QCOMPARE(w.kind(), Kind::transcribing);
+    QVERIFY(!w.recorder.isRecording());
+    reply.fire();
+    QTRY_COMPARE(w.kind(), Kind::idle);
+    w.t += 1;
+
+    // Switching dictation off mid-recording stops only the hot key.
+    w.doubleTap();
+    QCOMPARE(w.kind(), Kind::recording);
+    w.service->setIsEnabled(false);
+    QVERIFY(!w.hotkey.isRunning());
+    QCOMPARE(w.kind(), Kind::recording);
+    w.transcriber.replies << QStringLiteral("ещё");
+    test::wait(w.service->stopDictation());
+    QCOMPARE(w.injector.texts.last(), QStringLiteral("ещё"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDictationService)
+#include "tst_dictation_service.moc"

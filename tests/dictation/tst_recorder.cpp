@@ -1,0 +1,187 @@
+#include "DictationTestSupport.h"
+#include "dictation/AudioRecorderManager.h"
+#include "dictation/WavFile.h"
+#include "support/TestSupport.h"
+
+#include "../chat/ChatTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <cmath>
+#include <limits>
+
+using namespace zorva;
+
+namespace {
+
+// `count` samples of a sine at `amplitude` of full scale.
+QByteArray tone(int count, double amplitude) {
+  QByteArray out(count * 2, Qt::Uninitialized);
+  for (int i = 0; i < count; ++i)
+    qToLittleEndian<qint16>(qint16(std::lround(amplitude * 32767 * std::sin(2 * M_PI * 440 * i / 16000.0))),
+                            out.data() + i * 2);
+  return out;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestRecorder : public QObject {
+  Q_OBJECT
+
+  test::FakeClock clock_;
+  QTemporaryDir dir_;
+  test::FakeAudioInput* input_ = nullptr;
+  QString failure_;
+
+  std::unique_ptr<AudioRecorderManager> makeRecorder() {
+    return std::make_unique<AudioRecorderManager>(clock_, [this]() -> std::unique_ptr<AudioInput> {
+      auto input = std::make_unique<test::FakeAudioInput>();
+      input->failure = failure_;
+      input_ = input.get();
+      return input;
+    }, dir_.filePath(QStringLiteral("rec")));
+  }
+
+ private Q_SLOTS:
+  void init() { failure_ = QString(); }
+
+  void wavHeaderBytes() {
+    const QByteArray expected = QByteArray::fromHex(
+        "52494646"   // RIFF
+        "24000100"   // 36 + 65536
+        "57415645"   // WAVE
+        "666d7420"   // "fmt "
+        "10000000"   // 16
+        "0100" "0100"
+        "803e0000"   // 16000
+        "007d0000"   // 32000
+        "0200" "1000"
+        "64617461"   // data
+        "00000100");  // 65536
+    QCOMPARE(wav::header(65536), expected);
+  }
+
+  void levels_data() {
+    QTest::addColumn<float>("power");
+    QTest::addColumn<double>("level");
+    QTest::newRow("-60") << -60.0f << 0.0;
+    QTest::newRow("-50") << -50.0f << 0.0;
+    QTest::newRow("-40") << -40.0f << 0.4714;
+    QTest::newRow("-27.5") << -27.5f << 0.7071;
+    QTest::newRow("-14") << -14.0f << 0.8944;
+    QTest::newRow("-5") << -5.0f << 1.0;
+    QTest::newRow("0") << 0.0f << 1.0;
+    QTest::newRow("silence") << -std::numeric_limits<float>::infinity() << 0.0;
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 1.0;
+  }
+  void levels() {
+    QFETCH(float, power);
+    QFETCH(double, level);
+    QVERIFY2(std::abs(wav::level(power) - level) < 1e-4, qPrintable(QString::number(wav::level(power))));
+  }
+
+  // A whole recording: a private file named per recording, a level history
+  // of at most 50, the samples written whole under a correct header.
+  void recordsIntoAPrivateWav() {
+    auto recorder = makeRecorder();
+    test::LogCapture log;
+    recorder->startRecording();
+    QVERIFY(recorder->isRecording());
+    QVERIFY(recorder->audioLevels().isEmpty());
+    QCOMPARE(recorder->recordingDuration(), 0.0);
+    QVERIFY(!recorder->hasError());
+    const QString path = recorder->currentFile().value();
+    QVERIFY(QRegularExpression(QStringLiteral("^voice_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.wav$"))
+                .match(QFileInfo(path).fileName())
+                .hasMatch());
+    QVERIFY(log.contains(QStringLiteral("🎤 [Recorder] Started recording to ") + QFileInfo(path).fileName()));
+
+    QByteArray spoken;
+    for (int i = 0; i < 60; ++i) {
+      const QByteArray chunk = tone(800, i < 30 ? 0.5 : 0.0);  // 0.05 s each
+      spoken += chunk;
+      input_->say(chunk);
+      clock_.advance(0.05);
+    }
+    QCOMPARE(recorder->audioLevels().size(), 50);
+    QVERIFY(recorder->audioLevels().first() > 0.8);  // −9 dB of the sine
+    QCOMPARE(recorder->audioLevels().last(), 0.0);
+    clock_.advance(0.01);
+    QCOMPARE(recorder->recordingDuration(), 3.0);
+
+    QCOMPARE(recorder->stopRecording(), std::optional<QString>(path));
+    QCOMPARE(recorder->stopRecording(), std::optional<QString>(path));
+    QVERIFY(!recorder->isRecording());
+    test::wait(recorder->writesDone());
+    QCOMPARE(readAll(path), wav::header(quint32(spoken.size())) + spoken);
+    QCOMPARE(QFileInfo(path).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);  // 0600
+    QCOMPARE(QFileInfo(QFileInfo(path).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+             QFile::Permissions());
+
+    recorder->cancelRecording();
+    test::wait(recorder->writesDone());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!recorder->currentFile());
+    QVERIFY(recorder->audioLevels().isEmpty());
+  }
+
+  void stopsItselfAfter120Seconds() {
+    auto recorder = makeRecorder();
+    recorder->startRecording();
+    clock_.advance(119.9);
+    QVERIFY(recorder->isRecording());
+    clock_.advance(0.2);
+    QVERIFY(!recorder->isRecording());
+    QVERIFY(!input_->started);
+    QCOMPARE(recorder->recordingDuration(), 120.0);
+    QCOMPARE(recorder->audioLevels().size(), 50);
+    clock_.advance(5);
+    QCOMPARE(recorder->recordingDuration(), 120.0);
+    const auto path = recorder->stopRecording();
+    test::wait(recorder->writesDone());
+    QVERIFY(path && QFile::exists(*path));
+  }
+
+  void failedStartIsAnErrorWithoutAFile() {
+    auto recorder = makeRecorder();
+    failure_ = QStringLiteral("не найден микрофон");
+    recorder->startRecording();
+    QVERIFY(!recorder->isRecording());
+    QCOMPARE(recorder->errorMessage(), QStringLiteral("Не удалось начать запись: не найден микрофон"));
+    clock_.advance(2);
+    QVERIFY(recorder->audioLevels().isEmpty());
+    recorder->cancelRecording();
+    QVERIFY(!recorder->currentFile());
+    QCOMPARE(recorder->errorMessage(), QStringLiteral("Не удалось начать запись: не найден микрофон"));
+    failure_ = QString();
+    recorder->startRecording();
+    QVERIFY(!recorder->hasError());
+    recorder->cancelRecording();
+  }
+
+  void staleRecordingsGoAtLaunch() {
+    auto recorder = makeRecorder();
+    recorder->startRecording();
+    const QString old = recorder->stopRecording().value();
+    test::wait(recorder->writesDone());
+    QFile other(dir_.filePath(QStringLiteral("rec/notes.txt")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    auto next = makeRecorder();
+    next->removeStaleRecordings();
+    test::wait(next->writesDone());
+    QVERIFY(!QFile::exists(old));
+    QVERIFY(other.exists());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestRecorder)
+#include "tst_recorder.moc"

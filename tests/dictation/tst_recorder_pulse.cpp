@@ -1,0 +1,49 @@
+// One recording through the real sound system: a private PulseAudio daemon
+// (scripts/with-pulseaudio) whose default microphone hears a 440 Hz tone.
+#include "dictation/AudioRecorderManager.h"
+#include "dictation/WavFile.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cmath>
+
+using namespace zorva;
+
+class TestRecorderPulse : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void recordsAToneFromTheSoundServer() {
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) QSKIP("run through scripts/with-pulseaudio");
+    QTemporaryDir dir;
+    AudioRecorderManager recorder(Clock::system(), makeSystemAudioInput, dir.path());
+    recorder.startRecording();
+    QVERIFY2(recorder.isRecording(), qPrintable(recorder.errorMessage()));
+
+    QTest::qWait(1500);
+    QTRY_VERIFY(!recorder.audioLevels().isEmpty());
+    double loudest = 0;
+    for (double level : recorder.audioLevels()) loudest = std::max(loudest, level);
+    QVERIFY2(loudest > 0.6, qPrintable(QString::number(loudest)));
+
+    const QString path = recorder.stopRecording().value();
+    test::wait(recorder.writesDone());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray wav = file.readAll();
+    QVERIFY(wav.size() > 44 + 16000);  // more than half a second
+    const QByteArray data = wav.mid(44);
+    QCOMPARE(wav.left(44), wav::header(quint32(data.size())));
+    QVERIFY2(wav::averagePower(data) > -20.0f, qPrintable(QString::number(wav::averagePower(data))));
+  }
+};
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  TestRecorderPulse test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recorder_pulse.moc"
