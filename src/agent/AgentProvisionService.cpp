@@ -4,11 +4,14 @@
 #include "api/APIError.h"
 #include "platform/AppInfo.h"
 #include "platform/Background.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonObject>
+
+#include <qcoro/qcorosignal.h>
 
 namespace zorva {
 
@@ -81,7 +84,38 @@ QCoro::Task<std::optional<ProxyCredentials>> AgentProvisionService::proxyCredent
   co_return co_await runInBackground(std::move(work));
 }
 
+// One provisioning under way: its outcome, handed to every caller that waits.
+struct AgentProvisionService::Flight {
+  OneShot landed;
+  std::optional<AgentProvisionResponse> response;
+  std::exception_ptr failure;
+};
+
 QCoro::Task<AgentProvisionResponse> AgentProvisionService::provision() {
+  std::shared_ptr<Flight> flight = flight_;
+  if (!flight) {
+    flight = std::make_shared<Flight>();
+    flight_ = flight;
+    fly(flight);
+  }
+  if (!flight->landed.done) co_await qCoro(&flight->landed, &OneShot::fired);
+  if (flight->failure) std::rethrow_exception(flight->failure);
+  // Every waiter gets its own copy (GCC 12 would move a named member out).
+  AgentProvisionResponse response = *flight->response;
+  co_return response;
+}
+
+QCoro::Task<void> AgentProvisionService::fly(std::shared_ptr<Flight> flight) {
+  try {
+    flight->response = co_await provisionOnce();
+  } catch (...) {
+    flight->failure = std::current_exception();
+  }
+  if (flight_ == flight) flight_.reset();
+  flight->landed.fire();
+}
+
+QCoro::Task<AgentProvisionResponse> AgentProvisionService::provisionOnce() {
   auto loadAll = [this]() -> std::optional<AgentProvisionResponse> {
     const auto token = loadString(tokenAccount);
     const auto url = loadString(urlAccount);

@@ -69,6 +69,8 @@ class AgentProvisionService {
                         QString defaultProxyURL);
 
   // The stored credentials, or the service's new ones when none are stored.
+  // Single-flight: callers that ask while a provisioning is under way share
+  // its outcome (its reply or its failure) instead of starting another.
   QCoro::Task<AgentProvisionResponse> provision();
   // POST "/agent/provision" and store the reply.
   QCoro::Task<AgentProvisionResponse> fetchFromBackend();
@@ -90,8 +92,13 @@ class AgentProvisionService {
  private:
   static QString legacyKey(const QString& account) { return keychainService + QLatin1Char('.') + account; }
 
+  struct Flight;
+  QCoro::Task<void> fly(std::shared_ptr<Flight> flight);
+  QCoro::Task<AgentProvisionResponse> provisionOnce();
+
   APIClient& client_;
   std::shared_ptr<SecretStore> secrets_;
+  std::shared_ptr<Flight> flight_;  // the provisioning under way, if any
   UserDefaults& defaults_;
   QString defaultProxyURL_;
 };
