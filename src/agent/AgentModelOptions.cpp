@@ -28,6 +28,24 @@ QList<AgentModelOption> availableOptions(const QStringList& availableIds) {
   return result;
 }
 
+const QSet<QString>& supportedModelIds() {
+  static const QSet<QString> ids = [] {
+    QSet<QString> all;
+    for (const AgentModelOption& option : modelOptions()) all.insert(option.id);
+    return all;
+  }();
+  return ids;
+}
+
+QString normalizedModel(const std::optional<QString>& id) {
+  if (!id) return defaultModelId;
+  if (*id == QLatin1String("deepseek-chat")) return defaultModelId;
+  if (*id == QLatin1String("grok-4-fast-non-reasoning-latest")) return QStringLiteral("grok-4-1-fast-non-reasoning-latest");
+  if (*id == QLatin1String("gemini-2.5-flash")) return QStringLiteral("gemini-3.1-flash-lite-preview");
+  if (supportedModelIds().contains(*id)) return *id;
+  return defaultModelId;
+}
+
 const QList<ThinkingLevel>& thinkingLevels() {
   static const QList<ThinkingLevel> levels = {
       {QStringLiteral("off"), QStringLiteral("Без размышлений"), QStringLiteral("bolt")},

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace zorva {
 
@@ -27,10 +30,18 @@ struct ThinkingLevel {
 
 namespace agentmodels {
 
+// The model every unknown or retired choice falls back to.
+inline const QString defaultModelId = QStringLiteral("deepseek-v4-flash");
+
 // Every model the agent knows, in menu order.
 const QList<AgentModelOption>& modelOptions();
 // The rows of modelOptions() whose id is in `availableIds`, in table order.
 QList<AgentModelOption> availableOptions(const QStringList& availableIds);
+// The ids of modelOptions(): what the app can run at all.
+const QSet<QString>& supportedModelIds();
+// Any stored or legacy model id mapped to one the app supports: renamed models
+// to their successors, anything unknown (or nothing) to the default.
+QString normalizedModel(const std::optional<QString>& id);
 // The reasoning depths, shallowest first.
 const QList<ThinkingLevel>& thinkingLevels();
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QUuid>
 
 namespace zorva {
 
@@ -39,6 +40,20 @@ QDateTime timeAt(const json::Object& o, const QString& key) {
 }
 
 }  // namespace
+
+AgentAttachment AgentAttachment::make(const QString& filename, const QString& localPath, const QString& mimeType,
+                                      qint64 fileSize) {
+  return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), filename, localPath, mimeType, fileSize};
+}
+
+QString AgentAttachment::iconName() const {
+  if (mimeType.startsWith(QLatin1String("image/"))) return QStringLiteral("photo");
+  if (mimeType == QLatin1String("application/pdf")) return QStringLiteral("doc.text");
+  if (mimeType == QLatin1String("text/plain") || mimeType == QLatin1String("text/markdown"))
+    return QStringLiteral("doc.plaintext");
+  if (mimeType == QLatin1String("application/json")) return QStringLiteral("curlybraces");
+  return QStringLiteral("doc");
+}
 
 AgentAttachment AgentAttachment::fromJson(const json::Object& o) {
   return {o.required<QString>(QStringLiteral("id")), o.required<QString>(QStringLiteral("filename")),

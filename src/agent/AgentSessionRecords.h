@@ -19,6 +19,12 @@ struct AgentAttachment {
   QString mimeType;
   qint64 fileSize = 0;
 
+  // A new attachment gets the upper-case hyphenated text of a fresh UUID as its id.
+  static AgentAttachment make(const QString& filename, const QString& localPath, const QString& mimeType,
+                              qint64 fileSize);
+  // The symbol of the file's kind, from its MIME type (compared exactly, case included).
+  QString iconName() const;
+
   static AgentAttachment fromJson(const json::Object& o);
   QJsonObject toJson() const;
   bool operator==(const AgentAttachment&) const = default;
