@@ -423,7 +423,7 @@ void MainWindowController::setAgentPanelShown(bool shown) {
   Q_EMIT layoutChanged();
 }
 
-void MainWindowController::selectAgentPanelTab(AgentSidebarTab tab) {
+void MainWindowController::selectAgentPanelTab(AgentSidebarTabs::Tab tab) {
   if (agent_.workspace) agent_.workspace->setSidebarTab(tab);
 }
 

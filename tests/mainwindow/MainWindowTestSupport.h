@@ -117,7 +117,7 @@ class FakeAgent : public AgentWorkspace {
   QString input;
   bool messages = false;
   bool sidebar = false;
-  AgentSidebarTab tab = AgentSidebarTab::Git;
+  AgentSidebarTabs::Tab tab = AgentSidebarTabs::Tab::Git;
   std::optional<QString> folder;
   std::function<QList<AgentAttachment>()> get;
   std::function<void()> clear;
@@ -133,8 +133,8 @@ class FakeAgent : public AgentWorkspace {
     sidebar = on;
     Q_EMIT stateChanged();
   }
-  AgentSidebarTab sidebarTab() const override { return tab; }
-  void setSidebarTab(AgentSidebarTab t) override {
+  AgentSidebarTabs::Tab sidebarTab() const override { return tab; }
+  void setSidebarTab(AgentSidebarTabs::Tab t) override {
     tab = t;
     Q_EMIT stateChanged();
   }
