@@ -45,22 +45,6 @@ QString extensionOf(const QString& path) {
   return dot < 0 ? QString() : last.mid(dot + 1).toLower();
 }
 
-AgentMessage fromStored(const StoredAgentMessage& stored, const QDateTime& now) {
-  AgentMessage m;
-  m.id = QUuid::createUuid();
-  m.role = stored.role == QLatin1String("user") ? AgentMessageRole::user : AgentMessageRole::assistant;
-  m.text = stored.text;
-  m.attachments = stored.attachments.value_or(QList<AgentAttachment>());
-  for (const StoredToolCall& call : stored.toolCalls.value_or(QList<StoredToolCall>()))
-    m.toolCalls.append(AgentToolCall::fromStored(call));
-  m.audioFilePaths = stored.audioFiles.value_or(QStringList());
-  m.videoFilePaths = stored.videoFiles.value_or(QStringList());
-  m.isStreaming = false;
-  m.duration = stored.duration;
-  m.timestamp = now;
-  return m;
-}
-
 }  // namespace
 
 AgentViewModel::Dependencies AgentViewModel::sharedDependencies() {
@@ -141,12 +125,6 @@ void AgentViewModel::setElapsedTime(double seconds) {
   Q_EMIT elapsedTimeChanged();
 }
 
-void AgentViewModel::setSessionId(const QString& id) {
-  if (sessionId_ == id) return;
-  sessionId_ = id;
-  Q_EMIT sessionIdChanged();
-}
-
 void AgentViewModel::setSelectedModel(const QString& id) {
   if (selectedModel_ == id) return;
   selectedModel_ = id;
@@ -191,10 +169,10 @@ QList<BackgroundTaskInfo> AgentViewModel::backgroundGeneratingSessions() const {
   QList<BackgroundTaskInfo> out;
   const double now = clock_.now();
   for (const auto& [id, run] : runs_) {
-    if (run->sessionId == sessionId_ || activeGenerations_.value(run->sessionId) != id) continue;
+    if (run->sessionId == sessionId() || activeGenerations_.value(run->sessionId) != id) continue;
     BackgroundTaskInfo info{run->sessionId, now - run->startTime, std::nullopt};
-    const auto cached = liveMessageCache_.constFind(run->sessionId);
-    if (cached != liveMessageCache_.cend() && !cached->isEmpty()) {
+    const QList<AgentMessage>* cached = live_.cached(run->sessionId);
+    if (cached && !cached->isEmpty()) {
       const QList<AgentToolCall>& calls = cached->last().toolCalls;
       for (auto call = calls.crbegin(); call != calls.crend(); ++call)
         if (!call->isComplete) {
@@ -228,35 +206,6 @@ QString AgentViewModel::mediaReference(const QString& path) {
 
 // ---- per-session messages and feeds -----------------------------------------
 
-int AgentViewModel::appendMessage(const QString& sessionId, const AgentMessage& message) {
-  if (sessionId == sessionId_) return messages_.append(message);
-  // The send's session was switched away from while it was prepared: its
-  // messages go to its own live list.
-  QList<AgentMessage>& cached = liveMessageCache_[sessionId];
-  cached.append(message);
-  return static_cast<int>(cached.size()) - 1;
-}
-
-bool AgentViewModel::updateMessage(const QString& sessionId, int index,
-                                   const std::function<void(AgentMessage&)>& change) {
-  if (sessionId == sessionId_) return messages_.update(index, change);
-  auto cached = liveMessageCache_.find(sessionId);
-  if (cached == liveMessageCache_.end() || index < 0 || index >= cached->size()) return false;
-  change((*cached)[index]);
-  return true;
-}
-
-const AgentMessage* AgentViewModel::messageAt(const QString& sessionId, int index) const {
-  const QList<AgentMessage>* list = nullptr;
-  if (sessionId == sessionId_) {
-    list = &messages_.messages();
-  } else if (auto cached = liveMessageCache_.constFind(sessionId); cached != liveMessageCache_.cend()) {
-    list = &cached.value();
-  }
-  if (!list || index < 0 || index >= list->size()) return nullptr;
-  return &list->at(index);
-}
-
 const AgentViewModel::SessionFeed& AgentViewModel::feedOf(const QString& sessionId) const {
   static const SessionFeed empty;
   const auto it = feeds_.constFind(sessionId);
@@ -264,7 +213,7 @@ const AgentViewModel::SessionFeed& AgentViewModel::feedOf(const QString& session
 }
 
 void AgentViewModel::feedChanged(const QString& sessionId, void (AgentViewModel::*signal)()) {
-  if (sessionId == sessionId_) Q_EMIT(this->*signal)();
+  if (sessionId == live_.shownSession()) Q_EMIT(this->*signal)();
 }
 
 void AgentViewModel::appendTerminalLine(const QString& sessionId, const QString& text) {
@@ -290,19 +239,12 @@ void AgentViewModel::storeMessage(const QString& sessionId, const StoredAgentMes
 }
 
 void AgentViewModel::loadSession(const AgentSession& session) {
-  if (!messages_.messages().isEmpty()) liveMessageCache_.insert(sessionId_, messages_.messages());
-  setSessionId(session.id);
-  if (const auto cached = liveMessageCache_.constFind(session.id); cached != liveMessageCache_.cend()) {
-    messages_.setMessages(cached.value());
+  const QString before = sessionId();
+  const bool fromCache = live_.show(session, dateAt(clock_.now()));
+  if (fromCache)
     if (const auto run = activeGenerations_.constFind(session.id); run != activeGenerations_.cend())
       setElapsedTime(clock_.now() - runs_.at(run.value())->startTime);
-  } else {
-    QList<AgentMessage> loaded;
-    loaded.reserve(session.messages.size());
-    const QDateTime now = dateAt(clock_.now());
-    for (const StoredAgentMessage& stored : session.messages) loaded.append(fromStored(stored, now));
-    messages_.setMessages(std::move(loaded));
-  }
+  if (before != session.id) Q_EMIT sessionIdChanged();
   Q_EMIT chatEventsChanged();
   Q_EMIT planItemsChanged();
   Q_EMIT terminalLinesChanged();
@@ -315,7 +257,7 @@ void AgentViewModel::followActiveSession() {
   if (!store) return;
   const auto active = store->activeSession();
   if (!active) return;
-  if (active->id != sessionId_) loadSession(*active);
+  if (active->id != sessionId()) loadSession(*active);
   std::optional<QString> folder;
   if (active->projectId && deps_.folders)
     for (const AgentProject& project : deps_.folders->projects())
@@ -350,7 +292,7 @@ void AgentViewModel::stopRunsOfMissingSessions() {
     QPointer<AgentRun> handle = runs_.at(id)->handle;
     endRun(id, true);
     if (handle) handle->abort();
-    liveMessageCache_.remove(session);
+    live_.forget(session);
     feeds_.remove(session);
   }
 }
@@ -365,7 +307,7 @@ QCoro::Task<void> AgentViewModel::sendMessage() {
   // The session on screen when the user pressed send is the one the message
   // belongs to, and its composer shows stop from this moment on: a second
   // send while this one is prepared does nothing.
-  const QString session = sessionId_;
+  const QString session = sessionId();
   if (isGenerating(session)) co_return;
   auto preparing = std::make_shared<Preparing>();
   preparing_.insert(session, preparing);
@@ -443,7 +385,7 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
   if (preparing_.value(session) == preparing) preparing_.remove(session);
   clearComposer(typedInput);
   const QDateTime now = dateAt(clock_.now());
-  appendMessage(session, AgentMessage::user(typed, attachments, now));
+  live_.append(session, AgentMessage::user(typed, attachments, now));
   StoredAgentMessage stored;
   stored.id = storedId();
   stored.role = QStringLiteral("user");
@@ -451,7 +393,7 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
   stored.timestamp = now;
   if (!attachments.isEmpty()) stored.attachments = attachments;
   storeMessage(session, stored);
-  const int replyIndex = appendMessage(session, AgentMessage::streamingReply(now));
+  const int replyIndex = live_.append(session, AgentMessage::streamingReply(now));
 
   SessionFeed& f = feed(session);
   f.chatEvents.clear();
@@ -459,7 +401,7 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
   f.planSectionDetected = false;
   feedChanged(session, &AgentViewModel::chatEventsChanged);
   feedChanged(session, &AgentViewModel::planItemsChanged);
-  if (session == sessionId_) setElapsedTime(0);
+  if (session == sessionId()) setElapsedTime(0);
   startRun(session, replyIndex, runText, folder);
 }
 
@@ -473,8 +415,8 @@ void AgentViewModel::failPreparation(const QString& session, const QString& type
                                      const QList<AgentAttachment>& attachments, const QString& error) {
   logLine(QStringLiteral("[AgentViewModel] Agent provision failed: ") + error);
   const QDateTime now = dateAt(clock_.now());
-  appendMessage(session, AgentMessage::user(typed, attachments, now));
-  appendMessage(session, AgentMessage::assistantText(QStringLiteral("Не удалось подготовить агента: ") + error, now));
+  live_.append(session, AgentMessage::user(typed, attachments, now));
+  live_.append(session, AgentMessage::assistantText(QStringLiteral("Не удалось подготовить агента: ") + error, now));
   clearComposer(typedInput);
 }
 
@@ -517,7 +459,7 @@ void AgentViewModel::scheduleTick(quint64 runId) {
     const auto it = runs_.find(runId);
     if (it == runs_.end()) return;
     it->second->ticker.reset();
-    if (it->second->sessionId == sessionId_) setElapsedTime(clock_.now() - it->second->startTime);
+    if (it->second->sessionId == sessionId()) setElapsedTime(clock_.now() - it->second->startTime);
     scheduleTick(runId);
   });
 }
@@ -528,9 +470,12 @@ void AgentViewModel::onEvent(quint64 runId, const AgentEvent& event) {
   const auto it = runs_.find(runId);
   if (it == runs_.end() || event.kind != AgentEvent::Kind::error) return;
   // The runtime's own text and tool events are not used: the transcript is
-  // the reply's only source, so nothing arrives twice.
+  // the reply's only source, so nothing arrives twice. What the transcript
+  // holds by now came before the error: read it first, so an error only
+  // stands in for a reply that has no text.
+  it->second->watcher->pollOnce();
   const QString text = QStringLiteral("Ошибка: ") + event.text;
-  updateMessage(it->second->sessionId, it->second->replyIndex, [&](AgentMessage& m) {
+  live_.update(it->second->sessionId, it->second->replyIndex, [&](AgentMessage& m) {
     if (m.text.isEmpty()) m.text = text;
   });
 }
@@ -543,7 +488,7 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
   using Kind = AgentSessionEvent::Kind;
   switch (event.kind) {
     case Kind::assistantText: {
-      updateMessage(session, run.replyIndex, [&](AgentMessage& m) { m.text += event.text; });
+      live_.update(session, run.replyIndex, [&](AgentMessage& m) { m.text += event.text; });
       SessionFeed& f = feed(session);
       if (f.chatEvents.isEmpty() || f.chatEvents.last().kind != AgentChatEvent::Kind::text)
         f.chatEvents.append(AgentChatEvent::textEvent(event.text));
@@ -555,7 +500,7 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
     }
     case Kind::toolCallStarted: {
       const AgentToolCall call = AgentToolCall::started(event.name, toolInput(event.name, event.arguments));
-      updateMessage(session, run.replyIndex, [&](AgentMessage& m) {
+      live_.update(session, run.replyIndex, [&](AgentMessage& m) {
         m.toolCalls.append(call);
         run.toolCallIndex.insert(event.id, static_cast<int>(m.toolCalls.size()) - 1);
       });
@@ -568,7 +513,7 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
       const auto position = run.toolCallIndex.constFind(event.id);
       if (position != run.toolCallIndex.cend()) {
         const int at = position.value();
-        updateMessage(session, run.replyIndex, [&](AgentMessage& m) {
+        live_.update(session, run.replyIndex, [&](AgentMessage& m) {
           if (at < 0 || at >= m.toolCalls.size()) return;
           m.toolCalls[at].output = event.output;
           m.toolCalls[at].duration = duration;
@@ -591,7 +536,7 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
                                      QStringLiteral("m4a"), QStringLiteral("aac")};
       static const QStringList video{QStringLiteral("mp4"), QStringLiteral("webm"), QStringLiteral("mov")};
       const QString extension = extensionOf(event.path);
-      updateMessage(session, run.replyIndex, [&](AgentMessage& m) {
+      live_.update(session, run.replyIndex, [&](AgentMessage& m) {
         if (audio.contains(extension)) m.audioFilePaths.append(event.path);
         else if (video.contains(extension)) m.videoFilePaths.append(event.path);
         else m.text += mediaReference(event.path);
@@ -636,7 +581,7 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
 
   const QString session = run->sessionId;
   const double duration = clock_.now() - run->startTime;
-  updateMessage(session, run->replyIndex, [&](AgentMessage& m) {
+  live_.update(session, run->replyIndex, [&](AgentMessage& m) {
     m.isStreaming = false;
     m.duration = duration;
   });
@@ -645,7 +590,7 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
     Q_EMIT runsChanged();
   }
 
-  const AgentMessage* reply = messageAt(session, run->replyIndex);
+  const AgentMessage* reply = live_.at(session, run->replyIndex);
   if (!reply) return;
   if (!reply->text.isEmpty() || !reply->toolCalls.isEmpty()) {
     StoredAgentMessage stored;
@@ -663,7 +608,7 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
     if (!reply->videoFilePaths.isEmpty()) stored.videoFiles = reply->videoFilePaths;
     storeMessage(session, stored);
   }
-  if (session != sessionId_ && !closing_ && deps_.completed) {
+  if (session != sessionId() && !closing_ && deps_.completed) {
     const bool hasMedia = !reply->audioFilePaths.isEmpty() || reply->text.contains(QLatin1String("![")) ||
                           reply->text.contains(QLatin1String("MEDIA:"));
     deps_.completed(session, reply->text, hasMedia);
@@ -671,7 +616,7 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
 }
 
 QCoro::Task<void> AgentViewModel::stop() {
-  const QString session = sessionId_;
+  const QString session = sessionId();
   if (const auto preparing = preparing_.value(session)) {
     // A send still being prepared is called off before it shows anything.
     preparing->cancelled = true;
@@ -685,9 +630,9 @@ QCoro::Task<void> AgentViewModel::stop() {
     // This session's own process, never the one started last.
     if (handle) handle->abort();
   }
-  const QList<AgentMessage>& shown = messages_.messages();
+  const QList<AgentMessage>& shown = live_.shownMessages();
   if (!shown.isEmpty() && shown.last().role == AgentMessageRole::assistant && shown.last().isStreaming)
-    messages_.update(static_cast<int>(shown.size()) - 1, [](AgentMessage& m) { m.isStreaming = false; });
+    live_.model().update(static_cast<int>(shown.size()) - 1, [](AgentMessage& m) { m.isStreaming = false; });
   co_return;
 }
 

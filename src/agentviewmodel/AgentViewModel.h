@@ -3,7 +3,7 @@
 #include "agent/AgentProcessManager.h"
 #include "agent/AgentProvisionService.h"
 #include "agent/AgentSessionRecords.h"
-#include "agentviewmodel/AgentMessageListModel.h"
+#include "agentviewmodel/AgentLiveMessages.h"
 #include "agentviewmodel/AgentRecords.h"
 #include "platform/Clock.h"
 
@@ -88,12 +88,12 @@ class AgentViewModel : public QObject {
   // partial replies are stored.
   ~AgentViewModel() override;
 
-  AgentMessageListModel* messageModel() { return &messages_; }
-  const QList<AgentMessage>& messages() const { return messages_.messages(); }
+  AgentMessageListModel* messageModel() { return &live_.model(); }
+  const QList<AgentMessage>& messages() const { return live_.shownMessages(); }
   const QString& currentInput() const { return currentInput_; }
   void setCurrentInput(const QString& text);
   double elapsedTime() const { return elapsedTime_; }
-  const QString& sessionId() const { return sessionId_; }
+  const QString& sessionId() const { return live_.shownSession(); }
   const std::optional<QString>& workingDirectory() const { return workingDirectory_; }
   void setWorkingDirectory(const std::optional<QString>& path) { workingDirectory_ = path; }
   // The folder the agent runs in: the chosen one while it exists, else the
@@ -101,7 +101,7 @@ class AgentViewModel : public QObject {
   static QString resolveWorkingDirectory(const std::optional<QString>& chosen);
 
   // The session on screen has a send being prepared or a run under way.
-  bool isGenerating() const { return isGenerating(sessionId_); }
+  bool isGenerating() const { return isGenerating(sessionId()); }
   bool isGenerating(const QString& sessionId) const;
   // The sessions with a run under way other than the one on screen, oldest run first.
   QList<BackgroundTaskInfo> backgroundGeneratingSessions() const;
@@ -119,9 +119,9 @@ class AgentViewModel : public QObject {
   void setShowSidebar(bool on);
 
   // What the side panel shows, of the session on screen.
-  const QList<AgentChatEvent>& chatEvents() const { return feedOf(sessionId_).chatEvents; }
-  const QList<AgentPlanItem>& planItems() const { return feedOf(sessionId_).planItems; }
-  const QList<TerminalLine>& terminalLines() const { return feedOf(sessionId_).terminalLines; }
+  const QList<AgentChatEvent>& chatEvents() const { return feedOf(sessionId()).chatEvents; }
+  const QList<AgentPlanItem>& planItems() const { return feedOf(sessionId()).planItems; }
+  const QList<TerminalLine>& terminalLines() const { return feedOf(sessionId()).terminalLines; }
 
   // Installed by the window: the agent composer's files, and emptying it.
   void setAttachmentSource(std::function<QList<AgentAttachment>()> get, std::function<void()> clear);
@@ -201,12 +201,6 @@ class AgentViewModel : public QObject {
   void scheduleTick(quint64 runId);
   void stopRunsOfMissingSessions();
 
-  // Appends to a session's live list, on screen or in the cache; its index.
-  int appendMessage(const QString& sessionId, const AgentMessage& message);
-  // Applies one change to one live message of any session; dropped when
-  // neither the screen nor the cache holds it.
-  bool updateMessage(const QString& sessionId, int index, const std::function<void(AgentMessage&)>& change);
-  const AgentMessage* messageAt(const QString& sessionId, int index) const;
   SessionFeed& feed(const QString& sessionId) { return feeds_[sessionId]; }
   const SessionFeed& feedOf(const QString& sessionId) const;
   void feedChanged(const QString& sessionId, void (AgentViewModel::*signal)());
@@ -215,7 +209,6 @@ class AgentViewModel : public QObject {
   static QString toolInput(const QString& name, const QJsonObject& arguments);
   void storeMessage(const QString& sessionId, const StoredAgentMessage& message);
   void setElapsedTime(double seconds);
-  void setSessionId(const QString& id);
   void followActiveSession();
 
   Dependencies deps_;
@@ -223,7 +216,7 @@ class AgentViewModel : public QObject {
   std::unique_ptr<AgentGatewayClient> ownGateway_;
   AgentGatewayClient* gateway_ = nullptr;
 
-  AgentMessageListModel messages_;
+  AgentLiveMessages live_{initialSessionId};
   QString currentInput_;
   double elapsedTime_ = 0;
   AgentStatus agentStatus_;
@@ -231,14 +224,12 @@ class AgentViewModel : public QObject {
   QSet<QString> availableModelIds_;
   QString thinkingLevel_;
   bool showSidebar_ = false;
-  QString sessionId_ = initialSessionId;
   std::optional<QString> workingDirectory_;
 
   std::map<quint64, std::unique_ptr<Run>> runs_;
   QHash<QString, quint64> activeGenerations_;  // session id -> its run
   QHash<QString, std::shared_ptr<Preparing>> preparing_;
   quint64 nextRunId_ = 1;
-  QHash<QString, QList<AgentMessage>> liveMessageCache_;
   QHash<QString, SessionFeed> feeds_;
   bool following_ = false;
   bool closing_ = false;
