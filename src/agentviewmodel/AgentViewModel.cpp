@@ -480,6 +480,11 @@ void AgentViewModel::onEvent(quint64 runId, const AgentEvent& event) {
   });
 }
 
+void AgentViewModel::applyTranscriptEvent(const QString& sessionId, const AgentSessionEvent& event) {
+  if (const auto run = activeGenerations_.constFind(sessionId); run != activeGenerations_.cend())
+    onTranscript(run.value(), event);
+}
+
 void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event) {
   const auto it = runs_.find(runId);
   if (it == runs_.end()) return;

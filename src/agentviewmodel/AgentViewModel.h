@@ -140,6 +140,10 @@ class AgentViewModel : public QObject {
   // view model follows the store's active session.
   void ensureActiveSession();
 
+  // One event of a session's transcript, applied to that session's running
+  // reply (as its watcher delivers them); nothing when the session has no run.
+  void applyTranscriptEvent(const QString& sessionId, const AgentSessionEvent& event);
+
   // The markdown image reference a generated picture is shown by: local
   // paths become encoded file links, other links are used as they are.
   static QString mediaReference(const QString& path);
