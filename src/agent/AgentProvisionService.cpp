@@ -9,11 +9,22 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QHostAddress>
 #include <QJsonObject>
 
 #include <qcoro/qcorosignal.h>
 
 namespace zorva {
+
+bool mayCarryProxyToken(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("https")) return true;
+  if (scheme != QLatin1String("http")) return false;
+  const QString host = url.host();
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
 
 AgentProvisionResponse AgentProvisionResponse::fromJson(const json::Object& o) {
   return {o.required<QString>(QStringLiteral("proxyToken")), o.required<QString>(QStringLiteral("proxyUrl")),
@@ -84,35 +95,31 @@ QCoro::Task<std::optional<ProxyCredentials>> AgentProvisionService::proxyCredent
   co_return co_await runInBackground(std::move(work));
 }
 
-// One provisioning under way: its outcome, handed to every caller that waits.
 struct AgentProvisionService::Flight {
-  OneShot landed;
-  std::optional<AgentProvisionResponse> response;
-  std::exception_ptr failure;
+  OneShot done;
+  std::optional<AgentProvisionResponse> result;
+  std::exception_ptr error;
 };
 
 QCoro::Task<AgentProvisionResponse> AgentProvisionService::provision() {
-  std::shared_ptr<Flight> flight = flight_;
-  if (!flight) {
-    flight = std::make_shared<Flight>();
-    flight_ = flight;
-    fly(flight);
+  if (std::shared_ptr<Flight> joined = flight_) {
+    if (!joined->done.done) co_await qCoro(&joined->done, &OneShot::fired);
+    if (joined->error) std::rethrow_exception(joined->error);
+    const AgentProvisionResponse shared = *joined->result;
+    co_return shared;
   }
-  if (!flight->landed.done) co_await qCoro(&flight->landed, &OneShot::fired);
-  if (flight->failure) std::rethrow_exception(flight->failure);
-  // Every waiter gets its own copy (GCC 12 would move a named member out).
-  AgentProvisionResponse response = *flight->response;
-  co_return response;
-}
-
-QCoro::Task<void> AgentProvisionService::fly(std::shared_ptr<Flight> flight) {
+  auto flight = std::make_shared<Flight>();
+  flight_ = flight;
   try {
-    flight->response = co_await provisionOnce();
+    flight->result = co_await provisionOnce();
   } catch (...) {
-    flight->failure = std::current_exception();
+    flight->error = std::current_exception();
   }
   if (flight_ == flight) flight_.reset();
-  flight->landed.fire();
+  flight->done.fire();
+  if (flight->error) std::rethrow_exception(flight->error);
+  const AgentProvisionResponse response = *flight->result;
+  co_return response;
 }
 
 QCoro::Task<AgentProvisionResponse> AgentProvisionService::provisionOnce() {

@@ -3,6 +3,7 @@
 #include "json/Json.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <exception>
 #include <memory>
@@ -35,6 +36,10 @@ struct ProxyCredentials {
   QString url;
   QString token;
 };
+
+// The proxy token travels only over https, or to this computer (the demo's
+// and the tests' loopback proxy).
+bool mayCarryProxyToken(const QUrl& url);
 
 class AgentProvisionError : public std::exception {
  public:
@@ -69,8 +74,8 @@ class AgentProvisionService {
                         QString defaultProxyURL);
 
   // The stored credentials, or the service's new ones when none are stored.
-  // Single-flight: callers that ask while a provisioning is under way share
-  // its outcome (its reply or its failure) instead of starting another.
+  // Callers that ask while a provisioning is under way share its outcome, so
+  // the model refresh at start and a first send make one request between them.
   QCoro::Task<AgentProvisionResponse> provision();
   // POST "/agent/provision" and store the reply.
   QCoro::Task<AgentProvisionResponse> fetchFromBackend();
@@ -91,14 +96,13 @@ class AgentProvisionService {
 
  private:
   static QString legacyKey(const QString& account) { return keychainService + QLatin1Char('.') + account; }
+  QCoro::Task<AgentProvisionResponse> provisionOnce();
 
   struct Flight;
-  QCoro::Task<void> fly(std::shared_ptr<Flight> flight);
-  QCoro::Task<AgentProvisionResponse> provisionOnce();
+  std::shared_ptr<Flight> flight_;
 
   APIClient& client_;
   std::shared_ptr<SecretStore> secrets_;
-  std::shared_ptr<Flight> flight_;  // the provisioning under way, if any
   UserDefaults& defaults_;
   QString defaultProxyURL_;
 };

@@ -34,30 +34,4 @@ AgentChatEvent AgentChatEvent::toolCallEvent(const AgentToolCall& call) {
   return {Kind::toolCall, QUuid::createUuid(), QString(), call};
 }
 
-namespace agentsidebar {
-
-QString rawValue(AgentSidebarTab tab) {
-  switch (tab) {
-    case AgentSidebarTab::git: return QStringLiteral("Git");
-    case AgentSidebarTab::terminal: return QStringLiteral("Terminal");
-    case AgentSidebarTab::tasks: return QStringLiteral("Tasks");
-    case AgentSidebarTab::plan: return QStringLiteral("Plan");
-  }
-  return {};
-}
-
-std::optional<AgentSidebarTab> tabFromRawValue(const QString& text) {
-  for (AgentSidebarTab tab : allTabs())
-    if (rawValue(tab) == text) return tab;
-  return std::nullopt;
-}
-
-const QList<AgentSidebarTab>& allTabs() {
-  static const QList<AgentSidebarTab> tabs = {AgentSidebarTab::git, AgentSidebarTab::terminal, AgentSidebarTab::tasks,
-                                              AgentSidebarTab::plan};
-  return tabs;
-}
-
-}  // namespace agentsidebar
-
 }  // namespace zorva

@@ -96,16 +96,8 @@ struct AgentPlanItem {
   bool operator==(const AgentPlanItem&) const = default;
 };
 
-// The tabs of the right-hand panel, in their order.
-enum class AgentSidebarTab { git, terminal, tasks, plan };
-
-namespace agentsidebar {
-// "Git", "Terminal", "Tasks", "Plan".
-QString rawValue(AgentSidebarTab tab);
-// Only the four raw values exactly as written make a tab ("git" makes none).
-std::optional<AgentSidebarTab> tabFromRawValue(const QString& text);
-const QList<AgentSidebarTab>& allTabs();
-}  // namespace agentsidebar
+// The right-hand panel's tabs are AgentSidebarTabs::Tab (SidebarSection.h):
+// their Q_ENUM keys "Git", "Terminal", "Tasks", "Plan" are the tabs' raw values.
 
 // A session generating while another one is shown, for the background chips.
 struct BackgroundTaskInfo {

@@ -2,12 +2,14 @@
 
 #include "agent/AgentConfigManager.h"
 #include "agent/AgentGatewayClient.h"
+#include "agent/AgentModelList.h"
 #include "agent/AgentModelOptions.h"
 #include "agent/AgentOutput.h"
 #include "agent/AgentPaths.h"
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "agent/AgentSessionWatcher.h"
+#include "agentviewmodel/AgentToolDisplay.h"
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "platform/Background.h"
@@ -57,6 +59,9 @@ AgentViewModel::Dependencies AgentViewModel::sharedDependencies() {
   d.updateWorkspace = [](QString folder) {
     return AgentConfigManager::updateZudoVadaWorkspaceInBackground(std::move(folder));
   };
+  d.refreshModels = [] {
+    return agentmodellist::refreshAvailableModels(AgentProvisionService::shared(), APIClient::shared().network());
+  };
   d.processManager = &AgentProcessManager::shared();
   d.sessionStore = &AgentSessionStore::shared();
   d.folders = &AgentProjectStore::shared();
@@ -95,6 +100,20 @@ AgentViewModel::AgentViewModel(Dependencies deps, QObject* parent)
   }
   if (AgentSessionStore* store = deps_.sessionStore)
     connect(store, &AgentSessionStore::sessionsChanged, this, &AgentViewModel::stopRunsOfMissingSessions);
+  plans_.showSession(initialSessionId);
+  terminal_.showSession(initialSessionId);
+  if (deps_.refreshModels) refreshAvailableModels();
+}
+
+QCoro::Task<void> AgentViewModel::refreshAvailableModels() {
+  QPointer<AgentViewModel> self(this);
+  std::optional<QSet<QString>> offered;
+  try {
+    offered = co_await deps_.refreshModels();
+  } catch (...) {
+    // Every failure is the refresh's own to log; the menu keeps the whole table.
+  }
+  if (self && offered) setAvailableModelIds(*offered);
 }
 
 AgentViewModel::~AgentViewModel() {
@@ -140,8 +159,8 @@ void AgentViewModel::setThinkingLevel(const QString& id) {
 void AgentViewModel::setAvailableModelIds(const QSet<QString>& ids) {
   if (ids.isEmpty() || ids == availableModelIds_) return;
   availableModelIds_ = ids;
-  if (!ids.contains(selectedModel_)) {
-    selectedModel_ = agentmodels::defaultModelId;
+  if (const auto next = agentmodellist::selectionAfterRefresh(ids, selectedModel_)) {
+    selectedModel_ = *next;
     if (deps_.defaults) {
       deps_.defaults->set(selectedModelKey, selectedModel_);
       deps_.defaults->set(legacyModelKey, selectedModel_);
@@ -216,24 +235,6 @@ void AgentViewModel::feedChanged(const QString& sessionId, void (AgentViewModel:
   if (sessionId == live_.shownSession()) Q_EMIT(this->*signal)();
 }
 
-void AgentViewModel::appendTerminalLine(const QString& sessionId, const QString& text) {
-  QList<TerminalLine>& lines = feed(sessionId).terminalLines;
-  lines.append(TerminalLine::make(text));
-  if (lines.size() > terminalLineLimit) lines.remove(0, lines.size() - terminalLineLimit);
-  feedChanged(sessionId, &AgentViewModel::terminalLinesChanged);
-}
-
-void AgentViewModel::applyPlanText(const QString& sessionId, const QString& text) {
-  // The plan parser's seam: each piece of assistant text of a run, in order.
-  Q_UNUSED(sessionId);
-  Q_UNUSED(text);
-}
-
-QString AgentViewModel::toolInput(const QString& name, const QJsonObject& arguments) {
-  Q_UNUSED(name);
-  return QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
-}
-
 void AgentViewModel::storeMessage(const QString& sessionId, const StoredAgentMessage& message) {
   if (deps_.sessionStore) deps_.sessionStore->addMessage(sessionId, message);
 }
@@ -245,9 +246,9 @@ void AgentViewModel::loadSession(const AgentSession& session) {
     if (const auto run = activeGenerations_.constFind(session.id); run != activeGenerations_.cend())
       setElapsedTime(clock_.now() - runs_.at(run.value())->startTime);
   if (before != session.id) Q_EMIT sessionIdChanged();
+  plans_.showSession(session.id);
+  terminal_.showSession(session.id);
   Q_EMIT chatEventsChanged();
-  Q_EMIT planItemsChanged();
-  Q_EMIT terminalLinesChanged();
   Q_EMIT generatingChanged();
   Q_EMIT runsChanged();
 }
@@ -294,6 +295,8 @@ void AgentViewModel::stopRunsOfMissingSessions() {
     if (handle) handle->abort();
     live_.forget(session);
     feeds_.remove(session);
+    plans_.forgetSession(session);
+    terminal_.forgetSession(session);
   }
 }
 
@@ -395,12 +398,9 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
   storeMessage(session, stored);
   const int replyIndex = live_.append(session, AgentMessage::streamingReply(now));
 
-  SessionFeed& f = feed(session);
-  f.chatEvents.clear();
-  f.planItems.clear();
-  f.planSectionDetected = false;
+  feed(session).chatEvents.clear();
   feedChanged(session, &AgentViewModel::chatEventsChanged);
-  feedChanged(session, &AgentViewModel::planItemsChanged);
+  plans_.startRun(session);
   if (session == sessionId()) setElapsedTime(0);
   startRun(session, replyIndex, runText, folder);
 }
@@ -500,11 +500,11 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
       else
         f.chatEvents.last().content += event.text;
       feedChanged(session, &AgentViewModel::chatEventsChanged);
-      applyPlanText(session, event.text);
+      plans_.addAssistantText(session, event.text);
       break;
     }
     case Kind::toolCallStarted: {
-      const AgentToolCall call = AgentToolCall::started(event.name, toolInput(event.name, event.arguments));
+      const AgentToolCall call = AgentToolCall::started(event.name, agentdisplay::formatToolArguments(event.name, event.arguments));
       live_.update(session, run.replyIndex, [&](AgentMessage& m) {
         m.toolCalls.append(call);
         run.toolCallIndex.insert(event.id, static_cast<int>(m.toolCalls.size()) - 1);
@@ -566,7 +566,7 @@ void AgentViewModel::onStderrLine(quint64 runId, const QString& line) {
   if (trimmed.isEmpty() || trimmed == QLatin1String("{") || trimmed == QLatin1String("}") ||
       trimmed == QLatin1String("[") || trimmed == QLatin1String("]"))
     return;
-  appendTerminalLine(run.sessionId, trimmed);
+  terminal_.append(run.sessionId, TerminalLine::make(trimmed));
 }
 
 void AgentViewModel::endRun(quint64 runId, bool stopped) {

@@ -4,6 +4,8 @@
 #include "agent/AgentProvisionService.h"
 #include "agent/AgentSessionRecords.h"
 #include "agentviewmodel/AgentLiveMessages.h"
+#include "agentviewmodel/AgentPlanModel.h"
+#include "agentviewmodel/AgentTerminalLog.h"
 #include "agentviewmodel/AgentRecords.h"
 #include "platform/Clock.h"
 
@@ -44,6 +46,8 @@ struct AgentSessionEvent;
 class AgentViewModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(zorva::AgentMessageListModel* messages READ messageModel CONSTANT)
+  Q_PROPERTY(zorva::AgentPlanModel* plan READ planModel CONSTANT)
+  Q_PROPERTY(zorva::AgentTerminalLog* terminal READ terminalLog CONSTANT)
   Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY currentInputChanged)
   Q_PROPERTY(double elapsedTime READ elapsedTime NOTIFY elapsedTimeChanged)
   Q_PROPERTY(QString sessionId READ sessionId NOTIFY sessionIdChanged)
@@ -60,7 +64,6 @@ class AgentViewModel : public QObject {
   static inline const QString thinkingLevelKey = QStringLiteral("agentThinkingLevel");
   static inline const QString sandboxKey = QStringLiteral("agentSandbox");
   static inline const QString activatedKey = QStringLiteral("agentActivated");
-  static constexpr qsizetype terminalLineLimit = 500;
 
   struct Dependencies {
     // The model proxy's credentials (single-flight in the provisioning service).
@@ -77,6 +80,9 @@ class AgentViewModel : public QObject {
     AgentGatewayClient* gateway = nullptr;
     UserDefaults* defaults = nullptr;
     Clock* clock = nullptr;
+    // The model ids the model proxy offers among the known ones; none when
+    // the refresh failed. Asked once, when the view model is made.
+    std::function<QCoro::Task<std::optional<QSet<QString>>>()> refreshModels;
     // A run ended while its session was not on screen.
     std::function<void(const QString& sessionId, const QString& text, bool hasMedia)> completed;
   };
@@ -90,6 +96,8 @@ class AgentViewModel : public QObject {
 
   AgentMessageListModel* messageModel() { return &live_.model(); }
   const QList<AgentMessage>& messages() const { return live_.shownMessages(); }
+  AgentPlanModel* planModel() { return &plans_; }
+  AgentTerminalLog* terminalLog() { return &terminal_; }
   const QString& currentInput() const { return currentInput_; }
   void setCurrentInput(const QString& text);
   double elapsedTime() const { return elapsedTime_; }
@@ -120,8 +128,8 @@ class AgentViewModel : public QObject {
 
   // What the side panel shows, of the session on screen.
   const QList<AgentChatEvent>& chatEvents() const { return feedOf(sessionId()).chatEvents; }
-  const QList<AgentPlanItem>& planItems() const { return feedOf(sessionId()).planItems; }
-  const QList<TerminalLine>& terminalLines() const { return feedOf(sessionId()).terminalLines; }
+  QList<AgentPlanItem> planItems() const { return plans_.items(sessionId()); }
+  QList<TerminalLine> terminalLines() const { return terminal_.lines(sessionId()); }
 
   // Installed by the window: the agent composer's files, and emptying it.
   void setAttachmentSource(std::function<QList<AgentAttachment>()> get, std::function<void()> clear);
@@ -157,19 +165,15 @@ class AgentViewModel : public QObject {
   void agentStatusChanged();
   void sidebarChanged();
   void chatEventsChanged();
-  void planItemsChanged();
-  void terminalLinesChanged();
   // A run started or ended in some session (the background chips redraw).
   void runsChanged();
 
  private:
-  // What a session's runs have told beside the reply: kept per session, so one
-  // session's stream never shows in another.
+  // The order in which a session's run told text and tool calls: kept per
+  // session (as the plan and the terminal log are), so one session's stream
+  // never shows in another.
   struct SessionFeed {
     QList<AgentChatEvent> chatEvents;
-    QList<AgentPlanItem> planItems;
-    bool planSectionDetected = false;
-    QList<TerminalLine> terminalLines;
   };
   // One run of the runtime, from registration to its end.
   struct Run {
@@ -208,12 +212,10 @@ class AgentViewModel : public QObject {
   SessionFeed& feed(const QString& sessionId) { return feeds_[sessionId]; }
   const SessionFeed& feedOf(const QString& sessionId) const;
   void feedChanged(const QString& sessionId, void (AgentViewModel::*signal)());
-  void appendTerminalLine(const QString& sessionId, const QString& text);
-  void applyPlanText(const QString& sessionId, const QString& text);
-  static QString toolInput(const QString& name, const QJsonObject& arguments);
   void storeMessage(const QString& sessionId, const StoredAgentMessage& message);
   void setElapsedTime(double seconds);
   void followActiveSession();
+  QCoro::Task<void> refreshAvailableModels();
 
   Dependencies deps_;
   Clock& clock_;
@@ -221,6 +223,8 @@ class AgentViewModel : public QObject {
   AgentGatewayClient* gateway_ = nullptr;
 
   AgentLiveMessages live_{initialSessionId};
+  AgentPlanModel plans_;
+  AgentTerminalLog terminal_;
   QString currentInput_;
   double elapsedTime_ = 0;
   AgentStatus agentStatus_;

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include "agent/AgentProvisionService.h"
 #include "api/APIError.h"
 #include "api/HttpTransfer.h"
 #include "git/GitHubConfig.h"
@@ -100,16 +100,6 @@ QCoro::Task<RemoteRead> readRemote(QString dir, QString githubHost) {
   const QString url = r.output.trimmed();
   if (url.isEmpty() || r.error) co_return RemoteRead{};
   co_return RemoteRead{url, GitService::remoteHostOf(url, githubHost)};
-}
-
-bool mayCarryProxyToken(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("https")) return true;
-  if (scheme != QLatin1String("http")) return false;
-  const QString host = url.host();
-  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-  const QHostAddress address(host);
-  return !address.isNull() && address.isLoopback();
 }
 
 }  // namespace

@@ -423,7 +423,7 @@ void MainWindowController::setAgentPanelShown(bool shown) {
   Q_EMIT layoutChanged();
 }
 
-void MainWindowController::selectAgentPanelTab(AgentSidebarTabs::Tab tab) {
+void MainWindowController::selectAgentPanelTab(AgentSidebarTab tab) {
   if (agent_.workspace) agent_.workspace->setSidebarTab(tab);
 }
 

@@ -21,5 +21,6 @@ class AgentSidebarTabs {
   enum class Tab { Git, Terminal, Tasks, Plan };
   Q_ENUM(Tab)
 };
+using AgentSidebarTab = AgentSidebarTabs::Tab;
 
 }  // namespace zorva

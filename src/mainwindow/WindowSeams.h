@@ -62,8 +62,8 @@ class AgentWorkspace : public AgentModelChoice {
   virtual bool hasMessages() const = 0;
   virtual bool showSidebar() const = 0;
   virtual void setShowSidebar(bool on) = 0;
-  virtual AgentSidebarTabs::Tab sidebarTab() const = 0;
-  virtual void setSidebarTab(AgentSidebarTabs::Tab tab) = 0;
+  virtual AgentSidebarTab sidebarTab() const = 0;
+  virtual void setSidebarTab(AgentSidebarTab tab) = 0;
   virtual void setWorkingDirectory(const std::optional<QString>& path) = 0;
   // The send path collects the composer's files through `get` and then calls `clear`.
   virtual void setAttachmentSource(std::function<QList<AgentAttachment>()> get, std::function<void()> clear) = 0;

@@ -1,5 +1,5 @@
 // The agent workspace's records: the attachment's stored form and symbol, the
-// panel's tabs, the model and reasoning tables and the model-id normalisation.
+// tool call's stored form, the model and reasoning tables and the model-id normalisation.
 #include "agent/AgentModelOptions.h"
 #include "agent/AgentSessionRecords.h"
 #include "agentviewmodel/AgentRecords.h"
@@ -72,16 +72,6 @@ class AgentRecordsTest : public QObject {
   void attachmentJsonRejects() {
     QFETCH(QByteArray, json);
     QVERIFY_THROWS_EXCEPTION(json::DecodeError, decode(json));
-  }
-
-  void sidebarTabs() {
-    QCOMPARE(agentsidebar::allTabs(), (QList<AgentSidebarTab>{AgentSidebarTab::git, AgentSidebarTab::terminal,
-                                                               AgentSidebarTab::tasks, AgentSidebarTab::plan}));
-    for (AgentSidebarTab tab : agentsidebar::allTabs())
-      QCOMPARE(agentsidebar::tabFromRawValue(agentsidebar::rawValue(tab)), std::optional(tab));
-    QCOMPARE(agentsidebar::tabFromRawValue(QStringLiteral("Plan")), std::optional(AgentSidebarTab::plan));
-    QCOMPARE(agentsidebar::tabFromRawValue(QStringLiteral("plan")), std::nullopt);
-    QCOMPARE(agentsidebar::tabFromRawValue(QStringLiteral("Git ")), std::nullopt);
   }
 
   void toolCallStoredForm() {

@@ -117,7 +117,7 @@ class FakeAgent : public AgentWorkspace {
   QString input;
   bool messages = false;
   bool sidebar = false;
-  AgentSidebarTabs::Tab tab = AgentSidebarTabs::Tab::Git;
+  AgentSidebarTab tab = AgentSidebarTab::Git;
   std::optional<QString> folder;
   std::function<QList<AgentAttachment>()> get;
   std::function<void()> clear;
@@ -133,8 +133,8 @@ class FakeAgent : public AgentWorkspace {
     sidebar = on;
     Q_EMIT stateChanged();
   }
-  AgentSidebarTabs::Tab sidebarTab() const override { return tab; }
-  void setSidebarTab(AgentSidebarTabs::Tab t) override {
+  AgentSidebarTab sidebarTab() const override { return tab; }
+  void setSidebarTab(AgentSidebarTab t) override {
     tab = t;
     Q_EMIT stateChanged();
   }

@@ -365,8 +365,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->agentPanelVisible());
     w->setAgentPanelShown(true);
     QVERIFY(w->agentPanelVisible());
-    w->selectAgentPanelTab(AgentSidebarTabs::Tab::Plan);
-    QCOMPARE(f.agent->tab, AgentSidebarTabs::Tab::Plan);
+    w->selectAgentPanelTab(AgentSidebarTab::Plan);
+    QCOMPARE(f.agent->tab, AgentSidebarTab::Plan);
     // Leaving the section hides panel and controls; the flag stays.
     w->setSelectedSection(SidebarSection::Chats);
     QVERIFY(!w->agentPanelVisible());

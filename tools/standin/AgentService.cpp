@@ -34,6 +34,16 @@ AgentService::AgentService(StandInServer& server) : QObject(&server) {
                             {QStringLiteral("instanceId"), QStringLiteral("instance-%1").arg(provisioned_)}};
     return Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
   });
+  QJsonArray models;
+  for (const char* id : {"deepseek-v4-flash", "deepseek-v4-pro", "claude-sonnet-4-6", "gpt-5.4", "auto"})
+    models.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("object"), QStringLiteral("model")}});
+  modelsReply = Reply::json(QJsonDocument(QJsonObject{{QStringLiteral("object"), QStringLiteral("list")},
+                                                      {QStringLiteral("data"), models}})
+                                .toJson(QJsonDocument::Compact));
+  server.page("GET", QStringLiteral("/agent-proxy/v1/models"), [this](const RecordedRequest& request) {
+    if (!request.header("Authorization").startsWith("Bearer " + proxyTokenPrefix.toUtf8())) return unauthorized();
+    return modelsReply;
+  });
   server.route("GET", QStringLiteral("/agent/token"), [this](const RecordedRequest& request) {
     if (!hasBearer(request)) return unauthorized();
     return Reply::json(QJsonDocument(QJsonObject{{QStringLiteral("data"), tokens}}).toJson(QJsonDocument::Compact));

@@ -5,13 +5,16 @@
 #include <QObject>
 #include <QString>
 
+#include "StandInServer.h"
+
 namespace zorva::standin {
 
 class StandInServer;
 
 // The agent endpoints: POST "/agent/provision" hands out the model-proxy
 // credentials of the signed-in user, GET "/agent/token" lists the user's
-// agent access tokens. Both want a bearer token.
+// agent access tokens. Both want a bearer token. The model proxy itself
+// answers its model listing, GET "<proxyUrl>/models", to the proxy token.
 class AgentService : public QObject {
   Q_OBJECT
  public:
@@ -21,6 +24,8 @@ class AgentService : public QObject {
   QString proxyUrl;
   QString proxyTokenPrefix = QStringLiteral("proxy-token-");
   QJsonArray tokens;
+  // What the proxy's model listing answers (an OpenAI-style {"data":[{"id":…}]}).
+  Reply modelsReply;
 
   int provisionCount() const { return provisioned_; }
 
