@@ -137,11 +137,13 @@ class AgentSendTest : public QObject {
   void twoSessionsAtOnceWithASwitchInBetween() {
     const AgentSession a = f->openNewSession();
     f->env.home.writeScenario(
-        scenario({transcriptText(QStringLiteral("a1"), QStringLiteral("Ответ А, ")), step("pauseMs", 600),
+        scenario({step("stderr", QStringLiteral("диагностика А\n")),
+                  transcriptText(QStringLiteral("a0"), QStringLiteral("План:\n1. Первый шаг\n\n")),
+                  transcriptText(QStringLiteral("a1"), QStringLiteral("Ответ А, ")), step("pauseMs", 600),
                   transcriptText(QStringLiteral("a2"), QStringLiteral("конец А"))}),
         a.id);
     f->send(QStringLiteral("Задача А"));
-    QVERIFY(spinUntil([&] { return f->vm->messages().at(1).text == QStringLiteral("Ответ А, "); }, 20000));
+    QVERIFY(spinUntil([&] { return f->vm->messages().at(1).text.endsWith(QStringLiteral("Ответ А, ")); }, 20000));
 
     const AgentSession b = f->sessions->createSession(std::nullopt);
     f->vm->loadSession(b);
@@ -151,7 +153,9 @@ class AgentSendTest : public QObject {
     QCOMPARE(f->vm->backgroundGeneratingSessions().size(), 1);
     QCOMPARE(f->vm->backgroundGeneratingSessions().first().sessionId, a.id);
 
-    f->env.home.writeScenario(scenario({transcriptText(QStringLiteral("b1"), QStringLiteral("Ответ Б"))}), b.id);
+    f->env.home.writeScenario(scenario({step("stderr", QStringLiteral("диагностика Б\n")),
+                                        transcriptText(QStringLiteral("b1"), QStringLiteral("Ответ Б"))}),
+                              b.id);
     f->send(QStringLiteral("Задача Б"));
     QVERIFY(f->waitUntilIdle(a.id));
     QVERIFY(f->waitUntilIdle(b.id));
@@ -160,18 +164,27 @@ class AgentSendTest : public QObject {
     QCOMPARE(f->vm->messages().at(1).text, QStringLiteral("Ответ Б"));
     QCOMPARE(f->vm->chatEvents().size(), 1);
     QCOMPARE(f->vm->chatEvents().first().content, QStringLiteral("Ответ Б"));
+    QVERIFY(f->vm->planItems().isEmpty());
+    QCOMPARE(f->vm->terminalLines().size(), 1);
+    QCOMPARE(f->vm->terminalLines().first().text, QStringLiteral("диагностика Б"));
     QCOMPARE(f->stored(b.id)->messages.last().text, QStringLiteral("Ответ Б"));
-    QCOMPARE(f->stored(a.id)->messages.last().text, QStringLiteral("Ответ А, конец А"));
+    const QString wholeA = QStringLiteral("План:\n1. Первый шаг\n\nОтвет А, конец А");
+    QCOMPARE(f->stored(a.id)->messages.last().text, wholeA);
     QCOMPARE(f->completions.size(), 1);
     QCOMPARE(f->completions.first().sessionId, a.id);
-    QCOMPARE(f->completions.first().text, QStringLiteral("Ответ А, конец А"));
+    QCOMPARE(f->completions.first().text, wholeA);
 
     // Back in A: its live list from the cache, with the whole reply.
     f->vm->loadSession(*f->stored(a.id));
     QCOMPARE(f->vm->messages().size(), 2);
-    QCOMPARE(f->vm->messages().at(1).text, QStringLiteral("Ответ А, конец А"));
+    QCOMPARE(f->vm->messages().at(1).text, wholeA);
     QVERIFY(!f->vm->messages().at(1).isStreaming);
-    QCOMPARE(f->vm->chatEvents().first().content, QStringLiteral("Ответ А, конец А"));
+    QCOMPARE(f->vm->chatEvents().first().content, wholeA);
+    // A's plan and log are A's own, untouched by B's send.
+    QCOMPARE(f->vm->planItems().size(), 1);
+    QCOMPARE(f->vm->planItems().first().text, QStringLiteral("Первый шаг"));
+    QCOMPARE(f->vm->terminalLines().size(), 1);
+    QCOMPARE(f->vm->terminalLines().first().text, QStringLiteral("диагностика А"));
   }
 
   // Stop ends the shown session's own process, not the one started last, and
