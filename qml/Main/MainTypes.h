@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppShell.h"
+#include "mainwindow/AgentWindowWorkspace.h"
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowSeams.h"
@@ -65,9 +66,14 @@ class MainWindows : public QObject {
     MainWindowController::Dependencies deps;
     deps.session = session;
     deps.deepLinks = app->deepLinks();
+    // The window's own agent workspace over the app's shared agent services.
+    auto* agent = new AgentWindowWorkspace(AgentViewModel::sharedDependencies(), owner);
+    deps.agent.workspace = agent;
+    deps.agent.sessions = agent;
     auto* controller = new MainWindowController(std::move(deps), owner);
-    // The session adapter goes after the window that uses it.
+    // The session adapter and the agent go after the window that uses them.
     session->setParent(controller);
+    agent->setParent(controller);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
   }

@@ -103,6 +103,14 @@ struct AgentViewModelFixture {
   }
 
   void makeViewModel() {
+    vm = std::make_unique<AgentViewModel>(dependencies());
+    vm->setAttachmentSource([this] { return composerFiles; }, [this] {
+      composerFiles.clear();
+      ++composerCleared;
+    });
+  }
+
+  AgentViewModel::Dependencies dependencies() {
     AgentViewModel::Dependencies d;
     d.provision = [this]() -> QCoro::Task<AgentProvisionResponse> {
       ++provisionCalls;
@@ -123,11 +131,7 @@ struct AgentViewModelFixture {
     d.defaults = &env.defaults;
     d.clock = &clock;
     d.completed = [this](const QString& id, const QString& text, bool media) { completions.append({id, text, media}); };
-    vm = std::make_unique<AgentViewModel>(std::move(d));
-    vm->setAttachmentSource([this] { return composerFiles; }, [this] {
-      composerFiles.clear();
-      ++composerCleared;
-    });
+    return d;
   }
 
   // A stored session, shown.

@@ -2,6 +2,7 @@
 // is told, what the screen shows, what the session store keeps, and which
 // process a stop ends.
 #include "AgentViewModelTestSupport.h"
+#include "mainwindow/AgentWindowWorkspace.h"
 
 #include <QFileInfo>
 
@@ -266,6 +267,32 @@ class AgentSendTest : public QObject {
     QCOMPARE(f->vm->currentInput(), QStringLiteral("Передумал"));
     QVERIFY(f->env.home.calls().isEmpty());
     QVERIFY(f->stored(session.id)->messages.isEmpty());
+  }
+
+  // The window's seams: a new session from the window (or any other view)
+  // shows empty, and the list it replaces is kept under its own id.
+  void theWindowsNewSessionShowsEmpty() {
+    f->vm.reset();
+    AgentWindowWorkspace window(f->dependencies());
+    AgentViewModel& vm = window.viewModel();
+    const QString first = f->sessions->activeSessionId();
+    QCOMPARE(vm.sessionId(), first);
+    f->env.home.writeScenario(scenario({transcriptText(QStringLiteral("r1"), QStringLiteral("Ответ"))}), first);
+    QSignalSpy state(&window, &AgentWorkspace::stateChanged);
+    window.setCurrentInput(QStringLiteral("Вопрос"));
+    test::wait(window.sendMessage());
+    QVERIFY(window.isGenerating());
+    QVERIFY(window.hasMessages());
+    QVERIFY(spinUntil([&] { return !window.isGenerating(); }, 20000));
+    QVERIFY(!state.isEmpty());
+
+    window.createSession(std::nullopt);
+    QVERIFY(vm.sessionId() != first);
+    QCOMPARE(vm.sessionId(), f->sessions->activeSessionId());
+    QVERIFY(!window.hasMessages());
+    f->sessions->setActiveSessionId(first);
+    QCOMPARE(vm.messages().size(), 2);
+    QCOMPARE(vm.messages().at(1).text, QStringLiteral("Ответ"));
   }
 
   // Closing the window ends its runs: processes gone, partial reply stored,
