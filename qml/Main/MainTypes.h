@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppShell.h"
+#include "agentviewmodel/AgentCompletionNotifier.h"
 #include "mainwindow/AgentWindowWorkspace.h"
 #include "mainwindow/MainWindowController.h"
 #include "mainwindow/SidebarSection.h"
@@ -67,13 +68,15 @@ class MainWindows : public QObject {
     deps.session = session;
     deps.deepLinks = app->deepLinks();
     // The window's own agent workspace over the app's shared agent services.
-    auto* agent = new AgentWindowWorkspace(AgentViewModel::sharedDependencies(), owner);
+    auto* agent = new AgentWindowWorkspace(AgentViewModel::sharedDependencies(), new AgentCompletionNotifier(), owner);
     deps.agent.workspace = agent;
     deps.agent.sessions = agent;
     auto* controller = new MainWindowController(std::move(deps), owner);
     // The session adapter and the agent go after the window that uses them.
     session->setParent(controller);
     agent->setParent(controller);
+    QObject::connect(agent, &AgentWindowWorkspace::sessionOpenedFromNotification, controller,
+                     &MainWindowController::switchToAgent);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
   }

@@ -1,8 +1,6 @@
 #include "agentviewmodel/AgentPlan.h"
 
-#include "designsystem/TextGraphemes.h"
-
-#include <QStringView>
+#include <QTextBoundaryFinder>
 
 namespace zorva {
 
@@ -19,7 +17,15 @@ QString trimBlanks(const QString& text) {
   return text.mid(start, end - start);
 }
 
-qsizetype characterCount(const QString& text) { return design::graphemes(text).size(); }
+// User-perceived characters, counted no further than `limit` (a long line
+// costs no more than its first few hundred characters).
+qsizetype characterCount(const QString& text, qsizetype limit) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype count = 0;
+  while (count <= limit && finder.toNextBoundary() != -1)
+    if (finder.position() > 0) ++count;
+  return count;
+}
 
 // Where the digits and the "." or ")" after them end at the start of `line`,
 // or -1 when the line does not begin that way.
@@ -81,7 +87,7 @@ std::optional<AgentPlan::Change> AgentPlan::parseLine(const QString& rawLine, Li
     qsizetype restStart = marker;
     while (restStart < line.size() && line.at(restStart).isSpace()) ++restStart;
     const QString rest = line.mid(restStart);
-    if (characterCount(rest) < 4) return std::nullopt;
+    if (characterCount(rest, 4) < 4) return std::nullopt;
     return addItem(rest, false, listener);
   }
   if (line.startsWith(QStringLiteral("✅")) || line.startsWith(QStringLiteral("☑")))
@@ -97,11 +103,11 @@ std::optional<AgentPlan::Change> AgentPlan::addItem(const QString& text, bool co
   item.remove(QLatin1Char('`'));
   if (item.isEmpty() || item.contains(QLatin1String("taskId")) || item.contains(QLatin1String("http")))
     return std::nullopt;
-  const qsizetype length = characterCount(item);
-  if (length < 4 || length > 200) return std::nullopt;
+  const qsizetype length = characterCount(item, maxItemCharacters);
+  if (length < 4 || length > maxItemCharacters) return std::nullopt;
 
-  for (int i = 0; i < items_.size(); ++i) {
-    if (items_[i].text != item) continue;
+  if (const auto found = rowOfText_.constFind(item); found != rowOfText_.constEnd()) {
+    const int i = *found;
     if (!completed || items_[i].isCompleted) return std::nullopt;
     items_[i].isCompleted = true;
     if (listener) listener->completed(i);
@@ -110,12 +116,14 @@ std::optional<AgentPlan::Change> AgentPlan::addItem(const QString& text, bool co
   const int row = int(items_.size());
   if (listener) listener->aboutToAppend(row);
   items_.append(AgentPlanItem{QUuid::createUuid(), item, completed});
+  rowOfText_.insert(item, row);
   if (listener) listener->appended();
   return Change{Change::Kind::appended, row};
 }
 
 void AgentPlan::reset() {
   items_.clear();
+  rowOfText_.clear();
   planSectionDetected_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "agentviewmodel/AgentRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -46,7 +47,10 @@ class AgentPlan {
  private:
   std::optional<Change> parseLine(const QString& rawLine, Listener* listener);
 
+  static constexpr qsizetype maxItemCharacters = 200;
+
   QList<AgentPlanItem> items_;
+  QHash<QString, int> rowOfText_;  // items are unique by text
   bool planSectionDetected_ = false;
 };
 

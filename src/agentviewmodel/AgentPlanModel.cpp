@@ -2,16 +2,12 @@
 
 namespace zorva {
 
-AgentPlanModel::AgentPlanModel(QObject* parent) : QAbstractListModel(parent) {}
+AgentPlanModel::AgentPlanModel(QObject* parent) : PerSessionListModel(parent) {}
 
 const QList<AgentPlanItem>& AgentPlanModel::shownItems() const {
   static const QList<AgentPlanItem> none;
   const auto found = plans_.constFind(shownSession_);
   return found == plans_.constEnd() ? none : found->items();
-}
-
-int AgentPlanModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(shownItems().size());
 }
 
 QVariant AgentPlanModel::data(const QModelIndex& index, int role) const {
@@ -75,28 +71,6 @@ void AgentPlanModel::addAssistantText(const QString& sessionId, const QString& t
   } rows(*this);
   plan.parse(text, &rows);
   if (rows.grew) Q_EMIT countChanged();
-}
-
-void AgentPlanModel::showSession(const QString& sessionId) {
-  if (sessionId == shownSession_) return;
-  const int before = count();
-  beginResetModel();
-  shownSession_ = sessionId;
-  endResetModel();
-  if (count() != before) Q_EMIT countChanged();
-}
-
-void AgentPlanModel::forgetSession(const QString& sessionId) {
-  if (!plans_.contains(sessionId)) return;
-  if (sessionId != shownSession_) {
-    plans_.remove(sessionId);
-    return;
-  }
-  const bool hadRows = count() > 0;
-  beginResetModel();
-  plans_.remove(sessionId);
-  endResetModel();
-  if (hadRows) Q_EMIT countChanged();
 }
 
 }  // namespace zorva

@@ -2,16 +2,12 @@
 
 namespace zorva {
 
-AgentTerminalLog::AgentTerminalLog(QObject* parent) : QAbstractListModel(parent) {}
+AgentTerminalLog::AgentTerminalLog(QObject* parent) : PerSessionListModel(parent) {}
 
 const QList<TerminalLine>& AgentTerminalLog::shownLines() const {
   static const QList<TerminalLine> none;
   const auto found = logs_.constFind(shownSession_);
   return found == logs_.constEnd() ? none : *found;
-}
-
-int AgentTerminalLog::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(shownLines().size());
 }
 
 QVariant AgentTerminalLog::data(const QModelIndex& index, int role) const {
@@ -42,28 +38,6 @@ void AgentTerminalLog::append(const QString& sessionId, const TerminalLine& line
     if (shown) endRemoveRows();
   }
   if (shown && surplus <= 0) Q_EMIT countChanged();
-}
-
-void AgentTerminalLog::showSession(const QString& sessionId) {
-  if (sessionId == shownSession_) return;
-  const int before = count();
-  beginResetModel();
-  shownSession_ = sessionId;
-  endResetModel();
-  if (count() != before) Q_EMIT countChanged();
-}
-
-void AgentTerminalLog::forgetSession(const QString& sessionId) {
-  if (!logs_.contains(sessionId)) return;
-  if (sessionId != shownSession_) {
-    logs_.remove(sessionId);
-    return;
-  }
-  const bool hadRows = count() > 0;
-  beginResetModel();
-  logs_.remove(sessionId);
-  endResetModel();
-  if (hadRows) Q_EMIT countChanged();
 }
 
 }  // namespace zorva

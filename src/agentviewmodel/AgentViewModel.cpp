@@ -9,6 +9,7 @@
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "agent/AgentSessionWatcher.h"
+#include "agentviewmodel/AgentCompletionNotifier.h"
 #include "agentviewmodel/AgentToolDisplay.h"
 #include "api/APIClient.h"
 #include "api/APIError.h"
@@ -614,9 +615,7 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
     storeMessage(session, stored);
   }
   if (session != sessionId() && !closing_ && deps_.completed) {
-    const bool hasMedia = !reply->audioFilePaths.isEmpty() || reply->text.contains(QLatin1String("![")) ||
-                          reply->text.contains(QLatin1String("MEDIA:"));
-    deps_.completed(session, reply->text, hasMedia);
+    deps_.completed(session, reply->text, agentnotification::hasMedia(*reply));
   }
 }
 

@@ -1,12 +1,35 @@
 #include "mainwindow/AgentWindowWorkspace.h"
 
 #include "agent/AgentSessionStore.h"
+#include "agentviewmodel/AgentCompletionNotifier.h"
 
 namespace zorva {
 
-AgentWindowWorkspace::AgentWindowWorkspace(AgentViewModel::Dependencies deps, QObject* parent)
-    : AgentWorkspace(parent), store_(deps.sessionStore), viewModel_(std::make_unique<AgentViewModel>(std::move(deps))) {
+namespace {
+AgentViewModel::Dependencies tellingThrough(AgentViewModel::Dependencies deps, AgentCompletionNotifier* notifier) {
+  if (notifier)
+    deps.completed = [notifier](const QString& sessionId, const QString& text, bool hasMedia) {
+      notifier->sendCompletionNotification(sessionId, text, hasMedia);
+    };
+  return deps;
+}
+}  // namespace
+
+AgentWindowWorkspace::AgentWindowWorkspace(AgentViewModel::Dependencies deps, AgentCompletionNotifier* notifier,
+                                           QObject* parent)
+    : AgentWorkspace(parent),
+      store_(deps.sessionStore),
+      notifier_(notifier),
+      viewModel_(std::make_unique<AgentViewModel>(tellingThrough(std::move(deps), notifier))) {
   AgentViewModel* vm = viewModel_.get();
+  if (notifier_) {
+    notifier_->setParent(this);
+    connect(notifier_, &AgentCompletionNotifier::openSessionRequested, this, [this](const QString& sessionId) {
+      if (!store_) return;
+      store_->setActiveSessionId(sessionId);
+      Q_EMIT sessionOpenedFromNotification();
+    });
+  }
   connect(vm, &AgentViewModel::modelChoiceChanged, this, &AgentModelChoice::modelChoiceChanged);
   for (auto signal : {&AgentViewModel::currentInputChanged, &AgentViewModel::generatingChanged,
                       &AgentViewModel::sidebarChanged, &AgentViewModel::sessionIdChanged})

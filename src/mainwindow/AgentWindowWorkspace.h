@@ -7,14 +7,20 @@
 
 namespace zorva {
 
+class AgentCompletionNotifier;
+
 // The window's agent seams over its own AgentViewModel: the composer's text,
 // send and stop, the model and reasoning-depth menus, the panel's state, the
 // composer's files, and new sessions in the shared store, which the view
-// model follows (it shows whichever session becomes active).
+// model follows (it shows whichever session becomes active). A run that ends
+// while its session is away raises a desktop notification; its click shows
+// that session.
 class AgentWindowWorkspace : public AgentWorkspace, public AgentSessions {
   Q_OBJECT
  public:
-  explicit AgentWindowWorkspace(AgentViewModel::Dependencies deps, QObject* parent = nullptr);
+  // `notifier`: where background runs' ends are told (none: untold); it
+  // becomes the workspace's child.
+  AgentWindowWorkspace(AgentViewModel::Dependencies deps, AgentCompletionNotifier* notifier, QObject* parent = nullptr);
 
   AgentViewModel& viewModel() { return *viewModel_; }
 
@@ -41,8 +47,13 @@ class AgentWindowWorkspace : public AgentWorkspace, public AgentSessions {
 
   void createSession(const std::optional<QString>& projectId) override;
 
+ Q_SIGNALS:
+  // A finished run's notification was clicked: its session is shown now.
+  void sessionOpenedFromNotification();
+
  private:
   AgentSessionStore* store_ = nullptr;
+  AgentCompletionNotifier* notifier_ = nullptr;
   std::unique_ptr<AgentViewModel> viewModel_;
   AgentSidebarTabs::Tab sidebarTab_ = AgentSidebarTabs::Tab::Git;
 };

@@ -104,10 +104,14 @@ class AgentDisplayTest : public QObject {
     log.showSession(QStringLiteral("B"));
     QCOMPARE(log.count(), 2);
     QCOMPARE(log.data(log.index(1), AgentTerminalLog::TextRole).toString(), QStringLiteral("b2"));
+    // The shown session deleted: its rows go at once.
+    QSignalSpy counted(&log, &AgentTerminalLog::countChanged);
+    log.forgetSession(QStringLiteral("B"));
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(counted.count(), 1);
+    QVERIFY(log.lines(QStringLiteral("B")).isEmpty());
     log.showSession(QStringLiteral("C"));
     QCOMPARE(log.count(), 0);
-    log.forgetSession(QStringLiteral("B"));
-    QVERIFY(log.lines(QStringLiteral("B")).isEmpty());
     QCOMPARE(texts(log.lines(QStringLiteral("A"))), QStringList{QStringLiteral("a1")});
   }
 };

@@ -273,7 +273,7 @@ class AgentSendTest : public QObject {
   // shows empty, and the list it replaces is kept under its own id.
   void theWindowsNewSessionShowsEmpty() {
     f->vm.reset();
-    AgentWindowWorkspace window(f->dependencies());
+    AgentWindowWorkspace window(f->dependencies(), nullptr);
     AgentViewModel& vm = window.viewModel();
     const QString first = f->sessions->activeSessionId();
     QCOMPARE(vm.sessionId(), first);

@@ -12,6 +12,7 @@
 #include "app/ConsentGate.h"
 #include "app/DeepLinkHandler.h"
 #include "app/NotificationTaps.h"
+#include "platform/DesktopNotifications.h"
 #include "app/RootRouter.h"
 #include "app/SingleInstance.h"
 #include "chat/ChatRecords.h"
@@ -671,20 +672,21 @@ class AppRootTest : public QObject {
     QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifyd"));
     QVERIFY(service.isConnected());
     FakeNotificationService fake;
-    QVERIFY(service.registerObject(NotificationTaps::objectPath, &fake, QDBusConnection::ExportAllSlots));
-    QVERIFY(service.registerService(NotificationTaps::serviceName));
+    QVERIFY(service.registerObject(DesktopNotifications::objectPath, &fake, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(DesktopNotifications::serviceName));
 
     DeepLinkHandler links;
-    NotificationTaps taps(QDBusConnection::sessionBus(), links);
-    QSignalSpy shown(&taps, &NotificationTaps::shown);
+    DesktopNotifications notifications(QDBusConnection::sessionBus());
+    NotificationTaps taps(notifications, links);
+    QSignalSpy shown(&notifications, &DesktopNotifications::shown);
     QSignalSpy tapped(&taps, &NotificationTaps::tapped);
-    taps.show(QStringLiteral("Ответ готов"), QStringLiteral("Беседа"), {{QStringLiteral("chatId"), qint64(77)}});
+    notifications.show(QStringLiteral("Ответ готов"), QStringLiteral("Беседа"), {{QStringLiteral("chatId"), qint64(77)}});
     QVERIFY(shown.wait(3000));
     const uint id = shown.first().first().toUInt();
     QCOMPARE(fake.summaries, QStringList{QStringLiteral("Ответ готов")});
 
     auto emitFrom = [&](QDBusConnection& bus, uint which, const QString& action) {
-      QDBusMessage signal = QDBusMessage::createSignal(NotificationTaps::objectPath, NotificationTaps::serviceName,
+      QDBusMessage signal = QDBusMessage::createSignal(DesktopNotifications::objectPath, DesktopNotifications::interfaceName,
                                                        QStringLiteral("ActionInvoked"));
       signal << which << action;
       QVERIFY(bus.send(signal));
@@ -709,7 +711,7 @@ class AppRootTest : public QObject {
     QCOMPARE(links.pendingChatId(), std::optional<qint64>(77));
 
     QDBusConnection::disconnectFromBus(QStringLiteral("spoofer"));
-    service.unregisterService(NotificationTaps::serviceName);
+    service.unregisterService(DesktopNotifications::serviceName);
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifyd"));
   }
 };

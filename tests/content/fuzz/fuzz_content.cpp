@@ -2,12 +2,16 @@
 // chunks), the streaming cleaner with the parser behind it, and the inline
 // stylers (whole and as the text grows). Fails on a crash, on a streamed
 // clean, parse or styling that differs from the whole one, and on output much
-// larger than the input.
+// larger than the input. The agent's plan scanner reads the same answers: a
+// text cut at a line break gives the plan the whole text gives.
+#include "agentviewmodel/AgentPlan.h"
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
 #include "content/StreamingCleaner.h"
 #include "content/SyntaxHighlighter.h"
 #include "content/TextCleaners.h"
+
+#include <QSet>
 
 #include <cstdint>
 #include <cstdlib>
@@ -91,5 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(style.update(raw, true) == parseInlineMarkdown(stripUnclosedMarkers(raw)));
   check(style.update(raw, false) == parseInlineMarkdown(raw));
+
+  zorva::AgentPlan whole;
+  whole.parse(raw);
+  zorva::AgentPlan pieces;
+  const qsizetype cut = raw.indexOf(QLatin1Char('\n'), a);
+  pieces.parse(cut < 0 ? raw : raw.left(cut));
+  if (cut >= 0) pieces.parse(raw.mid(cut));
+  check(pieces.items().size() == whole.items().size() && pieces.planSectionDetected() == whole.planSectionDetected());
+  QSet<QString> seen;
+  for (qsizetype i = 0; i < whole.items().size(); ++i) {
+    const zorva::AgentPlanItem& item = whole.items().at(i);
+    check(item.text == pieces.items().at(i).text && item.isCompleted == pieces.items().at(i).isCompleted);
+    check(!seen.contains(item.text));
+    seen.insert(item.text);
+  }
   return 0;
 }
