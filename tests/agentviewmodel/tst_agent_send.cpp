@@ -2,7 +2,12 @@
 // is told, what the screen shows, what the session store keeps, and which
 // process a stop ends.
 #include "AgentViewModelTestSupport.h"
+#include "agentviewmodel/AgentCompletionNotifier.h"
 #include "mainwindow/AgentWindowWorkspace.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/NotificationCenter.h"
+
+#include <QDBusConnection>
 
 #include <QFileInfo>
 
@@ -293,6 +298,28 @@ class AgentSendTest : public QObject {
     f->sessions->setActiveSessionId(first);
     QCOMPARE(vm.messages().size(), 2);
     QCOMPARE(vm.messages().at(1).text, QStringLiteral("Ответ"));
+  }
+
+  // A click on a finished run's notification shows that run's session.
+  void aNotificationClickShowsItsSession() {
+    f->vm.reset();
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    DesktopNotifications notifications(QDBusConnection::sessionBus());
+    AgentWindowWorkspace window(f->dependencies(), new AgentCompletionNotifier(notifications, center));
+    QSignalSpy opened(&window, &AgentWindowWorkspace::sessionOpenedFromNotification);
+    const QString first = f->sessions->activeSessionId();
+    f->sessions->addMessage(first, StoredAgentMessage{QStringLiteral("1"), QStringLiteral("user"), QStringLiteral("Вопрос"),
+                                                      std::nullopt, QDateTime::currentDateTimeUtc(), {}, {}, {}, {}});
+    const QString other = f->sessions->createSession(std::nullopt).id;
+    f->sessions->setActiveSessionId(first);
+    QCOMPARE(window.viewModel().sessionId(), first);
+
+    center.post(Notifications::agentSessionCompleted, {}, {{QStringLiteral("sessionId"), other}});
+    QCOMPARE(opened.size(), 0);  // the run's own announcement, not a click
+    center.post(Notifications::agentSessionCompleted, {},
+                {{QStringLiteral("sessionId"), other}, {QStringLiteral("fromNotification"), true}});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(window.viewModel().sessionId(), other);
   }
 
   // Closing the window ends its runs: processes gone, partial reply stored,
