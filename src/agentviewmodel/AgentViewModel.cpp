@@ -127,8 +127,16 @@ AgentViewModel::~AgentViewModel() {
     const quint64 id = runs_.begin()->first;
     QPointer<AgentRun> handle = runs_.begin()->second->handle;
     endRun(id, true);
-    if (handle) handle->abort();
+    endProcess(handle);
   }
+}
+
+void AgentViewModel::endProcess(QPointer<AgentRun> handle) {
+  if (!handle || handle->isFinished()) return;
+  // A run still before its launch is dropped, so it never starts; a running
+  // one ends with everything it started.
+  if (handle->isRunning()) handle->abort();
+  else delete handle.data();
 }
 
 // ---- state ------------------------------------------------------------------
@@ -293,7 +301,7 @@ void AgentViewModel::stopRunsOfMissingSessions() {
     const QString session = runs_.at(id)->sessionId;
     QPointer<AgentRun> handle = runs_.at(id)->handle;
     endRun(id, true);
-    if (handle) handle->abort();
+    endProcess(handle);
     live_.forget(session);
     feeds_.remove(session);
     plans_.forgetSession(session);
@@ -632,7 +640,7 @@ QCoro::Task<void> AgentViewModel::stop() {
     QPointer<AgentRun> handle = runs_.at(id)->handle;
     endRun(id, true);
     // This session's own process, never the one started last.
-    if (handle) handle->abort();
+    endProcess(handle);
   }
   const QList<AgentMessage>& shown = live_.shownMessages();
   if (!shown.isEmpty() && shown.last().role == AgentMessageRole::assistant && shown.last().isStreaming)
