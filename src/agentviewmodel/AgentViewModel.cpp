@@ -18,6 +18,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -80,6 +81,14 @@ AgentViewModel::AgentViewModel(Dependencies deps, QObject* parent)
     g.clock = &clock_;
     ownGateway_ = std::make_unique<AgentGatewayClient>(std::move(g));
     gateway_ = ownGateway_.get();
+    // The app may quit with the window still there: its runs end first, their
+    // replies are written, and the processes are gone before the app is.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+        endAllRuns();
+        ownGateway_->endAllRuns();
+        if (deps_.sessionStore) deps_.sessionStore->waitForPendingWrites();
+      });
   }
 
   UserDefaults* defaults = deps_.defaults;
@@ -117,7 +126,9 @@ QCoro::Task<void> AgentViewModel::refreshAvailableModels() {
   if (self && offered) setAvailableModelIds(*offered);
 }
 
-AgentViewModel::~AgentViewModel() {
+AgentViewModel::~AgentViewModel() { endAllRuns(); }
+
+void AgentViewModel::endAllRuns() {
   // Nothing of this window polls or runs on: each run ends like a stop, its
   // partial reply stored, and its process (with what it started) is ended.
   closing_ = true;

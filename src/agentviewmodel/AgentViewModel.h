@@ -207,6 +207,7 @@ class AgentViewModel : public QObject {
   // session; a run that ends in the background is announced.
   void endRun(quint64 runId, bool stopped);
   void scheduleTick(quint64 runId);
+  void endAllRuns();
   static void endProcess(QPointer<AgentRun> handle);
   void stopRunsOfMissingSessions();
 
