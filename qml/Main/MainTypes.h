@@ -2,13 +2,16 @@
 
 #include "app/AppShell.h"
 #include "agentviewmodel/AgentCompletionNotifier.h"
-#include "mainwindow/AgentWindowWorkspace.h"
+#include "agentviewmodel/AgentWindowWorkspace.h"
 #include "mainwindow/MainWindowController.h"
+#include "agentviewmodel/AgentSeams.h"
+#include "agentviewmodel/AgentSidebarTab.h"
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowSeams.h"
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "app/AppUpdater.h"
+#include "app/ReviewManager.h"
 #include "git/GitHubAuthService.h"
 #include "projects/ProjectsViewModel.h"
 #include "sidebar/ProjectsViewModelSource.h"
@@ -72,6 +75,7 @@ class MainWindows : public QObject {
     deps.agent.workspace = agent;
     deps.agent.sessions = agent;
     auto* controller = new MainWindowController(std::move(deps), owner);
+    QObject::connect(controller->chat(), &ChatViewModel::answerFinished, app->reviews(), &ReviewManager::answerFinished);
     // The session adapter and the agent go after the window that uses them.
     session->setParent(controller);
     agent->setParent(controller);

@@ -3,7 +3,7 @@
 // process a stop ends.
 #include "AgentViewModelTestSupport.h"
 #include "agentviewmodel/AgentCompletionNotifier.h"
-#include "mainwindow/AgentWindowWorkspace.h"
+#include "agentviewmodel/AgentWindowWorkspace.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agentviewmodel/AgentViewModel.h"
-#include "mainwindow/WindowSeams.h"
+#include "agentviewmodel/AgentSeams.h"
 
 #include <memory>
 

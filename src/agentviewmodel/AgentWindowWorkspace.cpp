@@ -1,4 +1,4 @@
-#include "mainwindow/AgentWindowWorkspace.h"
+#include "agentviewmodel/AgentWindowWorkspace.h"
 
 #include "agent/AgentSessionStore.h"
 #include "agentviewmodel/AgentCompletionNotifier.h"
