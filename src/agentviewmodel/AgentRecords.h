@@ -96,7 +96,7 @@ struct AgentPlanItem {
   bool operator==(const AgentPlanItem&) const = default;
 };
 
-// The right-hand panel's tabs are AgentSidebarTabs::Tab (SidebarSection.h):
+// The right-hand panel's tabs are AgentSidebarTabs::Tab (AgentSidebarTab.h):
 // their Q_ENUM keys "Git", "Terminal", "Tasks", "Plan" are the tabs' raw values.
 
 // A session generating while another one is shown, for the background chips.
