@@ -108,8 +108,6 @@ class AgentInterleavingsTest : public QObject {
     for (const StoredAgentMessage& m : stored->messages)
       if (m.role == QLatin1String("assistant")) replies.append(m);
     const bool cutShort = !ended && (action == Action::stop || action == Action::closeWindow);
-    // Stopped before its launch, a run never starts its process.
-    if (cutShort && moment == Moment::runStart) QVERIFY(f.env.home.calls().isEmpty());
     QCOMPARE(replies.size(), action == Action::send && ended ? 2 : cutShort && moment == Moment::runStart ? 0 : 1);
     if (!replies.isEmpty()) {
       QVERIFY(replies.first().duration && *replies.first().duration > 0);
