@@ -295,8 +295,11 @@ QCoro::Task<void> AgentConfigManager::generateConfigInBackground(QString agentTo
 void AgentConfigManager::updateZudoVadaWorkspace(const QString& path) {
   const QString configPath = AgentPaths::configPath();
   try {
-    auto config = jsonfile::readObject(configPath);
-    if (!config) return;
+    // A file that holds some other JSON is the user's or the runtime's
+    // business: it is never replaced by an object of ours.
+    const auto value = jsonfile::readValue(configPath);
+    if (!value || !value->isObject()) return;
+    auto config = std::optional<QJsonObject>(value->toObject());
     QJsonObject agents = jsonfile::objectAt(*config, QStringLiteral("agents"));
     QJsonObject defaults = jsonfile::objectAt(agents, QStringLiteral("defaults"));
     if (defaults.value(QStringLiteral("workspace")) == QJsonValue(path)) return;

@@ -10,6 +10,12 @@
 namespace zorva::jsonfile {
 
 std::optional<QJsonObject> readObject(const QString& path) {
+  const auto value = readValue(path);
+  if (!value) return std::nullopt;
+  return value->isObject() ? value->toObject() : QJsonObject{};
+}
+
+std::optional<QJsonValue> readValue(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return std::nullopt;
   QFile file(path);
@@ -19,8 +25,7 @@ std::optional<QJsonObject> readObject(const QString& path) {
   if (file.error() != QFileDevice::NoError)
     throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
   try {
-    const QJsonValue value = json::parse(bytes);
-    return value.isObject() ? value.toObject() : QJsonObject{};
+    return json::parse(bytes);
   } catch (const json::DecodeError& error) {
     throw FileError(QStringLiteral("Invalid JSON in %1: %2").arg(path, error.message()));
   }

@@ -17,6 +17,9 @@ namespace jsonfile {
 // file exists but cannot be read or is not valid JSON, so that the caller
 // leaves it alone.
 std::optional<QJsonObject> readObject(const QString& path);
+// The JSON value in `path` as it is; nothing when the file does not exist.
+// Throws FileError as readObject does.
+std::optional<QJsonValue> readValue(const QString& path);
 
 // Writes `object` pretty-printed with sorted keys, atomically. Throws FileError.
 void writeObject(const QString& path, const QJsonObject& object, QFileDevice::Permissions permissions);

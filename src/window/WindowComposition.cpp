@@ -2,6 +2,8 @@
 
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
+#include "agentviewmodel/AgentCompletionNotifier.h"
+#include "agentviewmodel/AgentWindowWorkspace.h"
 #include "app/AppShell.h"
 #include "app/AppUpdater.h"
 #include "app/ReviewManager.h"
@@ -18,9 +20,16 @@ WindowComposition::WindowComposition(AppShell& app, QObject* owner) : QObject(ow
   MainWindowController::Dependencies deps;
   deps.session = session;
   deps.deepLinks = app.deepLinks();
+  // The window's own agent workspace over the app's shared agent services.
+  auto* agent = new AgentWindowWorkspace(AgentViewModel::sharedDependencies(), new AgentCompletionNotifier(), owner);
+  deps.agent.workspace = agent;
+  deps.agent.sessions = agent;
   window_ = new MainWindowController(std::move(deps), owner);
-  // The session adapter goes after the window that uses it.
+  // The session adapter and the agent go after the window that uses them.
   session->setParent(window_);
+  agent->setParent(window_);
+  QObject::connect(agent, &AgentWindowWorkspace::sessionOpenedFromNotification, window_,
+                   &MainWindowController::switchToAgent);
   QObject::connect(window_->chat(), &ChatViewModel::answerFinished, app.reviews(), &ReviewManager::answerFinished);
 
   // The projects go after the sidebar that shows them: adopted by the window

@@ -301,6 +301,10 @@ class AgentConfigTest : public QObject {
                           {QStringLiteral("agents"), QJsonObject{{QStringLiteral("defaults"),
                                                                   QJsonObject{{QStringLiteral("workspace"), QStringLiteral("/work/project")}}}}}}));
     QVERIFY(log.contains(QStringLiteral("[AgentViewModel] Updated ZudoVada workspace to: /work/project")));
+    // The file carries the proxy token: rewritten whole, owner-only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(AgentPaths::configPath()).permissions() & others, QFileDevice::Permissions());
     log.clear();
     AgentConfigManager::updateZudoVadaWorkspace(QStringLiteral("/work/project"));
     QVERIFY(log.lines().isEmpty());  // unchanged: not written again
@@ -309,6 +313,13 @@ class AgentConfigTest : public QObject {
     AgentConfigManager::updateZudoVadaWorkspace(QStringLiteral("/other"));
     QVERIFY(log.contains(QStringLiteral("[AgentViewModel] Failed to update ZudoVada workspace: ")));
     QCOMPARE(test::readAll(AgentPaths::configPath()), QByteArray("{broken"));
+
+    // JSON that is no object is left alone, silently.
+    log.clear();
+    test::writeText(AgentPaths::configPath(), "[1, 2]");
+    AgentConfigManager::updateZudoVadaWorkspace(QStringLiteral("/other"));
+    QCOMPARE(test::readAll(AgentPaths::configPath()), QByteArray("[1, 2]"));
+    QVERIFY(log.lines().isEmpty());
   }
 
   void generateInBackground() {

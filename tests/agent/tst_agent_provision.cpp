@@ -172,6 +172,27 @@ class AgentProvisionTest : public QObject {
     QCOMPARE(stored(AgentProvisionService::urlAccount), QStringLiteral("kept-url"));
   }
 
+  // The model refresh at start and a first send ask together: one request,
+  // whose reply (or failure) both get; a later ask after a failure tries again.
+  void concurrentAsksShareOneRequest() {
+    auto a = env->credentials.provision();
+    auto b = env->credentials.provision();
+    QCOMPARE(test::wait(std::move(a)).proxyToken, QStringLiteral("proxy-token-1"));
+    QCOMPARE(test::wait(std::move(b)).proxyToken, QStringLiteral("proxy-token-1"));
+    QCOMPARE(server.requestsTo(QStringLiteral("/agent/provision")).size(), 1);
+
+    test::clearProxyCredentials();
+    server.clearRequests();
+    server.setReply("POST", QStringLiteral("/agent/provision"), Reply::json("{}", 404));
+    auto c = env->credentials.provision();
+    auto d = env->credentials.provision();
+    QVERIFY_THROWS_EXCEPTION(AgentProvisionError, test::wait(std::move(c)));
+    QVERIFY_THROWS_EXCEPTION(AgentProvisionError, test::wait(std::move(d)));
+    QCOMPARE(server.requestsTo(QStringLiteral("/agent/provision")).size(), 1);
+    QVERIFY_THROWS_EXCEPTION(AgentProvisionError, provision());
+    QCOMPARE(server.requestsTo(QStringLiteral("/agent/provision")).size(), 2);
+  }
+
   void tokensAreListed() {
     AgentTokenService tokens(env->client);
     test::LogCapture log;
