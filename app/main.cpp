@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "dictation/AudioRecorderManager.h"
 #include "dictation/DictationService.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 
@@ -70,8 +71,8 @@ int main(int argc, char** argv) {
   // Services ask for a desktop notification through the hub (a skill installed, …).
   zorva::NotificationCenter::defaultCenter().observe(
       zorva::notifications::showUserNotification, &shell, [](const zorva::Notification& n) {
-        zorva::NotificationTaps::shared().show(n.userInfo.value(QStringLiteral("title")).toString(),
-                                               n.userInfo.value(QStringLiteral("body")).toString(), {});
+        zorva::DesktopNotifications::shared().show(n.userInfo.value(QStringLiteral("title")).toString(),
+                                                   n.userInfo.value(QStringLiteral("body")).toString(), {});
       });
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell, &zorva::AppShell::applicationStateChanged);
   shell.applicationStateChanged(QGuiApplication::applicationState());

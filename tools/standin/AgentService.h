@@ -9,8 +9,6 @@
 
 namespace zorva::standin {
 
-namespace zorva::standin {
-
 // The agent endpoints: POST "/agent/provision" hands out the model-proxy
 // credentials of the signed-in user, GET "/agent/token" lists the user's
 // agent access tokens. Both want a bearer token. The model proxy itself
