@@ -7,6 +7,7 @@
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
 #include "dictation/DictationService.h"
+#include "platform/QtTranslations.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("zorva"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zorva"));
   QGuiApplication::setDesktopFileName(QStringLiteral("zorva"));
+  zorva::installQtTranslations(app);
 
   // One running copy: a second start hands its arguments over and ends.
   zorva::SingleInstance instance;

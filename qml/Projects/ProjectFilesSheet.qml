@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.Projects
@@ -220,10 +219,9 @@ Popup {
         }
     }
 
-    FileDialog {
+    OpenFilesDialog {
         id: picker
         title: "Добавить файлы"
-        fileMode: FileDialog.OpenFiles
         nameFilters: ["Документы и изображения (*.pdf *.txt *.png *.jpg *.jpeg *.gif)", "Все файлы (*)"]
         onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
     }
