@@ -9,7 +9,7 @@
 #include "chatviewmodel/AttachmentStaging.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "composer/ComposerController.h"
-#include "mainwindow/FileIntake.h"
+#include "composer/FileIntake.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

@@ -2,11 +2,14 @@
 
 #include "app/AppShell.h"
 #include "mainwindow/MainWindowController.h"
+#include "agentviewmodel/AgentSeams.h"
+#include "agentviewmodel/AgentSidebarTab.h"
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowSeams.h"
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "app/AppUpdater.h"
+#include "app/ReviewManager.h"
 #include "git/GitHubAuthService.h"
 #include "projects/ProjectsViewModel.h"
 #include "sidebar/ProjectsViewModelSource.h"
@@ -66,6 +69,7 @@ class MainWindows : public QObject {
     deps.session = session;
     deps.deepLinks = app->deepLinks();
     auto* controller = new MainWindowController(std::move(deps), owner);
+    QObject::connect(controller->chat(), &ChatViewModel::answerFinished, app->reviews(), &ReviewManager::answerFinished);
     // The session adapter goes after the window that uses it.
     session->setParent(controller);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);

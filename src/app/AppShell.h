@@ -65,6 +65,7 @@ class AppShell : public QObject {
   DeepLinkHandler* deepLinks() const { return deepLinks_; }
   NetworkMonitor* network() const { return network_; }
   AppUpdater* updater() const { return updater_; }
+  ReviewManager* reviews() const { return &reviews_; }
   QUrl termsURL() const { return termsURL_; }
   QUrl privacyURL() const { return privacyURL_; }
   QString version() const;

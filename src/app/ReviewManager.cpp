@@ -40,6 +40,11 @@ bool ReviewManager::canPrompt() const {
   return seconds / 86400 >= minDaysBetweenPrompts;
 }
 
+void ReviewManager::answerFinished() {
+  recordMessage();
+  requestReviewIfAppropriate();
+}
+
 void ReviewManager::requestReviewIfAppropriate() {
   if (!canPrompt()) return;
   const qint64 sessions = counter(sessionCountKey);

@@ -36,6 +36,8 @@ class ReviewManager : public QObject {
   // One more session (an activation of the app), as the application object counts it.
   void recordSession();
   void requestReviewIfAppropriate();
+  // A finished answer: counted, then a prompt asked for when one is due.
+  void answerFinished();
 
   std::optional<QDateTime> lastPromptDate() const;
 

@@ -1,7 +1,5 @@
 #include "chatviewmodel/ChatStreamHandler.h"
 
-#include "api/DateFormatters.h"
-#include "app/ReviewManager.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationTracking.h"
@@ -12,7 +10,6 @@
 
 #include <QJsonDocument>
 #include <QPointer>
-#include <QRandomGenerator>
 
 namespace zorva {
 
@@ -34,22 +31,21 @@ QString dump(const QJsonObject& o) {
 QString describe(const SocketEvent& e) {
   switch (e.kind) {
     case SocketEvent::Kind::disconnected:
-      return QStringLiteral("disconnected(") + logSnippet(e.disconnectError.value_or(QStringLiteral("nil"))) + QStringLiteral(")");
+      return formatLogText(u"disconnected(%1)", {logSnippet(e.disconnectError.value_or(QStringLiteral("nil")))});
     case SocketEvent::Kind::textChunk: return QStringLiteral("textChunk");
     case SocketEvent::Kind::thinkingChunk: return QStringLiteral("thinkingChunk");
-    case SocketEvent::Kind::toolStart: return QStringLiteral("toolStart(tool: \"") + logSnippet(e.tool) + QStringLiteral("\")");
+    case SocketEvent::Kind::toolStart: return formatLogText(u"toolStart(tool: \"%1\")", {logSnippet(e.tool)});
     case SocketEvent::Kind::toolEnd:
-      return QStringLiteral("toolEnd(tool: \"") + logSnippet(e.tool) + QStringLiteral("\", content: ") +
-             (e.toolContent ? dump(*e.toolContent) : QStringLiteral("nil")) + QStringLiteral(")");
+      return formatLogText(u"toolEnd(tool: \"%1\", content: %2)",
+                           {logSnippet(e.tool), e.toolContent ? dump(*e.toolContent) : QStringLiteral("nil")});
     case SocketEvent::Kind::creation:
-      return QStringLiteral("creation(chat: ") + QString::number(e.chat ? e.chat->id : -1) + QStringLiteral(")");
+      return formatLogText(u"creation(chat: %1)", {QString::number(e.chat ? e.chat->id : -1)});
     case SocketEvent::Kind::artifactChunk:
-      return QStringLiteral("artifactChunk(tool: \"") + logSnippet(e.tool) + QStringLiteral("\", args: ") + dump(e.args) +
-             QStringLiteral(")");
+      return formatLogText(u"artifactChunk(tool: \"%1\", args: %2)", {logSnippet(e.tool), dump(e.args)});
     case SocketEvent::Kind::message: return QStringLiteral("message");
     case SocketEvent::Kind::error:
-      return QStringLiteral("error(chatId: ") + (e.chatId ? QString::number(*e.chatId) : QStringLiteral("nil")) +
-             QStringLiteral(", message: \"") + logSnippet(e.text) + QStringLiteral("\")");
+      return formatLogText(u"error(chatId: %1, message: \"%2\")",
+                           {e.chatId ? QString::number(*e.chatId) : QStringLiteral("nil"), logSnippet(e.text)});
     case SocketEvent::Kind::connected: return QStringLiteral("connected");
     case SocketEvent::Kind::streamEnd: return QStringLiteral("streamEnd");
   }
@@ -59,7 +55,7 @@ QString describe(const SocketEvent& e) {
 QString partsDescription(const QList<MessageContent>& parts) {
   QStringList out;
   for (const MessageContent& p : parts) out.append(dump(p.toJson()));
-  return QStringLiteral("[") + out.join(QStringLiteral(", ")) + QStringLiteral("]");
+  return formatLogText(u"[%1]", {out.join(QStringLiteral(", "))});
 }
 
 bool isAssistant(const ChatMessage& m) {
@@ -69,11 +65,11 @@ bool isAssistant(const ChatMessage& m) {
 }  // namespace
 
 ChatStreamHandler::ChatStreamHandler(ChatViewModel& viewModel)
-    : vm_(viewModel), clock_(viewModel.clock()),
+    : vm_(viewModel), clock_(viewModel.clock()), session_(viewModel, clock_),
       citationSettings_(CitationSettings::fromAppInfo()) {
   // A chat switch replaces the screen's list; a generation shown there moves
   // to its parked copy first.
-  QObject::connect(vm_.messagesModel(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { parkBeforeReset(); });
+  QObject::connect(vm_.messagesModel(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { session_.park(); });
   // Another organization's screen has nothing to do with an answer still
   // streaming for the old one: it is let go, not parked or cached there.
   organizationObserver_ = NotificationCenter::defaultCenter().observe(
@@ -83,6 +79,10 @@ ChatStreamHandler::ChatStreamHandler(ChatViewModel& viewModel)
       });
   QObject::connect(&vm_, &ChatViewModel::activeChatChanged, this, [this] { showPendingError(); });
 }
+
+ChatStreamHandler::~ChatStreamHandler() { QObject::disconnect(organizationObserver_); }
+
+// ---- the screen ----
 
 void ChatStreamHandler::showPendingError() {
   if (!vm_.activeChat()) return;
@@ -97,9 +97,81 @@ void ChatStreamHandler::showPendingError() {
   });
 }
 
+QString ChatStreamHandler::chatName(qint64 chatId) const {
+  if (vm_.activeChat() && vm_.activeChat()->id == chatId) return vm_.activeChat()->name;
+  for (const Chat& c : vm_.chats())
+    if (c.id == chatId) return c.name;
+  return QString();
+}
+
+void ChatStreamHandler::raiseContentSignal(const Transcript& t) {
+  if (t.isLive()) vm_.bumpContentUpdate();
+}
+
+void ChatStreamHandler::setToolStatus(const std::optional<QString>& text) {
+  if (session_.onScreen()) vm_.setCurrentToolStatus(text);
+}
+
+void ChatStreamHandler::setSkeleton(bool on) {
+  skeleton_ = on;
+  if (session_.onScreen()) vm_.setShowImageSkeleton(on);
+}
+
+// ---- the generation ----
+
+void ChatStreamHandler::generationStarted() {
+  discarding_ = false;
+  if (session_.isOpen()) {
+    // A new send while an earlier answer still streams in another chat: the
+    // socket cannot tell the two apart, so the earlier one is let go (cached
+    // as it stands) rather than left "generating" for ever.
+    flushStreamingBuffer();
+    session_.close(false);
+  }
+  session_.open(session_.screenKey());
+}
+
+void ChatStreamHandler::generationStopped() {
+  isReconnectReplay_ = false;
+  replay_.reset();
+  session_.cancel(Timer::reconnectTimeout);
+  session_.stop();
+}
+
+void ChatStreamHandler::chatDeleted(qint64 chatId) {
+  pendingErrors_.remove(chatId);
+  if (session_.chatId() != chatId) return;
+  logLine(u"🗑️ [ChatViewModel] Letting go of the answer of deleted chat %1", chatId);
+  letGenerationGo();
+  markGenerationCompleted();
+}
+
+void ChatStreamHandler::generationRecovered() {
+  if (!session_.isOpen()) return;
+  if (session_.owner() >= 0) pendingErrors_.remove(session_.owner());
+  letGenerationGo();
+}
+
+void ChatStreamHandler::followRunningGeneration() {
+  if (!session_.isOpen() && vm_.isGenerating()) session_.open(session_.screenKey());
+}
+
+void ChatStreamHandler::abandonGeneration() {
+  if (session_.isOpen()) discarding_ = true;
+  session_.release();
+  chunkBuffer_.clear();
+  thinkingBuffer_.clear();
+  stopBeat();
+  isReconnectReplay_ = false;
+  replay_.reset();
+  session_.cancel(Timer::reconnectTimeout);
+  session_.cancel(Timer::imageWatchdog);
+  skeleton_ = false;
+  artifactBuffer_.clear();
+}
+
 void ChatStreamHandler::letGenerationGo() {
-  const bool wasOpen = open_;
-  const bool shown = wasOpen && onScreen();
+  const bool shown = session_.isOpen() && session_.onScreen();
   abandonGeneration();
   if (shown) {
     vm_.setIsGenerating(false);
@@ -109,170 +181,13 @@ void ChatStreamHandler::letGenerationGo() {
   }
 }
 
-void ChatStreamHandler::chatDeleted(qint64 chatId) {
-  pendingErrors_.remove(chatId);
-  if (!open_ || owner_ != chatId) return;
-  logLine(u"🗑️ [ChatViewModel] Letting go of the answer of deleted chat %1", chatId);
-  letGenerationGo();
-  markGenerationCompleted();
-}
-
-void ChatStreamHandler::generationRecovered() {
-  if (!open_) return;
-  if (owner_ >= 0) pendingErrors_.remove(owner_);
-  letGenerationGo();
-}
-
-void ChatStreamHandler::abandonGeneration() {
-  if (open_) vm_.activeGenerationChats().remove(owner_);
-  if (open_) discarding_ = true;
-  open_ = false;
-  liveHoldsGeneration_ = false;
-  chunkBuffer_.clear();
-  thinkingBuffer_.clear();
-  stopBeat();
+void ChatStreamHandler::endOnScreen() {
+  if (session_.onScreen()) vm_.setIsGenerating(false);
   isReconnectReplay_ = false;
   replay_.reset();
-  cancelReconnectTimeout();
-  cancelImageWatchdog();
-  skeleton_ = false;
-  artifactBuffer_.clear();
-}
-
-ChatStreamHandler::~ChatStreamHandler() {
-  QObject::disconnect(organizationObserver_);
-  for (Clock::TimerId id : {beatTimer_, reconnectTimeout_, imageWatchdog_})
-    if (id) clock_.cancel(id);
-}
-
-// ---- which transcript ----
-
-qint64 ChatStreamHandler::screenKey() const { return vm_.activeChat() ? vm_.activeChat()->id : -1; }
-
-QString ChatStreamHandler::chatName(qint64 chatId) const {
-  if (vm_.activeChat() && vm_.activeChat()->id == chatId) return vm_.activeChat()->name;
-  for (const Chat& c : vm_.chats())
-    if (c.id == chatId) return c.name;
-  return QString();
-}
-
-ChatStreamHandler::Transcript ChatStreamHandler::transcript() {
-  if (open_) {
-    auto& parked = vm_.activeGenerationChats();
-    if (auto it = parked.find(owner_); it != parked.end()) return {&it.value()};
-    liveHoldsGeneration_ = true;
-  }
-  return {};
-}
-
-int ChatStreamHandler::count(const Transcript& t) const {
-  return t.parked ? static_cast<int>(t.parked->size()) : vm_.messagesModel()->count();
-}
-
-const ChatMessage& ChatStreamHandler::at(const Transcript& t, int row) const {
-  return t.parked ? t.parked->at(row) : vm_.messagesModel()->at(row);
-}
-
-void ChatStreamHandler::edit(const Transcript& t, int row, const std::function<void(ChatMessage&)>& fn) {
-  if (t.parked) {
-    if (row >= 0 && row < t.parked->size()) fn((*t.parked)[row]);
-    return;
-  }
-  vm_.messagesModel()->editInPlace(row, fn);
-}
-
-void ChatStreamHandler::append(const Transcript& t, const ChatMessage& message) {
-  if (t.parked)
-    t.parked->append(message);
-  else
-    vm_.messagesModel()->append(message);
-}
-
-int ChatStreamHandler::lastAssistantIndex(const Transcript& t) const {
-  for (int i = count(t) - 1; i >= 0; --i)
-    if (isAssistant(at(t, i))) return i;
-  return -1;
-}
-
-ChatMessage ChatStreamHandler::newAssistantMessage(const QList<MessageContent>& parts) const {
-  ChatMessage m;
-  m.id = QRandomGenerator::global()->bounded(1000, 10000);
-  m.createdAt = DateFormatters::iso8601.string(QDateTime::fromMSecsSinceEpoch(qint64(clock_.now() * 1000.0), Qt::UTC));
-  m.chatId = open_ ? owner_ : screenKey();
-  m.role = ChatMessage::Role::ai;
-  m.content = parts;
-  m.usageTokens = 0;
-  return m;
-}
-
-void ChatStreamHandler::raiseContentSignal(const Transcript& t) {
-  if (t.isLive()) vm_.bumpContentUpdate();
-}
-
-void ChatStreamHandler::setToolStatus(const std::optional<QString>& text) {
-  if (onScreen()) vm_.setCurrentToolStatus(text);
-}
-
-void ChatStreamHandler::setSkeleton(bool on) {
-  skeleton_ = on;
-  if (onScreen()) vm_.setShowImageSkeleton(on);
-}
-
-// ---- the generation ----
-
-void ChatStreamHandler::openGeneration(qint64 owner) {
-  open_ = true;
-  owner_ = owner;
-  liveHoldsGeneration_ = true;
-}
-
-void ChatStreamHandler::generationStarted() {
-  discarding_ = false;
-  if (open_) {
-    // A new send while an earlier answer still streams in another chat: the
-    // socket cannot tell the two apart, so the earlier one is let go (cached
-    // as it stands) rather than left "generating" for ever.
-    flushStreamingBuffer();
-    closeGeneration(false);
-  }
-  openGeneration(screenKey());
-}
-
-void ChatStreamHandler::generationStopped() {
-  isReconnectReplay_ = false;
-  replay_.reset();
-  cancelReconnectTimeout();
-  open_ = false;
-}
-
-void ChatStreamHandler::followRunningGeneration() {
-  if (!open_ && vm_.isGenerating()) openGeneration(screenKey());
-}
-
-void ChatStreamHandler::parkBeforeReset() {
-  if (!open_ || !liveHoldsGeneration_) return;
-  liveHoldsGeneration_ = false;
-  auto& parked = vm_.activeGenerationChats();
-  if (parked.contains(owner_)) return;
-  parked.insert(owner_, vm_.messages());
-  logLine(u"💾 [ChatViewModel] Saved %1 messages for generating chat %2", vm_.messages().size(), owner_);
-}
-
-void ChatStreamHandler::closeGeneration(bool cacheLiveTranscript) {
-  const Transcript t = transcript();
-  if (open_ && t.parked) {
-    const QList<ChatMessage> parked = *t.parked;
-    vm_.activeGenerationChats().remove(owner_);
-    if (owner_ >= 0) vm_.cacheMessages(parked, owner_);
-  } else if (cacheLiveTranscript) {
-    const qint64 chatId = open_ ? owner_ : screenKey();
-    if (chatId >= 0) {
-      vm_.cacheMessages(vm_.messages(), chatId);
-      vm_.activeGenerationChats().remove(chatId);
-    }
-  }
-  open_ = false;
-  liveHoldsGeneration_ = false;
+  setToolStatus(std::nullopt);
+  setSkeleton(false);
+  vm_.stopGenerationHintTimer();
 }
 
 // The stored record of the generation in flight follows the chat it belongs to.
@@ -287,12 +202,61 @@ void ChatStreamHandler::markGenerationCompleted() {
   vm_.clearTrackedGeneration();
 }
 
+// ---- timers ----
+
+void ChatStreamHandler::startBeat() {
+  beatRunning_ = true;
+  session_.start(Timer::flushBeat, flushInterval, this, [this] {
+    flushStreamingBuffer();
+    if (beatRunning_) startBeat();
+  });
+}
+
+void ChatStreamHandler::stopBeat() {
+  beatRunning_ = false;
+  session_.cancel(Timer::flushBeat);
+}
+
+void ChatStreamHandler::startImageWatchdog() {
+  session_.start(Timer::imageWatchdog, imageWatchdogDelay, this, [this] {
+    if (!session_.isOpen() && !vm_.isGenerating()) return;
+    if (!skeleton_) return;
+    logLine(QStringLiteral("⏱️ [ChatViewModel] Image watchdog fired — no tool_end in 180s, force-finishing"));
+    handleImageToolEnd(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                   {QStringLiteral("text"), imageTimeoutText}});
+    endOnScreen();
+    session_.close(false);
+  });
+}
+
+void ChatStreamHandler::scheduleSafetyFinish() {
+  QPointer<ChatStreamHandler> self(this);
+  clock_.schedule(safetyFinishDelay, this, [self] {
+    if (!self) return;
+    if (!self->session_.isOpen() && !self->vm_.isGenerating()) return;
+    logLine(QStringLiteral("⚠️ [ChatViewModel] Safety finish: no streamEnd received after tool_end error, finishing now"));
+    self->session_.cancel(Timer::reconnectTimeout);
+    self->endOnScreen();
+    self->session_.close(false);
+  });
+}
+
+void ChatStreamHandler::startReconnectTimeout() {
+  session_.start(Timer::reconnectTimeout, reconnectTimeoutDelay, this, [this] {
+    if (!session_.isOpen() && !vm_.isGenerating()) return;
+    logLine(QStringLiteral("🔌 [ChatViewModel] Reconnect timeout (120s) — generation likely ended, resetting state"));
+    endOnScreen();
+    markGenerationCompleted();
+    session_.close(false);
+  });
+}
+
 // ---- events ----
 
 void ChatStreamHandler::handleSocketEvent(const SocketEvent& event) {
   using K = SocketEvent::Kind;
   if (event.kind != K::textChunk && event.kind != K::thinkingChunk)
-    logLine(QStringLiteral("📩 [ChatViewModel] handleSocketEvent: ") + describe(event));
+    logLine(u"📩 [ChatViewModel] handleSocketEvent: %1", describe(event));
   switch (event.kind) {
     case K::textChunk:
     case K::thinkingChunk:
@@ -300,10 +264,10 @@ void ChatStreamHandler::handleSocketEvent(const SocketEvent& event) {
     case K::toolEnd:
     case K::creation:
     case K::artifactChunk:
-    case K::streamEnd: cancelReconnectTimeout(); break;
+    case K::streamEnd: session_.cancel(Timer::reconnectTimeout); break;
     default: break;
   }
-  if (discarding_ && !open_ && !vm_.isGenerating()) {
+  if (discarding_ && !session_.isOpen() && !vm_.isGenerating()) {
     switch (event.kind) {
       case K::streamEnd:
       case K::error:
@@ -340,15 +304,14 @@ void ChatStreamHandler::handleSocketEvent(const SocketEvent& event) {
 void ChatStreamHandler::onToolStart(const QString& tool) {
   flushStreamingBuffer();
   const QString lower = tool.toLower();
-  logLine(QStringLiteral("🎯🎯🎯 [ChatViewModel] GOT .toolStart! tool=") + logSnippet(tool));
-  logLine(QStringLiteral("🛠️ [ChatViewModel] Tool Start: ") + logSnippet(tool) + QStringLiteral(" (lower: ") + logSnippet(lower) + QStringLiteral(")"));
+  logLine(u"🎯🎯🎯 [ChatViewModel] GOT .toolStart! tool=%1", logSnippet(tool));
+  logLine(u"🛠️ [ChatViewModel] Tool Start: %1 (lower: %2)", logSnippet(tool), logSnippet(lower));
 
   if (const auto type = generationTypeForTool(tool)) {
-    const std::optional<qint64> chatId = open_ ? (owner_ >= 0 ? std::optional<qint64>(owner_) : std::nullopt)
-                                               : (vm_.activeChat() ? std::optional<qint64>(vm_.activeChat()->id) : std::nullopt);
-    if (chatId) {
-      const QString name = chatName(*chatId);
-      generationTracking::trackGeneration(*chatId, *type, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
+    const qint64 owner = session_.owner();
+    if (owner >= 0) {
+      const QString name = chatName(owner);
+      generationTracking::trackGeneration(owner, *type, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
                                           clock_.now());
     }
   }
@@ -359,42 +322,23 @@ void ChatStreamHandler::onToolStart(const QString& tool) {
       appendArtifactPlaceholder();
       return;
     case ToolFamily::webSearch:
-      logLine(QStringLiteral("🔍 [ChatViewModel] Detected web search tool (") + logSnippet(tool) +
-              QStringLiteral("), showing search placeholder..."));
-      if (onScreen()) vm_.setWebSearchState(WebSearchState{true, QString(), std::nullopt});
+      logLine(u"🔍 [ChatViewModel] Detected web search tool (%1), showing search placeholder...", logSnippet(tool));
+      if (session_.onScreen()) vm_.setWebSearchState(WebSearchState{true, QString(), std::nullopt});
       appendSearchPlaceholder(QString());
       return;
     case ToolFamily::video:
-      logLine(QStringLiteral("🎬 [ChatViewModel] Detected video tool (") + logSnippet(tool) + QStringLiteral("), appending placeholder..."));
+      logLine(u"🎬 [ChatViewModel] Detected video tool (%1), appending placeholder...", logSnippet(tool));
       appendGeneratingPlaceholder(QStringLiteral("video"));
       setToolStatus(QStringLiteral("Создание видео..."));
       return;
-    case ToolFamily::image: {
-      logLine(QStringLiteral("🛠️ [ChatViewModel] Detected image tool (") + logSnippet(tool) + QStringLiteral("), appending placeholder..."));
+    case ToolFamily::image:
+      logLine(u"🛠️ [ChatViewModel] Detected image tool (%1), appending placeholder...", logSnippet(tool));
       appendGeneratingPlaceholder(QStringLiteral("image"));
       setToolStatus(QStringLiteral("Generating image..."));
-      cancelImageWatchdog();
-      QPointer<ChatStreamHandler> self(this);
-      imageWatchdog_ = clock_.schedule(imageWatchdogDelay, this, [self] {
-        if (!self) return;
-        self->imageWatchdog_ = 0;
-        if (!self->open_ && !self->vm_.isGenerating()) return;
-        if (!self->skeleton_) return;
-        logLine(QStringLiteral("⏱️ [ChatViewModel] Image watchdog fired — no tool_end in 180s, force-finishing"));
-        self->handleImageToolEnd(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                             {QStringLiteral("text"), imageTimeoutText}});
-        if (self->onScreen()) self->vm_.setIsGenerating(false);
-        self->isReconnectReplay_ = false;
-        self->setToolStatus(std::nullopt);
-        self->setSkeleton(false);
-        self->vm_.stopGenerationHintTimer();
-        self->closeGeneration(false);
-      });
+      startImageWatchdog();
       return;
-    }
     case ToolFamily::document:
-      logLine(QStringLiteral("📄 [ChatViewModel] Detected document tool (") + logSnippet(tool) +
-              QStringLiteral("), appending file placeholder..."));
+      logLine(u"📄 [ChatViewModel] Detected document tool (%1), appending file placeholder...", logSnippet(tool));
       appendGeneratingPlaceholder(QStringLiteral("file"));
       setToolStatus(QStringLiteral("Создаю файл..."));
       return;
@@ -406,11 +350,11 @@ void ChatStreamHandler::onArtifactChunk(const QString& tool, const QJsonObject& 
   switch (argumentsToolFamily(tool)) {
     case ToolFamily::artifact: handleArtifactChunk(args); return;
     case ToolFamily::webSearch: {
-      logLine(QStringLiteral("🔍 [ChatViewModel] Web search args: ") + dump(args));
+      logLine(u"🔍 [ChatViewModel] Web search args: %1", dump(args));
       const QJsonValue query = args.value(QStringLiteral("query"));
       if (!query.isString()) return;
-      logLine(QStringLiteral("🔍 [ChatViewModel] Search query: ") + logSnippet(query.toString()));
-      if (onScreen()) {
+      logLine(u"🔍 [ChatViewModel] Search query: %1", logSnippet(query.toString()));
+      if (session_.onScreen()) {
         WebSearchState state = vm_.webSearchState();
         state.query = query.toString();
         state.isSearching = true;
@@ -421,12 +365,11 @@ void ChatStreamHandler::onArtifactChunk(const QString& tool, const QJsonObject& 
     }
     default: break;
   }
-  updateToolStatus(tool, args);
+  setToolStatus(toolStatusText(tool, args));
   if (argumentsToolFamily(tool) != ToolFamily::image) return;
-  const Transcript t = transcript();
-  if (count(t) == 0) return;
-  const ChatMessage& last = at(t, count(t) - 1);
-  if (!hasKind(last.content.value_or(QList<MessageContent>()), Kind::generating)) {
+  const Transcript t = session_.transcript();
+  if (session_.count(t) == 0) return;
+  if (!hasKind(session_.partsAt(t, session_.count(t) - 1), Kind::generating)) {
     logLine(QStringLiteral("🛠️ [ChatViewModel] First tool_call_args for image tool, appending placeholder..."));
     appendGeneratingPlaceholder(QStringLiteral("image"));
   }
@@ -434,31 +377,31 @@ void ChatStreamHandler::onArtifactChunk(const QString& tool, const QJsonObject& 
 
 void ChatStreamHandler::onToolEnd(const QString& tool, const std::optional<QJsonObject>& content) {
   const QString text = content ? dump(*content) : QStringLiteral("{}");
-  logLine(QStringLiteral("🛠️ [ChatViewModel] Tool End: ") + logSnippet(tool) + QStringLiteral(", lowerTool: ") + logSnippet(tool.toLower()) +
-          QStringLiteral(", content: ") + text);
+  logLine(u"🛠️ [ChatViewModel] Tool End: %1, lowerTool: %2, content: %3", logSnippet(tool), logSnippet(tool.toLower()), text);
   switch (toolFamily(tool)) {
     case ToolFamily::artifact:
       if (content) {
-        logLine(QStringLiteral("🎨 [ChatViewModel] Artifact tool_end content: ") + text);
+        logLine(u"🎨 [ChatViewModel] Artifact tool_end content: %1", text);
         artifactBuffer_.takeFinal(*content);
       }
       finalizeArtifact();
       break;
     case ToolFamily::webSearch:
-      logLine(QStringLiteral("🔍 [ChatViewModel] Web search completed! Content: ") + text);
+      logLine(u"🔍 [ChatViewModel] Web search completed! Content: %1", text);
       if (content) handleWebSearchEnd(*content);
-      if (onScreen()) vm_.setWebSearchState(WebSearchState::empty());
+      if (session_.onScreen()) vm_.setWebSearchState(WebSearchState::empty());
       break;
     case ToolFamily::video: {
-      logLine(QStringLiteral("🎬 [ChatViewModel] Video tool_end! Content: ") + text);
+      logLine(u"🎬 [ChatViewModel] Video tool_end! Content: %1", text);
       if (!content) break;
-      const QJsonValue url = content->value(QStringLiteral("videoUrl"));
-      if (url.isString() && !url.toString().isEmpty()) {
-        logLine(QStringLiteral("🎬 [ChatViewModel] Got videoUrl: ") + logSnippet(url.toString()));
-        handleVideoToolEnd(url.toString());
-      } else if (const QJsonValue t = content->value(QStringLiteral("text")); t.isString()) {
-        logLine(QStringLiteral("❌ [ChatViewModel] Video tool_end without videoUrl, text: ") + logSnippet(t.toString()));
-        appendTextToMessage(t.toString());
+      const VideoToolResult video = videoToolResult(*content);
+      if (video.link) {
+        logLine(u"🎬 [ChatViewModel] Got videoUrl: %1", logSnippet(*video.link));
+        finishToolPart(QStringLiteral("handleVideoToolEnd"), QStringLiteral("video"), MessageContent::video(*video.link),
+                       formatLogText(u"🎬 [ChatViewModel] Appended video to message: %1", {logSnippet(*video.link)}));
+      } else if (video.text) {
+        logLine(u"❌ [ChatViewModel] Video tool_end without videoUrl, text: %1", logSnippet(*video.text));
+        appendTextToMessage(*video.text);
       }
       break;
     }
@@ -466,96 +409,57 @@ void ChatStreamHandler::onToolEnd(const QString& tool, const std::optional<QJson
       logLine(QStringLiteral("🖼️ [ChatViewModel] Matched image tool! Calling handleImageToolEnd..."));
       // "loading" says the image is still being made: the watchdog keeps
       // guarding it and no safety finish cuts the generation short.
-      const bool stillLoading = content && content->value(QStringLiteral("loading")).toBool(false);
-      if (!stillLoading) cancelImageWatchdog();
+      if (!isImageStillLoading(content)) session_.cancel(Timer::imageWatchdog);
       if (!content) {
         logLine(QStringLiteral("❌ [ChatViewModel] content is nil!"));
         break;
       }
       handleImageToolEnd(*content);
-      if (!stillLoading && !content->value(QStringLiteral("imageUrl")).isString()) {
+      if (imageEndNeedsSafetyFinish(*content)) {
         logLine(QStringLiteral("⚠️ [ChatViewModel] Image tool_end without imageUrl — scheduling safety finish in 5s"));
         scheduleSafetyFinish();
       }
       break;
     }
     case ToolFamily::document: {
-      logLine(QStringLiteral("📄 [ChatViewModel] Document tool_end! Content: ") + text);
-      std::optional<QString> link;
-      if (content) {
-        if (const QJsonValue v = content->value(QStringLiteral("fileUrl")); v.isString())
-          link = v.toString();
-        else if (const QJsonValue v2 = content->value(QStringLiteral("file_url")); v2.isString())
-          link = v2.toString();
-      }
-      if (content && link && !link->isEmpty()) {
-        auto textOf = [&content](const char* a, const char* b) -> std::optional<QString> {
-          if (const QJsonValue v = content->value(QLatin1String(a)); v.isString()) return v.toString();
-          if (b)
-            if (const QJsonValue v = content->value(QLatin1String(b)); v.isString()) return v.toString();
-          return std::nullopt;
-        };
-        const QString filename = textOf("filename", nullptr).value_or(QStringLiteral("file"));
-        const QString mime = textOf("mimeType", "mime_type").value_or(QStringLiteral("application/octet-stream"));
-        handleFileToolEnd(*link, filename, mime);
+      logLine(u"📄 [ChatViewModel] Document tool_end! Content: %1", text);
+      if (const std::optional<FileToolResult> file = fileToolResult(content)) {
+        finishToolPart(QStringLiteral("handleFileToolEnd"), QStringLiteral("file"),
+                       MessageContent::file(file->link, file->filename, file->mimeType),
+                       formatLogText(u"📄 [ChatViewModel] Appended file to message: %1 (%2)", {file->filename, file->mimeType}));
       } else {
         logLine(QStringLiteral("⚠️ [ChatViewModel] Document tool_end without fileUrl"));
         hasGeneratingPlaceholder_ = false;
         generatingPlaceholderType_.clear();
-        removeGeneratingPlaceholder(QStringLiteral("file"));
+        const Transcript t = session_.transcript();
+        if (session_.count(t) > 0)
+          session_.edit(t, session_.count(t) - 1,
+                        [](QList<MessageContent>& parts) { removeGeneratingParts(parts, QStringLiteral("file")); });
       }
       break;
     }
     case ToolFamily::other:
-      logLine(QStringLiteral("⚠️ [ChatViewModel] Tool '") + logSnippet(tool) + QStringLiteral("' did not match image patterns"));
+      logLine(u"⚠️ [ChatViewModel] Tool '%1' did not match image patterns", logSnippet(tool));
       break;
   }
   setToolStatus(std::nullopt);
 }
 
-void ChatStreamHandler::scheduleSafetyFinish() {
-  QPointer<ChatStreamHandler> self(this);
-  clock_.schedule(safetyFinishDelay, this, [self] {
-    if (!self) return;
-    if (!self->open_ && !self->vm_.isGenerating()) return;
-    logLine(QStringLiteral("⚠️ [ChatViewModel] Safety finish: no streamEnd received after tool_end error, finishing now"));
-    if (self->onScreen()) self->vm_.setIsGenerating(false);
-    self->isReconnectReplay_ = false;
-    self->cancelReconnectTimeout();
-    self->setToolStatus(std::nullopt);
-    self->setSkeleton(false);
-    self->vm_.stopGenerationHintTimer();
-    self->closeGeneration(false);
-  });
-}
-
 void ChatStreamHandler::onCreation(const Chat& chat) {
   vm_.chatsModel()->insertAt(0, chat);
-  auto& parked = vm_.activeGenerationChats();
-  bool generationParked = false;
-  if (open_ && owner_ == -1) {
-    if (parked.contains(-1)) {
-      parked.insert(chat.id, parked.take(-1));
-      generationParked = true;
-    }
-    owner_ = chat.id;
-  } else if (open_) {
-    generationParked = parked.contains(owner_);
-  }
+  const bool generationParked = session_.adoptCreatedChat(chat.id);
   // Only a screen still on the new-chat state that shows this answer takes
   // the chat; a user who moved on stays where they are.
   if (!vm_.activeChat() && !generationParked) {
     vm_.setActiveChat(chat);
   } else {
-    logLine(QStringLiteral("💾 [ChatViewModel] Chat created while user is in another chat, saved to background: ") +
-            QString::number(chat.id));
+    logLine(u"💾 [ChatViewModel] Chat created while user is in another chat, saved to background: %1", chat.id);
   }
   rekeyPendingGeneration(chat);
   if (chat.projectId) {
     NotificationCenter::defaultCenter().post(Notifications::projectChatCreated, {},
                                              {{QStringLiteral("chat"), QVariant::fromValue(chat.toJson().toVariantMap())}});
-    logLine(QStringLiteral("📢 [ChatViewModel] Posted projectChatCreated notification for chat ") + QString::number(chat.id) +
-            QStringLiteral(" in project ") + QString::number(*chat.projectId));
+    logLine(u"📢 [ChatViewModel] Posted projectChatCreated notification for chat %1 in project %2", chat.id, *chat.projectId);
   }
 }
 
@@ -563,21 +467,15 @@ void ChatStreamHandler::onError(const SocketEvent& event) {
   logLine(u"❌ [ChatViewModel] Server error: %1, chatId: %2", logSnippet(event.text), event.chatId.value_or(-1));
   flushStreamingBuffer();
   stopBeat();
-  const bool shown = onScreen();
-  if (shown) vm_.setIsGenerating(false);
-  isReconnectReplay_ = false;
-  replay_.reset();
-  cancelReconnectTimeout();
-  setToolStatus(std::nullopt);
-  setSkeleton(false);
-  vm_.stopGenerationHintTimer();
+  const bool shown = session_.onScreen();
+  session_.cancel(Timer::reconnectTimeout);
+  endOnScreen();
   markGenerationCompleted();
-  const qint64 chatOfAnswer = owner_;
-  const bool wasOpen = open_;
-  closeGeneration(false);
+  const std::optional<qint64> chatOfAnswer = session_.chatId();
+  session_.close(false);
   if (!shown) {
     // The user is in another chat: the error waits for the chat it ended.
-    if (wasOpen && chatOfAnswer >= 0) pendingErrors_.insert(chatOfAnswer, event.text);
+    if (chatOfAnswer && *chatOfAnswer >= 0) pendingErrors_.insert(*chatOfAnswer, event.text);
     return;
   }
   vm_.setGenerationError(event.text);
@@ -588,92 +486,38 @@ void ChatStreamHandler::onError(const SocketEvent& event) {
 }
 
 void ChatStreamHandler::onConnected() {
-  if (!open_ && !vm_.isGenerating()) return;
+  if (!session_.isOpen() && !vm_.isGenerating()) return;
   logLine(QStringLiteral("🔌 [ChatViewModel] Reconnected during generation — enabling replay dedup"));
   // What was received before the drop is the yardstick of the replay.
   flushStreamingBuffer();
-  const Transcript t = transcript();
+  const Transcript t = session_.transcript();
   QString shown;
-  if (count(t) > 0) shown = joinedText(at(t, count(t) - 1).content.value_or(QList<MessageContent>()));
+  if (session_.count(t) > 0) shown = joinedText(session_.partsAt(t, session_.count(t) - 1));
   replay_.emplace(shown);
   isReconnectReplay_ = true;
-  cancelReconnectTimeout();
-  QPointer<ChatStreamHandler> self(this);
-  reconnectTimeout_ = clock_.schedule(reconnectTimeoutDelay, this, [self] {
-    if (!self) return;
-    self->reconnectTimeout_ = 0;
-    if (!self->open_ && !self->vm_.isGenerating()) return;
-    logLine(QStringLiteral("🔌 [ChatViewModel] Reconnect timeout (120s) — generation likely ended, resetting state"));
-    if (self->onScreen()) self->vm_.setIsGenerating(false);
-    self->isReconnectReplay_ = false;
-    self->replay_.reset();
-    self->setToolStatus(std::nullopt);
-    self->setSkeleton(false);
-    self->vm_.stopGenerationHintTimer();
-    self->markGenerationCompleted();
-    self->closeGeneration(false);
-  });
+  startReconnectTimeout();
 }
 
 void ChatStreamHandler::onStreamEnd() {
   flushStreamingBuffer();
   stopBeat();
   cleanInlineCitations();
-  const Transcript t = transcript();
-  if (count(t) > 0) {
-    const QList<MessageContent> parts = at(t, count(t) - 1).content.value_or(QList<MessageContent>());
+  const Transcript t = session_.transcript();
+  if (session_.count(t) > 0) {
+    const QList<MessageContent> parts = session_.partsAt(t, session_.count(t) - 1);
     if (!parts.isEmpty()) {
-      int artifacts = 0;
-      for (const MessageContent& p : parts)
-        if (p.kind == Kind::artifact) ++artifacts;
-      if (artifacts > 0)
-        logLine(QStringLiteral("✅ [ChatViewModel] streamEnd: artifact present in last message (%1 items)").arg(artifacts));
-      logLine(QStringLiteral("📋 [ChatViewModel] streamEnd: last message has %1 content items").arg(parts.size()));
+      if (const int artifacts = countKind(parts, Kind::artifact); artifacts > 0)
+        logLine(u"✅ [ChatViewModel] streamEnd: artifact present in last message (%1 items)", artifacts);
+      logLine(u"📋 [ChatViewModel] streamEnd: last message has %1 content items", parts.size());
     }
   }
-  const bool shown = t.isLive();
-  if (shown) vm_.setIsGenerating(false);
-  isReconnectReplay_ = false;
-  replay_.reset();
-  cancelReconnectTimeout();
-  cancelImageWatchdog();
-  setToolStatus(std::nullopt);
-  setSkeleton(false);
-  closeGeneration(true);
-  vm_.stopGenerationHintTimer();
+  session_.cancel(Timer::reconnectTimeout);
+  session_.cancel(Timer::imageWatchdog);
+  endOnScreen();
+  session_.close(true);
   markGenerationCompleted();
   NotificationCenter::defaultCenter().post(Notifications::didCompleteAIResponse);
-  ReviewManager::shared().recordMessage();
-  ReviewManager::shared().requestReviewIfAppropriate();
-}
-
-// ---- timers ----
-
-void ChatStreamHandler::startBeat() {
-  beatRunning_ = true;
-  QPointer<ChatStreamHandler> self(this);
-  beatTimer_ = clock_.schedule(flushInterval, this, [self] {
-    if (!self) return;
-    self->beatTimer_ = 0;
-    self->flushStreamingBuffer();
-    if (self->beatRunning_) self->startBeat();
-  });
-}
-
-void ChatStreamHandler::stopBeat() {
-  beatRunning_ = false;
-  if (beatTimer_) clock_.cancel(beatTimer_);
-  beatTimer_ = 0;
-}
-
-void ChatStreamHandler::cancelReconnectTimeout() {
-  if (reconnectTimeout_) clock_.cancel(reconnectTimeout_);
-  reconnectTimeout_ = 0;
-}
-
-void ChatStreamHandler::cancelImageWatchdog() {
-  if (imageWatchdog_) clock_.cancel(imageWatchdog_);
-  imageWatchdog_ = 0;
+  Q_EMIT vm_.answerFinished();
 }
 
 // ---- the streaming buffer ----
@@ -695,19 +539,19 @@ void ChatStreamHandler::flushStreamingBuffer() {
     const QString piece = std::exchange(chunkBuffer_, QString());
     updateLastMessage(piece, false);
   }
-  if (!open_ && !vm_.isGenerating()) stopBeat();
+  if (!session_.isOpen() && !vm_.isGenerating()) stopBeat();
 }
 
 void ChatStreamHandler::updateLastMessage(const QString& rawPiece, bool isThinking) {
-  const Transcript t = transcript();
-  if (count(t) == 0) {
+  const Transcript t = session_.transcript();
+  if (session_.count(t) == 0) {
     logLine(QStringLiteral("⚠️ [ChatViewModel] updateLastMessage: messages is empty!"));
     return;
   }
-  const int row = count(t) - 1;
-  const ChatMessage& last = at(t, row);
+  const int row = session_.count(t) - 1;
+  const ChatMessage& last = session_.at(t, row);
   if (last.role != ChatMessage::Role::ai) {
-    logLine(QStringLiteral("⚠️ [ChatViewModel] updateLastMessage: last message is not AI, it's ") + toJsonText(last.role));
+    logLine(u"⚠️ [ChatViewModel] updateLastMessage: last message is not AI, it's %1", toJsonText(last.role));
     return;
   }
   QString piece = unescapePiece(rawPiece);
@@ -715,8 +559,7 @@ void ChatStreamHandler::updateLastMessage(const QString& rawPiece, bool isThinki
     const bool hasPlaceholder = hasKind(last.content.value_or(QList<MessageContent>()), Kind::generating);
     const auto fresh = replay_->newPart(piece, hasPlaceholder ? 1 : 10);
     if (!fresh) return;
-    logLine(QStringLiteral("🔌 [ChatViewModel] New content after replay (") + QString::number(visibleLength(*fresh)) +
-            QStringLiteral(" chars) — resuming normal append"));
+    logLine(u"🔌 [ChatViewModel] New content after replay (%1 chars) — resuming normal append", visibleLength(*fresh));
     isReconnectReplay_ = false;
     replay_.reset();
     piece = *fresh;
@@ -724,110 +567,85 @@ void ChatStreamHandler::updateLastMessage(const QString& rawPiece, bool isThinki
   }
 
   bool signal = false;
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    QList<MessageContent>& parts = *m.content;
+  session_.edit(t, row, [&](QList<MessageContent>& parts) {
     if (isThinking) {
       applyThinkingPiece(parts, piece);
     } else {
       int newIndex = -1;
       signal = applyTextPiece(parts, piece, &newIndex);
-      if (newIndex >= 0)
-        logLine(QStringLiteral("📝 [ChatViewModel] Created NEW text block after search at index ") + QString::number(newIndex));
+      if (newIndex >= 0) logLine(u"📝 [ChatViewModel] Created NEW text block after search at index %1", newIndex);
     }
     const bool hasGenerating = hasKind(parts, Kind::generating);
     if (!hasGenerating && hasGeneratingPlaceholder_ && !generatingPlaceholderType_.isEmpty()) {
-      logLine(QStringLiteral("🔧 [ChatViewModel] updateLastMessage: RACE CONDITION DETECTED! Flag is true but .generating "
-                             "missing. Re-adding .generating(") +
-              generatingPlaceholderType_ + QStringLiteral(")"));
+      logLine(u"🔧 [ChatViewModel] updateLastMessage: RACE CONDITION DETECTED! Flag is true but .generating "
+              u"missing. Re-adding .generating(%1)",
+              generatingPlaceholderType_);
       parts.append(MessageContent::generating(generatingPlaceholderType_));
     }
     if (hasKind(parts, Kind::generating) || hasGeneratingPlaceholder_)
-      logLine(QStringLiteral("✏️ [ChatViewModel] updateLastMessage AFTER: finalHasGenerating=") +
-              (hasKind(parts, Kind::generating) ? QStringLiteral("true") : QStringLiteral("false")) +
-              QStringLiteral(", content count=") + QString::number(parts.size()));
+      logLine(u"✏️ [ChatViewModel] updateLastMessage AFTER: finalHasGenerating=%1, content count=%2",
+              hasKind(parts, Kind::generating), parts.size());
   });
   if (signal) raiseContentSignal(t);
 }
 
 void ChatStreamHandler::appendTextToMessage(const QString& text) {
-  const Transcript t = transcript();
-  const int row = lastAssistantIndex(t);
+  const Transcript t = session_.transcript();
+  const int row = session_.lastAssistantIndex(t);
   if (row < 0) return;
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    m.content->append(MessageContent::text(text));
-  });
+  session_.edit(t, row, [&](QList<MessageContent>& parts) { parts.append(MessageContent::text(text)); });
 }
 
 // ---- tools ----
 
-void ChatStreamHandler::updateToolStatus(const QString& tool, const QJsonObject& args) {
-  setToolStatus(toolStatusText(tool, args));
-}
-
 void ChatStreamHandler::appendArtifactPlaceholder() {
-  const Transcript t = transcript();
-  if (count(t) == 0) return;
-  const int row = count(t) - 1;
-  if (hasArtifactPlaceholder(at(t, row).content.value_or(QList<MessageContent>()))) {
+  const Transcript t = session_.transcript();
+  if (session_.count(t) == 0) return;
+  const int row = session_.count(t) - 1;
+  if (hasArtifactPlaceholder(session_.partsAt(t, row))) {
     logLine(QStringLiteral("⚠️ [ChatViewModel] Artifact placeholder already exists, skipping"));
     return;
   }
-  edit(t, row, [](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    m.content->append(artifactPlaceholder());
-  });
+  session_.edit(t, row, [](QList<MessageContent>& parts) { parts.append(artifactPlaceholder()); });
 }
 
 void ChatStreamHandler::appendGeneratingPlaceholder(const QString& type) {
-  logLine(QStringLiteral("🖼️ [ChatViewModel] appendGeneratingPlaceholder called with type: ") + type);
+  logLine(u"🖼️ [ChatViewModel] appendGeneratingPlaceholder called with type: %1", type);
   hasGeneratingPlaceholder_ = true;
   generatingPlaceholderType_ = type;
-  logLine(QStringLiteral("🖼️ [ChatViewModel] Set hasGeneratingPlaceholder=true, type=") + type);
+  logLine(u"🖼️ [ChatViewModel] Set hasGeneratingPlaceholder=true, type=%1", type);
   if (type == QLatin1String("image")) {
     logLine(QStringLiteral("🖼️🖼️🖼️ [ChatViewModel] Setting showImageSkeleton = TRUE!"));
     setSkeleton(true);
   }
-  const Transcript t = transcript();
-  const int row = lastAssistantIndex(t);
+  const Transcript t = session_.transcript();
+  const int row = session_.lastAssistantIndex(t);
   if (row < 0) {
     logLine(QStringLiteral("🖼️ [ChatViewModel] No AI message found, creating placeholder AI message"));
-    append(t, newAssistantMessage({MessageContent::generating(type)}));
-    logLine(QStringLiteral("✅ [ChatViewModel] Created AI message with .generating(") + type + QStringLiteral(") placeholder"));
+    session_.append(t, session_.newAssistantMessage({MessageContent::generating(type)}));
+    logLine(u"✅ [ChatViewModel] Created AI message with .generating(%1) placeholder", type);
     return;
   }
-  const QList<MessageContent> parts = at(t, row).content.value_or(QList<MessageContent>());
+  const QList<MessageContent> parts = session_.partsAt(t, row);
   logLine(u"🖼️ [ChatViewModel] appendGeneratingPlaceholder: lastAIIndex=%1, content count=%2", row, parts.size());
   if (hasKind(parts, Kind::generating)) {
     logLine(QStringLiteral("⚠️ [ChatViewModel] appendGeneratingPlaceholder: already has generating placeholder"));
     return;
   }
   QList<MessageContent> after;
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    m.content->append(MessageContent::generating(type));
-    after = *m.content;
+  session_.edit(t, row, [&](QList<MessageContent>& content) {
+    content.append(MessageContent::generating(type));
+    after = content;
   });
-  logLine(QStringLiteral("✅ [ChatViewModel] appendGeneratingPlaceholder: added .generating(") + type +
-          QStringLiteral(") at END, new content count=") + QString::number(after.size()) + QStringLiteral(", content: ") +
-          partsDescription(after));
+  logLine(u"✅ [ChatViewModel] appendGeneratingPlaceholder: added .generating(%1) at END, new content count=%2, content: %3",
+          type, after.size(), partsDescription(after));
   raiseContentSignal(t);
-  logLine(QStringLiteral("🔄 [ChatViewModel] contentUpdateTrigger incremented to ") + QString::number(vm_.contentUpdateTrigger()));
-}
-
-void ChatStreamHandler::removeGeneratingPlaceholder(const QString& type) {
-  const Transcript t = transcript();
-  if (count(t) == 0) return;
-  edit(t, count(t) - 1, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    removeGeneratingParts(*m.content, type);
-  });
+  logLine(u"🔄 [ChatViewModel] contentUpdateTrigger incremented to %1", vm_.contentUpdateTrigger());
 }
 
 void ChatStreamHandler::handleImageToolEnd(const QJsonObject& content) {
-  logLine(QStringLiteral("🖼️ [ChatViewModel] handleImageToolEnd called with content: ") + dump(content));
-  logLine(QStringLiteral("🖼️ [ChatViewModel] Content keys: ") + content.keys().join(QStringLiteral(", ")));
+  logLine(u"🖼️ [ChatViewModel] handleImageToolEnd called with content: %1", dump(content));
+  logLine(u"🖼️ [ChatViewModel] Content keys: %1", content.keys().join(QStringLiteral(", ")));
   if (const QJsonValue loading = content.value(QStringLiteral("loading")); loading.isBool() && loading.toBool()) {
     logLine(QStringLiteral("🖼️🖼️🖼️ [ChatViewModel] Detected loading: true - showing skeleton!"));
     appendGeneratingPlaceholder(QStringLiteral("image"));
@@ -839,80 +657,59 @@ void ChatStreamHandler::handleImageToolEnd(const QJsonObject& content) {
   generatingPlaceholderType_.clear();
   logLine(QStringLiteral("🖼️🖼️🖼️ [ChatViewModel] Setting showImageSkeleton = FALSE!"));
   setSkeleton(false);
-  const Transcript t = transcript();
-  if (count(t) == 0) {
+  const Transcript t = session_.transcript();
+  if (session_.count(t) == 0) {
     logLine(QStringLiteral("❌ [ChatViewModel] messages is empty!"));
     return;
   }
-  const int row = lastAssistantIndex(t);
+  const int row = session_.lastAssistantIndex(t);
   if (row < 0) {
     logLine(QStringLiteral("❌ [ChatViewModel] handleImageToolEnd: No AI message found!"));
     return;
   }
-  logLine(u"🖼️ [ChatViewModel] Last AI message at index %1 has %2 content items", row,
-          at(t, row).content.value_or(QList<MessageContent>()).size());
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    applyImageToolEnd(*m.content, content);
-  });
-  logLine(QStringLiteral("🖼️ [ChatViewModel] Updated AI message at index %1 with image content").arg(row));
+  logLine(u"🖼️ [ChatViewModel] Last AI message at index %1 has %2 content items", row, session_.partsAt(t, row).size());
+  session_.edit(t, row, [&](QList<MessageContent>& parts) { applyImageToolEnd(parts, content); });
+  logLine(u"🖼️ [ChatViewModel] Updated AI message at index %1 with image content", row);
 }
 
 void ChatStreamHandler::finishToolPart(const QString& caller, const QString& type, const MessageContent& part,
                                        const QString& doneLine) {
   hasGeneratingPlaceholder_ = false;
   generatingPlaceholderType_.clear();
-  const Transcript t = transcript();
-  if (count(t) == 0) return;
-  const int row = lastAssistantIndex(t);
+  const Transcript t = session_.transcript();
+  if (session_.count(t) == 0) return;
+  const int row = session_.lastAssistantIndex(t);
   if (row < 0) {
     logLine(u"❌ [ChatViewModel] %1: No AI message found!", caller);
     return;
   }
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    removeGeneratingParts(*m.content, type);
-    m.content->append(part);
-  });
+  session_.edit(t, row, [&](QList<MessageContent>& parts) { streaming::finishToolPart(parts, type, part); });
   logLine(doneLine);
   raiseContentSignal(t);
-}
-
-void ChatStreamHandler::handleVideoToolEnd(const QString& videoUrl) {
-  finishToolPart(QStringLiteral("handleVideoToolEnd"), QStringLiteral("video"), MessageContent::video(videoUrl),
-                 QStringLiteral("🎬 [ChatViewModel] Appended video to message: ") + logSnippet(videoUrl));
-}
-
-void ChatStreamHandler::handleFileToolEnd(const QString& fileUrl, const QString& filename, const QString& mimeType) {
-  finishToolPart(QStringLiteral("handleFileToolEnd"), QStringLiteral("file"),
-                 MessageContent::file(fileUrl, filename, mimeType),
-                 QStringLiteral("📄 [ChatViewModel] Appended file to message: ") + filename + QStringLiteral(" (") +
-                     mimeType + QStringLiteral(")"));
 }
 
 // ---- artifacts ----
 
 void ChatStreamHandler::handleArtifactChunk(const QJsonObject& args) {
   artifactBuffer_.addFragment(args);
-  const Transcript t = transcript();
-  if (count(t) == 0) return;
-  const int row = count(t) - 1;
-  if (!lastArtifact(at(t, row).content.value_or(QList<MessageContent>()))) return;
-  if (!artifactBuffer_.apply(*lastArtifact(*at(t, row).content))) return;
-  edit(t, row, [&](ChatMessage& m) { updateLastArtifact(*m.content, artifactBuffer_); });
+  const Transcript t = session_.transcript();
+  if (session_.count(t) == 0) return;
+  const int row = session_.count(t) - 1;
+  const std::optional<Artifact> current = lastArtifact(session_.partsAt(t, row));
+  if (!current || !artifactBuffer_.apply(*current)) return;
+  session_.edit(t, row, [&](QList<MessageContent>& parts) { updateLastArtifact(parts, artifactBuffer_); });
 }
 
 void ChatStreamHandler::finalizeArtifact() {
-  const Transcript t = transcript();
-  if (count(t) > 0) {
-    const int row = count(t) - 1;
-    if (const auto current = lastArtifact(at(t, row).content.value_or(QList<MessageContent>()))) {
+  const Transcript t = session_.transcript();
+  if (session_.count(t) > 0) {
+    const int row = session_.count(t) - 1;
+    if (const auto current = lastArtifact(session_.partsAt(t, row))) {
       if (artifactBuffer_.apply(*current, true))
-        edit(t, row, [&](ChatMessage& m) { updateLastArtifact(*m.content, artifactBuffer_, true); });
-      const Artifact finished = *lastArtifact(*at(t, row).content);
-      vm_.setLastStreamedArtifact(ChatViewModel::StreamedArtifact{at(t, row).id, finished});
-      logLine(QStringLiteral("💾 [ChatViewModel] Saved artifact for recovery: id=") + finished.id + QStringLiteral(", title=") +
-              logSnippet(finished.title));
+        session_.edit(t, row, [&](QList<MessageContent>& parts) { updateLastArtifact(parts, artifactBuffer_, true); });
+      const Artifact finished = *lastArtifact(session_.partsAt(t, row));
+      vm_.setLastStreamedArtifact(ChatViewModel::StreamedArtifact{session_.at(t, row).id, finished});
+      logLine(u"💾 [ChatViewModel] Saved artifact for recovery: id=%1, title=%2", finished.id, logSnippet(finished.title));
     }
   }
   artifactBuffer_.clear();
@@ -921,77 +718,67 @@ void ChatStreamHandler::finalizeArtifact() {
 // ---- web search ----
 
 void ChatStreamHandler::appendSearchPlaceholder(const QString& query) {
-  logLine(QStringLiteral("🔍 [ChatViewModel] appendSearchPlaceholder called with query: ") + logSnippet(query));
-  const Transcript t = transcript();
-  const int row = lastAssistantIndex(t);
+  logLine(u"🔍 [ChatViewModel] appendSearchPlaceholder called with query: %1", logSnippet(query));
+  const Transcript t = session_.transcript();
+  const int row = session_.lastAssistantIndex(t);
   if (row < 0) {
     logLine(QStringLiteral("🔍 [ChatViewModel] No AI message found, creating search placeholder AI message"));
-    append(t, newAssistantMessage({MessageContent::searchInProgress(query)}));
+    session_.append(t, session_.newAssistantMessage({MessageContent::searchInProgress(query)}));
     return;
   }
-  if (hasKind(at(t, row).content.value_or(QList<MessageContent>()), Kind::searchInProgress)) {
+  if (hasKind(session_.partsAt(t, row), Kind::searchInProgress)) {
     logLine(QStringLiteral("⚠️ [ChatViewModel] appendSearchPlaceholder: already has search placeholder"));
     return;
   }
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    addSearchInProgress(*m.content, query);
-  });
+  session_.edit(t, row, [&](QList<MessageContent>& parts) { addSearchInProgress(parts, query); });
   raiseContentSignal(t);
 }
 
 void ChatStreamHandler::updateSearchPlaceholder(const QString& query) {
-  const Transcript t = transcript();
-  const int row = lastAssistantIndex(t);
+  const Transcript t = session_.transcript();
+  const int row = session_.lastAssistantIndex(t);
   if (row < 0) {
     appendSearchPlaceholder(query);
     return;
   }
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    setSearchInProgressQuery(*m.content, query);
-  });
+  session_.edit(t, row, [&](QList<MessageContent>& parts) { setSearchInProgressQuery(parts, query); });
   raiseContentSignal(t);
 }
 
 void ChatStreamHandler::handleWebSearchEnd(const QJsonObject& content) {
-  logLine(QStringLiteral("🔍 [ChatViewModel] handleWebSearchEnd: ") + dump(content));
+  logLine(u"🔍 [ChatViewModel] handleWebSearchEnd: %1", dump(content));
   const WebSearchContent search = searchContentFrom(content, vm_.webSearchState().query);
   logLine(u"🔍 [ChatViewModel] Parsed search content: query=%1, results=%2, images=%3, answer=%4",
           logSnippet(search.query.value_or(QString())), search.results ? search.results->size() : 0,
           search.images ? search.images->size() : 0, search.answer ? search.answer->size() : 0);
-  const Transcript t = transcript();
-  const int row = lastAssistantIndex(t);
+  const Transcript t = session_.transcript();
+  const int row = session_.lastAssistantIndex(t);
   if (row < 0) return;
   QList<MessageContent> after;
-  edit(t, row, [&](ChatMessage& m) {
-    if (!m.content) m.content.emplace();
-    finishSearch(*m.content, search);
-    after = *m.content;
+  session_.edit(t, row, [&](QList<MessageContent>& parts) {
+    finishSearch(parts, search);
+    after = parts;
   });
   raiseContentSignal(t);
   searchJustCompleted_ = true;
-  int texts = 0;
-  for (const MessageContent& p : after)
-    if (p.kind == Kind::text) ++texts;
   logLine(u"🔍🔍🔍 [ChatViewModel] SEARCH COMPLETED! Set searchJustCompleted=TRUE. Current text blocks: %1, total "
           u"content items: %2",
-          texts, after.size());
+          countKind(after, Kind::text), after.size());
 }
 
 // ---- citations ----
 
 void ChatStreamHandler::cleanInlineCitations() {
   logLine(QStringLiteral("🔗🔗🔗 [cleanInlineCitations] CALLED"));
-  const Transcript t = transcript();
-  if (count(t) == 0) {
+  const Transcript t = session_.transcript();
+  if (session_.count(t) == 0) {
     logLine(QStringLiteral("🔗 no messages"));
     return;
   }
-  const int row = count(t) - 1;
-  const ChatMessage& last = at(t, row);
+  const int row = session_.count(t) - 1;
+  const ChatMessage& last = session_.at(t, row);
   if (!isAssistant(last)) {
-    logLine(QStringLiteral("🔗 not AI msg, role=") + toJsonText(last.role));
+    logLine(u"🔗 not AI msg, role=%1", toJsonText(last.role));
     return;
   }
   if (!last.content || last.content->isEmpty()) {
@@ -1000,7 +787,7 @@ void ChatStreamHandler::cleanInlineCitations() {
   }
   QList<MessageContent> parts = *last.content;
   if (!streaming::cleanInlineCitations(parts, citationSettings_)) return;
-  edit(t, row, [&](ChatMessage& m) { m.content = parts; });
+  session_.replace(t, row, parts);
   raiseContentSignal(t);
 }
 

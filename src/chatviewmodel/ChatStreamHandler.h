@@ -1,21 +1,20 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "chat/ChatFrames.h"
 #include "chat/ChatRecords.h"
 #include "chatviewmodel/ArtifactStreaming.h"
 #include "chatviewmodel/ChatStreamHandling.h"
 #include "chatviewmodel/Citations.h"
+#include "chatviewmodel/GenerationSession.h"
 #include "chatviewmodel/StreamingTextBuffer.h"
+#include "platform/Clock.h"
 
 #include <QHash>
 #include <QJsonObject>
-#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 namespace zorva {
@@ -28,14 +27,11 @@ class ChatViewModel;
 // cleaning of citations and the ends of a generation with their safeguards
 // (reconnect timeout, image watchdog, safety finish, the timed error text).
 //
-// Events carry no chat identity. The handler therefore remembers which chat
-// the running generation belongs to (-1 until the service announces a new
-// chat); while the screen shows another chat the events go to that
-// generation's parked transcript in ChatViewModel::activeGenerationChats(),
-// which is cached under its own id when the generation ends.
-//
-// The operations below are the handler's steps; they are public so tests can
-// drive each one, the app only calls handleSocketEvent() and the hooks.
+// The generation itself (its chat, its parked transcript, its timers) is the
+// GenerationSession; what a tool's result does to an answer's parts is the
+// pure functions of ToolPlaceholders, WebSearchStreaming and ArtifactStreaming.
+// The handler dispatches each event to them; the app and the tests drive it
+// through handleSocketEvent() and the hooks, and read its state below.
 class ChatStreamHandler : public QObject, public ChatStreamHandling {
   Q_OBJECT
  public:
@@ -54,21 +50,25 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void generationStopped() override;
   void chatDeleted(qint64 chatId) override;
   void generationRecovered() override;
-  void screenWillChange() override { parkBeforeReset(); }
+  void screenWillChange() override { session_.park(); }
 
   // ---- state, for tests and diagnostics ----
-  bool isGenerationOpen() const { return open_; }
+  bool isGenerationOpen() const { return session_.isOpen(); }
   // The chat the running generation belongs to (-1: not created yet).
-  std::optional<qint64> generationChatId() const { return open_ ? std::optional<qint64>(owner_) : std::nullopt; }
+  std::optional<qint64> generationChatId() const { return session_.chatId(); }
   bool isReconnectReplay() const { return isReconnectReplay_; }
   bool hasGeneratingPlaceholder() const { return hasGeneratingPlaceholder_; }
   const QString& generatingPlaceholderType() const { return generatingPlaceholderType_; }
   bool searchJustCompleted() const { return searchJustCompleted_; }
   const streaming::ArtifactBuffer& artifactBuffer() const { return artifactBuffer_; }
   bool isFlushBeatRunning() const { return beatRunning_; }
-  bool hasReconnectTimeout() const { return reconnectTimeout_ != 0; }
-  bool hasImageWatchdog() const { return imageWatchdog_ != 0; }
+  bool hasReconnectTimeout() const { return session_.isPending(GenerationSession::Timer::reconnectTimeout); }
+  bool hasImageWatchdog() const { return session_.isPending(GenerationSession::Timer::imageWatchdog); }
   void setCitationSettings(streaming::CitationSettings settings) { citationSettings_ = std::move(settings); }
+
+ private:
+  using Transcript = GenerationSession::Transcript;
+  using Timer = GenerationSession::Timer;
 
   // ---- the streaming buffer ----
   void bufferStreamingChunk(const QString& chunk, bool isThinking);
@@ -77,74 +77,47 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void appendTextToMessage(const QString& text);
 
   // ---- tools ----
-  void updateToolStatus(const QString& tool, const QJsonObject& args);
   void appendArtifactPlaceholder();
   void appendGeneratingPlaceholder(const QString& type);
-  void removeGeneratingPlaceholder(const QString& type);
   void handleImageToolEnd(const QJsonObject& content);
-  void handleVideoToolEnd(const QString& videoUrl);
-  void handleFileToolEnd(const QString& fileUrl, const QString& filename, const QString& mimeType);
   // Replaces the generating placeholders of `type` in the last answer with the finished part.
   void finishToolPart(const QString& caller, const QString& type, const MessageContent& part, const QString& doneLine);
-
-  // ---- artifacts ----
   void handleArtifactChunk(const QJsonObject& args);
   void finalizeArtifact();
-
-  // ---- web search ----
   void appendSearchPlaceholder(const QString& query);
   void updateSearchPlaceholder(const QString& query);
   void handleWebSearchEnd(const QJsonObject& content);
-
-  // ---- citations ----
   void cleanInlineCitations();
 
- private:
-  // Where the running generation's messages are: the screen's list model, or
-  // its parked copy while another chat is open.
-  struct Transcript {
-    QList<ChatMessage>* parked = nullptr;
-    bool isLive() const { return parked == nullptr; }
-  };
-  Transcript transcript();
-  int count(const Transcript& t) const;
-  const ChatMessage& at(const Transcript& t, int row) const;
-  void edit(const Transcript& t, int row, const std::function<void(ChatMessage&)>& fn);
-  void append(const Transcript& t, const ChatMessage& message);
-  int lastAssistantIndex(const Transcript& t) const;  // role ai or assistant
-  ChatMessage newAssistantMessage(const QList<MessageContent>& parts) const;
-
-  // Screen state is written only while the generation is the one on screen.
-  bool onScreen() { return transcript().isLive(); }
+  // ---- the screen ----
   void raiseContentSignal(const Transcript& t);
   void setToolStatus(const std::optional<QString>& text);
   void setSkeleton(bool on);
+  void showPendingError();
+  QString chatName(qint64 chatId) const;
 
-  void openGeneration(qint64 owner);
+  // ---- the generation's ends ----
   void followRunningGeneration();
-  void parkBeforeReset();
   // Lets the generation go without caching it; the rest of its stream is
   // dropped.
   void abandonGeneration();
   // The same, and a screen that showed it stops showing it as generating.
   void letGenerationGo();
-  void showPendingError();
-  // Ends the running generation: the parked transcript (if any) is cached
-  // under its chat and released, so that chat never stays "generating".
-  void closeGeneration(bool cacheLiveTranscript);
-  qint64 screenKey() const;
-  QString chatName(qint64 chatId) const;
-
-  void startBeat();
-  void stopBeat();
-  void cancelReconnectTimeout();
-  void cancelImageWatchdog();
-  void scheduleSafetyFinish();
-
+  // What every forced end does: the screen stops generating (when it shows
+  // the generation), no replay, no tool status or skeleton, no hint.
+  void endOnScreen();
   void rekeyPendingGeneration(const Chat& chat);
   // Removes the record of the generation in flight and its completion tracking.
   void markGenerationCompleted();
 
+  // ---- timers ----
+  void startBeat();
+  void stopBeat();
+  void startImageWatchdog();
+  void scheduleSafetyFinish();
+  void startReconnectTimeout();
+
+  // ---- events ----
   void onStreamEnd();
   void onError(const SocketEvent& event);
   void onConnected();
@@ -155,21 +128,15 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
 
   ChatViewModel& vm_;
   Clock& clock_;
+  GenerationSession session_;
   streaming::CitationSettings citationSettings_;
-
-  bool open_ = false;
-  qint64 owner_ = -1;
-  bool liveHoldsGeneration_ = false;
 
   QString chunkBuffer_;
   QString thinkingBuffer_;
   bool beatRunning_ = false;
-  Clock::TimerId beatTimer_ = 0;
 
   bool isReconnectReplay_ = false;
   std::optional<streaming::ReplayMatcher> replay_;
-  Clock::TimerId reconnectTimeout_ = 0;
-  Clock::TimerId imageWatchdog_ = 0;
 
   bool hasGeneratingPlaceholder_ = false;
   QString generatingPlaceholderType_;

@@ -308,10 +308,14 @@ class ChatViewModel : public QObject {
   void webSearchStateChanged();
   // The enabled extra models changed (derived lists must be read again).
   void modelsChanged();
+  // An answer streamed to its end (not stopped, failed or let go); the app
+  // counts it towards the review prompt.
+  void answerFinished();
 
  private:
   // The stream handler writes the cache of the chat its answer belongs to.
   friend class ChatStreamHandler;
+  friend class GenerationSession;
 
   void setupBindings();
   void loadCachedData();

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace zorva::streaming {
 
 using Kind = MessageContent::Kind;
@@ -192,6 +194,46 @@ ImageEndOutcome applyImageToolEnd(QList<MessageContent>& parts, const QJsonObjec
 int removeGeneratingParts(QList<MessageContent>& parts, const QString& type) {
   return static_cast<int>(
       parts.removeIf([&type](const MessageContent& p) { return p.kind == Kind::generating && p.value == type; }));
+}
+
+void finishToolPart(QList<MessageContent>& parts, const QString& type, const MessageContent& part) {
+  removeGeneratingParts(parts, type);
+  parts.append(part);
+}
+
+bool isImageStillLoading(const std::optional<QJsonObject>& content) {
+  return content && content->value(QStringLiteral("loading")).toBool(false);
+}
+
+bool imageEndNeedsSafetyFinish(const QJsonObject& content) {
+  return !isImageStillLoading(content) && !content.value(QStringLiteral("imageUrl")).isString();
+}
+
+VideoToolResult videoToolResult(const QJsonObject& content) {
+  VideoToolResult out;
+  if (const QJsonValue url = content.value(QStringLiteral("videoUrl")); url.isString() && !url.toString().isEmpty())
+    out.link = url.toString();
+  else if (const QJsonValue text = content.value(QStringLiteral("text")); text.isString())
+    out.text = text.toString();
+  return out;
+}
+
+std::optional<FileToolResult> fileToolResult(const std::optional<QJsonObject>& content) {
+  if (!content) return std::nullopt;
+  const auto textOf = [&content](const char* a, const char* b) -> std::optional<QString> {
+    if (const QJsonValue v = content->value(QLatin1String(a)); v.isString()) return v.toString();
+    if (b)
+      if (const QJsonValue v = content->value(QLatin1String(b)); v.isString()) return v.toString();
+    return std::nullopt;
+  };
+  const std::optional<QString> link = textOf("fileUrl", "file_url");
+  if (!link || link->isEmpty()) return std::nullopt;
+  return FileToolResult{*link, textOf("filename", nullptr).value_or(QStringLiteral("file")),
+                        textOf("mimeType", "mime_type").value_or(QStringLiteral("application/octet-stream"))};
+}
+
+int countKind(const QList<MessageContent>& parts, MessageContent::Kind kind) {
+  return static_cast<int>(std::count_if(parts.cbegin(), parts.cend(), [kind](const MessageContent& p) { return p.kind == kind; }));
 }
 
 }  // namespace zorva::streaming

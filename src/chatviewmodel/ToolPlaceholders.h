@@ -49,4 +49,31 @@ ImageEndOutcome applyImageToolEnd(QList<MessageContent>& parts, const QJsonObjec
 // Removes the generating placeholders of one type; returns how many.
 int removeGeneratingParts(QList<MessageContent>& parts, const QString& type);
 
+// A finished tool's part takes the place of the generating placeholders of its type, at the end.
+void finishToolPart(QList<MessageContent>& parts, const QString& type, const MessageContent& part);
+
+// Whether an image tool's content says the image is still being made.
+bool isImageStillLoading(const std::optional<QJsonObject>& content);
+// Whether an image tool's final content came without an image link: the
+// service may then never end the stream, so the generation is finished for it.
+bool imageEndNeedsSafetyFinish(const QJsonObject& content);
+
+// The end of a video tool: its link, or else the service's explanation.
+struct VideoToolResult {
+  std::optional<QString> link;
+  std::optional<QString> text;
+};
+VideoToolResult videoToolResult(const QJsonObject& content);
+
+// The end of a document tool: the file and how to present it; none without a link.
+struct FileToolResult {
+  QString link;
+  QString filename;
+  QString mimeType;
+};
+std::optional<FileToolResult> fileToolResult(const std::optional<QJsonObject>& content);
+
+// How many parts are of `kind`.
+int countKind(const QList<MessageContent>& parts, MessageContent::Kind kind);
+
 }  // namespace zorva::streaming

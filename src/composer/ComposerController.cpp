@@ -1,8 +1,8 @@
 #include "composer/ComposerController.h"
 
+#include "agentviewmodel/AgentSeams.h"
 #include "chatviewmodel/ChatViewModel.h"
-#include "mainwindow/FileIntake.h"
-#include "mainwindow/WindowSeams.h"
+#include "composer/FileIntake.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 

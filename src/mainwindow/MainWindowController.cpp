@@ -4,7 +4,7 @@
 #include "app/DeepLinkHandler.h"
 #include "composer/ComposerController.h"
 #include "mainwindow/AgentQuickPrompts.h"
-#include "mainwindow/FileIntake.h"
+#include "composer/FileIntake.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"

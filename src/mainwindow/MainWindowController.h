@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agentviewmodel/AgentSeams.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowSeams.h"

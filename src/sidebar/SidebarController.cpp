@@ -7,69 +7,11 @@
 #include "mainwindow/MainWindowController.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "sidebar/RelativeDate.h"
+#include "sidebar/SidebarRowBuilder.h"
 
 namespace zorva {
 
 namespace {
-
-QVariantMap entry(const QString& text, const QString& icon, const QString& action, bool destructive = false) {
-  return {{QStringLiteral("text"), text},
-          {QStringLiteral("icon"), icon},
-          {QStringLiteral("action"), action},
-          {QStringLiteral("destructive"), destructive},
-          {QStringLiteral("divider"), false}};
-}
-QVariantMap divider() { return {{QStringLiteral("divider"), true}}; }
-QVariantMap pinEntry(bool isFavorite) {
-  return isFavorite ? entry(QStringLiteral("Открепить"), QStringLiteral("pin.slash"), QStringLiteral("pin"))
-                    : entry(QStringLiteral("Закрепить"), QStringLiteral("pin"), QStringLiteral("pin"));
-}
-
-// The menus are the same for every row of a kind: shared, so a row costs no
-// menu of its own and rows compare their menus at once.
-const QVariantList& chatMenu(bool pinned) {
-  static const QVariantList plain = {pinEntry(false),
-                                     entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
-                                     entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-  static const QVariantList favourite = {pinEntry(true),
-                                         entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")),
-                                         entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-  return pinned ? favourite : plain;
-}
-
-QString chatKey(qint64 id, bool pinned) {
-  return (pinned ? QStringLiteral("pinned-") : QStringLiteral("chat-")) + QString::number(id);
-}
-
-// The chat a "chat-<id>" or "pinned-<id>" row stands for.
-std::optional<qint64> chatOfKey(const QString& key) {
-  QStringView rest;
-  if (key.startsWith(QLatin1String("chat-"))) rest = QStringView(key).mid(5);
-  else if (key.startsWith(QLatin1String("pinned-"))) rest = QStringView(key).mid(7);
-  else return std::nullopt;
-  bool ok = false;
-  const qint64 id = rest.toLongLong(&ok);
-  if (!ok || rest.isEmpty() || !rest.front().isDigit()) return std::nullopt;
-  return id;
-}
-
-SidebarRow headerRow(const QString& key, const QString& header, const QString& title) {
-  SidebarRow r;
-  r.kind = SidebarRow::Kind::Header;
-  r.key = key;
-  r.header = header;
-  r.title = title;
-  return r;
-}
-
-SidebarRow emptyRow(const QString& key, const QString& text) {
-  SidebarRow r;
-  r.kind = SidebarRow::Kind::Empty;
-  r.key = key;
-  r.title = text;
-  return r;
-}
 
 // Runs a main-thread task that nobody awaits; it must not throw.
 void detach(QCoro::Task<void> task) { Q_UNUSED(task); }
@@ -135,62 +77,45 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
   rebuild();
 }
 
-bool SidebarController::isAgentMode() const {
-  const SidebarSection s = window_->selectedSection();
-  return s == SidebarSection::Agent || s == SidebarSection::AgentSkills;
-}
+bool SidebarController::isAgentMode() const { return sidebarrows::isAgentSection(window_->selectedSection()); }
 
 bool SidebarController::updateAvailable() const { return updater_ && updater_->updateAvailable(); }
 
 // ---- rows ----
 
-QString SidebarController::dateText(const QString& serviceDate) const {
-  return relativedate::rowText(serviceDate,
-                               QDateTime::fromMSecsSinceEpoch(qint64(clock_->now() * 1000.0), Qt::UTC));
-}
-
-QString SidebarController::dateText(const QDateTime& date) const {
-  return relativedate::relativeText(date,
-                                    QDateTime::fromMSecsSinceEpoch(qint64(clock_->now() * 1000.0), Qt::UTC));
-}
-
-QList<SidebarRow> SidebarController::navigationRows() const {
-  const bool agentMode = isAgentMode();
-  SidebarRow newChat;
-  newChat.kind = SidebarRow::Kind::Nav;
-  newChat.key = QStringLiteral("nav-new");
-  newChat.icon = QStringLiteral("plus.message");
-  newChat.title = QStringLiteral("Новый чат");
-
-  SidebarRow second;
-  second.kind = SidebarRow::Kind::Nav;
-  if (agentMode) {
-    second.key = QStringLiteral("nav-skills");
-    second.icon = QStringLiteral("puzzlepiece.extension");
-    second.title = QStringLiteral("Навыки");
-    second.selected = window_->selectedSection() == SidebarSection::AgentSkills;
-  } else {
-    second.key = QStringLiteral("nav-media");
-    second.icon = QStringLiteral("photo.on.rectangle.angled");
-    second.title = QStringLiteral("Медиа");
-    second.selected = window_->selectedSection() == SidebarSection::Media;
-  }
-  return {newChat, second};
-}
+QDateTime SidebarController::now() const { return QDateTime::fromMSecsSinceEpoch(qint64(clock_->now() * 1000.0), Qt::UTC); }
 
 void SidebarController::rebuild() {
   targets_.clear();
-  QList<SidebarRow> out = navigationRows();
+  QList<SidebarRow> out = sidebarrows::navigationRows(window_->selectedSection());
   targets_.insert(out.at(0).key, Target::of(Target::Kind::NewChat));
   targets_.insert(out.at(1).key, Target::of(Target::Kind::MediaOrSkills));
 
-  if (isAgentMode()) addAgentRows(out);
-  else addChatRows(out);
+  if (isAgentMode()) {
+    sidebarrows::AgentInput in;
+    in.sessions = sessions_->sessions();
+    in.folders = folders_->projects();
+    in.sessionsInFolder = [this](const QString& folderId) { return sessions_->sessions(folderId); };
+    in.generalSessions = sessions_->generalSessions();
+    in.activeSessionId = sessions_->activeSessionId();
+    in.expanded = expandedAgentProjectIds_;
+    in.now = now();
+    sidebarrows::Lines agent = sidebarrows::agentRows(in);
+    out << agent.rows;
+    targets_.insert(agent.targets);
+  } else {
+    selectedChatId_ = chatToDrawSelected();
+    const QList<SidebarRow> projects = projectRows();
+    projectRows_ = static_cast<int>(projects.size());
+    sidebarrows::ChatModeLines chats = sidebarrows::chatModeRows(chat_->chats(), selectedChatId_, projects, now());
+    favoriteRows_ = chats.favoriteRows;
+    out << chats.rows;
+  }
   rows_.setRows(std::move(out));
 }
 
 void SidebarController::refreshNavigation() {
-  const QList<SidebarRow> nav = navigationRows();
+  const QList<SidebarRow> nav = sidebarrows::navigationRows(window_->selectedSection());
   for (int i = 0; i < nav.size() && i < rows_.count(); ++i) rows_.setRow(i, nav.at(i));
 }
 
@@ -201,42 +126,7 @@ std::optional<qint64> SidebarController::chatToDrawSelected() const {
 }
 
 SidebarRow SidebarController::chatRow(const Chat& c, bool pinned) const {
-  // Both lists draw a chat alike, but for the row kind, the pin and the first menu entry.
-  SidebarRow r;
-  r.kind = pinned ? SidebarRow::Kind::Item : SidebarRow::Kind::Chat;
-  r.key = chatKey(c.id, pinned);
-  r.title = c.name;
-  r.subtitle = dateText(c.updatedAt);
-  r.hasSubtitle = true;
-  r.selected = selectedChatId_ == c.id;
-  r.pinned = pinned;
-  r.canTogglePin = pinned;
-  r.menu = chatMenu(pinned);
-  return r;
-}
-
-void SidebarController::addChatRows(QList<SidebarRow>& out) {
-  const QList<Chat>& chats = chat_->chats();
-  selectedChatId_ = chatToDrawSelected();
-
-  favoriteRows_ = 0;
-  for (const Chat& c : chats) {
-    if (!c.isFavorite) continue;
-    if (favoriteRows_ == 0) {
-      out << headerRow(QStringLiteral("header-favorites"), QStringLiteral("favorites"), QStringLiteral("Избранное"));
-      favoriteRows_ = 1;
-    }
-    out << chatRow(c, true);
-    ++favoriteRows_;
-  }
-
-  const QList<SidebarRow> projects = projectRows();
-  projectRows_ = static_cast<int>(projects.size());
-  out << projects;
-
-  out << headerRow(QStringLiteral("header-chats"), QStringLiteral("chats"), QStringLiteral("Беседы"));
-  for (const Chat& c : chats)
-    if (!c.isFavorite) out << chatRow(c, false);
+  return sidebarrows::chatRow(c, pinned, selectedChatId_ == c.id, now());
 }
 
 // ---- the chat rows, kept in step with the chat list ----
@@ -266,8 +156,7 @@ void SidebarController::insertChatRow(int listRow) {
   const Chat& c = chat_->chats().at(listRow);
   const int at = rowOfChat(listRow, c.isFavorite);
   if (c.isFavorite && favoriteRows_ == 0) {
-    rows_.insertRow(navigationRowCount,
-                    headerRow(QStringLiteral("header-favorites"), QStringLiteral("favorites"), QStringLiteral("Избранное")));
+    rows_.insertRow(navigationRowCount, sidebarrows::favoritesHeader());
     favoriteRows_ = 1;
   }
   if (c.isFavorite) {
@@ -293,10 +182,10 @@ std::optional<std::pair<int, bool>> SidebarController::shownRowOfChat(int listRo
   const Chat& c = chat_->chats().at(listRow);
   const int before = favoritesBefore(listRow);
   const int favourite = navigationRowCount + 1 + before;
-  if (favoriteRows_ > 0 && favourite < navigationRowCount + favoriteRows_ && rows_.at(favourite).key == chatKey(c.id, true))
+  if (favoriteRows_ > 0 && favourite < navigationRowCount + favoriteRows_ && rows_.at(favourite).key == sidebarrows::chatKey(c.id, true))
     return std::pair{favourite, true};
   const int plain = chatsStart() + (listRow - before);
-  if (plain < rows_.count() && rows_.at(plain).key == chatKey(c.id, false)) return std::pair{plain, false};
+  if (plain < rows_.count() && rows_.at(plain).key == sidebarrows::chatKey(c.id, false)) return std::pair{plain, false};
   return std::nullopt;
 }
 
@@ -364,113 +253,19 @@ void SidebarController::refreshProjects() {
 }
 
 QList<SidebarRow> SidebarController::projectRows() {
-  QList<SidebarRow> out;
-  out << headerRow(QStringLiteral("header-projects"), QStringLiteral("projects"), QStringLiteral("Проекты"));
-  if (!projects_) return out;
-  static const QVariantList folderMenu = {
-      entry(QStringLiteral("Новый чат"), QStringLiteral("plus.message"), QStringLiteral("newChat")),
-      entry(QStringLiteral("Открыть проект"), QStringLiteral("folder"), QStringLiteral("openProject")),
-      entry(QStringLiteral("Переименовать"), QStringLiteral("pencil"), QStringLiteral("rename")), divider(),
-      entry(QStringLiteral("Удалить"), QStringLiteral("trash"), QStringLiteral("delete"), true)};
-  for (const Project& p : projects_->projects()) {
-    SidebarRow folder;
-    folder.kind = SidebarRow::Kind::Folder;
-    folder.key = QStringLiteral("project-") + QString::number(p.id);
-    folder.title = p.name;
-    folder.expanded = expandedProjectIds_.contains(p.id);
-    folder.menu = folderMenu;
-    out << folder;
-    targets_.insert(folder.key, Target::of(Target::Kind::ProjectFolder, 0, p.id));
-    if (!folder.expanded) continue;
-
-    const QList<Chat> chats = projects_->chats(p.id).value_or(QList<Chat>());
-    if (chats.isEmpty()) {
-      out << emptyRow(folder.key + QStringLiteral("-empty"), QStringLiteral("Нет чатов"));
-      continue;
-    }
-    for (const Chat& c : chats) {
-      SidebarRow r;
-      r.kind = SidebarRow::Kind::Item;
-      r.key = folder.key + QStringLiteral("-chat-") + QString::number(c.id);
-      r.title = c.name.isEmpty() ? QStringLiteral("Новый чат") : c.name;
-      r.selected = selectedChatId_ == c.id;
-      r.canTogglePin = true;
-      r.menu = {pinEntry(c.isFavorite), entry(QStringLiteral("Удалить"), QStringLiteral("trash"), QStringLiteral("delete"), true)};
-      out << r;
-      targets_.insert(r.key, Target::of(Target::Kind::ProjectChat, c.id, p.id));
-    }
-  }
-  return out;
-}
-
-SidebarRow SidebarController::sessionRow(const AgentSession& s, SidebarRow::Kind kind, const QString& key, bool pinned) {
-  SidebarRow r;
-  r.kind = kind;
-  r.key = key;
-  r.title = s.title;
-  r.subtitle = dateText(s.updatedAt);
-  r.hasSubtitle = true;
-  r.selected = !sessions_->activeSessionId().isEmpty() && sessions_->activeSessionId() == s.id;
-  r.pinned = pinned;
-  r.canTogglePin = kind == SidebarRow::Kind::Item;
-  Target t = Target::of(Target::Kind::Session);
-  t.sessionId = s.id;
-  targets_.insert(key, t);
-  return r;
-}
-
-void SidebarController::addAgentRows(QList<SidebarRow>& out) {
-  bool anyFavourite = false;
-  for (const AgentSession& s : sessions_->sessions()) {
-    if (!s.isFavorite) continue;
-    if (!anyFavourite) out << headerRow(QStringLiteral("header-favorites"), QStringLiteral("favorites"),
-                                        QStringLiteral("Избранное"));
-    anyFavourite = true;
-    SidebarRow r = sessionRow(s, SidebarRow::Kind::Item, QStringLiteral("pinned-session-") + s.id, true);
-    r.menu = {pinEntry(true), entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-    out << r;
-  }
-
-  out << headerRow(QStringLiteral("header-folders"), QStringLiteral("folders"), QStringLiteral("Папки"));
-  for (const AgentProject& f : folders_->projects()) {
-    SidebarRow folder;
-    folder.kind = SidebarRow::Kind::Folder;
-    folder.key = QStringLiteral("folder-") + f.id;
-    folder.title = f.displayName;
-    folder.expanded = expandedAgentProjectIds_.contains(f.id);
-    folder.canClone = true;
-    folder.menu = {entry(QStringLiteral("Новая сессия"), QStringLiteral("plus.message"), QStringLiteral("newSession")),
-                   divider(),
-                   entry(QStringLiteral("Убрать проект"), QStringLiteral("folder.badge.minus"),
-                         QStringLiteral("removeFolder"), true)};
-    out << folder;
-    Target ft = Target::of(Target::Kind::AgentFolder);
-    ft.folderId = f.id;
-    targets_.insert(folder.key, ft);
-    if (!folder.expanded) continue;
-
-    bool any = false;
-    for (const AgentSession& s : sessions_->sessions(f.id)) {
-      if (s.isFavorite) continue;  // listed under the favourites
-      any = true;
-      SidebarRow r = sessionRow(s, SidebarRow::Kind::Item, folder.key + QStringLiteral("-session-") + s.id, false);
-      r.menu = {pinEntry(false), entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-      out << r;
-    }
-    if (!any) out << emptyRow(folder.key + QStringLiteral("-empty"), QStringLiteral("Нет бесед"));
-  }
-
-  for (const AgentSession& s : sessions_->generalSessions()) {
-    SidebarRow r = sessionRow(s, SidebarRow::Kind::Chat, QStringLiteral("session-") + s.id, false);
-    r.menu = {entry(QStringLiteral("Удалить"), QString(), QStringLiteral("delete"), true)};
-    out << r;
-  }
+  const QList<Project> projects = projects_ ? projects_->projects() : QList<Project>();
+  QPointer<ProjectsSource> source = projects_;
+  sidebarrows::Lines lines = sidebarrows::projectRows(
+      projects, [source](qint64 id) { return source ? source->chats(id).value_or(QList<Chat>()) : QList<Chat>(); },
+      expandedProjectIds_, selectedChatId_);
+  targets_.insert(lines.targets);
+  return lines.rows;
 }
 
 SidebarController::Target SidebarController::target(const QString& key) const {
   if (const auto it = targets_.constFind(key); it != targets_.constEnd()) return *it;
   // Chat rows come and go one at a time: their key names their chat.
-  if (const std::optional<qint64> id = chatOfKey(key)) return Target::of(Target::Kind::Chat, *id);
+  if (const std::optional<qint64> id = sidebarrows::chatOfKey(key)) return Target::of(Target::Kind::Chat, *id);
   return {};
 }
 
@@ -576,7 +371,7 @@ void SidebarController::menuAction(const QString& key, const QString& action) {
           try {
             if (source) co_await source->deleteProject(p);
           } catch (const std::exception& e) {
-            logLine(QStringLiteral("❌ [Sidebar] Error deleting project: ") + QString::fromUtf8(e.what()));
+            logLine(u"❌ [Sidebar] Error deleting project: %1", e.what());
           }
         }(projects_, *project));
       }
@@ -784,7 +579,7 @@ QCoro::Task<void> SidebarController::saveChatRenameTask() {
     co_await vm->backend().renameChat(id, name);
   } catch (const std::exception& e) {
     // The reload below shows the service's current name.
-    logLine(QStringLiteral("⚠️ [Sidebar] Chat rename failed: ") + QString::fromUtf8(e.what()));
+    logLine(u"⚠️ [Sidebar] Chat rename failed: %1", e.what());
   }
   if (vm) co_await vm->loadChats();
 }
@@ -800,7 +595,7 @@ QCoro::Task<void> SidebarController::saveProjectRenameTask() {
   try {
     co_await source->renameProject(project, name);
   } catch (const std::exception& e) {
-    logLine(QStringLiteral("❌ [Sidebar] Error renaming project: ") + QString::fromUtf8(e.what()));
+    logLine(u"❌ [Sidebar] Error renaming project: %1", e.what());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "gitui/CloneSheets.h"
 #include "mainwindow/SidebarSection.h"
+#include "sidebar/SidebarRowBuilder.h"
 #include "sidebar/SidebarRows.h"
 #include "sidebar/SidebarSeams.h"
 
@@ -147,30 +148,13 @@ class SidebarController : public QObject {
   void sheetsChanged();
 
  private:
-  struct Target {
-    enum class Kind { None, NewChat, MediaOrSkills, Chat, ProjectFolder, ProjectChat, Session, AgentFolder };
-    Kind kind = Kind::None;
-    qint64 chatId = 0;
-    qint64 projectId = 0;
-    QString sessionId;
-    QString folderId;
-    static Target of(Kind kind, qint64 chatId = 0, qint64 projectId = 0) {
-      Target t;
-      t.kind = kind;
-      t.chatId = chatId;
-      t.projectId = projectId;
-      return t;
-    }
-  };
+  using Target = SidebarTarget;
 
-  static constexpr int navigationRowCount = 2;
+  static constexpr int navigationRowCount = sidebarrows::navigationRowCount;
 
   // Every line anew (a load, a mode switch); the view sees only what differs.
   void rebuild();
-  QList<SidebarRow> navigationRows() const;
   void refreshNavigation();
-  void addChatRows(QList<SidebarRow>& out);
-  void addAgentRows(QList<SidebarRow>& out);
   // The projects section alone (chat mode).
   void refreshProjects();
   QList<SidebarRow> projectRows();
@@ -188,9 +172,8 @@ class SidebarController : public QObject {
   void chatsAboutToBeRemoved(int first, int last);
   void chatsChanged(int first, int last);
   void refreshSelection();
-  SidebarRow sessionRow(const AgentSession& session, SidebarRow::Kind kind, const QString& key, bool pinned);
-  QString dateText(const QString& serviceDate) const;
-  QString dateText(const QDateTime& date) const;
+  // The clock's "now", which the rows' dates are told against.
+  QDateTime now() const;
   Target target(const QString& key) const;
 
   void newChatRow();

@@ -9,6 +9,7 @@
 #include "ChatStreamScripts.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
+#include "app/ReviewManager.h"
 #include "platform/Clock.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
@@ -57,6 +58,8 @@ struct StreamFixture {
     generationState = std::make_unique<GenerationStateManager>(UserDefaults::standard(), *deps.clock);
     deps.generationState = generationState.get();
     vm = std::make_unique<ChatViewModel>(deps);
+    // As the app does for every window's chat.
+    QObject::connect(vm.get(), &ChatViewModel::answerFinished, &ReviewManager::shared(), &ReviewManager::answerFinished);
     return true;
   }
 

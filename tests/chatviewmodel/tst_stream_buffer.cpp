@@ -183,7 +183,7 @@ class StreamBufferTest : public QObject {
 
   void lostPlaceholderIsRestored() {
     f.beginAnswer();
-    f.handler().appendGeneratingPlaceholder(QStringLiteral("image"));
+    f.send(SocketEvent::toolStart(QStringLiteral("generateImage")));
     f.vm->messagesModel()->modifyLast([](ChatMessage& m) { m.content = QList<MessageContent>{MessageContent::text(QStringLiteral("a"))}; });
     f.send(SocketEvent::textChunk(QStringLiteral("b")));
     QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::text, Kind::generating}));
@@ -195,7 +195,8 @@ class StreamBufferTest : public QObject {
     f.vm->messagesModel()->modifyLast([](ChatMessage& m) { m.role = ChatMessage::Role::assistant; });
     f.send(SocketEvent::textChunk(QStringLiteral("потеряно")));
     QCOMPARE(f.lastText(), QString());
-    f.handler().appendTextToMessage(QStringLiteral("видно"));
+    // A video tool's explanation still reaches an answer of that role.
+    f.send(SocketEvent::toolEnd(QStringLiteral("video"), QJsonObject{{QStringLiteral("text"), QStringLiteral("видно")}}));
     QCOMPARE(f.lastText(), QStringLiteral("видно"));
   }
 

@@ -102,13 +102,13 @@ class StreamSearchTest : public QObject {
 
   void searchWithoutAnAnswerMessage() {
     f.vm->setMessages({});
-    f.handler().appendSearchPlaceholder(QString());
+    f.send(SocketEvent::toolStart(QStringLiteral("web_search")));
     QCOMPARE(f.vm->messages().size(), 1);
     QCOMPARE(f.last().chatId, -1);
     QVERIFY(f.last().id >= 1000 && f.last().id <= 9999);
     QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::searchInProgress}));
     f.vm->setMessages({});
-    f.handler().handleWebSearchEnd(obj(kJson5));
+    f.send(SocketEvent::toolEnd(QStringLiteral("web_search"), obj(kJson5)));
     QVERIFY(f.vm->messages().isEmpty());
     QVERIFY(!f.handler().searchJustCompleted());
   }
@@ -184,7 +184,7 @@ class StreamSearchTest : public QObject {
     user.role = ChatMessage::Role::user;
     user.content = QList<MessageContent>{MessageContent::text(QStringLiteral("[1](https://a.example)"))};
     f.vm->setMessages({user});
-    f.handler().cleanInlineCitations();
+    f.send(SocketEvent::streamEnd());
     QCOMPARE(f.vm->messages().first(), user);
   }
 

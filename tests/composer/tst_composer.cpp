@@ -6,7 +6,7 @@
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "composer/ComposerController.h"
 #include "composercontrols/ComposerMenus.h"
-#include "mainwindow/FileIntake.h"
+#include "composer/FileIntake.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -6,7 +6,7 @@
 // minimum size) go to build/screenshots.
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "composer/ComposerController.h"
-#include "mainwindow/FileIntake.h"
+#include "composer/FileIntake.h"
 #include "platform/Appearance.h"
 #include "support/QuickTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/FileIntake.h"
+#include "composer/FileIntake.h"
 
 #include "chat/SupportedFileTypes.h"
 #include "chatviewmodel/AttachmentStaging.h"

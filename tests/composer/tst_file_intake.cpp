@@ -1,10 +1,10 @@
 // Files dropped on the main window and images pasted into it, from QMimeData
 // fixtures: what becomes a pending attachment or the image to edit, what is
 // refused, and where the copies go.
-#include "MainWindowTestSupport.h"
+#include "../mainwindow/MainWindowTestSupport.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "composer/ComposerController.h"
-#include "mainwindow/FileIntake.h"
+#include "composer/FileIntake.h"
 #include "platform/FileNames.h"
 
 #include <QBuffer>
