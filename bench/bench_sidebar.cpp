@@ -67,7 +67,7 @@ void BM_SelectChat(benchmark::State& state) {
     const Chat& next = toA ? a : b;
     toA = !toA;
     const double t0 = threadCpuSeconds();
-    w.f.controller->setSelectedSection(SidebarSection::Chats);
+    w.f.controller->navigation()->setSelectedSection(SidebarSection::Chats);
     test::wait(w.chat().selectChat(next));
     const double spent = threadCpuSeconds() - t0;
     rounds.push_back(spent);

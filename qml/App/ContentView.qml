@@ -78,8 +78,8 @@ Item {
                 ProjectsSection {
                     projectsViewModel: home.windowProjects
                     chatViewModel: home.controller.chat
-                    onChatSectionRequested: home.controller.showChatsFromProject()
-                    onProjectOpened: (projectId, name) => home.controller.openProject(projectId, name)
+                    onChatSectionRequested: home.controller.navigation.showChatsFromProject()
+                    onProjectOpened: (projectId, name) => home.controller.navigation.openProject(projectId, name)
                 }
             }
             projectDetail: Component {
@@ -87,8 +87,8 @@ Item {
                     projectsViewModel: home.windowProjects
                     chatViewModel: home.controller.chat
                     selectedProjectId: parent ? parent.projectId : null
-                    onChatSectionRequested: home.controller.showChatsFromProject()
-                    onListRequested: home.controller.closeProject()
+                    onChatSectionRequested: home.controller.navigation.showChatsFromProject()
+                    onListRequested: home.controller.navigation.closeProject()
                 }
             }
             // A fresh page (search, category, mode) each time the section is shown.

@@ -97,7 +97,8 @@ Rectangle {
                         objectName: "contentArea"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        readonly property bool agentShown: root.controller.selectedSection === SidebarSection.Agent
+                        readonly property bool agentShown:
+                            root.controller.navigation.selectedSection === SidebarSection.Agent
 
                         SectionContent {
                             objectName: "sectionContent"

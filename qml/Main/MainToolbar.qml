@@ -21,15 +21,15 @@ Item {
 
         ModeSwitch {
             objectName: "modeSwitch"
-            agentSide: root.controller.isAgentSide
-            onChatPressed: root.controller.switchToChat()
-            onAgentPressed: root.controller.switchToAgent()
+            agentSide: root.controller.navigation.isAgentSide
+            onChatPressed: root.controller.navigation.switchToChat()
+            onAgentPressed: root.controller.navigation.switchToAgent()
         }
 
         ToolbarButton {
             objectName: "newChatButton"
             systemName: "square.and.pencil"
-            help: root.controller.newChatHelp
+            help: root.controller.navigation.newChatHelp
             onClicked: root.controller.newChatOrSession()
         }
 

@@ -50,6 +50,13 @@ struct WindowSheetsForeign {
   QML_UNCREATABLE("the window's sheets and tours")
 };
 
+struct WindowNavigationForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::WindowNavigation)
+  QML_NAMED_ELEMENT(WindowNavigation)
+  QML_UNCREATABLE("the window's section and open project")
+};
+
 struct WindowCompositionForeign {
   Q_GADGET
   QML_FOREIGN(zorva::WindowComposition)

@@ -14,7 +14,7 @@ Item {
     property Component projectDetail: null
     property Component skillsSection: null
 
-    readonly property int section: controller.selectedSection
+    readonly property int section: controller.navigation.selectedSection
     readonly property bool inProject: controller.chat.activeProjectId !== undefined
 
     Rectangle {
@@ -71,12 +71,12 @@ Item {
         anchors.fill: parent
         active: root.section === SidebarSection.Projects
         // A page per project: another project builds a fresh one.
-        sourceComponent: root.controller.selectedProjectId === undefined ? root.projectsSection : null
+        sourceComponent: root.controller.navigation.selectedProjectId === undefined ? root.projectsSection : null
         readonly property MainWindowController controller: root.controller
     }
     Repeater {
-        model: root.section === SidebarSection.Projects && root.controller.selectedProjectId !== undefined
-               ? [root.controller.selectedProjectId] : []
+        model: root.section === SidebarSection.Projects && root.controller.navigation.selectedProjectId !== undefined
+               ? [root.controller.navigation.selectedProjectId] : []
         delegate: Loader {
             required property var modelData
             readonly property var projectId: modelData

@@ -12,7 +12,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QAbstractItemModel>
-#include <QJsonObject>
 #include <QMimeData>
 #include <QPointer>
 #include <QUuid>
@@ -46,6 +45,7 @@ MainWindowController::MainWindowController(Dependencies deps, QObject* parent)
   if (!deps.chat.clock) deps.chat.clock = clock_;
   chat_ = std::make_unique<ChatViewModel>(deps.chat);
   sheets_ = new WindowSheets(*defaults_, *clock_, this);
+  navigation_ = new WindowNavigation(*chat_, this);
   intake_ = new FileIntake(*chat_, this);
   QObject::connect(intake_, &FileIntake::fileAdded, this, [this] { Q_EMIT inputFocusRequested(); });
   ComposerController::Dependencies composerDeps;
@@ -53,10 +53,10 @@ MainWindowController::MainWindowController(Dependencies deps, QObject* parent)
   composerDeps.agent = agent_.workspace;
   composerDeps.intake = intake_;
   composerDeps.clock = clock_;
-  composerDeps.isAgentSection = [this] { return selectedSection_ == SidebarSection::Agent; };
+  composerDeps.isAgentSection = [this] { return navigation_->selectedSection() == SidebarSection::Agent; };
   composerDeps.requestFocus = [this] { Q_EMIT inputFocusRequested(); };
   composer_ = new ComposerController(std::move(composerDeps), this);
-  QObject::connect(this, &MainWindowController::selectedSectionChanged, composer_, [this] {
+  QObject::connect(navigation_, &WindowNavigation::selectedSectionChanged, composer_, [this] {
     composer_->refresh();
     Q_EMIT composer_->textChanged();
   });
@@ -86,7 +86,7 @@ void MainWindowController::installHandlers() {
     sheets_->setShowingAppOnboarding(true);
   });
   center.observe(notifications::showAgentOnboarding, this, [this](const Notification&) {
-    setSelectedSection(SidebarSection::Agent);
+    navigation_->setSelectedSection(SidebarSection::Agent);
     sheets_->setShowingAgentOnboarding(true);
   });
   center.observe(notifications::didCompleteAIResponse, this, [this](const Notification&) {
@@ -97,7 +97,12 @@ void MainWindowController::installHandlers() {
   // The menu's "Новая беседа" does what the toolbar's button does.
   center.observe(notifications::newChat, this, [this](const Notification&) { newChatOrSession(); });
 
-  // What the layout reads of other objects.
+  // What the title, the layout and the tours read of other objects.
+  QObject::connect(navigation_, &WindowNavigation::selectedSectionChanged, this, [this] {
+    Q_EMIT windowTitleChanged();
+    Q_EMIT layoutChanged();
+    showAgentOnboardingIfNeeded();
+  });
   QObject::connect(chat_.get(), &ChatViewModel::activeChatChanged, this, &MainWindowController::windowTitleChanged);
   auto* messages = chat_->messagesModel();
   QObject::connect(messages, &QAbstractItemModel::modelReset, this, &MainWindowController::layoutChanged);
@@ -112,26 +117,9 @@ void MainWindowController::installHandlers() {
 
 // ---- state ---------------------------------------------------------------------------
 
-void MainWindowController::setSelectedSection(SidebarSection section) {
-  if (section == selectedSection_) return;
-  selectedSection_ = section;
-  Q_EMIT selectedSectionChanged();
-  Q_EMIT windowTitleChanged();
-  Q_EMIT layoutChanged();
-  showAgentOnboardingIfNeeded();
-}
-
-bool MainWindowController::isAgentSide() const { return windowlayout::isAgentSide(selectedSection_); }
-
-QString MainWindowController::newChatHelp() const { return windowlayout::newChatHelp(selectedSection_); }
-
-QVariant MainWindowController::selectedProjectIdValue() const {
-  return selectedProjectId_ ? QVariant(*selectedProjectId_) : QVariant();
-}
-
 QString MainWindowController::windowTitle() const {
   const auto& active = chat_->activeChat();
-  return windowlayout::windowTitle(selectedSection_, active ? &active->name : nullptr);
+  return windowlayout::windowTitle(navigation_->selectedSection(), active ? &active->name : nullptr);
 }
 
 bool MainWindowController::runtimeReady() const {
@@ -150,14 +138,16 @@ windowlayout::AgentState MainWindowController::agentState() const {
   return state;
 }
 
-bool MainWindowController::composerVisible() const { return windowlayout::composerVisible(selectedSection_, agentState()); }
+bool MainWindowController::composerVisible() const {
+  return windowlayout::composerVisible(navigation_->selectedSection(), agentState());
+}
 
 bool MainWindowController::agentPanelVisible() const {
-  return windowlayout::agentPanelVisible(selectedSection_, agentState());
+  return windowlayout::agentPanelVisible(navigation_->selectedSection(), agentState());
 }
 
 bool MainWindowController::agentPanelControlsVisible() const {
-  return windowlayout::agentPanelControlsVisible(selectedSection_, agentState());
+  return windowlayout::agentPanelControlsVisible(navigation_->selectedSection(), agentState());
 }
 
 double MainWindowController::clampAgentPanelWidth(double width) { return windowlayout::clampAgentPanelWidth(width); }
@@ -171,7 +161,8 @@ void MainWindowController::setAgentPanelWidth(double width) {
 }
 
 bool MainWindowController::quickPromptsVisible() const {
-  return windowlayout::quickPromptsVisible(selectedSection_, agentState(), storedFlag(agentQuickPromptsDismissedKey));
+  return windowlayout::quickPromptsVisible(navigation_->selectedSection(), agentState(),
+                                           storedFlag(agentQuickPromptsDismissedKey));
 }
 
 QVariantList MainWindowController::quickPromptsVariant() const {
@@ -286,7 +277,7 @@ void MainWindowController::showAppOnboardingIfNeeded() {
 }
 
 void MainWindowController::showAgentOnboardingIfNeeded() {
-  if (!session_->isAuthenticated() || selectedSection_ != SidebarSection::Agent) return;
+  if (!session_->isAuthenticated() || navigation_->selectedSection() != SidebarSection::Agent) return;
   if (!agent_.runtime || !agent_.runtime->hasBinaries() || agent_.runtime->isUpdating()) return;
   sheets_->offerAgentOnboarding();
 }
@@ -373,16 +364,8 @@ void MainWindowController::onRuntimeChanged() {
 
 // ---- toolbar -------------------------------------------------------------------------
 
-void MainWindowController::switchToChat() {
-  if (isAgentSide()) setSelectedSection(SidebarSection::Chats);
-}
-
-void MainWindowController::switchToAgent() {
-  if (!isAgentSide()) setSelectedSection(SidebarSection::Agent);
-}
-
 void MainWindowController::newChatOrSession() {
-  if (selectedSection_ == SidebarSection::Agent) {
+  if (navigation_->selectedSection() == SidebarSection::Agent) {
     if (agent_.sessions) agent_.sessions->createSession(std::nullopt);
     return;
   }
@@ -406,54 +389,9 @@ void MainWindowController::dragAgentPanel(double widthAtStart, double translatio
 
 // ---- sections ------------------------------------------------------------------------
 
-void MainWindowController::openProject(qint64 id, const QString& name) {
-  selectedProjectId_ = id;
-  selectedProjectName_ = name;
-  Q_EMIT selectedProjectChanged();
-}
-
-void MainWindowController::closeProject() {
-  if (!selectedProjectId_) return;
-  selectedProjectId_.reset();
-  selectedProjectName_.clear();
-  Q_EMIT selectedProjectChanged();
-}
-
-void MainWindowController::createChatInProject() {
-  if (!selectedProjectId_) return;
-  chat_->createChatInProject(*selectedProjectId_, selectedProjectName_);
-  closeProject();
-  setSelectedSection(SidebarSection::Chats);
-}
-
-void MainWindowController::showChatsFromProject() {
-  closeProject();
-  setSelectedSection(SidebarSection::Chats);
-}
-
-void MainWindowController::selectChatInProject(const Chat& chat) {
-  if (!selectedProjectId_) return;
-  // The project is set before the section changes, so the chat screen is
-  // built for a project chat from the start.
-  chat_->setActiveProject(selectedProjectId_, selectedProjectName_);
-  closeProject();
-  [](QPointer<ChatViewModel> vm, Chat chat) -> QCoro::Task<void> {
-    if (vm) co_await vm->selectChat(chat);
-  }(chat_.get(), chat);
-  setSelectedSection(SidebarSection::Chats);
-}
-
-void MainWindowController::selectChatInProjectRecord(const QVariantMap& chat) {
-  try {
-    selectChatInProject(Chat::fromJson(json::Object(QJsonObject::fromVariantMap(chat))));
-  } catch (const std::exception& e) {
-    logLine(u"❌ [HomeView] Not a chat record: %1", e.what());
-  }
-}
-
 void MainWindowController::sendToAgent(const QString& text) {
   if (agent_.sessions) agent_.sessions->createSession(std::nullopt);
-  setSelectedSection(SidebarSection::Agent);
+  navigation_->setSelectedSection(SidebarSection::Agent);
   if (agent_.workspace) {
     agent_.workspace->setCurrentInput(text);
     [](QPointer<AgentWorkspace> agent) -> QCoro::Task<void> {
@@ -490,7 +428,7 @@ void MainWindowController::dismissQuickPrompts() {
 }
 
 void MainWindowController::appOnboardingPrimaryAction() {
-  setSelectedSection(SidebarSection::Chats);
+  navigation_->setSelectedSection(SidebarSection::Chats);
   chat_->createChat();
   clock_->schedule(std::chrono::milliseconds(250), this, [this] { Q_EMIT inputFocusRequested(); });
 }

@@ -4,6 +4,7 @@
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/SidebarSection.h"
 #include "mainwindow/WindowLayout.h"
+#include "mainwindow/WindowNavigation.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/WindowSheets.h"
 
@@ -14,7 +15,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -30,7 +30,7 @@ class PasteKeyMonitor;
 class UserDefaults;
 
 // The state and the start-up of one main window for a signed-in user: its
-// chat view model, the section shown, the window's sheets and tours, the
+// chat view model, where it is (its navigation), its sheets and tours, the
 // agent panel, the drop and paste intake, and the handlers of the app-wide
 // notifications (network back, sign-in, a tapped notification, an answer
 // finished). The views bind to it and call its actions.
@@ -44,12 +44,8 @@ class MainWindowController : public QObject {
   Q_PROPERTY(bool hasAgent READ hasAgent CONSTANT)
   // The window's projects view model once the projects screens exist; none until then.
   Q_PROPERTY(QObject* projects READ projects CONSTANT)
-  Q_PROPERTY(zorva::SidebarSections::Section selectedSection READ selectedSection WRITE setSelectedSection NOTIFY
-                 selectedSectionChanged)
-  Q_PROPERTY(bool isAgentSide READ isAgentSide NOTIFY selectedSectionChanged)
-  Q_PROPERTY(QString newChatHelp READ newChatHelp NOTIFY selectedSectionChanged)
-  Q_PROPERTY(QVariant selectedProjectId READ selectedProjectIdValue NOTIFY selectedProjectChanged)
-  Q_PROPERTY(QString selectedProjectName READ selectedProjectName NOTIFY selectedProjectChanged)
+  // The section shown and the project whose page is open.
+  Q_PROPERTY(zorva::WindowNavigation* navigation READ navigation CONSTANT)
   Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
 
   // Layout rules.
@@ -107,13 +103,7 @@ class MainWindowController : public QObject {
   FileIntake& intake() { return *intake_; }
   ComposerController* composer() const { return composer_; }
 
-  SidebarSection selectedSection() const { return selectedSection_; }
-  void setSelectedSection(SidebarSection section);
-  bool isAgentSide() const;
-  QString newChatHelp() const;
-  const std::optional<qint64>& selectedProjectId() const { return selectedProjectId_; }
-  QVariant selectedProjectIdValue() const;
-  QString selectedProjectName() const { return selectedProjectName_; }
+  WindowNavigation* navigation() const { return navigation_; }
   QString windowTitle() const;
 
   bool composerVisible() const;
@@ -160,8 +150,6 @@ class MainWindowController : public QObject {
   void showAgentOnboardingIfNeeded();
 
   // ---- toolbar ----
-  Q_INVOKABLE void switchToChat();
-  Q_INVOKABLE void switchToAgent();
   // A new chat, or a new agent session in the agent section.
   Q_INVOKABLE void newChatOrSession();
   Q_INVOKABLE void setAgentPanelShown(bool shown);
@@ -171,17 +159,6 @@ class MainWindowController : public QObject {
   Q_INVOKABLE void dragAgentPanel(double widthAtStart, double translation);
 
   // ---- sections ----
-  Q_INVOKABLE void openProject(qint64 id, const QString& name);
-  Q_INVOKABLE void closeProject();
-  Q_INVOKABLE void createChatInProject();
-  // A project page opened one of its chats or started a new one (it has
-  // already told the chat view model): the project is no longer the selected
-  // one, so its sidebar folder opens the page again on the next click instead
-  // of collapsing, and the chats show.
-  Q_INVOKABLE void showChatsFromProject();
-  void selectChatInProject(const Chat& chat);
-  // The same for a chat record as the views hold it (the service's keys).
-  Q_INVOKABLE void selectChatInProjectRecord(const QVariantMap& chat);
   Q_INVOKABLE void sendToAgent(const QString& text);
   // The sidebar made (or chose) an agent session in a folder: the agent works there.
   Q_INVOKABLE void agentProjectSessionCreated(const QString& sessionId, const QString& folderPath);
@@ -208,8 +185,6 @@ class MainWindowController : public QObject {
   QList<AgentAttachment> agentAttachments() const;
 
  Q_SIGNALS:
-  void selectedSectionChanged();
-  void selectedProjectChanged();
   void windowTitleChanged();
   void layoutChanged();
   void agentPanelWidthChanged();
@@ -244,12 +219,10 @@ class MainWindowController : public QObject {
   FileIntake* intake_ = nullptr;
   ComposerController* composer_ = nullptr;
   WindowSheets* sheets_ = nullptr;
+  WindowNavigation* navigation_ = nullptr;
   PasteKeyMonitor* pasteMonitor_ = nullptr;
   std::shared_ptr<bool> startUpCancelled_;
 
-  SidebarSection selectedSection_ = SidebarSection::Chats;
-  std::optional<qint64> selectedProjectId_;
-  QString selectedProjectName_;
   double agentPanelWidth_ = defaultAgentPanelWidth;
   bool lastHasBinaries_ = false;
   bool showScrollToBottom_ = false;

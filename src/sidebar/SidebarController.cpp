@@ -21,6 +21,7 @@ void detach(QCoro::Task<void> task) { Q_UNUSED(task); }
 SidebarController::SidebarController(Dependencies deps, QObject* parent)
     : QObject(parent),
       window_(deps.window),
+      navigation_(deps.window->navigation()),
       chat_(deps.window->chat()),
       sessions_(deps.sessions),
       folders_(deps.folders),
@@ -55,7 +56,7 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
   connect(chats, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& from, const QModelIndex& to) { chatsChanged(from.row(), to.row()); });
   connect(chat_, &ChatViewModel::activeChatChanged, this, [this] { refreshSelection(); });
-  connect(window_, &MainWindowController::selectedSectionChanged, this, [this] {
+  connect(navigation_, &WindowNavigation::selectedSectionChanged, this, [this] {
     if (isAgentMode() != wasAgentMode_) {
       wasAgentMode_ = isAgentMode();
       Q_EMIT modeChanged();
@@ -77,7 +78,7 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
   rebuild();
 }
 
-bool SidebarController::isAgentMode() const { return sidebarrows::isAgentSection(window_->selectedSection()); }
+bool SidebarController::isAgentMode() const { return sidebarrows::isAgentSection(navigation_->selectedSection()); }
 
 bool SidebarController::updateAvailable() const { return updater_ && updater_->updateAvailable(); }
 
@@ -87,7 +88,7 @@ QDateTime SidebarController::now() const { return QDateTime::fromMSecsSinceEpoch
 
 void SidebarController::rebuild() {
   targets_.clear();
-  QList<SidebarRow> out = sidebarrows::navigationRows(window_->selectedSection());
+  QList<SidebarRow> out = sidebarrows::navigationRows(navigation_->selectedSection());
   targets_.insert(out.at(0).key, Target::of(Target::Kind::NewChat));
   targets_.insert(out.at(1).key, Target::of(Target::Kind::MediaOrSkills));
 
@@ -115,13 +116,13 @@ void SidebarController::rebuild() {
 }
 
 void SidebarController::refreshNavigation() {
-  const QList<SidebarRow> nav = sidebarrows::navigationRows(window_->selectedSection());
+  const QList<SidebarRow> nav = sidebarrows::navigationRows(navigation_->selectedSection());
   for (int i = 0; i < nav.size() && i < rows_.count(); ++i) rows_.setRow(i, nav.at(i));
 }
 
 std::optional<qint64> SidebarController::chatToDrawSelected() const {
   const std::optional<Chat>& active = chat_->activeChat();
-  if (!active || window_->selectedSection() != SidebarSection::Chats) return std::nullopt;
+  if (!active || navigation_->selectedSection() != SidebarSection::Chats) return std::nullopt;
   return active->id;
 }
 
@@ -296,7 +297,7 @@ void SidebarController::activate(const QString& key) {
   switch (t.kind) {
     case Target::Kind::NewChat: newChatRow(); break;
     case Target::Kind::MediaOrSkills:
-      window_->setSelectedSection(isAgentMode() ? SidebarSection::AgentSkills : SidebarSection::Media);
+      navigation_->setSelectedSection(isAgentMode() ? SidebarSection::AgentSkills : SidebarSection::Media);
       break;
     case Target::Kind::Chat: chooseChat(t.chatId); break;
     case Target::Kind::ProjectFolder: projectFolderClicked(t.projectId); break;
@@ -394,8 +395,8 @@ void SidebarController::menuAction(const QString& key, const QString& action) {
 }
 
 void SidebarController::newChatRow() {
-  if (window_->selectedSection() != SidebarSection::Agent) {
-    window_->setSelectedSection(SidebarSection::Chats);
+  if (navigation_->selectedSection() != SidebarSection::Agent) {
+    navigation_->setSelectedSection(SidebarSection::Chats);
     chat_->createChat();
     return;
   }
@@ -419,7 +420,7 @@ void SidebarController::newChatRow() {
 void SidebarController::chooseChat(qint64 chatId) {
   const std::optional<Chat> chat = chatById(chatId);
   if (!chat) return;
-  window_->setSelectedSection(SidebarSection::Chats);
+  navigation_->setSelectedSection(SidebarSection::Chats);
   detach([](QPointer<ChatViewModel> vm, Chat c) -> QCoro::Task<void> {
     if (vm) co_await vm->selectChat(c);
   }(chat_, *chat));
@@ -437,16 +438,16 @@ void SidebarController::projectFolderClicked(qint64 projectId) {
   const std::optional<Project> project = projectById(projectId);
   if (!project) return;
   const bool expanded = expandedProjectIds_.contains(projectId);
-  if (expanded && window_->selectedProjectId() == projectId) {
+  if (expanded && navigation_->selectedProjectId() == projectId) {
     expandedProjectIds_.remove(projectId);
-    window_->closeProject();
-    window_->setSelectedSection(SidebarSection::Chats);
+    navigation_->closeProject();
+    navigation_->setSelectedSection(SidebarSection::Chats);
     refreshProjects();
     return;
   }
   expandedProjectIds_.insert(projectId);
-  window_->openProject(project->id, project->name);
-  window_->setSelectedSection(SidebarSection::Projects);
+  navigation_->openProject(project->id, project->name);
+  navigation_->setSelectedSection(SidebarSection::Projects);
   refreshProjects();
   detach([](QPointer<ProjectsSource> source, qint64 id) -> QCoro::Task<void> {
     try {
@@ -461,14 +462,14 @@ void SidebarController::newChatInProject(qint64 projectId) {
   const std::optional<Project> project = projectById(projectId);
   if (!project) return;
   chat_->createChatInProject(project->id, project->name);
-  window_->setSelectedSection(SidebarSection::Chats);
+  navigation_->setSelectedSection(SidebarSection::Chats);
 }
 
 void SidebarController::openProjectPage(qint64 projectId) {
   const std::optional<Project> project = projectById(projectId);
   if (!project) return;
-  window_->openProject(project->id, project->name);
-  window_->setSelectedSection(SidebarSection::Projects);
+  navigation_->openProject(project->id, project->name);
+  navigation_->setSelectedSection(SidebarSection::Projects);
 }
 
 void SidebarController::chooseProjectChat(qint64 projectId, qint64 chatId) {
@@ -476,8 +477,8 @@ void SidebarController::chooseProjectChat(qint64 projectId, qint64 chatId) {
   const std::optional<Chat> chat = projectChat(projectId, chatId);
   if (!project || !chat) return;
   chat_->setActiveProject(project->id, project->name);
-  window_->closeProject();
-  window_->setSelectedSection(SidebarSection::Chats);
+  navigation_->closeProject();
+  navigation_->setSelectedSection(SidebarSection::Chats);
   detach([](QPointer<ChatViewModel> vm, Chat c) -> QCoro::Task<void> {
     if (vm) co_await vm->selectChat(c);
   }(chat_, *chat));
@@ -488,7 +489,7 @@ void SidebarController::chooseSession(const QString& sessionId) {
   for (const AgentSession& s : sessions_->sessions())
     if (s.id == sessionId) session = s;
   if (!session) return;
-  window_->setSelectedSection(SidebarSection::Agent);
+  navigation_->setSelectedSection(SidebarSection::Agent);
   sessions_->setActiveSessionId(session->id);
   if (!session->projectId) return;
   for (const AgentProject& f : folders_->projects()) {
@@ -510,7 +511,7 @@ void SidebarController::startSessionInFolder(const QString& folderId, const QStr
   if (expand) expandedAgentProjectIds_.insert(folderId);
   const AgentSession session = sessions_->createSession(folderId);
   sessions_->setActiveSessionId(session.id);
-  window_->setSelectedSection(SidebarSection::Agent);
+  navigation_->setSelectedSection(SidebarSection::Agent);
   rebuild();
   window_->agentProjectSessionCreated(session.id, path);
 }

@@ -25,6 +25,7 @@ class AppUpdater;
 class ChatViewModel;
 class Clock;
 class MainWindowController;
+class WindowNavigation;
 struct AgentSession;
 
 // The main window's left column: the navigation rows, the chat mode's
@@ -194,6 +195,7 @@ class SidebarController : public QObject {
   std::optional<Chat> projectChat(qint64 projectId, qint64 chatId) const;
 
   MainWindowController* window_;
+  WindowNavigation* navigation_;
   ChatViewModel* chat_;
   AgentSessionStore* sessions_;
   AgentProjectStore* folders_;

@@ -28,8 +28,8 @@ WindowComposition::WindowComposition(AppShell& app, QObject* owner) : QObject(ow
   // The session adapter and the agent go after the window that uses them.
   session->setParent(window_);
   agent->setParent(window_);
-  QObject::connect(agent, &AgentWindowWorkspace::sessionOpenedFromNotification, window_,
-                   &MainWindowController::switchToAgent);
+  QObject::connect(agent, &AgentWindowWorkspace::sessionOpenedFromNotification, window_->navigation(),
+                   &WindowNavigation::switchToAgent);
   QObject::connect(window_->chat(), &ChatViewModel::answerFinished, app.reviews(), &ReviewManager::answerFinished);
 
   // The projects go after the sidebar that shows them: adopted by the window

@@ -658,9 +658,9 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     chat.name = QStringLiteral("Отчёт за квартал");
     controller->chat()->setActiveChat(chat);
     QCOMPARE(window->title(), QStringLiteral("Отчёт за квартал"));
-    controller->setSelectedSection(SidebarSection::Projects);
+    controller->navigation()->setSelectedSection(SidebarSection::Projects);
     QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
-    controller->setSelectedSection(SidebarSection::Chats);
+    controller->navigation()->setSelectedSection(SidebarSection::Chats);
     QCOMPARE(window->title(), QStringLiteral("Отчёт за квартал"));
 
     f.shell->auth()->logout();

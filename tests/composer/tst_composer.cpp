@@ -113,7 +113,7 @@ class ComposerTest : public QObject {
   // The agent section: the agent's text and state; its run takes further
   // messages by Return and the button, never by the shortcut.
   void agentSection() {
-    window->setSelectedSection(SidebarSection::Agent);
+    window->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(composer().isAgent());
     QCOMPARE(composer().placeholder(), QStringLiteral("Опишите задачу для агента..."));
     composer().setText(QStringLiteral("Почини сборку"));
@@ -153,7 +153,7 @@ class ComposerTest : public QObject {
     QCOMPARE(agentMenus.thinkingLabel(), QStringLiteral("Глубокое"));
 
     // Back in the chats: the chat's text and placeholder.
-    window->setSelectedSection(SidebarSection::Chats);
+    window->navigation()->setSelectedSection(SidebarSection::Chats);
     QVERIFY(!composer().isAgent());
     QCOMPARE(composer().placeholder(), QStringLiteral("Опишите изменения..."));
   }
@@ -290,8 +290,8 @@ class ComposerTest : public QObject {
     f.screen.clock.advance(1);
     QCOMPARE(focus.size(), 1);
 
-    window->setSelectedSection(SidebarSection::Media);
-    window->setSelectedSection(SidebarSection::Chats);
+    window->navigation()->setSelectedSection(SidebarSection::Media);
+    window->navigation()->setSelectedSection(SidebarSection::Chats);
     openChatWithEndlessAnswers();
     composer().setText(QStringLiteral("Новости"));
     QVERIFY(composer().submit());

@@ -324,7 +324,7 @@ class ComposerBarTest : public QObject {
     key(Qt::Key_Escape);  // the file dialog
 
     // The agent section: its two menus, the chat's hidden; Ctrl+Shift+M opens the agent's.
-    controller->setSelectedSection(SidebarSection::Agent);
+    controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return agentMenu->isVisible() && depthMenu->isVisible() && !chatMenu->isVisible(); }));
     QCOMPARE(agentMenu->property("label").toString(), QStringLiteral("Авто"));
     field()->forceActiveFocus();
@@ -339,7 +339,7 @@ class ComposerBarTest : public QObject {
     open();
     if (!window) QFAIL("the window did not open");
     f.agent->modelIds = {QStringLiteral("auto"), QStringLiteral("claude-sonnet-4-6")};
-    controller->setSelectedSection(SidebarSection::Agent);
+    controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
     QCOMPARE(field()->property("placeholderText").toString(), QStringLiteral("Опишите задачу для агента..."));
     f.agent->setCurrentInput(QStringLiteral("Добавь тесты"));
@@ -352,7 +352,7 @@ class ComposerBarTest : public QObject {
     click(item(QStringLiteral("sendButton")));
     click(item(QStringLiteral("agentStopButton")));
     QCOMPARE(f.log, (QStringList{QStringLiteral("agent.sendMessage:Добавь тесты"), QStringLiteral("agent.stop")}));
-    controller->setSelectedSection(SidebarSection::Chats);
+    controller->navigation()->setSelectedSection(SidebarSection::Chats);
     QVERIFY(spinUntil([&] { return !item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     screenshot(QStringLiteral("composer-chat-small-dark"));

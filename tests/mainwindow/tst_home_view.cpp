@@ -121,7 +121,7 @@ class HomeViewTest : public QObject {
 
     // The switch: "Агент" shows the agent layer over a hidden section layer.
     click(QStringLiteral("agentModeButton"));
-    QCOMPARE(controller->selectedSection(), SidebarSection::Agent);
+    QCOMPARE(controller->navigation()->selectedSection(), SidebarSection::Agent);
     // Another section is not the chat: the window no longer carries its name.
     QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
     // The knob comes to rest centred under the current side's label.
@@ -139,7 +139,7 @@ class HomeViewTest : public QObject {
     QVERIFY(!item(QStringLiteral("sectionContent"))->isEnabled());
     QCOMPARE(item(QStringLiteral("newChatButton"))->property("help").toString(), QStringLiteral("Новая сессия агента"));
     click(QStringLiteral("chatModeButton"));
-    QCOMPARE(controller->selectedSection(), SidebarSection::Chats);
+    QCOMPARE(controller->navigation()->selectedSection(), SidebarSection::Chats);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("chatSection"))); }));
 
     // The scroll-to-bottom button: messages, the flag, and no focus in the composer.
@@ -197,14 +197,14 @@ class HomeViewTest : public QObject {
     QVERIFY(controller->chat()->currentInput().isEmpty());
     QTest::keyClick(window, Qt::Key_Backtab);
     QTest::keyClick(window, Qt::Key_Space);
-    QCOMPARE(controller->selectedSection(), SidebarSection::Agent);
+    QCOMPARE(controller->navigation()->selectedSection(), SidebarSection::Agent);
     screenshot(QStringLiteral("home-focus-light"));
   }
 
   void agentSectionWithTheRuntime() {
     f.runtime.set(true, false);
     open(true);
-    controller->setSelectedSection(SidebarSection::Agent);
+    controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("quickPromptCard0"))); }));
     QVERIFY(shown(item(QStringLiteral("agentPanelControls"))));
     QVERIFY(shown(item(QStringLiteral("showAgentPanelButton"))));

@@ -260,16 +260,16 @@ class MainWindowTest : public QObject {
     bootstrapped(*w);
     QVERIFY(!w->sheets()->showingAppOnboarding());
     // The agent tour waits for the runtime.
-    w->setSelectedSection(SidebarSection::Agent);
+    w->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(!w->sheets()->showingAgentOnboarding());
     f.runtime.set(true, false);
     QVERIFY(w->sheets()->showingAgentOnboarding());
     w->sheets()->agentOnboardingCompleted();
     QVERIFY(UserDefaults::standard().boolean(WindowSheets::hasSeenAgentOnboardingKey).value_or(false));
     // The notifications raise the tours without their tests.
-    w->setSelectedSection(SidebarSection::Chats);
+    w->navigation()->setSelectedSection(SidebarSection::Chats);
     NotificationCenter::defaultCenter().post(notifications::showAgentOnboarding);
-    QCOMPARE(w->selectedSection(), SidebarSection::Agent);
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Agent);
     QVERIFY(w->sheets()->showingAgentOnboarding());
     NotificationCenter::defaultCenter().post(notifications::showAppOnboarding);
     QVERIFY(w->sheets()->showingAppOnboarding());
@@ -297,7 +297,7 @@ class MainWindowTest : public QObject {
     QFETCH(bool, composer);
     auto w = f.makeWindow(true);
     f.runtime.set(runtime != QLatin1String("none"), runtime == QLatin1String("updating"));
-    w->setSelectedSection(section);
+    w->navigation()->setSelectedSection(section);
     QCOMPARE(w->composerVisible(), composer);
   }
 
@@ -319,19 +319,19 @@ class MainWindowTest : public QObject {
     QFETCH(SidebarSection, afterAgent);
     QFETCH(QString, help);
     auto w = f.makeWindow(true);
-    w->setSelectedSection(from);
-    QCOMPARE(w->newChatHelp(), help);
+    w->navigation()->setSelectedSection(from);
+    QCOMPARE(w->navigation()->newChatHelp(), help);
     w->chat()->setCurrentInput(QStringLiteral("черновик"));
     w->newChatOrSession();
     // A new agent session in the agent section; a new chat everywhere else, section kept.
     QCOMPARE(f.log.contains(QStringLiteral("createSession:none")), from == SidebarSection::Agent);
     QCOMPARE(w->chat()->currentInput().isEmpty(), from != SidebarSection::Agent);
-    QCOMPARE(w->selectedSection(), from);
-    w->switchToChat();
-    QCOMPARE(w->selectedSection(), afterChat);
-    w->setSelectedSection(from);
-    w->switchToAgent();
-    QCOMPARE(w->selectedSection(), afterAgent);
+    QCOMPARE(w->navigation()->selectedSection(), from);
+    w->navigation()->switchToChat();
+    QCOMPARE(w->navigation()->selectedSection(), afterChat);
+    w->navigation()->setSelectedSection(from);
+    w->navigation()->switchToAgent();
+    QCOMPARE(w->navigation()->selectedSection(), afterAgent);
   }
 
   void agentPanelWidthIsClampedAndStored_data() {
@@ -360,7 +360,7 @@ class MainWindowTest : public QObject {
 
   void agentPanelOnlyInTheAgentSection() {
     auto w = f.makeWindow(true);
-    w->setSelectedSection(SidebarSection::Agent);
+    w->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(w->agentPanelControlsVisible());
     QVERIFY(!w->agentPanelVisible());
     w->setAgentPanelShown(true);
@@ -368,7 +368,7 @@ class MainWindowTest : public QObject {
     w->selectAgentPanelTab(AgentSidebarTab::Plan);
     QCOMPARE(f.agent->tab, AgentSidebarTab::Plan);
     // Leaving the section hides panel and controls; the flag stays.
-    w->setSelectedSection(SidebarSection::Chats);
+    w->navigation()->setSelectedSection(SidebarSection::Chats);
     QVERIFY(!w->agentPanelVisible());
     QVERIFY(!w->agentPanelControlsVisible());
     QVERIFY(f.agent->sidebar);
@@ -377,7 +377,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.agent->folder, std::optional<QString>(QStringLiteral("/home/u/проект")));
     // Without an agent there is nothing to show.
     auto bare = f.makeWindow(false);
-    bare->setSelectedSection(SidebarSection::Agent);
+    bare->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(!bare->agentPanelControlsVisible());
     QVERIFY(!bare->composerVisible());
     QVERIFY(!bare->quickPromptsVisible());
@@ -421,7 +421,7 @@ class MainWindowTest : public QObject {
     f.runtime.set(true, false);
     UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
     QVERIFY(!w->quickPromptsVisible());  // chats section
-    w->setSelectedSection(SidebarSection::Agent);
+    w->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(w->quickPromptsVisible());
     QCOMPARE(w->quickPromptsVariant().size(), 3);
     f.agent->setCurrentInput(QStringLiteral(" "));  // a single space hides them
@@ -442,7 +442,7 @@ class MainWindowTest : public QObject {
     w->dismissQuickPrompts();
     QVERIFY(!w->quickPromptsVisible());
     auto other = f.makeWindow(true);
-    other->setSelectedSection(SidebarSection::Agent);
+    other->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(!other->quickPromptsVisible());  // for good
   }
 
@@ -450,32 +450,32 @@ class MainWindowTest : public QObject {
     auto w = f.makeWindow(true);
     w->appear();
     bootstrapped(*w);
-    w->setSelectedSection(SidebarSection::Projects);
-    w->openProject(7, QStringLiteral("Исследование"));
+    w->navigation()->setSelectedSection(SidebarSection::Projects);
+    w->navigation()->openProject(7, QStringLiteral("Исследование"));
     w->chat()->setCurrentInput(QStringLiteral("черновик"));
-    w->createChatInProject();
-    QCOMPARE(w->selectedSection(), SidebarSection::Chats);
-    QVERIFY(!w->selectedProjectId());
+    w->navigation()->createChatInProject();
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Chats);
+    QVERIFY(!w->navigation()->selectedProjectId());
     QCOMPARE(w->chat()->activeProjectId(), std::optional<qint64>(7));
     QVERIFY(w->chat()->currentInput().isEmpty());
 
     // Opening a project's chat: the project is set before the section changes.
-    w->setSelectedSection(SidebarSection::Projects);
-    w->openProject(8, QStringLiteral("Другой"));
+    w->navigation()->setSelectedSection(SidebarSection::Projects);
+    w->navigation()->openProject(8, QStringLiteral("Другой"));
     const Chat chat = w->chat()->chats().first();
     std::optional<qint64> projectWhenSwitched;
-    QObject::connect(w.get(), &MainWindowController::selectedSectionChanged, w.get(),
+    QObject::connect(w->navigation(), &WindowNavigation::selectedSectionChanged, w.get(),
                      [&] { projectWhenSwitched = w->chat()->activeProjectId(); });
-    w->selectChatInProject(chat);
+    w->navigation()->selectChatInProject(chat);
     QCOMPARE(projectWhenSwitched, std::optional<qint64>(8));
-    QCOMPARE(w->selectedSection(), SidebarSection::Chats);
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Chats);
     QVERIFY(spinUntil([&] { return w->chat()->activeChat() && w->chat()->activeChat()->id == chat.id; }));
 
     // A skill's request goes to the agent; the skills reload 30 s later.
     f.log.clear();
-    w->setSelectedSection(SidebarSection::AgentSkills);
+    w->navigation()->setSelectedSection(SidebarSection::AgentSkills);
     w->sendToAgent(QStringLiteral("Установи навык"));
-    QCOMPARE(w->selectedSection(), SidebarSection::Agent);
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Agent);
     QCOMPARE(f.agent->input, QStringLiteral("Установи навык"));
     QVERIFY(spinUntil([&] { return f.log.contains(QStringLiteral("agent.sendMessage:Установи навык")); }));
     QCOMPARE(f.log.first(), QStringLiteral("createSession:none"));

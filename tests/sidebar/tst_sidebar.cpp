@@ -96,12 +96,12 @@ class SidebarTest : public QObject {
     const qsizetype sessionsBefore = f.sessions->sessions().size();
     const QString activeBefore = f.sessions->activeSessionId();
     chat().setActiveChat(chatRecord(5, QStringLiteral("open"), false));
-    window().setSelectedSection(section);
+    window().navigation()->setSelectedSection(section);
     f.window.agent->folder.reset();
 
     sidebar().activate(QStringLiteral("nav-new"));
 
-    QCOMPARE(window().selectedSection(), sectionAfter);
+    QCOMPARE(window().navigation()->selectedSection(), sectionAfter);
     QCOMPARE(!chat().hasActiveChat(), chatCleared);
     if (sessionFolder.isEmpty()) {
       QCOMPARE(f.sessions->sessions().size(), sessionsBefore);
@@ -149,11 +149,11 @@ class SidebarTest : public QObject {
     const qint64 id = f.chatService().addChat(QStringLiteral("Беседа")).value(QStringLiteral("id")).toInteger();
     loadChats();
     const QString key = QStringLiteral("chat-%1").arg(id);
-    window().setSelectedSection(SidebarSection::Media);
+    window().navigation()->setSelectedSection(SidebarSection::Media);
     sidebar().activate(key);
-    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Chats);
     QVERIFY(spinUntil([&] { return f.row(key)->selected; }));
-    window().setSelectedSection(SidebarSection::Media);
+    window().navigation()->setSelectedSection(SidebarSection::Media);
     QVERIFY(!f.row(key)->selected);
     QVERIFY(f.row(QStringLiteral("nav-media"))->selected);
   }
@@ -209,39 +209,39 @@ class SidebarTest : public QObject {
     QCOMPARE(f.keys().mid(2), QStringList({"header-projects", "project-7", "project-8", "header-chats"}));
 
     sidebar().activate(QStringLiteral("project-7"));
-    QCOMPARE(window().selectedSection(), SidebarSection::Projects);
-    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(7));
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Projects);
+    QCOMPARE(window().navigation()->selectedProjectId(), std::optional<qint64>(7));
     QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
     QCOMPARE(f.row(QStringLiteral("project-7-empty"))->title, QStringLiteral("Нет чатов"));
     QVERIFY(f.window.log.contains(QStringLiteral("loadProjectChats(7)")));
 
     // Expanded but another project selected: selects, does not collapse.
     sidebar().menuAction(QStringLiteral("project-8"), QStringLiteral("openProject"));
-    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(8));
+    QCOMPARE(window().navigation()->selectedProjectId(), std::optional<qint64>(8));
     QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
     sidebar().activate(QStringLiteral("project-7"));
-    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(7));
+    QCOMPARE(window().navigation()->selectedProjectId(), std::optional<qint64>(7));
     QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
 
     // The page opened a chat of the project (or started one): the project is
     // no longer selected, so the next click opens the page again.
-    window().showChatsFromProject();
-    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
-    QCOMPARE(window().selectedProjectId(), std::nullopt);
+    window().navigation()->showChatsFromProject();
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Chats);
+    QCOMPARE(window().navigation()->selectedProjectId(), std::nullopt);
     sidebar().activate(QStringLiteral("project-7"));
-    QCOMPARE(window().selectedSection(), SidebarSection::Projects);
-    QCOMPARE(window().selectedProjectId(), std::optional<qint64>(7));
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Projects);
+    QCOMPARE(window().navigation()->selectedProjectId(), std::optional<qint64>(7));
     QVERIFY(f.row(QStringLiteral("project-7"))->expanded);
 
     // Expanded and selected: collapses and returns to the chats.
     sidebar().activate(QStringLiteral("project-7"));
     QVERIFY(!f.row(QStringLiteral("project-7"))->expanded);
-    QCOMPARE(window().selectedProjectId(), std::nullopt);
-    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+    QCOMPARE(window().navigation()->selectedProjectId(), std::nullopt);
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Chats);
 
     // "Новый чат" of a folder: a new chat in the project, in the chats section.
     sidebar().newItem(QStringLiteral("project-8"));
-    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Chats);
     QCOMPARE(chat().activeProjectId(), std::optional<qint64>(8));
   }
 
@@ -263,8 +263,8 @@ class SidebarTest : public QObject {
 
     // Open it: the project is remembered on the chat screen.
     sidebar().activate(key);
-    QCOMPARE(window().selectedSection(), SidebarSection::Chats);
-    QCOMPARE(window().selectedProjectId(), std::nullopt);
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Chats);
+    QCOMPARE(window().navigation()->selectedProjectId(), std::nullopt);
     QCOMPARE(chat().activeProjectId(), std::optional<qint64>(7));
     QVERIFY(spinUntil([&] { return chat().hasActiveChat() && f.row(key)->selected; }));
     QVERIFY(f.row(QStringLiteral("chat-%1").arg(id)));
@@ -310,7 +310,7 @@ class SidebarTest : public QObject {
     const QString inA2 = f.sessions->createSession(a.id).id;
     f.sessions->toggleFavorite(loose);
     f.sessions->toggleFavorite(inA1);
-    window().setSelectedSection(SidebarSection::Agent);
+    window().navigation()->setSelectedSection(SidebarSection::Agent);
     sidebar().activate(QStringLiteral("folder-") + a.id);
 
     // The favourite without a folder is listed twice; the favourite of a
@@ -342,10 +342,10 @@ class SidebarTest : public QObject {
     f.sessions->toggleFavorite(inA);
     f.sessions->setActiveSessionId(QString());
     f.window.agent->folder.reset();
-    window().setSelectedSection(SidebarSection::AgentSkills);
+    window().navigation()->setSelectedSection(SidebarSection::AgentSkills);
 
     sidebar().activate(QStringLiteral("pinned-session-") + inA);
-    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
     QCOMPARE(f.sessions->activeSessionId(), inA);
     QCOMPARE(f.window.agent->folder, std::optional<QString>(a.path));
     QVERIFY(f.row(QStringLiteral("pinned-session-") + inA)->selected);
@@ -360,16 +360,16 @@ class SidebarTest : public QObject {
 
     // A folder's new-session button: a session there, the folder not expanded.
     const AgentProject b = addFolder(QStringLiteral("B"));
-    window().setSelectedSection(SidebarSection::AgentSkills);
+    window().navigation()->setSelectedSection(SidebarSection::AgentSkills);
     sidebar().newItem(QStringLiteral("folder-") + b.id);
-    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
     QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(b.id));
     QCOMPARE(f.window.agent->folder, std::optional<QString>(b.path));
     QVERIFY(sidebar().expandedAgentProjectIds().isEmpty());
   }
 
   void folderPicker() {
-    window().setSelectedSection(SidebarSection::Agent);
+    window().navigation()->setSelectedSection(SidebarSection::Agent);
     // Cancelled: nothing changes.
     sidebar().openFolderPicker();
     QCOMPARE(f.picker.titles,
@@ -381,7 +381,7 @@ class SidebarTest : public QObject {
     const QString path = f.dir->path() + QStringLiteral("/work");
     QDir().mkpath(path);
     f.picker.answer = path;
-    window().setSelectedSection(SidebarSection::Chats);
+    window().navigation()->setSelectedSection(SidebarSection::Chats);
     sidebar().openFolderPicker();
     sidebar().openFolderPicker();
     QCOMPARE(f.folders->projects().size(), 2);
@@ -389,7 +389,7 @@ class SidebarTest : public QObject {
     QCOMPARE(second.path, path);
     QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(second.id));
     QVERIFY(sidebar().expandedAgentProjectIds().contains(second.id));
-    QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+    QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
     QCOMPARE(f.window.agent->folder, std::optional<QString>(path));
   }
 
@@ -406,9 +406,9 @@ class SidebarTest : public QObject {
     QFETCH(QString, sheet);
     const AgentProject a = addFolder(QStringLiteral("A"));
     if (sheet == QLatin1String("clone")) {
-      window().setSelectedSection(SidebarSection::Agent);  // where the folder rows are
+      window().navigation()->setSelectedSection(SidebarSection::Agent);  // where the folder rows are
       sidebar().cloneInto(QStringLiteral("folder-") + a.id);
-      window().setSelectedSection(SidebarSection::Chats);
+      window().navigation()->setSelectedSection(SidebarSection::Chats);
       QVERIFY(sidebar().showingCloneRepo());
       QVERIFY(sidebar().cloneSheet());
       QCOMPARE(sidebar().cloneSheet()->destinationPath(), a.path);  // prefilled with the folder
@@ -417,20 +417,20 @@ class SidebarTest : public QObject {
       QCOMPARE(f.folders->projects().size(), 1);  // the clone is not added
       QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(a.id));
       QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{a.id});
-      QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+      QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
       QCOMPARE(f.window.agent->folder, std::optional<QString>(cloned));  // the agent works in the clone
       QCOMPARE(sidebar().cloneDestination(), QString());
       // The sheet closes itself; a new one starts empty.
       sidebar().setShowingCloneRepo(false);
       QPointer<CloneRepoSheetModel> old = sidebar().cloneSheet();
-      window().setSelectedSection(SidebarSection::Agent);
+      window().navigation()->setSelectedSection(SidebarSection::Agent);
       sidebar().cloneInto(QStringLiteral("folder-") + a.id);
       QVERIFY(sidebar().cloneSheet() != old);
       QVERIFY(sidebar().cloneSheet()->repoUrl().isEmpty());
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QVERIFY(old.isNull());
     } else if (sheet == QLatin1String("import")) {
-      window().setSelectedSection(SidebarSection::Chats);
+      window().navigation()->setSelectedSection(SidebarSection::Chats);
       sidebar().importProject();
       QVERIFY(sidebar().showingImportProject());
       QVERIFY(sidebar().importSheet());
@@ -444,14 +444,14 @@ class SidebarTest : public QObject {
       QCOMPARE(added.path, a.path);
       QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(added.id));
       QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{added.id});
-      QCOMPARE(window().selectedSection(), SidebarSection::Agent);
+      QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
       QCOMPARE(f.window.agent->folder, std::optional<QString>(a.path));
     } else {
-      window().setSelectedSection(SidebarSection::Chats);
+      window().navigation()->setSelectedSection(SidebarSection::Chats);
       sidebar().createProject();
       QVERIFY(sidebar().showingCreateProject());
       sidebar().setShowingCreateProject(false);  // the sheet calls nothing back
-      QCOMPARE(window().selectedSection(), SidebarSection::Chats);
+      QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Chats);
       QVERIFY(f.sessions->sessions().isEmpty());
     }
   }
@@ -459,7 +459,7 @@ class SidebarTest : public QObject {
   // A clone that fails leaves everything as it was: git's words stay in the sheet.
   void failedCloneCallsNothingBack() {
     const AgentProject a = addFolder(QStringLiteral("A"));
-    window().setSelectedSection(SidebarSection::Agent);
+    window().navigation()->setSelectedSection(SidebarSection::Agent);
     sidebar().cloneInto(QStringLiteral("folder-") + a.id);
     CloneRepoSheetModel* form = sidebar().cloneSheet();
     QVERIFY(form);

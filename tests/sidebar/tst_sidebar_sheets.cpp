@@ -102,7 +102,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
       QVERIFY(spinUntil([&] { return row(QStringLiteral("header-projects")) != nullptr; }));
       click(findItem(row(QStringLiteral("header-projects")), QStringLiteral("createProjectButton")));
     } else {
-      f.controller->setSelectedSection(SidebarSection::Agent);
+      f.controller->navigation()->setSelectedSection(SidebarSection::Agent);
       if (sheetName == QLatin1String("importProjectSheet")) {
         QVERIFY(spinUntil([&] { return row(QStringLiteral("header-folders")) != nullptr; }));
         click(findItem(row(QStringLiteral("header-folders")), QStringLiteral("importProjectButton")));
@@ -136,7 +136,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     QVERIFY(f.start());
     const AgentProject folder = addFolder(QStringLiteral("zorva-site"));
     open();
-    f.controller->setSelectedSection(SidebarSection::Agent);
+    f.controller->navigation()->setSelectedSection(SidebarSection::Agent);
     const QString key = QStringLiteral("folder-") + folder.id;
     QVERIFY(spinUntil([&] { return row(key) != nullptr; }));
     QTest::mouseMove(window, QPoint(1100, 700));
@@ -185,7 +185,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     config.write("Host work\n  HostName srv1.example.org\nHost pi\n  HostName 192.168.1.20\n");
     config.close();
     open();
-    f.controller->setSelectedSection(SidebarSection::Agent);
+    f.controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return row(QStringLiteral("header-folders")) != nullptr; }));
     QTest::mouseMove(window, QPoint(1100, 700));
     QVERIFY(tabUntil([&] { return focusName() == QStringLiteral("importProjectButton"); }));
@@ -281,7 +281,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     }
     const AgentProject folder = addFolder(QStringLiteral("zorva-site"));
     open(size);
-    f.controller->setSelectedSection(SidebarSection::Agent);
+    f.controller->navigation()->setSelectedSection(SidebarSection::Agent);
     if (sheetName == QLatin1String("cloneRepoSheet")) {
       f.sidebar->cloneInto(QStringLiteral("folder-") + folder.id);
       QVERIFY(spinUntil([&] { return isOpen(sheetName); }));

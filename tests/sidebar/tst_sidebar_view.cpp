@@ -62,9 +62,9 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     QVERIFY(!item(QStringLiteral("updateButton"))->isVisible());
 
     click(row(QStringLiteral("nav-media")));
-    QCOMPARE(f.controller->selectedSection(), SidebarSection::Media);
+    QCOMPARE(f.controller->navigation()->selectedSection(), SidebarSection::Media);
     click(row(QStringLiteral("project-7")));
-    QCOMPARE(f.controller->selectedSection(), SidebarSection::Projects);
+    QCOMPARE(f.controller->navigation()->selectedSection(), SidebarSection::Projects);
     QVERIFY(spinUntil([&] { return f.sidebar->rows()->find(QStringLiteral("project-7-chat-1003")) != nullptr; }));
 
     // A right click opens the row's menu; its entry acts on the row.
@@ -76,7 +76,7 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     QVERIFY(spinUntil([&] { return engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("sidebarMenu"))->property("opened").toBool(); }));
     QTest::keyClick(window, Qt::Key_Escape);
     click(row(key));
-    QCOMPARE(f.controller->selectedSection(), SidebarSection::Chats);
+    QCOMPARE(f.controller->navigation()->selectedSection(), SidebarSection::Chats);
     QVERIFY(spinUntil([&] { return f.sidebar->rows()->find(key)->selected; }));
   }
 
@@ -151,10 +151,10 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     // Tab reaches the rows; Return runs a row.
     QVERIFY(tabTo(QStringLiteral("nav-media")));
     QTest::keyClick(window, Qt::Key_Return);
-    QCOMPARE(f.controller->selectedSection(), SidebarSection::Media);
+    QCOMPARE(f.controller->navigation()->selectedSection(), SidebarSection::Media);
     QVERIFY(tabTo(key));
     QTest::keyClick(window, Qt::Key_Return);
-    QCOMPARE(f.controller->selectedSection(), SidebarSection::Chats);
+    QCOMPARE(f.controller->navigation()->selectedSection(), SidebarSection::Chats);
 
     // The menu key opens the menu; rename by keyboard: type, Return saves.
     QObject* menu = engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("sidebarMenu"));
@@ -203,7 +203,7 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     open(size);
     QVERIFY(spinUntil([&] { return row(QStringLiteral("project-7")) != nullptr; }));
     if (agent) {
-      f.controller->setSelectedSection(SidebarSection::Agent);
+      f.controller->navigation()->setSelectedSection(SidebarSection::Agent);
       f.sidebar->activate(QStringLiteral("folder-") + f.folders->projects().first().id);
     } else {
       f.sidebar->activate(QStringLiteral("project-7"));
