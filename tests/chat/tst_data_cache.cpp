@@ -263,6 +263,7 @@ class DataCacheTest : public QObject {
     setOrganization(QStringLiteral("org-2"));
     defaults->set(QStringLiteral("lastSelectedModel"), QStringLiteral("gpt-4o"));
     cache->clearAll();
+    QVERIFY(cache->flushWrites());  // messages are cleared behind, after any write handed over before
     QVERIFY(database->keys(QStringLiteral("cached_")).isEmpty());
     QCOMPARE(defaults->string(QStringLiteral("currentOrganizationId")), QStringLiteral("org-2"));
     QCOMPARE(defaults->string(QStringLiteral("lastSelectedModel")), QStringLiteral("gpt-4o"));
