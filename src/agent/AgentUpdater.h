@@ -1,6 +1,7 @@
 #pragma once
 
 #include "json/Json.h"
+#include "platform/CodedError.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -38,21 +39,12 @@ struct AgentVersionInfo {
 
 // A failure of the updater's own: `code` is 0 for a bad address, curl's exit
 // status for a failed download, 1 for a failed unpacking.
-class AgentUpdaterError : public std::exception {
+class AgentUpdaterError : public CodedError {
  public:
   static constexpr int busy = 2;
   static constexpr int digestMismatch = 3;
 
-  AgentUpdaterError(int code, QString description)
-      : code_(code), description_(std::move(description)), what_(description_.toStdString()) {}
-  int code() const { return code_; }
-  const QString& description() const { return description_; }
-  const char* what() const noexcept override { return what_.c_str(); }
-
- private:
-  int code_;
-  QString description_;
-  std::string what_;
+  using CodedError::CodedError;
 };
 
 // Keeps the agent runtime bundle in the agent folder current: asks the

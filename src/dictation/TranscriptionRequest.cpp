@@ -19,9 +19,6 @@ constexpr qint64 maxRecordingBytes = 16 * 1024 * 1024;
 constexpr qint64 maxReplyBytes = 4 * 1024 * 1024;
 }  // namespace
 
-TranscriptionError::TranscriptionError(int code, QString description)
-    : code_(code), description_(std::move(description)), what_(description_.toStdString()) {}
-
 QByteArray transcriptionBody(const QByteArray& boundary, const QByteArray& wav) {
   QByteArray body;
   body.reserve(wav.size() + 200);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CodedError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,22 +18,14 @@ class APIClient;
 // A failed transcription: `code` is the HTTP status of an unsuccessful reply
 // (0 when the reply was not HTTP), the transport's code (−1009 offline,
 // −1004 host unreachable, −1001 time-out) or a file or decoding failure's own.
-class TranscriptionError : public std::exception {
+class TranscriptionError : public CodedError {
  public:
   // Codes of the failures that are neither HTTP nor transport.
   static constexpr int unreadableFile = 260;
   static constexpr int undecodableReply = 4864;
   static constexpr int unsafeAddress = -1000;
 
-  TranscriptionError(int code, QString description);
-  int code() const { return code_; }
-  const QString& description() const { return description_; }
-  const char* what() const noexcept override { return what_.c_str(); }
-
- private:
-  int code_;
-  QString description_;
-  std::string what_;
+  using CodedError::CodedError;
 };
 
 // The multipart body of one upload: the recording as the one part "file".
