@@ -11,6 +11,7 @@
 #include "dictation/DictationService.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
+#include "platform/QtTranslations.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 
 #include <QGuiApplication>
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("zorva"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zorva"));
   QGuiApplication::setDesktopFileName(QStringLiteral("zorva"));
+  zorva::installQtTranslations(app);
 
   // One running copy: a second start hands its arguments over and ends.
   zorva::SingleInstance instance;

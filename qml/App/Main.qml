@@ -28,11 +28,15 @@ ApplicationWindow {
     palette.buttonText: ZorvaColor.textPrimary
     palette.base: ZorvaColor.background
     palette.text: ZorvaColor.textPrimary
-    palette.mid: ZorvaColor.hoverFill
-    palette.midlight: ZorvaColor.hoverFill
-    palette.light: ZorvaColor.hoverFill
+    // Opaque, as the hover fill looks over the background: Qt's own file
+    // dialog blends these into its current row and drops their transparency,
+    // which drew that row black on black (white on white when dark).
+    readonly property color hoverOpaque: Qt.tint(ZorvaColor.background, ZorvaColor.hoverFill)
+    palette.mid: hoverOpaque
+    palette.midlight: hoverOpaque
+    palette.light: hoverOpaque
     palette.dark: ZorvaColor.border
-    palette.highlight: ZorvaColor.hoverFill
+    palette.highlight: hoverOpaque
     palette.highlightedText: ZorvaColor.textPrimary
 
     menuBar: AppMenuBar { shell: window.shell }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Dialogs
+import Zorva.Ui
 
 // The system's file dialog for attachments: several files at once, any
 // ordinary file (images, PDF and text offered first).
@@ -13,10 +13,9 @@ Item {
 
     function open() { dialog.open() }
 
-    FileDialog {
+    OpenFilesDialog {
         id: dialog
         title: root.title
-        fileMode: FileDialog.OpenFiles
         nameFilters: root.imagesOnly
             ? ["Изображения (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp *.tiff)"]
             : ["Все файлы (*)", "Изображения (*.png *.jpg *.jpeg *.gif *.webp *.heic)",

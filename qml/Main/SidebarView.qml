@@ -259,7 +259,12 @@ Item {
     // ---- the folder picker of the app ----
     FolderDialog {
         id: folderDialog
-        onAccepted: root.sidebar.folderPicker.finish(selectedFolder)
+        currentFolder: FileDialogPlaces.startFolder
+        rejectLabel: "Отменить"
+        onAccepted: {
+            FileDialogPlaces.remember(selectedFolder, true)
+            root.sidebar.folderPicker.finish(selectedFolder)
+        }
         onRejected: root.sidebar.folderPicker.finish("")
     }
     Connections {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Zorva.Ui
 import Zorva.Media
 
@@ -96,16 +95,17 @@ Item {
         objectName: "contextMenu"
         MenuItem { text: "Копировать"; icon.name: "doc.on.doc"; enabled: image.hasImage; onTriggered: actions.copyImage(image.largestImage()) }
         MenuItem { text: "Сохранить в Загрузки"; enabled: image.hasImage; onTriggered: actions.saveImageToDownloads(image.largestImage(), root.url) }
-        MenuItem { text: "Сохранить как..."; enabled: image.hasImage; onTriggered: saveDialog.open() }
+        MenuItem { text: "Сохранить как..."; enabled: image.hasImage; onTriggered: saveDialog.present() }
         MenuSeparator { }
         MenuItem { text: "Изменить"; enabled: image.hasImage && root.viewModel !== null; onTriggered: MediaActions.edit(root.viewModel, root.url, false) }
         MenuItem { text: "Анимировать"; enabled: image.hasImage && root.viewModel !== null; onTriggered: MediaActions.edit(root.viewModel, root.url, true) }
     }
-    FileDialog {
+    SaveFileDialog {
         id: saveDialog
-        fileMode: FileDialog.SaveFile
+        title: "Сохранить изображение"
+        suggestedName: "image.png"
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        onAccepted: actions.saveImageAs(image.largestImage(), decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
+        onSaved: (path) => actions.saveImageAs(image.largestImage(), path)
     }
     SaveToast { id: toast; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 12 }
 }

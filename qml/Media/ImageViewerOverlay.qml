@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtMultimedia
 import Zorva.Ui
@@ -209,7 +208,7 @@ FocusScope {
                 BarDivider { visible: !viewer.isVideo }
                 ViewerActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }
                 BarDivider { visible: !viewer.isVideo }
-                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: viewer.isVideo ? videoDialog.open() : imageDialog.open() }
+                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: viewer.isVideo ? videoDialog.present() : imageDialog.present() }
                 BarDivider { }
                 ViewerActionButton {
                     objectName: "copyButton"
@@ -231,17 +230,21 @@ FocusScope {
         success: controller.showSaveSuccess
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: imageDialog
-        fileMode: FileDialog.SaveFile
+        objectName: "imageSaveDialog"
+        title: "Сохранить изображение"
+        suggestedName: "image.png"
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        onAccepted: controller.saveImageTo(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
+        onSaved: (path) => controller.saveImageTo(path)
     }
-    FileDialog {
+    SaveFileDialog {
         id: videoDialog
-        fileMode: FileDialog.SaveFile
+        objectName: "videoSaveDialog"
+        title: "Сохранить видео"
+        suggestedName: FileDialogPlaces.nameFromLink(viewer.url, "video.mp4")
         nameFilters: ["MPEG-4 (*.mp4)", "Видео (*.mp4 *.mov *.m4v *.webm)"]
-        onAccepted: controller.saveVideoTo(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
+        onSaved: (path) => controller.saveVideoTo(path)
     }
 
     component BarDivider: Rectangle { width: 1; height: 16; color: Qt.rgba(1, 1, 1, 0.3); anchors.verticalCenter: parent ? parent.verticalCenter : undefined }

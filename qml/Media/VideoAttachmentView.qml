@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Zorva.Ui
 import Zorva.Media
 
@@ -59,13 +58,14 @@ Item {
         onOpened: MenuTracking.menuOpened(menu)
         onClosed: MenuTracking.menuClosed(menu)
         MenuItem { text: "Сохранить в Загрузки"; onTriggered: actions.saveVideoToDownloads(root.url, root.isLocalFile) }
-        MenuItem { text: "Сохранить как..."; onTriggered: dialog.open() }
+        MenuItem { text: "Сохранить как..."; onTriggered: dialog.present() }
         MenuItem { text: "Копировать ссылку"; onTriggered: actions.copyLink(root.url) }
     }
-    FileDialog {
+    SaveFileDialog {
         id: dialog
-        fileMode: FileDialog.SaveFile
-        onAccepted: actions.saveVideoAs(root.url, decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")), root.isLocalFile)
+        title: "Сохранить видео"
+        suggestedName: FileDialogPlaces.nameFromLink(root.url, "video.mp4")
+        onSaved: (path) => actions.saveVideoAs(root.url, path, root.isLocalFile)
     }
     SaveToast { id: toast; anchors.bottom: frame.bottom; anchors.horizontalCenter: frame.horizontalCenter; anchors.bottomMargin: 12 }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.Projects
@@ -154,10 +153,9 @@ Rectangle {
         }
     }
 
-    FileDialog {
+    OpenFilesDialog {
         id: filePicker
         title: "Добавить файлы"
-        fileMode: FileDialog.OpenFiles
         nameFilters: ["Документы и изображения (*.pdf *.txt *.md *.json *.csv *.png *.jpg *.jpeg *.gif *.doc *.docx)", "Все файлы (*)"]
         onAccepted: controller.uploadPickedFiles(selectedFiles)
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.Projects
@@ -192,10 +191,9 @@ ZorvaSheet {
             }
         }
 
-        FileDialog {
+        OpenFilesDialog {
             id: picker
             title: "Добавить файлы"
-            fileMode: FileDialog.OpenFiles
             nameFilters: ["Документы и изображения (*.pdf *.txt *.png *.jpg *.jpeg *.gif)", "Все файлы (*)"]
             onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QThreadPool>
+
 // One window's agent view model over real services in a fresh home: the
 // stand-in runtime as the installed bundle, the proxy credentials in a private
 // Secret Service, real session and folder stores, and a provisioning step the
@@ -99,6 +101,9 @@ struct AgentViewModelFixture {
   ~AgentViewModelFixture() {
     vm.reset();
     gateway.reset();
+    // A run's checks may still be reading the credentials on the pool: they
+    // must end before the credentials and their settings go.
+    QThreadPool::globalInstance()->waitForDone();
     clearProxyCredentials();
   }
 

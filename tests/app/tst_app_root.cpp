@@ -22,8 +22,11 @@
 #include "projectsviewmodel/ProjectsViewModel.h"
 #include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
+#include "platform/FileDialogPlaces.h"
+#include "platform/QtTranslations.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -32,6 +35,8 @@
 #include <QDBusAbstractAdaptor>
 #include <QGuiApplication>
 #include <QLocalSocket>
+#include <QQmlComponent>
+#include <QTemporaryDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -82,6 +87,22 @@ QObject* findObject(QObject* root, const QString& name) {
   for (QObject* child : root->children())
     if (QObject* found = findObject(child, name)) return found;
   return nullptr;
+}
+
+// Every item under `root` whose class inherits `className`.
+void collect(QQuickItem* root, const char* className, QList<QQuickItem*>& out) {
+  if (root->inherits(className)) out << root;
+  for (QQuickItem* child : root->childItems()) collect(child, className, out);
+}
+
+// WCAG's contrast of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 }  // namespace
@@ -530,6 +551,79 @@ class AppRootTest : public QObject {
     QKeyEvent release(QEvent::KeyRelease, 0x426, Qt::ControlModifier, 25, 0, 0, QStringLiteral("ц"));
     QCoreApplication::sendEvent(settings, &release);
     QVERIFY(test::spinUntil([&] { return !settings->isVisible(); }));
+  }
+
+
+  // Where the desktop offers no file dialog of its own, Qt's draws in the
+  // main window: in Russian, opening in the folder last used with the
+  // proposed name, and its current row readable in both themes.
+  void saveDialogInTheWindow_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void saveDialogInTheWindow() {
+    QFETCH(bool, dark);
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    QTemporaryDir folder;
+    QFile one(folder.filePath(QStringLiteral("снимок.png")));
+    QVERIFY(one.open(QIODevice::WriteOnly));
+    one.close();
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(one.fileName()));
+    installQtTranslations(*QCoreApplication::instance());
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(activate(window));
+    signIn(*f.shell);
+    QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
+    QQmlComponent component(&engine);
+    component.setData(R"qml(import Zorva.Ui
+SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изображение"; nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"] })qml",
+                      QUrl(QStringLiteral("qrc:/test/SaveDialog.qml")));
+    std::unique_ptr<QObject> dialog(component.beginCreate(engine.rootContext()));
+    QVERIFY2(dialog, qPrintable(component.errorString()));
+    dialog->setParent(window);
+    dialog->setProperty("parentWindow", QVariant::fromValue<QObject*>(window));
+    component.completeCreate();
+    QMetaObject::invokeMethod(dialog.get(), "present");
+
+    QQuickItem* nameField = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      nameField = qobject_cast<QQuickItem*>(findObject(window->contentItem(), QStringLiteral("fileNameTextField")));
+      return nameField && nameField->isVisible();
+    }));
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("image.png"));
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+    QList<QQuickItem*> labels;
+    collect(window->contentItem(), "QQuickText", labels);
+    QStringList texts;
+    for (QQuickItem* label : labels)
+      if (label->isVisible()) texts << label->property("text").toString();
+    for (const char* wanted : {"Сохранить изображение", "Имя файла", "Тип файла", "Сохранить", "Отменить"})
+      QVERIFY2(texts.contains(QString::fromUtf8(wanted)), wanted);
+    QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR),
+                                 dark ? QStringLiteral("save-dialog-dark") : QStringLiteral("save-dialog-light")));
+
+    // Qt's dialog draws its current row in the window's highlight, blended
+    // with its light colour and their transparency dropped: both must be
+    // opaque and carry the highlighted text readably.
+    auto* palette = qvariant_cast<QObject*>(window->property("palette"));
+    QVERIFY(palette);
+    const QColor ink = palette->property("highlightedText").value<QColor>();
+    for (const char* role : {"highlight", "light", "midlight", "mid"}) {
+      const QColor fill = palette->property(role).value<QColor>();
+      QVERIFY2(fill.alpha() == 255, role);
+      QVERIFY2(contrast(ink, fill) >= 4.5, qPrintable(QString::fromLatin1(role) + u' ' + ink.name() + u' ' + fill.name()));
+    }
+    QVERIFY(contrast(palette->property("text").value<QColor>(), palette->property("base").value<QColor>()) >= 4.5);
+
+    QMetaObject::invokeMethod(dialog.get(), "close");
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    f.shell->auth()->logout();
   }
 
   // The window's title names the open chat only while the chat is shown, and

@@ -1,10 +1,15 @@
+#include "platform/FileDialogPlaces.h"
 #include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
+#include "platform/QtTranslations.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace zorva;
@@ -126,6 +131,98 @@ class PlatformTest : public QObject {
     QVERIFY(!UserDefaults::suite(QStringLiteral("broken.suite")));
     QVERIFY(!UserDefaults::suite(QStringLiteral("../escape")));
     QVERIFY(UserDefaults::suite(QStringLiteral("group.com.zorvanet.app")));
+  }
+
+  // What a save dialog returns becomes the path written: the chosen filter's
+  // extension is added to a name typed without one of its own.
+  void savedPathTakesTheFiltersExtension_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QString>("path");
+    const QStringList images{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    QTest::newRow("typed without one") << "/home/a/photo" << images << "/home/a/photo.png";
+    QTest::newRow("has the filter's") << "/home/a/photo.jpeg" << images << "/home/a/photo.jpeg";
+    QTest::newRow("in capitals") << "/home/a/PHOTO.JPG" << images << "/home/a/PHOTO.JPG";
+    QTest::newRow("another type's") << "/home/a/photo.gif" << images << "/home/a/photo.gif.png";
+    QTest::newRow("dots in the name") << "/home/a/v1.2 report" << images << "/home/a/v1.2 report.png";
+    QTest::newRow("only the extension") << "/home/a/.png" << images << "/home/a/.png.png";
+    QTest::newRow("with dots given") << "/home/a/clip" << QStringList{QStringLiteral(".mp4")} << "/home/a/clip.mp4";
+    QTest::newRow("any file") << "/home/a/notes" << QStringList{QStringLiteral("*")} << "/home/a/notes";
+    QTest::newRow("no filter") << "/home/a/notes" << QStringList{} << "/home/a/notes";
+    QTest::newRow("Cyrillic") << "/home/a/Снимок" << images << "/home/a/Снимок.png";
+  }
+  void savedPathTakesTheFiltersExtension() {
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, path);
+    UserDefaults d(UserDefaults::storeDirectory() + QStringLiteral("/dialogs.conf"));
+    FileDialogPlaces places(d);
+    QCOMPARE(places.savePath(QUrl::fromLocalFile(chosen), extensions), path);
+    QCOMPARE(places.savePath(QUrl(QStringLiteral("https://example.com/x.png")), extensions), QString());
+  }
+
+  // A dialog opens in the home folder, then in the folder last chosen from
+  // while it exists, also after a restart; a save proposes its name there.
+  void dialogsOpenWhereTheLastChoiceWas() {
+    QTemporaryDir dir;
+    const QString conf = UserDefaults::storeDirectory() + QStringLiteral("/places.conf");
+    QFile::remove(conf);
+    const QString home = QUrl::fromLocalFile(QDir::homePath()).toString();
+    {
+      UserDefaults d(conf);
+      FileDialogPlaces places(d);
+      QCOMPARE(places.startFolder().toString(), home);
+      QSignalSpy changed(&places, &FileDialogPlaces::startFolderChanged);
+      QVERIFY(!places.savePath(QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png"))), {}).isEmpty());
+      QCOMPARE(changed.size(), 1);
+      QCOMPARE(places.startFolder(), QUrl::fromLocalFile(dir.path()));
+      QCOMPARE(places.suggestedFile(QStringLiteral("image.png")), QUrl::fromLocalFile(dir.filePath(QStringLiteral("image.png"))));
+      places.remember(QUrl::fromLocalFile(dir.filePath(QStringLiteral("b.txt"))));
+      QCOMPARE(changed.size(), 1);  // the same folder again
+      QDir(dir.path()).mkdir(QStringLiteral("sub"));
+      places.remember(QUrl::fromLocalFile(dir.filePath(QStringLiteral("sub"))), true);
+      QCOMPARE(places.startFolder(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("sub"))));
+    }
+    UserDefaults reread(conf);
+    FileDialogPlaces again(reread);
+    QCOMPARE(again.startFolder(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("sub"))));
+    dir.remove();
+    QCOMPARE(again.startFolder().toString(), home);
+  }
+
+  void nameFromALink_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "https://cdn.example.com/v/clip.mp4?sig=1" << "clip.mp4";
+    QTest::newRow("escaped") << "https://example.com/%D0%B2%D0%B8%D0%B4%D0%B5%D0%BE%20.mp4" << "видео .mp4";
+    QTest::newRow("escaped slash") << "https://example.com/a%2F..%2Fb.mp4" << "a/../b.mp4";
+    QTest::newRow("no file") << "https://example.com/" << "video.mp4";
+    QTest::newRow("hidden name") << "https://example.com/.bashrc" << "video.mp4";
+    QTest::newRow("local") << "file:///tmp/Запись.mov" << "Запись.mov";
+  }
+  void nameFromALink() {
+    QFETCH(QString, link);
+    QFETCH(QString, name);
+    const QString made = FileDialogPlaces::nameFromLink(QUrl(link), QStringLiteral("video.mp4"));
+    if (name.contains(u'/')) {
+      // A decoded "/" never reaches a name: it would point elsewhere.
+      QVERIFY(!made.contains(u'/'));
+      QVERIFY(!made.isEmpty());
+    } else {
+      QCOMPARE(made, name);
+    }
+  }
+
+  // Qt's own dialog labels come out in Russian.
+  void qtTextsInRussian() {
+    installQtTranslations(*QCoreApplication::instance());
+    QCOMPARE(QCoreApplication::translate("FileDialog", "File name"), QStringLiteral("Имя файла"));
+    QCOMPARE(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("Тип файла"));
+    QCOMPARE(QCoreApplication::translate("Other", "File name"), QStringLiteral("File name"));
+    // Qt's stock buttons, where Qt's translations are installed.
+    const QString save = QCoreApplication::translate("QPlatformTheme", "Save");
+    if (save == QLatin1String("Save")) QSKIP("Qt's Russian translations are not installed");
+    QCOMPARE(save, QStringLiteral("Сохранить"));
   }
 
   void notificationsReachTheObserversThread() {

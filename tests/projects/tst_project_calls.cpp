@@ -27,8 +27,9 @@ class ProjectCallsTest : public QObject {
     file.write(bytes);
     return path;
   }
+  // A 12 MB upload in a debug build on a loaded machine can pass the usual 15 s.
   QString uploadBytes(const QByteArray& bytes, const QString& name, const QString& type) {
-    return test::wait(projectcalls::uploadFileToStorage(*f.client, fileWith(bytes), name, type));
+    return test::wait(projectcalls::uploadFileToStorage(*f.client, fileWith(bytes), name, type), 60000);
   }
 
  private Q_SLOTS:

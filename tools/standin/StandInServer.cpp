@@ -212,7 +212,10 @@ void StandInServer::onReadyRead(QTcpSocket* socket) {
   // A later request waits, unread, until the delayed answer before it is out.
   if (socket->property("zorvaDelayed").toBool()) return;
   for (;;) {
-    const QByteArray available = socket->peek(socket->bytesAvailable());
+    // Only the head is looked at: peeking a whole large body on every chunk
+    // made a big upload cost the square of its size.
+    constexpr qint64 headLimit = 1024 * 1024;
+    const QByteArray available = socket->peek(qMin(socket->bytesAvailable(), headLimit));
     const auto head = parseHead(available);
     if (!head) return;
 
@@ -236,7 +239,7 @@ void StandInServer::onReadyRead(QTcpSocket* socket) {
       return;
     }
 
-    if (available.size() < head->headLength + head->contentLength) return;
+    if (socket->bytesAvailable() < head->headLength + head->contentLength) return;
     socket->read(head->headLength);
     RecordedRequest request = head->request;
     request.body = socket->read(head->contentLength);

@@ -1,0 +1,78 @@
+#include "FileDialogPlaces.h"
+
+#include "platform/FileNames.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zorva {
+
+namespace {
+
+const QString folderKey = QStringLiteral("fileDialogFolder");
+
+}  // namespace
+
+FileDialogPlaces& FileDialogPlaces::shared() {
+  static FileDialogPlaces places(UserDefaults::standard());
+  return places;
+}
+
+FileDialogPlaces::FileDialogPlaces(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
+
+QUrl FileDialogPlaces::startFolder() const {
+  // One look at one folder, when a dialog opens: the dialog itself then
+  // lists it.
+  const QString kept = defaults_.string(folderKey).value_or(QString());
+  if (!kept.isEmpty() && QFileInfo(kept).isDir()) return QUrl::fromLocalFile(kept);
+  return QUrl::fromLocalFile(QDir::homePath());
+}
+
+QUrl FileDialogPlaces::suggestedFile(const QString& name) const {
+  const QString folder = startFolder().toLocalFile();
+  if (name.isEmpty()) return QUrl::fromLocalFile(folder);
+  return QUrl::fromLocalFile(QDir(folder).filePath(name));
+}
+
+QString FileDialogPlaces::nameFromLink(const QUrl& link, const QString& fallback) {
+  // fileName() decodes the percent-escapes; a decoded "/" cannot be in it.
+  QString name = link.fileName(QUrl::FullyDecoded).trimmed();
+  name.remove(QChar(u'\0'));
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(u'.'))
+    return fallback;
+  return filenames::fittedName(name, filenames::maxNameBytes);
+}
+
+QString FileDialogPlaces::savePath(const QUrl& chosen, const QStringList& extensions) {
+  if (!chosen.isLocalFile()) return {};
+  QString path = chosen.toLocalFile();
+  const QFileInfo info(path);
+  if (info.fileName().isEmpty()) return {};
+  rememberFolder(info.absolutePath());
+  QStringList own;
+  for (const QString& extension : extensions) {
+    const QString bare = extension.startsWith(u'.') ? extension.mid(1) : extension;
+    if (bare.isEmpty() || bare.contains(u'*') || bare.contains(u'?')) return path;
+    own << bare.toLower();
+  }
+  if (own.isEmpty()) return path;
+  const QString name = info.fileName().toLower();
+  for (const QString& extension : own)
+    if (name.endsWith(u'.' + extension) && name.size() > extension.size() + 1) return path;
+  return path + u'.' + own.first();
+}
+
+void FileDialogPlaces::remember(const QUrl& chosen, bool isFolder) {
+  if (!chosen.isLocalFile()) return;
+  const QFileInfo info(chosen.toLocalFile());
+  rememberFolder(isFolder ? info.absoluteFilePath() : info.absolutePath());
+}
+
+void FileDialogPlaces::rememberFolder(const QString& folder) {
+  if (folder.isEmpty() || defaults_.string(folderKey).value_or(QString()) == folder) return;
+  defaults_.set(folderKey, folder);
+  emit startFolderChanged();
+}
+
+}  // namespace zorva
