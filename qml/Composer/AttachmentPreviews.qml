@@ -25,16 +25,17 @@ ColumnLayout {
         Layout.rightMargin: 12
         implicitWidth: 60 + 4
         implicitHeight: 60 + 4
+        // The cross sits on the thumbnail's top-trailing corner, 4 right and
+        // 4 up of it: the item is that much larger than the thumbnail.
         CachedImageThumbnail {
-            x: 0
-            y: 4
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
             url: root.editImage
         }
         ThumbnailCloseButton {
             objectName: "editImageRemove"
-            // The thumbnail's top-trailing corner, 4 right and 4 up.
-            x: 60 - width + 4
-            y: 0
+            anchors.right: parent.right
+            anchors.top: parent.top
             onClicked: root.composer.removeEditImage()
         }
     }
@@ -71,22 +72,24 @@ ColumnLayout {
             sourceComponent: entry.isImage ? imageItem : fileItem
             Component {
                 id: imageItem
+                // The cross sits 6 right and 6 up of the thumbnail's
+                // top-trailing corner, below the row's top gap.
                 Item {
                     objectName: "imageAttachment"
                     implicitWidth: 60 + 6
                     implicitHeight: 60 + 6 + 8
                     ThumbnailView {
-                        x: 0
-                        y: 6 + 8
+                        anchors.left: parent.left
+                        anchors.bottom: parent.bottom
                         width: 60
                         height: 60
                         localURL: entry.localURL
                     }
                     ThumbnailCloseButton {
                         objectName: "imageAttachmentRemove"
-                        // 6 right and 6 up of the corner.
-                        x: 60 - width + 6
-                        y: 8
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.topMargin: ZorvaMetrics.spacingM
                         onClicked: root.composer.removeAttachment(entry.attachmentId)
                     }
                 }

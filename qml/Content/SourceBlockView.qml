@@ -11,9 +11,11 @@ Item {
 
     Rectangle {
         id: box
-        y: root.verticalPadding
-        width: root.width
-        height: sourceText.height + 24
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.topMargin: root.verticalPadding
+        implicitHeight: sourceText.implicitHeight + 2 * ZorvaMetrics.spacingL
         radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.6)
         border.width: 1
@@ -22,9 +24,8 @@ Item {
         TextEdit {
             id: sourceText
             objectName: "sourceText"
-            x: 12
-            y: 12
-            width: parent.width - 24
+            anchors.fill: parent
+            anchors.margins: ZorvaMetrics.spacingL
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtMultimedia
 import Zorva.Ui
 import Zorva.Media
@@ -69,13 +70,13 @@ FocusScope {
             radius: ZorvaMetrics.radiusM
             color: Qt.rgba(0, 0, 0, 0.45)
             visible: viewer.isVideo && !playback.failed
-            Row {
+            RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 8; anchors.rightMargin: 12
+                anchors.leftMargin: ZorvaMetrics.spacingM; anchors.rightMargin: ZorvaMetrics.spacingL
                 spacing: ZorvaMetrics.spacingML
                 Item {
                     objectName: "playButton"
-                    width: 32; height: parent.height
+                    Layout.preferredWidth: 32; Layout.fillHeight: true
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: playback.playing ? "Пауза" : "Воспроизвести"
@@ -88,10 +89,9 @@ FocusScope {
                 Item {
                     id: track
                     objectName: "timelineTrack"
-                    width: parent.width - 32 - timeLabel.width - 20
-                    height: parent.height
+                    Layout.fillWidth: true; Layout.fillHeight: true
                     readonly property real played: playback.duration > 0 ? Math.min(1, playback.position / playback.duration) : 0
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 4; radius: ZorvaMetrics.radiusXXS; color: Qt.rgba(1, 1, 1, 0.2) }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.right: parent.right; height: 4; radius: ZorvaMetrics.radiusXXS; color: Qt.rgba(1, 1, 1, 0.2) }
                     Rectangle {
                         objectName: "timelineReceived"
                         anchors.verticalCenter: parent.verticalCenter
@@ -115,9 +115,7 @@ FocusScope {
                     }
                 }
                 ZorvaText {
-                    id: timeLabel
                     objectName: "timelineTime"
-                    anchors.verticalCenter: parent.verticalCenter
                     text: playback.timeText
                     style: ZorvaFont.caption1
                     color: Qt.rgba(1, 1, 1, 0.85)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.Transcript
 
@@ -25,7 +26,7 @@ Item {
     Column {
         id: column
         width: parent.width
-        spacing: row.isUser ? 8 : 12
+        spacing: row.isUser ? ZorvaMetrics.spacingM : ZorvaMetrics.spacingL
 
         Repeater {
             model: row.parts
@@ -37,18 +38,19 @@ Item {
             }
         }
 
-        Item {
+        // The bubble hugs its text and keeps to the right, as wide as the
+        // column at most.
+        RowLayout {
             objectName: "userBubble"
             visible: row.isUser && row.text.length > 0
-            width: column.width
-            height: visible ? bubble.height : 0
-
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
             // By keyboard the bubble takes the focus (Tab); Return, Space or
             // the menu key open its actions, Escape closes them.
             Rectangle {
                 id: bubble
                 objectName: "bubble"
-                anchors.right: parent.right
                 activeFocusOnTab: row.isUser
                 readonly property bool visualFocus: activeFocus
                 Accessible.role: Accessible.Button
@@ -64,8 +66,13 @@ Item {
                     bubbleMenu.currentIndex = 0
                 }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusBubble }
-                width: Math.min(parent.width, bubbleText.implicitWidth + 28)
-                height: bubbleText.height + 20
+                // The text's own inset: wider than it is high, off the spacing scale.
+                readonly property real horizontalPadding: 14
+                implicitWidth: bubbleText.implicitWidth + 2 * horizontalPadding
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.alignment: Qt.AlignRight | Qt.AlignTop
+                implicitHeight: bubbleText.height + 2 * ZorvaMetrics.spacingML
                 radius: ZorvaMetrics.radiusBubble
                 color: Qt.alpha(ZorvaColor.surface, 0.8)
                 border.width: 0.5
@@ -73,9 +80,12 @@ Item {
 
                 ZorvaText {
                     id: bubbleText
-                    x: 14
-                    y: 10
-                    width: parent.width - 28
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.leftMargin: bubble.horizontalPadding
+                    anchors.rightMargin: bubble.horizontalPadding
+                    anchors.topMargin: ZorvaMetrics.spacingML
                     // An answer has no bubble: its streamed text must not be
                     // laid out again here on every beat.
                     text: row.isUser ? row.text : ""

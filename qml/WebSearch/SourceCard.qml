@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Zorva.Ui
 
 // A page found, in the answer tab's strip: favicon, site and title.
@@ -16,21 +17,19 @@ PlainButton {
         radius: ZorvaMetrics.radiusL
         color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.9 : 0.6)
     }
-    contentItem: Column {
+    contentItem: ColumnLayout {
         spacing: ZorvaMetrics.spacingXS
-        Row {
+        RowLayout {
+            Layout.fillWidth: true
             spacing: ZorvaMetrics.spacingXS
-            width: parent.width
             FaviconView {
-                anchors.verticalCenter: parent.verticalCenter
                 cornerRadius: 3
                 source: root.result.favicon || ""
                 size: 14
                 globeColor: ZorvaColor.textTertiary
             }
             ZorvaText {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 18
+                Layout.fillWidth: true
                 text: root.result.domain || ""
                 style: ZorvaFont.caption1
                 color: ZorvaColor.textSecondary
@@ -39,7 +38,7 @@ PlainButton {
             }
         }
         ZorvaText {
-            width: parent.width
+            Layout.fillWidth: true
             text: root.result.title || ""
             style: ZorvaFont.caption1
             weight: Font.Medium
@@ -48,6 +47,8 @@ PlainButton {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
+        // The card is taller than what it holds: its lines stay at the top.
+        Item { Layout.fillHeight: true }
     }
     FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }
