@@ -18,11 +18,12 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   zorva::standin::StandInServer server;
-  zorva::standin::installDemoService(server);
   if (!server.listen(parser.value(portOption).toUShort())) {
     QTextStream(stderr) << "zorva-standin: cannot listen on 127.0.0.1\n";
     return 1;
   }
+  // After listening: the services hand out addresses on the port it picked.
+  zorva::standin::installDemoService(server);
   QTextStream(stdout) << server.apiBaseURL() << Qt::endl;
   return app.exec();
 }
