@@ -10,6 +10,7 @@
 #include "StandInServer.h"
 #include "app/AppShell.h"
 #include "app/ConsentGate.h"
+#include "app/ThemeManager.h"
 #include "app/DeepLinkHandler.h"
 #include "app/NotificationTaps.h"
 #include "platform/DesktopNotifications.h"
@@ -565,7 +566,9 @@ class AppRootTest : public QObject {
   void saveDialogInTheWindow() {
     QFETCH(bool, dark);
     UserDefaults::standard().set(ConsentGate::storageKey, true);
-    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    // Through the stored theme: the shell applies it when it starts, over any
+    // scheme forced before.
+    UserDefaults::standard().set(ThemeManager::storageKey, dark ? QStringLiteral("Темная") : QStringLiteral("Светлая"));
     QTemporaryDir folder;
     QFile one(folder.filePath(QStringLiteral("снимок.png")));
     QVERIFY(one.open(QIODevice::WriteOnly));
@@ -598,6 +601,10 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     }));
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("image.png"));
     QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+    // The folder's one picture is listed (the listing fills in from a thread).
+    QObject* files = findObject(window->contentItem(), QStringLiteral("fileDialogListView"));
+    QVERIFY(files);
+    QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
     QList<QQuickItem*> labels;
     collect(window->contentItem(), "QQuickText", labels);
     QStringList texts;
@@ -622,6 +629,7 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     QVERIFY(contrast(palette->property("text").value<QColor>(), palette->property("base").value<QColor>()) >= 4.5);
 
     QMetaObject::invokeMethod(dialog.get(), "close");
+    UserDefaults::standard().remove(ThemeManager::storageKey);
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
     f.shell->auth()->logout();
   }
