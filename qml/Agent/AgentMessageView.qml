@@ -126,6 +126,7 @@ Item {
                             width: parent ? parent.width : 0
                             text: row.text
                             streaming: root.content.isStreaming
+                            agentImages: true
                             textColor: ZorvaColor.textPrimary
                         }
                     }

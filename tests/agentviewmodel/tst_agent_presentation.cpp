@@ -3,6 +3,7 @@
 // marker cleaning and the short texts formatted in the C locale.
 #include "agentviewmodel/AgentTextFormat.h"
 #include "agentviewmodel/AgentToolDisplay.h"
+#include "content/MessageContentModel.h"
 
 #include <QLocale>
 #include <QTest>
@@ -152,6 +153,46 @@ class AgentPresentationTest : public QObject {
     QCOMPARE(agentformat::clockText(seconds), clock);
     QCOMPARE(agentformat::secondsText(seconds), brief);
     QCOMPARE(agentformat::workedText(seconds), worked);
+  }
+
+  // Pictures in an agent's reply: remote ones only over https, local ones
+  // only as file links to absolute paths; the chat's rule is unchanged.
+  void replyImages_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("agent");
+    QTest::addColumn<int>("chat");
+    using S = content::ImageSource;
+    QTest::newRow("https") << "https://cdn.example/a.png" << int(S::remote) << int(S::remote);
+    QTest::newRow("HTTPS upper case") << "HTTPS://cdn.example/a.png" << int(S::remote) << int(S::remote);
+    QTest::newRow("http") << "http://cdn.example/a.png" << int(S::none) << int(S::remote);
+    QTest::newRow("local picture") << "file:///home/u/.zudovada/media/a%20b.png" << int(S::local) << int(S::none);
+    QTest::newRow("file with a host") << "file://server/share/a.png" << int(S::none) << int(S::none);
+    QTest::newRow("relative path") << "a.png" << int(S::none) << int(S::none);
+    QTest::newRow("data") << "data:image/png;base64,AAAA" << int(S::none) << int(S::none);
+    QTest::newRow("ftp") << "ftp://x.example/a.png" << int(S::none) << int(S::none);
+    QTest::newRow("still empty") << "" << int(S::skeleton) << int(S::skeleton);
+  }
+  void replyImages() {
+    QFETCH(QString, url);
+    QFETCH(int, agent);
+    QFETCH(int, chat);
+    QUrl link;
+    QCOMPARE(int(content::agentImageSourceFor(url, &link)), agent);
+    QCOMPARE(int(content::imageSourceFor(url)), chat);
+    if (agent == int(content::ImageSource::local)) QCOMPARE(link.toLocalFile(), QString("/home/u/.zudovada/media/a b.png"));
+
+    // The model shows the reply's picture by the agent's rule.
+    content::MessageContentModel model;
+    model.setAgentImages(true);
+    model.setText("Готово\n\n![Изображение](" + url + ")\n");
+    int images = 0;
+    for (int row = 0; row < model.count(); ++row)
+      if (model.data(model.index(row), content::MessageContentModel::KindRole).toString() == "image") {
+        ++images;
+        const QString source = model.data(model.index(row), content::MessageContentModel::ImageSourceRole).toString();
+        QCOMPARE(source, QStringList({"skeleton", "remote", "none", "local"}).at(agent));
+      }
+    QCOMPARE(images, 1);
   }
 
   void graphemeCuts() {
