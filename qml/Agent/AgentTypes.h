@@ -52,6 +52,13 @@ struct AgentSidebarModelForeign {
   QML_NAMED_ELEMENT(AgentSidebarModel)
 };
 
+struct AgentTasksModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentTasksModel)
+  QML_NAMED_ELEMENT(AgentTasksModel)
+  QML_UNCREATABLE("owned by the side panel's model")
+};
+
 struct AgentViewModelForeign {
   Q_GADGET
   QML_FOREIGN(zorva::AgentViewModel)

@@ -5,18 +5,117 @@
 #include "agentviewmodel/AgentViewModel.h"
 #include "platform/Background.h"
 
+#include <QSet>
+
 namespace zorva {
 
-AgentSidebarModel::AgentSidebarModel(QObject* parent)
-    : QObject(parent),
-      tasks_({"kind", "title", "toolName", "icon", "inputSummary", "isComplete", "durationText", "hasOutput",
-              "outputShown"}) {}
+namespace {
+// The two labels' keys (fixed, so a label keeps its item).
+const QUuid kRunningKey(QStringLiteral("{5d0f7c1e-0000-4000-8000-000000000001}"));
+const QUuid kCompletedKey(QStringLiteral("{5d0f7c1e-0000-4000-8000-000000000002}"));
+}  // namespace
+
+// ---- the tasks list ---------------------------------------------------------
+
+int AgentTasksModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(entries_.size());
+}
+
+const AgentToolCall* AgentTasksModel::callAt(const Entry& e) const {
+  if (!viewModel_ || e.message < 0) return nullptr;
+  const QList<AgentMessage>& messages = viewModel_->messages();
+  if (e.message >= messages.size()) return nullptr;
+  const QList<AgentToolCall>& calls = messages.at(e.message).toolCalls;
+  return e.call >= 0 && e.call < calls.size() ? &calls.at(e.call) : nullptr;
+}
+
+QVariant AgentTasksModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= entries_.size()) return {};
+  const Entry& e = entries_.at(index.row());
+  if (role == KeyRole) return e.key.toString(QUuid::WithoutBraces);
+  if (role == KindRole) return e.message < 0 ? QStringLiteral("section") : QStringLiteral("call");
+  if (e.message < 0) {
+    if (role == TitleRole) return e.key == kRunningKey ? QStringLiteral("Running") : QStringLiteral("Completed");
+    return {};
+  }
+  const AgentToolCall* call = callAt(e);
+  if (!call) return {};
+  switch (role) {
+    case TitleRole: return QString();
+    case ToolNameRole: return call->name;
+    case IconRole: return agentdisplay::sidebarIcon(call->name);
+    case InputSummaryRole: return agentformat::oneLine(call->input, agentformat::sidebarInputCut);
+    case IsCompleteRole: return call->isComplete;
+    case DurationTextRole:
+      return call->isComplete && call->duration > 0 ? agentformat::secondsText(call->duration) : QString();
+    case HasOutputRole: return !call->output.isEmpty();
+    case OutputShownRole: return agentformat::firstCharacters(call->output, agentformat::outputCut);
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> AgentTasksModel::roleNames() const {
+  return {{KeyRole, "key"},
+          {KindRole, "kind"},
+          {TitleRole, "title"},
+          {ToolNameRole, "toolName"},
+          {IconRole, "icon"},
+          {InputSummaryRole, "inputSummary"},
+          {IsCompleteRole, "isComplete"},
+          {DurationTextRole, "durationText"},
+          {HasOutputRole, "hasOutput"},
+          {OutputShownRole, "outputShown"}};
+}
+
+void AgentTasksModel::reset(QList<Entry> entries) {
+  const qsizetype before = entries_.size();
+  beginResetModel();
+  entries_ = std::move(entries);
+  endResetModel();
+  if (before != entries_.size()) Q_EMIT countChanged();
+}
+
+void AgentTasksModel::update(const QList<Entry>& entries, const QSet<int>& changedMessages) {
+  const qsizetype before = entries_.size();
+  const qsizetype shortest = std::min(entries_.size(), entries.size());
+  qsizetype head = 0;
+  while (head < shortest && entries_.at(head).key == entries.at(head).key) ++head;
+  qsizetype tail = 0;
+  while (tail < shortest - head &&
+         entries_.at(entries_.size() - 1 - tail).key == entries.at(entries.size() - 1 - tail).key)
+    ++tail;
+  auto refresh = [&](qsizetype i) {
+    const bool changed = entries_.at(i) != entries.at(i) || changedMessages.contains(entries.at(i).message);
+    entries_[i] = entries.at(i);
+    if (changed) Q_EMIT dataChanged(index(int(i)), index(int(i)));
+  };
+  for (qsizetype i = 0; i < head; ++i) refresh(i);
+  const qsizetype oldMiddle = entries_.size() - head - tail;
+  const qsizetype newMiddle = entries.size() - head - tail;
+  if (oldMiddle > 0) {
+    beginRemoveRows({}, int(head), int(head + oldMiddle - 1));
+    entries_.remove(head, oldMiddle);
+    endRemoveRows();
+  }
+  if (newMiddle > 0) {
+    beginInsertRows({}, int(head), int(head + newMiddle - 1));
+    for (qsizetype i = 0; i < newMiddle; ++i) entries_.insert(head + i, entries.at(head + i));
+    endInsertRows();
+  }
+  for (qsizetype i = entries.size() - tail; i < entries.size(); ++i) refresh(i);
+  if (before != entries_.size()) Q_EMIT countChanged();
+}
+
+// ---- the panel --------------------------------------------------------------
+
+AgentSidebarModel::AgentSidebarModel(QObject* parent) : QObject(parent) {}
 
 void AgentSidebarModel::setViewModel(AgentViewModel* viewModel) {
   if (viewModel_ == viewModel) return;
   for (const auto& c : std::as_const(connections_)) disconnect(c);
   connections_.clear();
   viewModel_ = viewModel;
+  tasks_.setSource(viewModel);
   if (viewModel_) {
     AgentMessageListModel* model = viewModel_->messageModel();
     connections_ << connect(model, &QAbstractItemModel::dataChanged, this,
@@ -32,12 +131,33 @@ void AgentSidebarModel::setViewModel(AgentViewModel* viewModel) {
   Q_EMIT viewModelChanged();
 }
 
+QList<AgentTasksModel::Entry> AgentSidebarModel::entries() const {
+  QList<AgentTasksModel::Entry> running;
+  QList<AgentTasksModel::Entry> completed;
+  for (int m = 0; m < seen_.size(); ++m) {
+    const auto& [assistant, calls] = seen_.at(m);
+    if (!assistant) continue;
+    for (int c = 0; c < calls.size(); ++c) {
+      const AgentToolCall& call = calls.at(c);
+      (call.isComplete ? completed : running).append({call.id, m, c, call.isComplete});
+    }
+  }
+  QList<AgentTasksModel::Entry> out;
+  out.reserve(running.size() + completed.size() + 2);
+  if (!running.isEmpty()) out << AgentTasksModel::Entry{kRunningKey} << running;
+  if (!completed.isEmpty()) out << AgentTasksModel::Entry{kCompletedKey} << completed;
+  return out;
+}
+
 void AgentSidebarModel::reloadAll() {
   seen_.clear();
-  if (viewModel_)
+  if (viewModel_) {
+    seen_.reserve(viewModel_->messages().size());
     for (const AgentMessage& m : viewModel_->messages())
       seen_.append({m.role == AgentMessageRole::assistant, m.toolCalls});
-  rebuild();
+  }
+  tasks_.reset(entries());
+  recount();
 }
 
 void AgentSidebarModel::messagesChanged(int from, int to) {
@@ -45,60 +165,28 @@ void AgentSidebarModel::messagesChanged(int from, int to) {
   const QList<AgentMessage>& messages = viewModel_->messages();
   bool differs = seen_.size() != messages.size();
   seen_.resize(messages.size());
+  QSet<int> changed;
   for (int row = std::max(0, from); row <= to && row < messages.size(); ++row) {
     const AgentMessage& m = messages.at(row);
     std::pair<bool, QList<AgentToolCall>> now{m.role == AgentMessageRole::assistant, m.toolCalls};
     if (seen_.at(row) == now) continue;
     seen_[row] = std::move(now);
+    changed.insert(row);
     differs = true;
   }
-  if (differs) rebuild();
+  if (!differs) return;
+  tasks_.update(entries(), changed);
+  recount();
 }
 
-QVariantMap AgentSidebarModel::callRow(const AgentToolCall& call) {
-  const auto cached = rows_.constFind(call.id);
-  if (cached != rows_.cend() && cached->first == call) return cached->second;
-  QVariantMap row{
-      {QStringLiteral("key"), call.id.toString(QUuid::WithoutBraces)},
-      {QStringLiteral("kind"), QStringLiteral("call")},
-      {QStringLiteral("title"), QString()},
-      {QStringLiteral("toolName"), call.name},
-      {QStringLiteral("icon"), agentdisplay::sidebarIcon(call.name)},
-      {QStringLiteral("inputSummary"), agentformat::oneLine(call.input, agentformat::sidebarInputCut)},
-      {QStringLiteral("isComplete"), call.isComplete},
-      {QStringLiteral("durationText"),
-       call.isComplete && call.duration > 0 ? agentformat::secondsText(call.duration) : QString()},
-      {QStringLiteral("hasOutput"), !call.output.isEmpty()},
-      {QStringLiteral("outputShown"), agentformat::firstCharacters(call.output, agentformat::outputCut)},
-  };
-  rows_.insert(call.id, {call, row});
-  return row;
-}
-
-void AgentSidebarModel::rebuild() {
-  QList<QVariantMap> running;
-  QList<QVariantMap> completed;
+void AgentSidebarModel::recount() {
   int all = 0;
   int done = 0;
-  QSet<QUuid> ids;
-  for (const auto& [assistant, calls] : std::as_const(seen_)) {
+  for (const auto& [assistant, calls] : std::as_const(seen_))
     for (const AgentToolCall& call : calls) {
       if (call.isComplete) ++done;
-      if (!assistant) continue;
-      ++all;
-      ids.insert(call.id);
-      (call.isComplete ? completed : running).append(callRow(call));
+      if (assistant) ++all;
     }
-  }
-  for (auto it = rows_.begin(); it != rows_.end();) it = ids.contains(it.key()) ? std::next(it) : rows_.erase(it);
-  auto label = [](const QString& key, const QString& title) {
-    return QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("kind"), QStringLiteral("section")},
-                       {QStringLiteral("title"), title}};
-  };
-  QList<QVariantMap> rows;
-  if (!running.isEmpty()) rows << label(QStringLiteral("section-running"), QStringLiteral("Running")) << running;
-  if (!completed.isEmpty()) rows << label(QStringLiteral("section-completed"), QStringLiteral("Completed")) << completed;
-  tasks_.setRows(rows);
   const bool hasMessages = !seen_.isEmpty();
   if (hasMessages == hasMessages_ && all == toolCallCount_ && done == completedCount_) return;
   hasMessages_ = hasMessages;

@@ -1,31 +1,78 @@
 #pragma once
 
 #include "agentviewmodel/AgentRecords.h"
-#include "agentviewmodel/KeyedRowsModel.h"
 
-#include <QHash>
+#include <QAbstractListModel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
+#include <QUuid>
 
 namespace zorva {
 
 class AgentViewModel;
 
+// The tasks list of the agent's side panel: running calls first, then
+// completed ones, each group under its label. A row is a place in the view
+// model's messages; its texts are made when the view asks for them, so only
+// the rows in view cost anything.
+class AgentTasksModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+ public:
+  enum Role {
+    KeyRole = Qt::UserRole + 1,
+    KindRole,  // "section" or "call"
+    TitleRole,
+    ToolNameRole,
+    IconRole,
+    InputSummaryRole,
+    IsCompleteRole,
+    DurationTextRole,
+    HasOutputRole,
+    OutputShownRole,  // the output's start, made only when asked
+  };
+  struct Entry {
+    QUuid key;
+    int message = -1;  // -1: a group's label
+    int call = -1;
+    bool complete = false;
+    bool operator==(const Entry&) const = default;
+  };
+
+  using QAbstractListModel::QAbstractListModel;
+  void setSource(AgentViewModel* viewModel) { viewModel_ = viewModel; }
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+  int count() const { return int(entries_.size()); }
+
+  // Every row again (another session).
+  void reset(QList<Entry> entries);
+  // The new rows; rows shared at the start and the end keep their items,
+  // and those of `changedMessages` announce a change.
+  void update(const QList<Entry>& entries, const QSet<int>& changedMessages);
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  const AgentToolCall* callAt(const Entry& e) const;
+
+  QPointer<AgentViewModel> viewModel_;
+  QList<Entry> entries_;
+};
+
 // What the agent's right-hand panel shows beside the git panel and the
 // terminal: the folder they work in, the number of finished tool calls (the
 // git panel refreshes when it grows) and the tasks list of the session on
-// screen, running calls first, then completed ones, each group under its
-// label. A streamed change of one message looks again at that message's
-// calls only; the list is rebuilt when one of them changed.
+// screen. A streamed change of one message looks again at that message's
+// calls only.
 class AgentSidebarModel : public QObject {
   Q_OBJECT
   Q_MOC_INCLUDE("agentviewmodel/AgentViewModel.h")
   Q_PROPERTY(zorva::AgentViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
-  // Rows {key, kind: "section"|"call", title, toolName, icon, inputSummary,
-  // isComplete, durationText, hasOutput, outputShown}.
-  Q_PROPERTY(zorva::KeyedRowsModel* tasks READ tasks CONSTANT)
+  Q_PROPERTY(zorva::AgentTasksModel* tasks READ tasks CONSTANT)
   Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY changed)
   // Every tool call of the assistant's messages, for the list's scrolling.
   Q_PROPERTY(int toolCallCount READ toolCallCount NOTIFY changed)
@@ -39,7 +86,7 @@ class AgentSidebarModel : public QObject {
 
   AgentViewModel* viewModel() const { return viewModel_; }
   void setViewModel(AgentViewModel* viewModel);
-  KeyedRowsModel* tasks() { return &tasks_; }
+  AgentTasksModel* tasks() { return &tasks_; }
   bool hasMessages() const { return hasMessages_; }
   int toolCallCount() const { return toolCallCount_; }
   int completedToolCallCount() const { return completedCount_; }
@@ -53,16 +100,15 @@ class AgentSidebarModel : public QObject {
  private:
   void reloadAll();
   void messagesChanged(int from, int to);
-  void rebuild();
+  QList<AgentTasksModel::Entry> entries() const;
+  void recount();
   void resolveFolder();
-  QVariantMap callRow(const AgentToolCall& call);
 
   QPointer<AgentViewModel> viewModel_;
   QList<QMetaObject::Connection> connections_;
-  KeyedRowsModel tasks_;
+  AgentTasksModel tasks_;
   // Per message: its role and calls as last seen.
   QList<std::pair<bool, QList<AgentToolCall>>> seen_;
-  QHash<QUuid, std::pair<AgentToolCall, QVariantMap>> rows_;
   bool hasMessages_ = false;
   int toolCallCount_ = 0;
   int completedCount_ = 0;

@@ -19,7 +19,12 @@ long long wholeSeconds(double seconds) {
 
 }  // namespace
 
-QString firstCharacters(const QString& text, int count) { return design::truncateGraphemes(text, count); }
+QString firstCharacters(const QString& text, int count) {
+  // A text of no more code units than the count has no more characters:
+  // nothing to look at.
+  if (count > 0 && text.size() <= count) return text;
+  return design::truncateGraphemes(text, count);
+}
 
 QString oneLine(const QString& text, int count) {
   QString cut = firstCharacters(text, count);
