@@ -19,6 +19,8 @@ Item {
     property QtObject updater: null
     property QtObject sessionStore: null
     readonly property alias screen: screen
+    // How much of the bottom the composer takes (the window's prompts stand above it).
+    readonly property real composerHeight: composer.visible ? composer.height : 0
 
     AgentScreen {
         id: screen
@@ -81,6 +83,7 @@ Item {
             viewModel: root.viewModel
         }
         AgentComposer {
+            id: composer
             objectName: "agentComposer"
             Layout.fillWidth: true
             screen: screen
