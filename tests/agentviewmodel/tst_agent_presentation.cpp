@@ -3,7 +3,11 @@
 // marker cleaning and the short texts formatted in the C locale.
 #include "agentviewmodel/AgentTextFormat.h"
 #include "agentviewmodel/AgentToolDisplay.h"
+#include "agentviewmodel/KeyedRowsModel.h"
 #include "content/MessageContentModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <QLocale>
 #include <QTest>
@@ -193,6 +197,54 @@ class AgentPresentationTest : public QObject {
         QCOMPARE(source, QStringList({"skeleton", "remote", "none", "local"}).at(agent));
       }
     QCOMPARE(images, 1);
+  }
+
+  // A list given again keeps the rows it shares at its start and end: only
+  // changed rows announce a change, new ones are inserted, gone ones removed.
+  void keyedRowsKeepTheirItems_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("changed");
+    // Rows as "key=value", space-separated.
+    QTest::newRow("same") << "a=1 b=2" << "a=1 b=2" << 0 << 0 << 0;
+    QTest::newRow("appended") << "a=1 b=2" << "a=1 b=2 c=3" << 1 << 0 << 0;
+    QTest::newRow("last grows") << "a=1 b=2" << "a=1 b=22" << 0 << 0 << 1;
+    QTest::newRow("moved between groups") << "r a b c" << "r a c x b" << 3 << 2 << 0;
+    QTest::newRow("all new") << "a b" << "c d e" << 3 << 2 << 0;
+    QTest::newRow("emptied") << "a b" << "" << 0 << 2 << 0;
+  }
+  void keyedRowsKeepTheirItems() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, inserted);
+    QFETCH(int, removed);
+    QFETCH(int, changed);
+    auto rows = [](const QString& text) {
+      QList<QVariantMap> out;
+      for (const QString& item : text.split(' ', Qt::SkipEmptyParts))
+        out.append({{"key", item.section('=', 0, 0)}, {"value", item.section('=', 1)}});
+      return out;
+    };
+    KeyedRowsModel model({"value"});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(rows(before));
+    QSignalSpy ins(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy rem(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy chg(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.setRows(rows(after));
+    auto total = [](const QSignalSpy& spy) {
+      int n = 0;
+      for (const auto& args : spy) n += args.at(2).toInt() - args.at(1).toInt() + 1;
+      return n;
+    };
+    QCOMPARE(total(ins), inserted);
+    QCOMPARE(total(rem), removed);
+    QCOMPARE(chg.size(), changed);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(model.rows(), rows(after));
   }
 
   void graphemeCuts() {

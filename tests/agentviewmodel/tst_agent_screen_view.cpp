@@ -6,7 +6,9 @@
 #include "AgentViewModelTestSupport.h"
 
 #include "agent/AgentUpdater.h"
+#include "agentviewmodel/AgentMessageContent.h"
 #include "agentviewmodel/AgentScreen.h"
+#include "agentviewmodel/AgentSidebarModel.h"
 #include "agentviewmodel/AgentWindowWorkspace.h"
 #include "platform/Appearance.h"
 #include "AgentService.h"
@@ -14,6 +16,7 @@
 #include "support/QuickTestSupport.h"
 #include "support/WebEngineTestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -296,6 +299,59 @@ class AgentScreenViewTest : public QObject {
     click(find("agentSendStop"));
     QTRY_VERIFY_WITH_TIMEOUT(!vm().isGenerating(session), 10000);
     QTRY_VERIFY(!shown(find("streamingStatus")));
+  }
+
+  // What a streaming reply's row and the tasks list hold, as the transcript
+  // comes in and once the run ends: events in order while it streams (an
+  // empty text event shows nothing), then every call followed by the text.
+  void aReplysRowsFollowTheStreamThenSettle() {
+    load(true);
+    const QString session = vm().sessionId();
+    const QJsonObject result = step(
+        "transcript", QJsonObject{{"type", "message"},
+                                  {"id", "r1"},
+                                  {"message", QJsonObject{{"role", "toolResult"},
+                                                          {"toolCallId", "c1"},
+                                                          {"toolName", "exec"},
+                                                          {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "ok"}}}},
+                                                          {"details", QJsonObject{{"durationMs", 1500}}}}}});
+    f->env.home.writeScenario(scenario({transcriptText("t1", "Смотрю."), transcriptToolCall("t2", "c1", "exec"), result,
+                                        transcriptText("t3", "NO_REPLY"), transcriptToolCall("t4", "c2", "read"),
+                                        step("waitForSignal", true)}),
+                              session);
+    AgentMessageContent reply;
+    reply.setViewModel(&vm());
+    reply.setRow(1);
+    AgentSidebarModel panel;
+    panel.setViewModel(&vm());
+    QAbstractItemModelTester bodyTester(reply.body(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tasksTester(panel.tasks(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    vm().setCurrentInput(QStringLiteral("посмотри"));
+    wait(vm().sendMessage());
+
+    auto column = [](QAbstractItemModel* model, const QByteArray& role) {
+      const int r = model->roleNames().key(role);
+      QStringList out;
+      for (int i = 0; i < model->rowCount(); ++i) out << model->index(i, 0).data(r).toString();
+      return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(column(reply.body(), "label"), (QStringList{"", "Ran command", "Read file"}), 10000);
+    QCOMPARE(column(reply.body(), "text"), (QStringList{"Смотрю.", "", ""}));
+    QCOMPARE(column(reply.body(), "durationText"), (QStringList{"", "1.5s", ""}));
+    QVERIFY(reply.isStreaming());
+    QCOMPARE(reply.statusText(), QString("Чтение файла"));
+    QVERIFY(!reply.showCopy());
+    QCOMPARE(column(panel.tasks(), "title"), (QStringList{"Running", "", "Completed", ""}));
+    QCOMPARE(column(panel.tasks(), "toolName"), (QStringList{"", "read", "", "exec"}));
+    QCOMPARE(panel.completedToolCallCount(), 1);
+
+    wait(vm().stop());
+    QTRY_VERIFY(!reply.isStreaming());
+    QCOMPARE(column(reply.body(), "kind"), (QStringList{"tool", "tool", "text"}));
+    QCOMPARE(column(reply.body(), "text"), (QStringList{"", "", "Смотрю."}));
+    QVERIFY(reply.showCopy());
+    QVERIFY(reply.workedText().startsWith("Работал "));
+    QVERIFY(!reply.hasStatus());
   }
 
   void thePanelsTabsListCallsAndKeepTheirItems() {
