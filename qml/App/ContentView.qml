@@ -102,6 +102,20 @@ Item {
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
             }
+            // The agent section's screen with its own composer, its panel and the panel's tabs.
+            agentScreen: Component {
+                AgentView { controller: home.controller }
+            }
+            agentPanel: Component {
+                AgentSidebarView { controller: home.controller }
+            }
+            agentTabButton: Component {
+                AgentSidebarTabButton {
+                    tab: parent ? parent.tab : 0
+                    isSelected: parent ? parent.isSelected : false
+                    onClicked: parent.select()
+                }
+            }
             composer: Component {
                 ComposerBar { controller: home.controller }
             }

@@ -118,6 +118,7 @@ Rectangle {
                         // Never removed, so an agent conversation keeps its state
                         // while another section is shown.
                         Loader {
+                            id: agentScreenLoader
                             objectName: "agentLayer"
                             anchors.fill: parent
                             sourceComponent: root.agentScreen
@@ -133,7 +134,9 @@ Rectangle {
                             active: root.controller.quickPromptsVisible
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
-                            anchors.bottomMargin: 10
+                            // Above the agent screen's own composer, when it has one.
+                            anchors.bottomMargin: 10 + (agentScreenLoader.item && agentScreenLoader.item.composerHeight !== undefined
+                                                        ? agentScreenLoader.item.composerHeight : 0)
                             width: Math.min(860, parent.width - 160)
                             opacity: active ? 1 : 0
                             Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }

@@ -189,6 +189,12 @@ void AgentViewModel::setAvailableModelIds(const QSet<QString>& ids) {
   Q_EMIT modelChoiceChanged();
 }
 
+void AgentViewModel::setWorkingDirectory(const std::optional<QString>& path) {
+  if (workingDirectory_ == path) return;
+  workingDirectory_ = path;
+  Q_EMIT workingDirectoryChanged();
+}
+
 void AgentViewModel::setShowSidebar(bool on) {
   if (showSidebar_ == on) return;
   showSidebar_ = on;
@@ -283,7 +289,7 @@ void AgentViewModel::followActiveSession() {
   if (active->projectId && deps_.folders)
     for (const AgentProject& project : deps_.folders->projects())
       if (project.id == *active->projectId) folder = project.path;
-  workingDirectory_ = folder;
+  setWorkingDirectory(folder);
 }
 
 void AgentViewModel::ensureActiveSession() {

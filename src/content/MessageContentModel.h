@@ -14,8 +14,11 @@ namespace zorva::content {
 
 // Where an image block's picture comes from: a placeholder while its link is
 // still empty, the picture for an http(s) link, nothing for anything else.
-enum class ImageSource { skeleton, remote, none };
+enum class ImageSource { skeleton, remote, none, local };
 ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
+// The same for an agent's reply: a remote picture only over https, and the
+// pictures the agent made on this computer (file links to absolute paths).
+ImageSource agentImageSourceFor(const QString& url, QUrl* link = nullptr);
 
 // One message's text as a list of typed blocks for the views, one row per
 // segment: a run of consecutive text blocks (one selectable text, so a
@@ -40,6 +43,8 @@ class MessageContentModel : public QAbstractListModel {
   Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
   Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // The text is an agent's reply: its pictures follow agentImageSourceFor.
+  Q_PROPERTY(bool agentImages READ agentImages WRITE setAgentImages NOTIFY agentImagesChanged)
  public:
   enum Role {
     KindRole = Qt::UserRole + 1,  // "text" for a run of text, else the block's kind
@@ -66,6 +71,8 @@ class MessageContentModel : public QAbstractListModel {
   void setTextRow(int row);
   void setText(const QString& text);
   bool streaming() const { return streaming_; }
+  bool agentImages() const { return agentImages_; }
+  void setAgentImages(bool on);
   void setStreaming(bool streaming);
   QVariantList citations() const;
   int count() const { return int(rows_.size()); }
@@ -93,6 +100,7 @@ class MessageContentModel : public QAbstractListModel {
   void streamingChanged();
   void citationsChanged();
   void countChanged();
+  void agentImagesChanged();
 
  private:
   static bool grows(const QString& before, const QString& now);
@@ -106,6 +114,7 @@ class MessageContentModel : public QAbstractListModel {
   int textRow_ = -1;
   int textRole_ = -1;
   bool streaming_ = false;
+  bool agentImages_ = false;
   // The cleaned text: of the streaming cleaner while it follows the text,
   // else of cleaning the whole text at once.
   CleanedText cleaned_;

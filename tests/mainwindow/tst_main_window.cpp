@@ -288,7 +288,8 @@ class MainWindowTest : public QObject {
       QTest::addRow("media %s", r.constData()) << S::Media << runtime << false;
       QTest::addRow("projects %s", r.constData()) << S::Projects << runtime << false;
       QTest::addRow("skills %s", r.constData()) << S::AgentSkills << runtime << false;
-      QTest::addRow("agent %s", r.constData()) << S::Agent << runtime << (runtime == QLatin1String("installed"));
+      // The agent's screen has a composer of its own.
+      QTest::addRow("agent %s", r.constData()) << S::Agent << runtime << false;
     }
   }
   void composerBySection() {
