@@ -204,9 +204,10 @@ class AgentTerminalViewTest : public QObject {
     QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("$")); }));
     test::typeText(window.get(), QStringLiteral("printf '\\033[32mgreen\\033[0m \\033[1;31mbold red\\033[0m \\033[44m blue \\033[0m\\n'"));
     QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("bold red")); }));
     test::typeText(window.get(), QStringLiteral("ls /"));
     QTest::keyClick(window.get(), Qt::Key_Return);
-    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("bold red")); }));
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("usr")); }));
     QTest::qWait(200);
     QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR),
                                  QStringLiteral("terminal-") + QString::fromLatin1(QTest::currentDataTag())));

@@ -1,0 +1,5 @@
+import QtQuick
+
+// Placeholder until the agent settings page exists.
+Item {
+}

@@ -1,0 +1,168 @@
+// How the agent's views present a tool call, a reply and a time: the four
+// tool tables side by side (their differences are deliberate), the reply's
+// marker cleaning and the short texts formatted in the C locale.
+#include "agentviewmodel/AgentTextFormat.h"
+#include "agentviewmodel/AgentToolDisplay.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace zorva;
+using namespace zorva::agentdisplay;
+
+namespace {
+
+AgentMessage replyWith(QList<AgentToolCall> calls, const QString& text = {}) {
+  AgentMessage m = AgentMessage::streamingReply(QDateTime::currentDateTimeUtc());
+  m.text = text;
+  m.toolCalls = std::move(calls);
+  return m;
+}
+
+AgentToolCall call(const QString& name, bool complete = false) {
+  AgentToolCall c = AgentToolCall::started(name, {});
+  c.isComplete = complete;
+  return c;
+}
+
+}  // namespace
+
+class AgentPresentationTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    // A locale with a decimal comma must not reach the texts.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  }
+
+  // One row per tool name: inline symbol | inline label | side panel symbol |
+  // status symbol, phrase, colour (the name running alone) | chip symbol, phrase.
+  void toolTables_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    auto row = [](const char* name, QStringList e) { QTest::newRow(name) << QString(name) << e; };
+    row("exec", {"terminal", "Ran command", "terminal", "terminal", "Выполнение команды", "green", "gearshape", "Агент работает"});
+    row("Bash", {"terminal", "Bash", "terminal", "gearshape", "Выполняю Bash", "tertiary", "gearshape", "Агент работает"});
+    row("Read", {"doc.text", "Read file", "doc.text", "doc.text", "Чтение файла", "tertiary", "gearshape", "Агент работает"});
+    row("read_file", {"doc.text", "read_file", "doc.text", "gearshape", "Выполняю read_file", "tertiary", "gearshape", "Агент работает"});
+    row("edit", {"doc.badge.plus", "Edited file", "doc.badge.plus", "doc.badge.gearshape", "Редактирование файла", "orange", "gearshape", "Агент работает"});
+    row("apply_patch", {"doc.badge.gearshape", "Applied patch", "gearshape", "doc.badge.gearshape", "Редактирование файла", "orange", "gearshape", "Агент работает"});
+    row("web_search", {"magnifyingglass", "Searched web", "magnifyingglass", "magnifyingglass", "Поиск в интернете", "blue", "gearshape", "Агент работает"});
+    row("search", {"magnifyingglass", "search", "magnifyingglass", "gearshape", "Выполняю search", "tertiary", "gearshape", "Агент работает"});
+    row("web_fetch", {"arrow.down.doc", "Fetched page", "arrow.down.doc", "arrow.down.doc", "Загрузка страницы", "blue", "gearshape", "Агент работает"});
+    row("browser", {"globe", "Browsed", "globe", "globe", "Просмотр веб-страницы", "blue", "gearshape", "Агент работает"});
+    row("glob", {"folder.badge.magnifyingglass", "Found files", "folder.badge.magnifyingglass", "gearshape", "Выполняю glob", "tertiary", "gearshape", "Агент работает"});
+    row("grep", {"text.magnifyingglass", "Searched code", "text.magnifyingglass", "gearshape", "Выполняю grep", "tertiary", "gearshape", "Агент работает"});
+    row("image_generate", {"photo", "Generated image", "photo", "photo", "Генерация изображения", "accent", "photo", "Генерация изображения"});
+    row("dedavur_video", {"video", "dedavur_video", "video", "video", "Генерация видео", "accent", "gearshape", "Агент работает"});
+    row("Video_Generate", {"video", "Generated video", "video", "video", "Генерация видео", "accent", "video", "Генерация видео"});
+    row("music_generate", {"music.note", "Generated music", "music.note", "music.note", "Генерация музыки", "accent", "music.note", "Генерация музыки"});
+    row("dedavur_tts", {"speaker.wave.2", "Text to speech", "speaker.wave.2", "speaker.wave.2", "Озвучка текста", "accent", "speaker.wave.2", "Озвучка"});
+    row("tts", {"speaker.wave.2", "tts", "speaker.wave.2", "gearshape", "Выполняю tts", "tertiary", "gearshape", "Агент работает"});
+    row("dedavur_sound_effect", {"gearshape", "dedavur_sound_effect", "gearshape", "waveform", "Создание звукового эффекта", "accent", "gearshape", "Звуковой эффект"});
+    row("sessions_spawn", {"person.2", "Ran agent", "person.2", "person.2", "Запуск суб-агента", "accent", "gearshape", "Агент работает"});
+    row("subagents", {"person.2", "subagents", "person.2", "gearshape", "Выполняю subagents", "tertiary", "gearshape", "Агент работает"});
+    row("MyTool", {"gearshape", "MyTool", "gearshape", "gearshape", "Выполняю MyTool", "tertiary", "gearshape", "Агент работает"});
+  }
+  void toolTables() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    const auto status = streamingStatus(replyWith({call(name)}));
+    QVERIFY(status);
+    const QStringList got{inlineIcon(name),     inlineLabel(name),  sidebarIcon(name),
+                          status->icon,         status->text,       statusColorName(status->color),
+                          chipIcon(name),       chipLabel(name)};
+    QCOMPARE(got, expected);
+  }
+
+  void diffToolsAndMediaTools() {
+    for (const char* name : {"edit", "Edit", "WRITE", "apply_patch"}) QVERIFY2(opensAsDiff(name), name);
+    for (const char* name : {"write_file", "exec", "read"}) QVERIFY2(!opensAsDiff(name), name);
+    QCOMPARE(chipIcon(std::nullopt), QString("gearshape"));
+    QCOMPARE(chipLabel(std::nullopt), QString("Агент работает"));
+
+    // Media tools are matched exactly, and only unfinished calls count.
+    QVERIFY(hasMediaToolInProgress(replyWith({call("dedavur_tts")})));
+    QVERIFY(!hasMediaToolInProgress(replyWith({call("Dedavur_tts")})));
+    QVERIFY(!hasMediaToolInProgress(replyWith({call("image_generate", true), call("exec")})));
+    AgentMessage finished = replyWith({call("video_generate")});
+    finished.isStreaming = false;
+    QVERIFY(hasMediaToolInProgress(finished));
+  }
+
+  void streamingStatusStates() {
+    QCOMPARE(streamingStatus(replyWith({}))->text, QString("Анализирую запрос"));
+    QCOMPARE(streamingStatus(replyWith({}))->icon, QString("brain"));
+    QVERIFY(!streamingStatus(replyWith({}, "Привет")));
+    QCOMPARE(streamingStatus(replyWith({call("exec", true)}))->text, QString("Формирую ответ"));
+    QCOMPARE(streamingStatus(replyWith({call("exec", true)}))->icon, QString("text.bubble"));
+    // The most recent unfinished call, not the last call.
+    QCOMPARE(streamingStatus(replyWith({call("web_search"), call("exec", true)}))->text, QString("Поиск в интернете"));
+  }
+
+  void replyText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("plain") << "  Готово\n" << "Готово" << "Готово";
+    QTest::newRow("marker only") << "\n NO_REPLY \n" << "" << "";
+    QTest::newRow("marker after text") << "Готово\nNO_REPLY" << "Готово" << "Готово";
+    QTest::newRow("marker before text") << "NO_REPLY\nГотово" << "Готово" << "Готово";
+    QTest::newRow("marker inside a line") << "a NO_REPLY b" << "a  b" << "a  b";
+    QTest::newRow("two line feeds") << "a\n\nNO_REPLY\n\nb" << "a\n\n\nb" << "a\n\n\n\nb";
+  }
+  void replyText() {
+    QFETCH(QString, text);
+    QFETCH(QString, reply);
+    QFETCH(QString, event);
+    QCOMPARE(agentdisplay::replyText(text), reply);
+    QCOMPARE(eventText(text), event);
+  }
+
+  void clockAndDurations_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("brief");
+    QTest::addColumn<QString>("worked");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("zero") << 0.0 << "0:00" << "0.0s" << "Работал 0.0с";
+    QTest::newRow("under a twentieth") << 0.04 << "0:00" << "0.0s" << "Работал 0.0с";
+    QTest::newRow("12.34") << 12.34 << "0:12" << "12.3s" << "Работал 12.3с";
+    QTest::newRow("59.9") << 59.9 << "0:59" << "59.9s" << "Работал 59.9с";
+    QTest::newRow("59.96") << 59.96 << "0:59" << "60.0s" << "Работал 60.0с";
+    QTest::newRow("60") << 60.0 << "1:00" << "60.0s" << "Работал 1м 0с";
+    QTest::newRow("75.9") << 75.9 << "1:15" << "75.9s" << "Работал 1м 15с";
+    QTest::newRow("125.7") << 125.7 << "2:05" << "125.7s" << "Работал 2м 5с";
+    QTest::newRow("3600") << 3600.0 << "60:00" << "3600.0s" << "Работал 60м 0с";
+    QTest::newRow("3725") << 3725.0 << "62:05" << "3725.0s" << "Работал 62м 5с";
+    QTest::newRow("4000") << 4000.0 << "66:40" << "4000.0s" << "Работал 66м 40с";
+    QTest::newRow("negative") << -5.0 << "0:00" << "-5.0s" << "Работал 0.0с";
+    QTest::newRow("not a number") << std::nan("") << "0:00" << "0.0s" << "Работал 0.0с";
+    QTest::newRow("infinite") << inf << "0:00" << "0.0s" << "Работал 0.0с";
+  }
+  void clockAndDurations() {
+    QFETCH(double, seconds);
+    QFETCH(QString, clock);
+    QFETCH(QString, brief);
+    QFETCH(QString, worked);
+    QCOMPARE(agentformat::clockText(seconds), clock);
+    QCOMPARE(agentformat::secondsText(seconds), brief);
+    QCOMPARE(agentformat::workedText(seconds), worked);
+  }
+
+  void graphemeCuts() {
+    // A family emoji is one character of several code points; never split.
+    const QString family = QString::fromUtf8("👨‍👩‍👧");
+    QCOMPARE(agentformat::firstCharacters(family.repeated(3), 2), family.repeated(2));
+    QCOMPARE(agentformat::oneLine("a\nb\nc", 3), QString("a b"));
+    QCOMPARE(agentformat::oneLine(QString(70, 'x') + "\n", agentformat::sidebarInputCut), QString(60, 'x'));
+    QCOMPARE(agentformat::firstCharacters("short", agentformat::outputCut), QString("short"));
+  }
+};
+
+QTEST_GUILESS_MAIN(AgentPresentationTest)
+#include "tst_agent_presentation.moc"
