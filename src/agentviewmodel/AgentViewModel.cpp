@@ -15,6 +15,7 @@
 #include "api/APIError.h"
 #include "platform/Background.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 
@@ -97,6 +98,16 @@ AgentViewModel::AgentViewModel(Dependencies deps, QObject* parent)
   selectedModel_ = agentmodels::normalizedModel(stored);
   thinkingLevel_ = (defaults ? defaults->string(thinkingLevelKey) : std::nullopt).value_or(QStringLiteral("off"));
   availableModelIds_ = agentmodels::supportedModelIds();
+  // The settings page stores a new choice: the composer's menus follow it.
+  if (defaults)
+    NotificationCenter::defaultCenter().observe(notifications::agentModelChoiceChanged, this,
+                                                [this, defaults](const Notification&) {
+                                                  std::optional<QString> model = defaults->string(selectedModelKey);
+                                                  if (!model) model = defaults->string(legacyModelKey);
+                                                  setSelectedModel(agentmodels::normalizedModel(model));
+                                                  if (const auto level = defaults->string(thinkingLevelKey))
+                                                    setThinkingLevel(*level);
+                                                });
 
   if (AgentProcessManager* manager = deps_.processManager) {
     // The mirror follows one turn of the loop later, the current value too.
