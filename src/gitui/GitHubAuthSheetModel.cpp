@@ -13,7 +13,6 @@ GitHubAuthSheetModel::GitHubAuthSheetModel(QObject* parent) : GitHubAuthSheetMod
 
 GitHubAuthSheetModel::GitHubAuthSheetModel(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
-  auth_ = deps_.auth ? deps_.auth : &GitHubAuthService::shared();
   if (!deps_.clock) deps_.clock = &Clock::system();
   if (!deps_.copyToClipboard)
     deps_.copyToClipboard = [](const QString& text) {
@@ -23,17 +22,26 @@ GitHubAuthSheetModel::GitHubAuthSheetModel(Dependencies deps, QObject* parent)
       }
     };
   if (!deps_.openLink) deps_.openLink = [](const QUrl& url) { LinkOpener::open(url); };
+  setAuth(deps_.auth);
+}
+
+void GitHubAuthSheetModel::setAuth(GitHubAuthService* auth) {
+  if (!auth || auth == auth_) return;
+  if (auth_) disconnect(auth_, nullptr, this, nullptr);
+  auth_ = auth;
+  // An account signed in already when the sheet comes up does not close it.
   wasAuthenticated_ = auth_->isAuthenticated();
   connect(auth_, &GitHubAuthService::stateChanged, this, &GitHubAuthSheetModel::serviceChanged);
+  Q_EMIT viewChanged();
 }
 
 GitHubAuthSheetModel::View GitHubAuthSheetModel::view() const {
-  if (!auth_) return View::initial;
-  if (auth_->isAuthenticated()) return View::success;
-  if (auth_->hasDeviceCode()) return View::code;
-  if (auth_->isAuthenticating()) return View::waiting;
-  if (auth_->authError()) return View::error;
-  return View::initial;
+  if (!auth_) return View::Initial;
+  if (auth_->isAuthenticated()) return View::Success;
+  if (auth_->hasDeviceCode()) return View::Code;
+  if (auth_->isAuthenticating()) return View::Waiting;
+  if (auth_->authError()) return View::Error;
+  return View::Initial;
 }
 
 QString GitHubAuthSheetModel::userCode() const { return auth_ ? auth_->userCode() : QString(); }

@@ -20,17 +20,19 @@ class GitHubAuthService;
 // sheet neither starts nor stops the flow by being shown or closed.
 class GitHubAuthSheetModel : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("git/GitHubAuthService.h")
+  Q_PROPERTY(zorva::GitHubAuthService* auth READ auth WRITE setAuth NOTIFY viewChanged)
   Q_PROPERTY(int view READ viewIndex NOTIFY viewChanged)
   Q_PROPERTY(bool codeCopied READ codeCopied NOTIFY codeCopiedChanged)
   Q_PROPERTY(QString userCode READ userCode NOTIFY viewChanged)
   Q_PROPERTY(QString username READ username NOTIFY viewChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY viewChanged)
  public:
-  enum class View { initial, waiting, code, success, error };
+  enum class View { Initial, Waiting, Code, Success, Error };
   Q_ENUM(View)
 
   struct Dependencies {
-    GitHubAuthService* auth = nullptr;  // the shared service when null
+    GitHubAuthService* auth = nullptr;  // set later through `auth`
     Clock* clock = nullptr;             // the system clock when null
     std::function<void(const QString&)> copyToClipboard;  // the desktop's clipboard when empty
     std::function<void(const QUrl&)> openLink;           // the desktop's link opener when empty
@@ -38,6 +40,10 @@ class GitHubAuthSheetModel : public QObject {
 
   explicit GitHubAuthSheetModel(QObject* parent = nullptr);
   GitHubAuthSheetModel(Dependencies deps, QObject* parent = nullptr);
+
+  GitHubAuthService* auth() const { return auth_; }
+  // The service shown; the sheet's own close follows its changes from now on.
+  void setAuth(GitHubAuthService* auth);
 
   View view() const;
   int viewIndex() const { return static_cast<int>(view()); }

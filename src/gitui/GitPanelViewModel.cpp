@@ -56,14 +56,21 @@ void GitPanelViewModel::setToolCallCount(int count) {
 }
 
 GitHubAuthService* GitPanelViewModel::github() const {
-  if (!github_) github_ = &GitHubAuthService::shared();
+  if (!github_) const_cast<GitPanelViewModel*>(this)->setGitHub(&GitHubAuthService::shared());
   return github_;
 }
 
 void GitPanelViewModel::setGitHub(GitHubAuthService* github) {
   if (!github || github == github_) return;
+  if (github_) disconnect(github_, nullptr, this, nullptr);
   github_ = github;
+  connect(github_, &GitHubAuthService::stateChanged, this, &GitPanelViewModel::githubChanged);
   Q_EMIT githubChanged();
+}
+
+QUrl GitPanelViewModel::avatarSource() const {
+  const QUrl url(github()->avatarUrl(), QUrl::StrictMode);
+  return gitrows::isWebLink(url) ? url : QUrl();
 }
 
 void GitPanelViewModel::ensureService() {

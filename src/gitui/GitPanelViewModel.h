@@ -26,10 +26,13 @@ class GitHubAuthService;
 // folder (present and different) moves the service there and refreshes.
 class GitPanelViewModel : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("git/GitHubAuthService.h")
   Q_PROPERTY(QString workingDirectory READ workingDirectory WRITE setWorkingDirectory NOTIFY inputsChanged)
   Q_PROPERTY(int toolCallCount READ toolCallCount WRITE setToolCallCount NOTIFY inputsChanged)
   Q_PROPERTY(zorva::GitHubAuthService* github READ github WRITE setGitHub NOTIFY githubChanged)
   Q_PROPERTY(zorva::GitPanelRowsModel* rows READ rows CONSTANT)
+  // The account's picture, only when it is a web address.
+  Q_PROPERTY(QUrl avatarSource READ avatarSource NOTIFY githubChanged)
 
   Q_PROPERTY(bool isRepo READ isRepo NOTIFY repoStateChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY repoStateChanged)
@@ -69,6 +72,7 @@ class GitPanelViewModel : public QObject {
   // The process's GitHub account unless another was given.
   GitHubAuthService* github() const;
   void setGitHub(GitHubAuthService* github);
+  QUrl avatarSource() const;
 
   // The panel came on screen: the first time it makes its service; every
   // time it refreshes it. Input changes refresh only while it is shown.
@@ -174,7 +178,7 @@ class GitPanelViewModel : public QObject {
 
   Dependencies deps_;
   std::unique_ptr<GitService> service_;
-  mutable QPointer<GitHubAuthService> github_;
+  QPointer<GitHubAuthService> github_;
   GitPanelRowsModel rows_;
   QString workingDirectory_;
   int toolCallCount_ = 0;
