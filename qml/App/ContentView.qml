@@ -99,6 +99,13 @@ Item {
                     }
                 }
             }
+            // The agent's panel: its git panel, until the panel with its tabs exists.
+            agentPanel: Component {
+                GitPanel {
+                    workingDirectory: home.parts ? home.parts.agentGit.workingDirectory : ""
+                    toolCallCount: home.parts ? home.parts.agentGit.toolCallCount : 0
+                }
+            }
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
             }

@@ -283,7 +283,13 @@ void AgentViewModel::followActiveSession() {
   if (active->projectId && deps_.folders)
     for (const AgentProject& project : deps_.folders->projects())
       if (project.id == *active->projectId) folder = project.path;
-  workingDirectory_ = folder;
+  setWorkingDirectory(folder);
+}
+
+void AgentViewModel::setWorkingDirectory(const std::optional<QString>& path) {
+  if (path == workingDirectory_) return;
+  workingDirectory_ = path;
+  Q_EMIT workingDirectoryChanged();
 }
 
 void AgentViewModel::ensureActiveSession() {
@@ -544,6 +550,7 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
           m.toolCalls[at].duration = duration;
           m.toolCalls[at].isComplete = true;
         });
+        Q_EMIT toolCallCompleted(session);
       }
       QList<AgentChatEvent>& events = feed(session).chatEvents;
       for (auto e = events.rbegin(); e != events.rend(); ++e) {

@@ -3,6 +3,7 @@
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "agentviewmodel/AgentCompletionNotifier.h"
+#include "agentviewmodel/AgentGitFeed.h"
 #include "agentviewmodel/AgentWindowWorkspace.h"
 #include "app/AppShell.h"
 #include "app/AppUpdater.h"
@@ -31,6 +32,7 @@ WindowComposition::WindowComposition(AppShell& app, QObject* owner) : QObject(ow
   QObject::connect(agent, &AgentWindowWorkspace::sessionOpenedFromNotification, window_->navigation(),
                    &WindowNavigation::switchToAgent);
   QObject::connect(window_->chat(), &ChatViewModel::answerFinished, app.reviews(), &ReviewManager::answerFinished);
+  agentGit_ = new AgentGitFeed(agent->viewModel(), agent);
 
   // The projects go after the sidebar that shows them: adopted by the window
   // once the sidebar is its child.
@@ -56,5 +58,6 @@ WindowComposition::WindowComposition(AppShell& app, QObject* owner) : QObject(ow
 MainWindowController* WindowComposition::window() const { return window_; }
 ProjectsViewModel* WindowComposition::projects() const { return projects_; }
 SidebarController* WindowComposition::sidebar() const { return sidebar_; }
+AgentGitFeed* WindowComposition::agentGit() const { return agentGit_; }
 
 }  // namespace zorva

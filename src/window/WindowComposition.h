@@ -5,6 +5,7 @@
 
 namespace zorva {
 
+class AgentGitFeed;
 class AppShell;
 class MainWindowController;
 class ProjectsViewModel;
@@ -19,9 +20,12 @@ class WindowComposition : public QObject {
   Q_MOC_INCLUDE("mainwindow/MainWindowController.h")
   Q_MOC_INCLUDE("projectsviewmodel/ProjectsViewModel.h")
   Q_MOC_INCLUDE("sidebar/SidebarController.h")
+  Q_MOC_INCLUDE("agentviewmodel/AgentGitFeed.h")
   Q_PROPERTY(zorva::MainWindowController* window READ window CONSTANT)
   Q_PROPERTY(zorva::ProjectsViewModel* projects READ projects CONSTANT)
   Q_PROPERTY(zorva::SidebarController* sidebar READ sidebar CONSTANT)
+  // The agent's folder and finished tool calls, for the git panel.
+  Q_PROPERTY(zorva::AgentGitFeed* agentGit READ agentGit CONSTANT)
  public:
   // Everything lives as long as `owner` (the window's root view).
   WindowComposition(AppShell& app, QObject* owner);
@@ -29,11 +33,13 @@ class WindowComposition : public QObject {
   MainWindowController* window() const;
   ProjectsViewModel* projects() const;
   SidebarController* sidebar() const;
+  AgentGitFeed* agentGit() const;
 
  private:
   QPointer<MainWindowController> window_;
   QPointer<ProjectsViewModel> projects_;
   QPointer<SidebarController> sidebar_;
+  QPointer<AgentGitFeed> agentGit_;
 };
 
 }  // namespace zorva
