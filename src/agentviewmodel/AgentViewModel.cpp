@@ -561,6 +561,7 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
           m.toolCalls[at].duration = duration;
           m.toolCalls[at].isComplete = true;
         });
+        Q_EMIT toolCallCompleted(session);
       }
       QList<AgentChatEvent>& events = feed(session).chatEvents;
       for (auto e = events.rbegin(); e != events.rend(); ++e) {

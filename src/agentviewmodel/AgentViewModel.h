@@ -167,8 +167,10 @@ class AgentViewModel : public QObject {
   void chatEventsChanged();
   // A run started or ended in some session (the background chips redraw).
   void runsChanged();
-  // The chosen folder changed (the side panel's git and terminal follow it).
+  // The folder chosen for the agent changed (its resolved form may not have).
   void workingDirectoryChanged();
+  // One of the agent's tool calls in `sessionId` has finished.
+  void toolCallCompleted(const QString& sessionId);
 
  private:
   // The order in which a session's run told text and tool calls: kept per
