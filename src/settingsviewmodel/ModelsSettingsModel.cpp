@@ -38,7 +38,12 @@ QVariant ModelsSettingsModel::data(const QModelIndex& index, int role) const {
     case NameRole: return m.name;
     case DescriptionRole: return m.description;
     case IconNameRole: return m.iconName;
-    case IconKindRole: return settingsrules::modelIconKind(m.id);
+    case IconDrawingRole: return settingsrules::modelIconDrawing(m.id);
+    // The OpenAI and Grok marks take the text colour; the others keep their own.
+    case IconTintedRole: {
+      const QString drawing = settingsrules::modelIconDrawing(m.id);
+      return drawing != QLatin1String("model-claude") && drawing != QLatin1String("model-gemini");
+    }
     case EnabledRole: return enabled_.at(index.row());
     default: return {};
   }
@@ -46,7 +51,8 @@ QVariant ModelsSettingsModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> ModelsSettingsModel::roleNames() const {
   return {{IdRole, "modelId"},         {NameRole, "name"},         {DescriptionRole, "description"},
-          {IconNameRole, "iconName"},  {IconKindRole, "iconKind"}, {EnabledRole, "enabled"}};
+          {IconNameRole, "iconName"},  {IconDrawingRole, "iconDrawing"}, {IconTintedRole, "iconTinted"},
+          {EnabledRole, "isOn"}};
 }
 
 }  // namespace zorva

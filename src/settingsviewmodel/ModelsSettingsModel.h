@@ -17,7 +17,7 @@ class ModelsSettingsModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count CONSTANT)
  public:
-  enum Role { IdRole = Qt::UserRole + 1, NameRole, DescriptionRole, IconNameRole, IconKindRole, EnabledRole };
+  enum Role { IdRole = Qt::UserRole + 1, NameRole, DescriptionRole, IconNameRole, IconDrawingRole, IconTintedRole, EnabledRole };
 
   explicit ModelsSettingsModel(ChatViewModel& chat, QObject* parent = nullptr);
 

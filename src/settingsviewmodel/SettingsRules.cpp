@@ -120,12 +120,12 @@ QString deleteOrganizationMessage(const QString& organizationName) {
       .arg(organizationName);
 }
 
-QString modelIconKind(const QString& modelId) {
-  if (modelId.startsWith(QLatin1String("claude"))) return QStringLiteral("claude");
-  if (modelId.startsWith(QLatin1String("gemini"))) return QStringLiteral("gemini");
-  if (modelId.startsWith(QLatin1String("gpt"))) return QStringLiteral("openai");
-  if (modelId.contains(QLatin1String("grok"))) return QStringLiteral("grok");
-  return QStringLiteral("symbol");
+QString modelIconDrawing(const QString& modelId) {
+  if (modelId.startsWith(QLatin1String("claude"))) return QStringLiteral("model-claude");
+  if (modelId.startsWith(QLatin1String("gemini"))) return QStringLiteral("model-gemini");
+  if (modelId.startsWith(QLatin1String("gpt"))) return QStringLiteral("model-openai");
+  if (modelId.contains(QLatin1String("grok"))) return QStringLiteral("model-grok");
+  return {};
 }
 
 int themePreviewGrey(const QString& themeRaw, bool darkAppearance, bool foreground) {

@@ -61,9 +61,10 @@ MemberMenu memberMenu(bool viewerCanManage, OrganizationMemberRole memberRole);
 QString removeMemberMessage(const QString& email, const QString& organizationName);
 QString deleteOrganizationMessage(const QString& organizationName);
 
-// The models settings' icon for a model id: "claude", "gemini", "openai",
-// "grok", or "symbol" (the model's own symbol).
-QString modelIconKind(const QString& modelId);
+// The models settings' icon for a model id: the provider's mark
+// ("model-claude", "model-gemini", "model-openai", "model-grok"), or an empty
+// text for the model's own symbol. Case-sensitive; the first rule that matches wins.
+QString modelIconDrawing(const QString& modelId);
 
 // Grey level (0–255) of a theme card's preview: background or foreground.
 int themePreviewGrey(const QString& themeRaw, bool darkAppearance, bool foreground);

@@ -12,6 +12,7 @@
 #include "settingsviewmodel/SettingsSession.h"
 #include "settingsviewmodel/SettingsSidebarModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorva {
@@ -70,6 +71,15 @@ void SettingsWindowModel::selectSection(const QString& id) {
   if (!section || *section == selection_) return;
   selection_ = *section;
   Q_EMIT selectionChanged();
+}
+
+void SettingsWindowModel::selectAdjacentSection(int step) {
+  const QList<SettingsSection> listed = sidebar_->sections();
+  if (listed.isEmpty() || step == 0) return;
+  const qsizetype at = listed.indexOf(selection_);
+  qsizetype next = at < 0 ? (step > 0 ? 0 : listed.size() - 1) : at + (step > 0 ? 1 : -1);
+  next = std::clamp<qsizetype>(next, 0, listed.size() - 1);
+  selectSection(settingsrules::sectionId(listed.at(next)));
 }
 
 // ---- session values ------------------------------------------------------------
