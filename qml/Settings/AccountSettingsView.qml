@@ -73,10 +73,11 @@ ColumnLayout {
         }
     }
     SheetCard {
+        id: switcher
         objectName: "switcherCard"
         readonly property bool hasOrganizations: view.settings.hasUser && view.settings.accountRows.count > 1
         Repeater {
-            model: parent.hasOrganizations ? view.settings.accountRows : null
+            model: switcher.hasOrganizations ? view.settings.accountRows : null
             delegate: SheetRow {
                 required property string kind
                 required property string organizationId
@@ -93,7 +94,7 @@ ColumnLayout {
             }
         }
         SheetRow {
-            visible: !parent.hasOrganizations
+            visible: !switcher.hasOrganizations
             symbol: "person.fill"
             iconColor: ZorvaColor.accentAdaptive
             title: "Личный аккаунт"

@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Zorva.Ui
 
 // One member: the initial in a tinted circle, the name part and the e-mail,
-// the role in its colour, and for a manager the menu of what may be done
-// with this member (none on the owner's row, whose column stays empty).
+// the role in its colour, and for a manager the button of the menu of what
+// may be done with this member (none on the owner's row, whose column stays empty).
 Item {
     id: row
     // The row's values, from the members model's roles.
@@ -19,9 +19,8 @@ Item {
     required property bool canMakeAdmin
     required property bool canMakeMember
     property bool manager: false
-    signal resendRequested()
-    signal roleRequested(string roleRaw)
-    signal removeRequested()
+    // The page's one menu comes up under `anchor` for this member.
+    signal menuRequested(Item anchor)
 
     implicitHeight: layout.implicitHeight + 16
 
@@ -90,38 +89,11 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 padding: 4
                 Accessible.name: "Действия с участником " + row.email
-                onClicked: menu.popup(menuButton, 0, menuButton.height)
+                onClicked: row.menuRequested(menuButton)
                 contentItem: AppIcon { systemName: "ellipsis"; size: 16; color: ZorvaColor.textSecondary }
                 background: Rectangle { radius: ZorvaMetrics.radiusS; color: menuButton.hovered ? ZorvaColor.hoverFill : "transparent" }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
-        }
-    }
-    ZorvaMenu {
-        id: menu
-        ZorvaMenuItem {
-            text: "Повторить приглашение"
-            visible: row.canResend
-            height: visible ? implicitHeight : 0
-            onTriggered: row.resendRequested()
-        }
-        ZorvaMenuItem {
-            text: "Назначить админом"
-            visible: row.canMakeAdmin
-            height: visible ? implicitHeight : 0
-            onTriggered: row.roleRequested("ADMIN")
-        }
-        ZorvaMenuItem {
-            text: "Сделать участником"
-            visible: row.canMakeMember
-            height: visible ? implicitHeight : 0
-            onTriggered: row.roleRequested("MEMBER")
-        }
-        ZorvaMenuSeparator {}
-        ZorvaMenuItem {
-            text: "Удалить"
-            textColor: ZorvaColor.error
-            onTriggered: row.removeRequested()
         }
     }
     Rectangle {

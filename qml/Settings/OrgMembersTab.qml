@@ -93,9 +93,7 @@ Item {
             delegate: MemberRow {
                 width: list.width
                 manager: tab.manager
-                onResendRequested: tab.admin.startResendInvite(tab.settings.activeOrgId, memberId)
-                onRoleRequested: (roleRaw) => tab.admin.startChangeMemberRole(tab.settings.activeOrgId, memberId, roleRaw)
-                onRemoveRequested: tab.settings.requestRemoveMember(memberId)
+                onMenuRequested: (anchor) => memberMenu.show(anchor, memberId, canResend, canMakeAdmin, canMakeMember)
             }
         }
         ZorvaText {
@@ -112,17 +110,65 @@ Item {
         }
     }
 
-    InviteMembersSheet {
-        admin: tab.admin
-        visible: tab.admin.showInviteSheet
+    // One menu for every row, filled for the row it comes up on.
+    ZorvaMenu {
+        id: memberMenu
+        objectName: "memberMenu"
+        property string memberId
+        property bool canResend: false
+        property bool canMakeAdmin: false
+        property bool canMakeMember: false
+        function show(anchor, id, resend, makeAdmin, makeMember) {
+            memberId = id
+            canResend = resend
+            canMakeAdmin = makeAdmin
+            canMakeMember = makeMember
+            popup(anchor, 0, anchor.height)
+        }
+        ZorvaMenuItem {
+            text: "Повторить приглашение"
+            visible: memberMenu.canResend
+            height: visible ? implicitHeight : 0
+            onTriggered: tab.admin.startResendInvite(tab.settings.activeOrgId, memberMenu.memberId)
+        }
+        ZorvaMenuItem {
+            text: "Назначить админом"
+            visible: memberMenu.canMakeAdmin
+            height: visible ? implicitHeight : 0
+            onTriggered: tab.admin.startChangeMemberRole(tab.settings.activeOrgId, memberMenu.memberId, "ADMIN")
+        }
+        ZorvaMenuItem {
+            text: "Сделать участником"
+            visible: memberMenu.canMakeMember
+            height: visible ? implicitHeight : 0
+            onTriggered: tab.admin.startChangeMemberRole(tab.settings.activeOrgId, memberMenu.memberId, "MEMBER")
+        }
+        ZorvaMenuSeparator {}
+        ZorvaMenuItem {
+            text: "Удалить"
+            textColor: ZorvaColor.error
+            onTriggered: tab.settings.requestRemoveMember(memberMenu.memberId)
+        }
     }
-    SettingsAlert {
-        objectName: "removeMemberAlert"
-        visible: tab.settings.removeMemberId !== ""
-        title: "Удалить участника?"
-        message: tab.settings.removeMemberMessage
-        actionText: "Удалить"
-        onAccepted: tab.settings.confirmRemoveMember()
-        onDismissed: tab.settings.cancelRemoveMember()
+
+    // The sheet and the confirmation are made when they are asked for.
+    Loader {
+        active: tab.admin.showInviteSheet
+        sourceComponent: InviteMembersSheet {
+            admin: tab.admin
+            visible: true
+        }
+    }
+    Loader {
+        active: tab.settings.removeMemberId !== ""
+        sourceComponent: SettingsAlert {
+            objectName: "removeMemberAlert"
+            visible: true
+            title: "Удалить участника?"
+            message: tab.settings.removeMemberMessage
+            actionText: "Удалить"
+            onAccepted: tab.settings.confirmRemoveMember()
+            onDismissed: tab.settings.cancelRemoveMember()
+        }
     }
 }

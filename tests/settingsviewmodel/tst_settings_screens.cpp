@@ -5,6 +5,7 @@
 #include "app/AppShell.h"
 #include "app/AppUpdater.h"
 #include "app/ReviewManager.h"
+#include "chatviewmodel/ChatViewModel.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/UserDefaults.h"
 #include "settingsviewmodel/OrganizationAdmin.h"
@@ -30,6 +31,26 @@ namespace {
 
 const QString kLongName = QStringLiteral("Объединённая научно-производственная лаборатория перспективных исследований «Зорва»");
 const QString kLongEmail = QStringLiteral("konstantin.konstantinopolsky.department-of-research@very-long-company-domain.example.com");
+
+const char* kSheetHost = R"(
+import QtQuick
+import Zorva.Settings
+Window {
+    id: host
+    width: 620; height: 760; visible: true
+    property QtObject shell
+    property QtObject chat
+    property alias sheet: loader.item
+    property bool models: false
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: host.models ? modelsSheet : settingsSheet
+    }
+    Component { id: settingsSheet; SettingsSheet { shell: host.shell; Component.onCompleted: open() } }
+    Component { id: modelsSheet; ModelsSettingsSheet { chat: host.chat; Component.onCompleted: open() } }
+}
+)";
 
 const char* kWindowHost = R"(
 import QtQuick
@@ -202,6 +223,62 @@ class SettingsScreensTest : public QObject {
     QTest::keyClick(window, Qt::Key_Escape);
     QCOMPARE(settings()->editingOrgName(), QStringLiteral("Lab"));
     QVERIFY(window->isVisible());
+  }
+
+  // The member menu: one menu, filled for the row it comes up on; "Удалить"
+  // there asks first.
+  void memberMenu() {
+    openWindow();
+    settings()->selectSection("orgMembers");
+    QTest::qWait(50);
+    QQuickItem* button = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
+      if (!button && i->objectName() == "memberMenuButton" && i->isVisible()) button = i;
+      for (QQuickItem* child : i->childItems()) find(child);
+    };
+    find(window->contentItem());
+    QVERIFY(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    QObject* menu = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      menu = window->findChild<QObject*>("memberMenu");
+      return menu && menu->property("opened").toBool();
+    }));
+    QCOMPARE(menu->property("memberId").toString(), QStringLiteral("m-0"));
+    QVERIFY(menu->property("canMakeMember").toBool() && !menu->property("canResend").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !menu->property("opened").toBool(); }));
+    QVERIFY(window->isVisible());
+  }
+
+  // The settings sheet (with its account page) and the models list, light and dark.
+  void sheets() {
+    ChatViewModel chat;
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      shell->theme()->setTheme(theme == "dark" ? AppTheme::dark : AppTheme::light);
+      engine = std::make_unique<QQmlApplicationEngine>();
+      engine->addImportPath(QStringLiteral("qrc:/"));
+      engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(shell.get()))},
+                                    {QStringLiteral("chat"), QVariant::fromValue(static_cast<QObject*>(&chat))}});
+      engine->loadData(kSheetHost);
+      QVERIFY(!engine->rootObjects().isEmpty());
+      window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QObject* sheet = window->property("sheet").value<QObject*>();
+      QVERIFY(sheet);
+      QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
+      shoot("settings-sheet-" + theme);
+      sheet->setProperty("showingAccount", true);
+      shoot("settings-sheet-account-" + theme);
+      window->setProperty("models", true);
+      QVERIFY(test::spinUntil([&] {
+        QObject* models = window->property("sheet").value<QObject*>();
+        return models && models->property("opened").toBool();
+      }));
+      shoot("models-sheet-" + theme);
+      engine.reset();
+    }
   }
 
   // What service data the pages show is drawn as plain text.
