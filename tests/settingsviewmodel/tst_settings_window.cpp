@@ -4,6 +4,10 @@
 #include "media/MediaCaches.h"
 #include "settingsviewmodel/AccountRowsModel.h"
 #include "settingsviewmodel/AccountSettingsModel.h"
+#include "chatviewmodel/ChatViewModel.h"
+#include "chatviewmodel/ModelCatalogue.h"
+#include "settingsviewmodel/ModelsSettingsModel.h"
+#include "settingsviewmodel/SettingsRules.h"
 #include "settingsviewmodel/OrganizationMembersModel.h"
 #include "settingsviewmodel/SettingsSidebarModel.h"
 
@@ -332,6 +336,44 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(cache.mediaCacheSize(), 1536);
     QCOMPARE(CacheManager::formattedSize(cache.totalSize()), QStringLiteral("1.5 КБ"));
     MediaFileCache::shared().clearAll();
+  }
+
+  void modelIcons_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("drawing");
+    QTest::newRow("claude") << "claude-sonnet" << "model-claude";
+    QTest::newRow("claude before grok") << "claude-grok" << "model-claude";
+    QTest::newRow("gpt before grok") << "gpt-grok" << "model-openai";
+    QTest::newRow("grok inside") << "x-grok-4" << "model-grok";
+    QTest::newRow("gemini") << "gemini-pro" << "model-gemini";
+    QTest::newRow("capital C") << "Claude" << "";
+    QTest::newRow("deepseek") << "deepseek-v4" << "";
+  }
+  void modelIcons() {
+    QFETCH(QString, id);
+    QTEST(settingsrules::modelIconDrawing(id), "drawing");
+  }
+
+  // The models list follows the chat view model's stored set, whoever changes it.
+  void modelsSettings() {
+    UserDefaults::standard().remove(models::enabledExtraModelIdsKey);
+    ChatViewModel chat;
+    ModelsSettingsModel list(chat);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list.rowCount(), chat.extraModelsForSettings().size());
+    QVERIFY(list.rowCount() > 1);
+    const QString id = list.index(1, 0).data(ModelsSettingsModel::IdRole).toString();
+    QCOMPARE(column(list, "isOn"), QStringList(list.rowCount(), "false"));
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    list.toggle(id);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(list.index(1, 0).data(ModelsSettingsModel::EnabledRole).toBool());
+    QVERIFY(chat.isExtraModelEnabled(id));
+    QCOMPARE(models::decodeEnabledSet(UserDefaults::standard().data(models::enabledExtraModelIdsKey).value_or(QByteArray())),
+             QSet<QString>{id});
+    chat.toggleExtraModel(id);
+    QVERIFY(!list.index(1, 0).data(ModelsSettingsModel::EnabledRole).toBool());
+    QVERIFY(models::decodeEnabledSet(UserDefaults::standard().data(models::enabledExtraModelIdsKey).value_or(QByteArray())).isEmpty());
   }
 
   void accountDeletion_data() {
