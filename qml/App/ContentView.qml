@@ -9,6 +9,7 @@ import Zorva.Media
 import Zorva.ComposerControls
 import Zorva.Agent
 import Zorva.App
+import Zorva.Settings
 
 // The root view: the screen the session's flags select, and over it the
 // splash until the first session check has ended. A check that ends while the
@@ -121,6 +122,20 @@ Item {
             }
             modelSelectorSheet: Component {
                 ModelSelectorSheet { viewModel: home.controller.chat }
+            }
+            settingsSheet: Component {
+                SettingsSheet {
+                    shell: root.shell
+                    Component.onCompleted: open()
+                    onClosed: home.controller.sheets.showingSettings = false
+                }
+            }
+            modelsSettingsSheet: Component {
+                ModelsSettingsSheet {
+                    chat: home.controller.chat
+                    Component.onCompleted: open()
+                    onClosed: home.controller.sheets.showingModelsSettings = false
+                }
             }
             sidebarContent: Component {
                 SidebarView {

@@ -469,7 +469,7 @@ class AppRootTest : public QObject {
     QVERIFY(!settings->isVisible());
     f.shell->openSettings();
     QVERIFY(settings->isVisible());
-    QCOMPARE(settings->title(), QStringLiteral("Настройки"));
+    QCOMPARE(settings->title(), QStringLiteral("Основные"));
     QCOMPARE(settings->minimumSize(), QSize(720, 520));
   }
 

@@ -5,13 +5,15 @@
 #include "ChatServiceStandIn.h"
 #include "ChatStreamScripts.h"
 #include "ChatViewModelService.h"
+#include "OrganizationsStandIn.h"
 #include "ProjectsServiceStandIn.h"
 #include "StandInServer.h"
 
 namespace zorva::standin {
 
 void installDemoService(StandInServer& server) {
-  installAuthService(server);
+  AuthService& accounts = installAuthService(server);
+  installOrganizationsService(server, accounts);
   ChatServiceStandIn* chat = installChatService(server);
   installStreamScripts(server);
   ChatViewModelService* storage = installStorageService(server);

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Settings
+
+// The settings sheet's account page: the account in use as a card, the
+// switch between the personal account and the organizations, and the account's
+// deletion after a confirmation that names it.
+ColumnLayout {
+    id: view
+    required property SettingsWindowModel settings
+    required property AccountSettingsModel account
+    spacing: 16
+
+    SheetCard {
+        objectName: "accountCard"
+        RowLayout {
+            visible: view.settings.hasUser
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+            spacing: 14
+            Item {
+                implicitWidth: 52
+                implicitHeight: 52
+                Rectangle {
+                    anchors.fill: parent
+                    visible: view.settings.isOrganizationAccount
+                    radius: 26
+                    color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.2)
+                    AppIcon { anchors.centerIn: parent; systemName: "building.2.fill"; size: 22; color: ZorvaColor.accentAdaptive }
+                }
+                UserAvatarView {
+                    visible: !view.settings.isOrganizationAccount
+                    size: 52
+                    name: view.settings.userDisplayName
+                    email: view.settings.userEmail
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                ZorvaText {
+                    Layout.fillWidth: true
+                    text: view.settings.activeAccountName
+                    elide: Text.ElideRight
+                    style: ZorvaFont.headline
+                }
+                ZorvaText {
+                    Layout.fillWidth: true
+                    visible: view.settings.userEmail !== ""
+                    text: view.settings.userEmail
+                    elide: Text.ElideMiddle
+                    style: ZorvaFont.subheadline
+                    color: ZorvaColor.textSecondary
+                }
+            }
+            Rectangle {
+                implicitWidth: badge.implicitWidth + 20
+                implicitHeight: badge.implicitHeight + 10
+                radius: height / 2
+                color: ZorvaColor.withOpacity(ZorvaColor.textSecondary, 0.12)
+                ZorvaText {
+                    id: badge
+                    anchors.centerIn: parent
+                    text: view.settings.accountTypeLabel
+                    style: ZorvaFont.caption1
+                    color: ZorvaColor.textSecondary
+                }
+            }
+        }
+    }
+    SheetCard {
+        id: switcher
+        objectName: "switcherCard"
+        readonly property bool hasOrganizations: view.settings.hasUser && view.settings.accountRows.count > 1
+        Repeater {
+            model: switcher.hasOrganizations ? view.settings.accountRows : null
+            delegate: SheetRow {
+                required property string kind
+                required property string organizationId
+                required property string name
+                required property bool selected
+                required property int index
+                interactive: true
+                divider: index > 0
+                symbol: kind === "personal" ? "person.fill" : "building.2.fill"
+                iconColor: selected ? ZorvaColor.accentAdaptive : ZorvaColor.textSecondary
+                title: kind === "personal" ? "Личный" : name
+                onClicked: kind === "personal" ? view.settings.switchToPersonal() : view.settings.switchToOrganization(organizationId)
+                AppIcon { visible: selected; systemName: "checkmark"; size: 14; color: ZorvaColor.accentAdaptive }
+            }
+        }
+        SheetRow {
+            visible: !switcher.hasOrganizations
+            symbol: "person.fill"
+            iconColor: ZorvaColor.accentAdaptive
+            title: "Личный аккаунт"
+            AppIcon { systemName: "checkmark"; size: 14; color: ZorvaColor.accentAdaptive }
+        }
+    }
+    SheetCard {
+        SheetRow {
+            objectName: "deleteAccountRow"
+            interactive: true
+            enabled: !view.account.isDeleting
+            symbol: view.account.isDeleting ? "" : "person.crop.circle.badge.minus"
+            iconColor: ZorvaColor.error
+            title: "Удалить аккаунт"
+            titleColor: ZorvaColor.error
+            onClicked: view.account.showDeleteConfirmation = true
+            BusyIndicator { visible: view.account.isDeleting; running: visible; implicitWidth: 18; implicitHeight: 18 }
+        }
+    }
+
+    SettingsAlert {
+        objectName: "deleteAccountAlert"
+        visible: view.account.showDeleteConfirmation
+        title: "Удалить аккаунт?"
+        message: view.account.deleteConfirmationMessage
+        actionText: "Удалить аккаунт"
+        onAccepted: view.account.confirmDelete()
+        onDismissed: view.account.showDeleteConfirmation = false
+    }
+    SettingsAlert {
+        objectName: "deleteAccountError"
+        visible: view.account.showDeleteError
+        title: "Не удалось удалить аккаунт"
+        message: view.account.deleteErrorMessage
+        actionText: "OK"
+        destructive: false
+        showsCancel: false
+        onDismissed: view.account.showDeleteError = false
+    }
+}
