@@ -4,6 +4,8 @@
 #include "media/MediaCaches.h"
 #include "media/MediaStream.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTimer>
 
 namespace zorva::mediaviews {
@@ -17,7 +19,9 @@ namespace {
 class ThreadedMusicPlayer : public MusicPlayer {
  public:
   explicit ThreadedMusicPlayer(const Source& source) {
-    player_ = new ThreadedPlayer(true, this);
+    // Without any sound output the backend would fail on the audio it
+    // cannot place; the track then plays silently, its clock still runs.
+    player_ = new ThreadedPlayer(!QMediaDevices::audioOutputs().isEmpty(), this);
     tick_.setInterval(250);
     connect(&tick_, &QTimer::timeout, this, [this] {
       if (position_ != published_) {
