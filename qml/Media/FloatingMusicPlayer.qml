@@ -247,8 +247,8 @@ Item {
                             pixelSize: 15
                             color: "white"
                         }
-                        FocusRing { control: playButton; cornerRadius: 17 }
                     }
+                    FocusRing { cornerRadius: 17 }
                 }
                 PlayerButton {
                     objectName: "forwardButton"

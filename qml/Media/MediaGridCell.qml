@@ -134,7 +134,7 @@ Item {
     SaveFileDialog {
         id: videoDialog
         title: "Сохранить видео"
-        suggestedName: MediaActions.videoFileName(root.url)
+        suggestedName: actions.videoFileName(root.url)
         onSaved: (path) => actions.saveVideoAs(root.url, path)
     }
 }

@@ -19,8 +19,8 @@ PlainButton {
     background: Rectangle {
         radius: 16
         color: root.hovered ? ZorvaColor.hoverFill : ZorvaColor.surface
-        FocusRing { control: root; cornerRadius: 16 }
     }
+    FocusRing { cornerRadius: 16 }
     contentItem: RowLayout {
         spacing: 12
         Item {

@@ -29,6 +29,6 @@ PlainButton {
     background: Rectangle {
         radius: 6
         color: root.hovered && !root.dimmed ? ZorvaColor.hoverFill : "transparent"
-        FocusRing { control: root; cornerRadius: 6 }
     }
+    FocusRing { cornerRadius: 6 }
 }

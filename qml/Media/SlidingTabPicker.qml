@@ -12,13 +12,19 @@ Rectangle {
     property var titles: ["Фото", "Видео", "Музыка"]
     signal selected(int tab)
 
+    // The arrows move the selection and the keyboard focus with it.
+    function step(from, by) {
+        const next = Math.max(0, Math.min(titles.length - 1, from + by))
+        selected(next)
+        const pill = repeater.itemAt(next)
+        if (pill) pill.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     implicitWidth: row.implicitWidth + 6
     implicitHeight: row.implicitHeight + 6
     radius: height / 2
     color: ZorvaColor.hoverFill
 
-    Keys.onLeftPressed: root.selected(Math.max(0, root.selection - 1))
-    Keys.onRightPressed: root.selected(Math.min(root.titles.length - 1, root.selection + 1))
 
     Rectangle {
         id: capsule
@@ -62,8 +68,8 @@ Rectangle {
                     color: pill.isSelected ? (ZorvaColor.dark ? "white" : ZorvaColor.textPrimary) : ZorvaColor.secondaryLabel
                 }
                 onClicked: root.selected(index)
-                Keys.onLeftPressed: (event) => { root.selected(Math.max(0, index - 1)); event.accepted = true }
-                Keys.onRightPressed: (event) => { root.selected(Math.min(root.titles.length - 1, index + 1)); event.accepted = true }
+                Keys.onLeftPressed: (event) => { root.step(index, -1); event.accepted = true }
+                Keys.onRightPressed: (event) => { root.step(index, 1); event.accepted = true }
                 FocusRing { cornerRadius: pill.height / 2 }
             }
         }

@@ -71,29 +71,30 @@ QByteArray list(const char* kind, const QByteArray& body) {
   return chunk("LIST", inner);
 }
 
-// Bottom-up BGR rows, each padded to four bytes.
-QByteArray bgrPixels(int w, int h, const std::function<quint32(int, int)>& at) {
+// Bottom-up BGR rows (BGRA with `alpha`), each padded to four bytes.
+QByteArray bgrPixels(int w, int h, const std::function<quint32(int, int)>& at, bool alpha = false) {
   QByteArray pixels;
-  const int pad = (4 - (w * 3) % 4) % 4;
+  const int pad = alpha ? 0 : (4 - (w * 3) % 4) % 4;
   for (int y = h - 1; y >= 0; --y) {
     for (int x = 0; x < w; ++x) {
       const quint32 c = at(x, y);
       pixels.append(static_cast<char>(blue(c)));
       pixels.append(static_cast<char>(green(c)));
       pixels.append(static_cast<char>(red(c)));
+      if (alpha) pixels.append(static_cast<char>(0xff));
     }
     for (int i = 0; i < pad; ++i) pixels.append('\0');
   }
   return pixels;
 }
 
-QByteArray bitmapInfo(int w, int h, quint32 imageSize) {
+QByteArray bitmapInfo(int w, int h, quint32 imageSize, int bits = 24) {
   QByteArray info;
   putLE(info, 40, 4);
   putLE(info, static_cast<quint32>(w), 4);
   putLE(info, static_cast<quint32>(h), 4);
   putLE(info, 1, 2);
-  putLE(info, 24, 2);
+  putLE(info, static_cast<quint32>(bits), 2);
   putLE(info, 0, 4);  // uncompressed
   putLE(info, imageSize, 4);
   putLE(info, 2835, 4);
@@ -128,7 +129,7 @@ QByteArray MediaServiceStandIn::movingBarAvi(int w, int h, int frames) {
     images.append(bgrPixels(w, h, [&](int x, int y) {
       if (x >= barX && x < barX + w / 8) return rgb(250, 250, 250);
       return mix(rgb(88, 86, 214), rgb(255, 149, 0), double(y) / h);
-    }));
+    }, true));
   }
   const quint32 frameSize = static_cast<quint32>(images.first().size());
   QByteArray avih;
@@ -160,7 +161,7 @@ QByteArray MediaServiceStandIn::movingBarAvi(int w, int h, int frames) {
   putLE(strh, 0, 2);
   putLE(strh, static_cast<quint32>(w), 2);
   putLE(strh, static_cast<quint32>(h), 2);
-  const QByteArray strl = list("strl", chunk("strh", strh) + chunk("strf", bitmapInfo(w, h, frameSize)));
+  const QByteArray strl = list("strl", chunk("strh", strh) + chunk("strf", bitmapInfo(w, h, frameSize, 32)));
   const QByteArray hdrl = list("hdrl", chunk("avih", avih) + strl);
   QByteArray movieBody;
   QByteArray index;
