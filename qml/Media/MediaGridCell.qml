@@ -16,10 +16,14 @@ Item {
     property bool isCurrent: false
     property bool keyboardFocus: false
     signal activated(int index)
-    signal menuRequested()
     readonly property bool hasPicture: isVideo ? still.hasImage : image.hasImage
 
-    function popupMenu() { menu.popup() }
+    // The menu at a point of the cell (its middle when opened by the keyboard).
+    function popupMenu(x, y) {
+        menuLoader.active = true
+        menuLoader.item.menu.popup(root, x === undefined ? root.width / 2 : x, y === undefined ? root.height / 2 : y)
+    }
+    readonly property bool menuOpen: menuLoader.item !== null && menuLoader.item.menu.opened
 
     // Staggered appearance: once per cell.
     property bool revealed: false
@@ -45,8 +49,6 @@ Item {
         id: still
         link: root.isVideo ? root.link : ""
     }
-    MediaActions { id: actions }
-
     Item {
         id: tile
         anchors.fill: parent
@@ -97,44 +99,54 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: root.isVideo ? "Видео" : "Изображение"
     TapHandler { acceptedButtons: Qt.LeftButton; onTapped: root.activated(root.index) }
-    TapHandler { acceptedButtons: Qt.RightButton; onTapped: menu.popup() }
+    TapHandler { acceptedButtons: Qt.RightButton; onTapped: (point) => root.popupMenu(point.position.x, point.position.y) }
 
-    Menu {
-        id: menu
-        objectName: "cellMenu"
-        onOpened: MenuTracking.menuOpened(menu)
-        onClosed: MenuTracking.menuClosed(menu)
-        MenuItem {
-            text: "Копировать"; icon.name: "doc.on.doc"; visible: !root.isVideo; height: visible ? implicitHeight : 0
-            enabled: image.hasImage
-            onTriggered: actions.copyImage(image.largestImage())
+    // The menu, its actions and the save dialogs are made on first use, so a
+    // cell that scrolls in builds only its picture.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: Item {
+            property alias menu: menu
+            MediaActions { id: actions }
+                    Menu {
+                id: menu
+                objectName: "cellMenu"
+                onOpened: MenuTracking.menuOpened(menu)
+                onClosed: MenuTracking.menuClosed(menu)
+                MenuItem {
+                    text: "Копировать"; icon.name: "doc.on.doc"; visible: !root.isVideo; height: visible ? implicitHeight : 0
+                    enabled: image.hasImage
+                    onTriggered: actions.copyImage(image.largestImage())
+                }
+                MenuItem {
+                    text: "Сохранить в Загрузки"; icon.name: "folder.badge.plus"
+                    enabled: root.isVideo ? root.url.toString().length > 0 : image.hasImage
+                    onTriggered: root.isVideo ? actions.saveVideoToDownloads(root.url) : actions.saveImageToDownloads(image.largestImage(), root.url)
+                }
+                MenuItem {
+                    text: "Сохранить как..."; icon.name: "arrow.down.to.line"
+                    enabled: root.isVideo ? root.url.toString().length > 0 : image.hasImage
+                    onTriggered: root.isVideo ? videoDialog.present() : imageDialog.present()
+                }
+                MenuItem {
+                    text: "Копировать ссылку"; icon.name: "link"; visible: root.isVideo; height: visible ? implicitHeight : 0
+                    onTriggered: actions.copyLinkText(root.link)
+                }
+            }
+            SaveFileDialog {
+                id: imageDialog
+                title: "Сохранить изображение"
+                suggestedName: "image.png"
+                nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
+                onSaved: (path) => actions.saveImageAs(image.largestImage(), path)
+            }
+            SaveFileDialog {
+                id: videoDialog
+                title: "Сохранить видео"
+                suggestedName: actions.videoFileName(root.url)
+                onSaved: (path) => actions.saveVideoAs(root.url, path)
+            }
         }
-        MenuItem {
-            text: "Сохранить в Загрузки"; icon.name: "folder.badge.plus"
-            enabled: root.isVideo ? root.url.toString().length > 0 : image.hasImage
-            onTriggered: root.isVideo ? actions.saveVideoToDownloads(root.url) : actions.saveImageToDownloads(image.largestImage(), root.url)
-        }
-        MenuItem {
-            text: "Сохранить как..."; icon.name: "arrow.down.to.line"
-            enabled: root.isVideo ? root.url.toString().length > 0 : image.hasImage
-            onTriggered: root.isVideo ? videoDialog.present() : imageDialog.present()
-        }
-        MenuItem {
-            text: "Копировать ссылку"; icon.name: "link"; visible: root.isVideo; height: visible ? implicitHeight : 0
-            onTriggered: actions.copyLinkText(root.link)
-        }
-    }
-    SaveFileDialog {
-        id: imageDialog
-        title: "Сохранить изображение"
-        suggestedName: "image.png"
-        nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        onSaved: (path) => actions.saveImageAs(image.largestImage(), path)
-    }
-    SaveFileDialog {
-        id: videoDialog
-        title: "Сохранить видео"
-        suggestedName: actions.videoFileName(root.url)
-        onSaved: (path) => actions.saveVideoAs(root.url, path)
     }
 }

@@ -149,6 +149,14 @@ class MediaSectionTest : public QObject {
     QTest::keyClick(window, Qt::Key_Right);
     QTest::keyClick(window, Qt::Key_Down);
     QCOMPARE(grid->property("currentIndex").toInt(), 4);
+    // The Menu key opens the current cell's menu; Escape closes it.
+    QTest::keyClick(window, Qt::Key_Menu);
+    auto* current = grid->property("currentItem").value<QQuickItem*>();
+    QObject* cellItem = current->property("cell").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return cellItem->property("menuOpen").toBool(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !cellItem->property("menuOpen").toBool(); }));
+    grid->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Return);
     QVERIFY(test::spinUntil([] { return ImageViewerState::shared().isPresented(); }));
     QCOMPARE(ImageViewerState::shared().currentIndex(), 4);
