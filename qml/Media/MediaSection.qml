@@ -16,6 +16,8 @@ FocusScope {
     property MediaViewModel viewModel: MediaViewModel { }
     readonly property int tab: viewModel.selectedTab
     readonly property Item currentView: content.item ? content.item.view : null
+    // The music player behind the rows is the app's (made here at the latest).
+    readonly property QtObject playback: MusicPlayback.controller
 
     Component.onCompleted: viewModel.load(false)
 

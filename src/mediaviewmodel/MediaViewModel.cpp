@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -329,14 +330,8 @@ QCoro::Task<void> MediaViewModel::runLoad(bool force) {
     const QUrl firstVideo = videos.isEmpty() ? QUrl() : QUrl(videos.first());
     if (firstVideo.isValid() && !firstVideo.isEmpty()) {
       logLine(u"🎬 [MediaViewModel] Testing first video URL: %1", linkForLog(videos.first(), QString()));
-      if (probeVideo_)
-        co_await probeVideo_(firstVideo);
-      else
-        co_await headOfVideo(firstVideo);
-      if (!current()) {
-        if (self && generation_ == generation) setIsLoading(false);
-        co_return;
-      }
+      // Only a log line comes of it: the music list does not wait for it.
+      probeInBackground(firstVideo);
     } else {
       logLine(QStringLiteral("🎬 [MediaViewModel] No videos loaded!"));
     }
@@ -374,23 +369,37 @@ QCoro::Task<void> MediaViewModel::runLoad(bool force) {
   }
 }
 
+void MediaViewModel::probeInBackground(QUrl url) {
+  if (probeVideo_) {
+    [](std::function<QCoro::Task<void>(QUrl)> probe, QUrl url) -> QCoro::Task<void> {
+      try {
+        co_await probe(url);
+      } catch (...) {
+        // A probe never fails a load.
+      }
+    }(probeVideo_, url);
+    return;
+  }
+  headOfVideo(url);
+}
+
 QCoro::Task<void> MediaViewModel::headOfVideo(QUrl url) {
   // Web links only; the service's token never goes along.
   if (!isWebLink(url)) {
     logLine(QStringLiteral("🎬 [MediaViewModel] Video access error: not a web link"));
     co_return;
   }
-  if (!probeNetwork_) probeNetwork_ = new QNetworkAccessManager(this);
-  QPointer<MediaViewModel> self(this);
+  // The process's own: the probe may outlive the screen that started it.
+  static QNetworkAccessManager* network = new QNetworkAccessManager(QCoreApplication::instance());
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   try {
-    const HttpResponse reply = co_await sendHttp(*probeNetwork_, request, "HEAD", {},
-                                                 TransferLimits{std::chrono::milliseconds(60000),
-                                                                std::chrono::milliseconds(60000), 64 * 1024});
-    if (self) logLine(u"🎬 [MediaViewModel] Video HTTP status: %1", reply.status);
+    const HttpResponse reply = co_await sendHttp(*network, request, "HEAD", {},
+                                                 TransferLimits{std::chrono::milliseconds(15000),
+                                                                std::chrono::milliseconds(15000), 64 * 1024});
+    logLine(u"🎬 [MediaViewModel] Video HTTP status: %1", reply.status);
   } catch (const std::exception& e) {
-    if (self) logLine(u"🎬 [MediaViewModel] Video access error: %1", errorText(e));
+    logLine(u"🎬 [MediaViewModel] Video access error: %1", errorText(e));
   }
 }
 

@@ -56,7 +56,8 @@ class MediaViewModel : public QObject {
     Clock* clock = nullptr;
     // Starts the image downloads of a fresh list and returns at once.
     std::function<void(const QStringList&)> preloadImages;
-    // Asks for the head of the first video (a log line only; never fails a load).
+    // Asks for the head of the first video: a log line only, never awaited
+    // by the load and never failing it.
     std::function<QCoro::Task<void>(QUrl)> probeVideo;
     // The picture a click opens in the viewer (the chat's image cache when none).
     std::function<QCoro::Task<QImage>(QUrl)> loadImage;
@@ -123,7 +124,8 @@ class MediaViewModel : public QObject {
   void setIsLoading(bool value);
   void clearLists();
   bool anyContent() const { return images_.count() > 0 || videos_.count() > 0 || music_.count() > 0; }
-  QCoro::Task<void> headOfVideo(QUrl url);
+  void probeInBackground(QUrl url);
+  static QCoro::Task<void> headOfVideo(QUrl url);
 
   std::unique_ptr<MediaService> ownService_;
   MediaService* service_;
@@ -134,7 +136,6 @@ class MediaViewModel : public QObject {
   std::function<QCoro::Task<void>(QUrl)> probeVideo_;
   std::function<QCoro::Task<QImage>(QUrl)> loadImage_;
   ImageViewerState* viewer_;
-  QNetworkAccessManager* probeNetwork_ = nullptr;
 
   MediaLinkListModel images_;
   MediaLinkListModel videos_;

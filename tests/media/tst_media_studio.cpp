@@ -27,6 +27,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <qcoro/qcorosignal.h>
+
 using namespace zorva;
 
 namespace {
@@ -44,6 +46,9 @@ struct Fixture {
   std::unique_ptr<MediaService> service;
   QStringList preloaded;
   QList<QUrl> probed;
+  // A probe that never ends (a server that never answers a HEAD).
+  bool probeHangs = false;
+  OneShot never;
   QString origin;
 
   bool start() {
@@ -69,7 +74,7 @@ struct Fixture {
     deps.preloadImages = [this](const QStringList& urls) { preloaded += urls; };
     deps.probeVideo = [this](QUrl url) -> QCoro::Task<void> {
       probed.append(url);
-      co_return;
+      if (probeHangs) co_await qCoro(&never, &OneShot::fired);
     };
     return std::make_unique<MediaViewModel>(std::move(deps));
   }
@@ -236,6 +241,18 @@ class MediaStudioTest : public QObject {
     QVERIFY(log.lines().contains(QStringLiteral("🎵 First track: title=Первый, cover=%1/c.png, duration=1:01").arg(f.origin)));
     // Three calls one after another, nothing more.
     QCOMPARE(f.mediaCalls(), 3);
+  }
+
+  void probeNeverHoldsTheMusic() {
+    Fixture f;
+    QVERIFY(f.start());
+    f.fill(QString(), 1, 2, 2);
+    f.probeHangs = true;
+    auto vm = f.makeViewModel();
+    QVERIFY(loadDone(*vm));
+    QCOMPARE(f.probed.size(), 1);
+    QCOMPARE(vm->userMusicTracks().size(), 2);
+    QVERIFY(!vm->isLoading());
   }
 
   void freshness_data() {
