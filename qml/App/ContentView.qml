@@ -92,6 +92,21 @@ Item {
                     onListRequested: home.controller.navigation.closeProject()
                 }
             }
+            // A fresh media screen (tab, lists) each time the section is shown.
+            mediaSection: Component { MediaSection { } }
+            // The mini player: slides in from the top edge and fades while music is on.
+            musicPlayer: Component {
+                FloatingMusicPlayer {
+                    id: miniPlayer
+                    readonly property bool shown: MusicPlayback.controller.isVisible
+                    opacity: shown ? 1 : 0
+                    visible: opacity > 0
+                    enabled: shown
+                    slideOffset: shown ? 0 : -(height + 54)
+                    Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+                    Behavior on slideOffset { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                }
+            }
             // A fresh page (search, category, mode) each time the section is shown.
             skillsSection: Component {
                 AgentSkillsView {

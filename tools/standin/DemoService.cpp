@@ -5,6 +5,7 @@
 #include "ChatServiceStandIn.h"
 #include "ChatStreamScripts.h"
 #include "ChatViewModelService.h"
+#include "MediaServiceStandIn.h"
 #include "OrganizationsStandIn.h"
 #include "ProjectsServiceStandIn.h"
 #include "StandInServer.h"
@@ -19,6 +20,8 @@ void installDemoService(StandInServer& server) {
   ChatViewModelService* storage = installStorageService(server);
   installProjectsService(server, chat, storage);
   installAgentService(server);
+  // The media section's gallery: a few pictures, two short videos, three tones.
+  MediaServiceStandIn::installDemoGallery(server, *new MediaServiceStandIn(server, &server));
   // Dictation: any recording is "recognised" as one fixed sentence; an
   // upload that is not a WAV file is refused as the service would.
   server.route("POST", QStringLiteral("/chats/transcribe"), [](const RecordedRequest& request) {
