@@ -10,8 +10,11 @@ import Zorva.Dictation
 ZorvaSheet {
     id: sheet
     objectName: "dictationOnboarding"
-    property DictationOnboardingViewModel model: DictationOnboardingViewModel { }
-    readonly property int step: model.step
+    // The app's shared dictation parts unless a host (or a test) gives its own.
+    property DictationOnboardingViewModel model: null
+    Component { id: ownModel; DictationOnboardingViewModel { } }
+    Component.onCompleted: if (!model) model = ownModel.createObject(sheet)
+    readonly property int step: model ? model.step : DictationOnboardingViewModel.Accessibility
     readonly property bool isDone: step === DictationOnboardingViewModel.Done
     signal completed()
 
@@ -105,25 +108,25 @@ ZorvaSheet {
                                 objectName: "accessibilityCard"
                                 number: 1
                                 title: "Разрешить вставку текста"
-                                description: sheet.model.unavailableReason !== "" ? sheet.model.unavailableReason
+                                description: (sheet.model?.unavailableReason ?? "") !== "" ? (sheet.model?.unavailableReason ?? "")
                                              : "Зорва будет вставлять распознанный текст в активное поле ввода"
                                 buttonTitle: "Разрешить"
-                                isGranted: sheet.model.accessibilityGranted
+                                isGranted: sheet.model?.accessibilityGranted ?? false
                                 isActive: sheet.step === DictationOnboardingViewModel.Accessibility
-                                isDisabled: sheet.model.unavailableReason !== ""
-                                onTriggered: sheet.model.requestAccessibility()
+                                isDisabled: (sheet.model?.unavailableReason ?? "") !== ""
+                                onTriggered: sheet.model?.requestAccessibility()
                             }
                             PermissionCard {
                                 id: micCard
                                 objectName: "microphoneCard"
                                 number: 2
-                                title: sheet.model.micTitle
-                                description: sheet.model.micDescription
-                                buttonTitle: sheet.model.micButtonTitle
-                                isGranted: sheet.model.micAuthorized
+                                title: sheet.model?.micTitle ?? ""
+                                description: sheet.model?.micDescription ?? ""
+                                buttonTitle: sheet.model?.micButtonTitle ?? ""
+                                isGranted: sheet.model?.micAuthorized ?? false
                                 isActive: sheet.step === DictationOnboardingViewModel.Microphone
-                                isDisabled: sheet.model.micRequestInProgress
-                                onTriggered: sheet.model.requestMicrophone()
+                                isDisabled: sheet.model?.micRequestInProgress ?? false
+                                onTriggered: sheet.model?.requestMicrophone()
                             }
                         }
 
@@ -152,7 +155,7 @@ ZorvaSheet {
                                 topPadding: 6
                                 bottomPadding: 6
                                 text: "Продолжить"
-                                onClicked: sheet.model.finish()
+                                onClicked: sheet.model?.finish()
                             }
                         }
                     }

@@ -10,18 +10,21 @@ Item {
     id: root
     // The host's flag: false while its onboarding shows.
     property bool hostVisible: true
-    property DictationPromoViewModel model: DictationPromoViewModel { }
+    // The app's shared dictation parts unless a host (or a test) gives its own.
+    property DictationPromoViewModel model: null
+    Component { id: ownModel; DictationPromoViewModel { } }
+    Component.onCompleted: if (!model) model = ownModel.createObject(root)
     signal enableRequested()
     signal dismissed()
 
-    Binding { target: root.model; property: "hostVisible"; value: root.hostVisible }
+    Binding { target: root.model; when: root.model !== null; property: "hostVisible"; value: root.hostVisible }
     Connections {
         target: root.model
         function onEnableRequested() { root.enableRequested() }
         function onDismissed() { root.dismissed() }
     }
 
-    readonly property bool shown: model.shown
+    readonly property bool shown: model ? model.shown : false
     implicitWidth: 380
     implicitHeight: shown ? card.implicitHeight + 24 : 0
     visible: shown || leave.running
@@ -94,7 +97,7 @@ Item {
                     implicitWidth: 20
                     implicitHeight: 20
                     Accessible.name: "Закрыть"
-                    onClicked: root.model.dismiss()
+                    onClicked: root.model?.dismiss()
                     background: HoverBackground {
                         cornerRadius: 4
                         hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
@@ -132,7 +135,7 @@ Item {
                     rightPadding: 14
                     topPadding: 5
                     bottomPadding: 5
-                    onClicked: root.model.enable()
+                    onClicked: root.model?.enable()
                     background: Rectangle {
                         radius: 6
                         color: ZorvaColor.primaryButton
@@ -153,7 +156,7 @@ Item {
                     rightPadding: 10
                     topPadding: 5
                     bottomPadding: 5
-                    onClicked: root.model.dismiss()
+                    onClicked: root.model?.dismiss()
                     background: HoverBackground {
                         cornerRadius: 6
                         hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)

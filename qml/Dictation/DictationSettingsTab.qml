@@ -11,13 +11,18 @@ import Zorva.Dictation
 Item {
     id: root
     objectName: "dictationSettingsTab"
-    property DictationSettingsViewModel model: DictationSettingsViewModel { }
+    // The app's shared dictation parts unless a host (or a test) gives its own.
+    property DictationSettingsViewModel model: null
+    Component { id: ownModel; DictationSettingsViewModel { } }
 
     implicitWidth: 560
     implicitHeight: column.implicitHeight + 2 * ZorvaMetrics.spacingXL
 
-    Component.onCompleted: model.pageShown()
-    Component.onDestruction: model.pageHidden()
+    Component.onCompleted: {
+        if (!model) model = ownModel.createObject(root)
+        model.pageShown()
+    }
+    Component.onDestruction: if (model) model.pageHidden()
 
     Flickable {
         id: scroller
@@ -41,7 +46,7 @@ Item {
             // Why this session cannot dictate at all.
             Rectangle {
                 objectName: "unavailableNotice"
-                visible: root.model.unavailableReason !== ""
+                visible: (root.model?.unavailableReason ?? "") !== ""
                 Layout.fillWidth: true
                 implicitHeight: notice.implicitHeight + 2 * ZorvaMetrics.spacingL
                 radius: ZorvaMetrics.radiusL
@@ -63,7 +68,7 @@ Item {
                     ZorvaText {
                         objectName: "unavailableText"
                         Layout.fillWidth: true
-                        text: root.model.unavailableReason
+                        text: (root.model?.unavailableReason ?? "")
                         style: ZorvaFont.caption1
                         wrapMode: Text.Wrap
                     }
@@ -77,10 +82,10 @@ Item {
                     objectName: "enableToggle"
                     Layout.fillWidth: true
                     text: "Включить глобальный голосовой ввод"
-                    checked: root.model.isEnabled
+                    checked: root.model?.isEnabled
                     onToggled: {
                         root.model.isEnabled = checked
-                        checked = Qt.binding(() => root.model.isEnabled)
+                        checked = Qt.binding(() => root.model?.isEnabled)
                     }
                 }
                 ZorvaText {
@@ -94,48 +99,36 @@ Item {
 
             SettingsGroup {
                 title: "Разрешения"
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.minimumHeight: 28
-                    ZorvaText {
-                        Layout.fillWidth: true
-                        text: "Универсальный доступ"
-                        style: ZorvaFont.subheadline
-                    }
+                PermissionRow {
+                    title: "Универсальный доступ"
                     GrantedLabel {
                         objectName: "accessibilityGranted"
-                        visible: root.model.accessibilityGranted
+                        visible: root.model?.accessibilityGranted ?? false
                     }
                     PermissionButton {
                         objectName: "accessibilityButton"
-                        visible: !root.model.accessibilityGranted
-                        enabled: root.model.unavailableReason === ""
+                        visible: !(root.model?.accessibilityGranted ?? false)
+                        enabled: (root.model?.unavailableReason ?? "") === ""
                         text: "Предоставить доступ"
                         onClicked: root.model.requestAccessibility()
                     }
                 }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.minimumHeight: 28
-                    ZorvaText {
-                        Layout.fillWidth: true
-                        text: "Микрофон"
-                        style: ZorvaFont.subheadline
-                    }
+                PermissionRow {
+                    title: "Микрофон"
                     GrantedLabel {
                         objectName: "micGranted"
-                        visible: root.model.micRow === DictationSettingsViewModel.Granted
+                        visible: root.model?.micRow === DictationSettingsViewModel.Granted
                     }
                     PermissionButton {
                         objectName: "micButton"
-                        visible: root.model.micRow === DictationSettingsViewModel.Request
-                                 || root.model.micRow === DictationSettingsViewModel.OpenSettings
-                        text: root.model.micRow === DictationSettingsViewModel.Request ? "Разрешить доступ"
-                                                                                       : "Открыть настройки"
+                        visible: root.model?.micRow === DictationSettingsViewModel.Request
+                                 || root.model?.micRow === DictationSettingsViewModel.OpenSettings
+                        text: root.model?.micRow === DictationSettingsViewModel.Request ? "Разрешить доступ"
+                                                                                        : "Открыть настройки"
                         onClicked: root.model.microphoneAction()
                     }
                     ZorvaText {
-                        visible: root.model.micRow === DictationSettingsViewModel.Unknown
+                        visible: root.model?.micRow === DictationSettingsViewModel.Unknown
                         text: "Неизвестно"
                         style: ZorvaFont.subheadline
                         color: ZorvaColor.textSecondary
@@ -159,11 +152,11 @@ Item {
                         required property int index
                         objectName: "hotkeyToggle" + index
                         Layout.fillWidth: true
-                        text: root.model.hotkeyOptions[index].label
-                        checked: root.model.hotkeyOptions[index].active
+                        text: root.model?.hotkeyOptions[index].label
+                        checked: root.model?.hotkeyOptions[index].active
                         onToggled: {
-                            root.model.setOptionActive(index, checked)
-                            checked = Qt.binding(() => root.model.hotkeyOptions[index].active)
+                            root.model?.setOptionActive(index, checked)
+                            checked = Qt.binding(() => root.model?.hotkeyOptions[index].active)
                         }
                     }
                 }
@@ -172,7 +165,7 @@ Item {
             SettingsGroup {
                 objectName: "statusSection"
                 title: "Статус"
-                visible: root.model.isEnabled
+                visible: root.model?.isEnabled
                 RowLayout {
                     Layout.fillWidth: true
                     ZorvaText {
@@ -185,13 +178,13 @@ Item {
                         objectName: "statusLabel"
                         Layout.maximumWidth: column.width * 0.6
                         spacing: 6
-                        readonly property color tone: root.model.status === DictationSettingsViewModel.Ready ? ZorvaColor.success
-                                                    : root.model.status === DictationSettingsViewModel.Transcribing ? ZorvaColor.warning
+                        readonly property color tone: root.model?.status === DictationSettingsViewModel.Ready ? ZorvaColor.success
+                                                    : root.model?.status === DictationSettingsViewModel.Transcribing ? ZorvaColor.warning
                                                     : ZorvaColor.error
                         AppIcon {
                             objectName: "statusIcon"
                             anchors.verticalCenter: parent.verticalCenter
-                            systemName: root.model.statusSymbol
+                            systemName: root.model?.statusSymbol ?? ""
                             size: 14
                             color: statusLabel.tone
                         }
@@ -199,7 +192,7 @@ Item {
                         ZorvaText {
                             objectName: "statusText"
                             width: Math.min(implicitWidth, statusLabel.Layout.maximumWidth - 20)
-                            text: root.model.statusText
+                            text: root.model?.statusText ?? ""
                             textFormat: Text.PlainText
                             style: ZorvaFont.subheadline
                             color: statusLabel.tone

@@ -31,7 +31,7 @@ T.Switch {
         implicitWidth: 34
         implicitHeight: 20
         radius: height / 2
-        color: control.checked ? ZorvaColor.systemBlue : ZorvaColor.strongBorder
+        color: control.checked ? ZorvaColor.systemBlue : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
         Behavior on color { ColorAnimation { duration: 120 } }
         Rectangle {
             width: 16

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioInput.h"
+#include "platform/MicrophoneAccess.h"
 #include "platform/ModifierWatcher.h"
 #include "platform/UserDefaults.h"
 
@@ -44,6 +45,19 @@ class FakeAudioInput : public AudioInput {
   }
   void stop() override { started = false; }
   void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
+};
+
+// The microphone permission as the test sets it; a request answers `answer`.
+class FakeMicrophone : public MicrophoneAccess {
+ public:
+  Status current = Status::authorized;
+  bool answer = true;
+  int asked = 0;
+  Status status() const override { return current; }
+  QCoro::Task<bool> request() override {
+    ++asked;
+    co_return answer;
+  }
 };
 
 inline std::unique_ptr<UserDefaults> freshDictationDefaults() {
