@@ -8,6 +8,7 @@ import Zorva.Git
 import Zorva.Media
 import Zorva.ComposerControls
 import Zorva.Agent
+import Zorva.Dictation
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -107,6 +108,23 @@ Item {
             }
             modelSelectorSheet: Component {
                 ModelSelectorSheet { viewModel: home.controller.chat }
+            }
+            // The offer of dictation; "Включить" opens its onboarding in place of the card.
+            dictationPromo: Component {
+                DictationPromoBanner {
+                    hostVisible: home.controller.sheets.showDictationPromo
+                    onEnableRequested: {
+                        home.controller.sheets.showDictationPromo = false
+                        home.controller.sheets.requestDictationOnboarding()
+                    }
+                    onDismissed: home.controller.sheets.showDictationPromo = false
+                }
+            }
+            dictationOnboardingSheet: Component {
+                DictationOnboardingSheet {
+                    Component.onCompleted: open()
+                    onClosed: home.controller.sheets.dictationOnboardingClosed()
+                }
             }
             sidebarContent: Component {
                 SidebarView {

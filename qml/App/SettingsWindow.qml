@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Zorva.Ui
 import Zorva.App
+import Zorva.Dictation
 
 // The one settings window ("settings"): opened or raised from the menu and
 // the main window. For now it holds the appearance, the account and updates.
@@ -22,7 +23,7 @@ Window {
     // Russian-only layout.
     Shortcut {
         sequences: [StandardKey.Close, "Escape"]
-        onActivated: root.close()
+        onActivated: dictationPage.shown ? dictationPage.shown = false : root.close()
     }
     KeyboardShortcut {
         enabled: root.active
@@ -133,6 +134,32 @@ Window {
             width: parent.width
             spacing: ZorvaMetrics.spacingM
             ZorvaText {
+                text: "Диктовка"
+                style: ZorvaFont.subheadline
+                weight: Font.DemiBold
+                color: ZorvaColor.textSecondary
+            }
+            PlainButton {
+                objectName: "dictationSettingsButton"
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 6
+                bottomPadding: 6
+                background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.cardFill }
+                contentItem: ZorvaText {
+                    text: "Голосовой ввод…"
+                    style: ZorvaFont.subheadline
+                    color: ZorvaColor.textPrimary
+                }
+                onClicked: dictationPage.shown = true
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: ZorvaMetrics.spacingM
+            ZorvaText {
                 text: "О программе"
                 style: ZorvaFont.subheadline
                 weight: Font.DemiBold
@@ -160,6 +187,40 @@ Window {
                 onClicked: root.shell.checkForUpdates()
                 FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
+        }
+    }
+
+    // The dictation page over the window, with its way back (Escape too).
+    Rectangle {
+        id: dictationPage
+        objectName: "dictationPage"
+        property bool shown: false
+        anchors.fill: parent
+        visible: shown
+        color: ZorvaColor.background
+        onShownChanged: if (shown) backButton.forceActiveFocus()
+        PlainButton {
+            id: backButton
+            objectName: "dictationBackButton"
+            x: 24
+            y: 16
+            focusPolicy: Qt.StrongFocus
+            padding: 4
+            contentItem: ZorvaText {
+                text: "‹ Настройки"
+                style: ZorvaFont.subheadline
+                color: ZorvaColor.accentBlue
+            }
+            onClicked: dictationPage.shown = false
+            FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+        }
+        Loader {
+            anchors.fill: parent
+            anchors.topMargin: 48
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            active: dictationPage.shown
+            sourceComponent: DictationSettingsTab { }
         }
     }
 }

@@ -27,14 +27,14 @@ ZorvaSheet {
         focusActive()
     }
     onClosed: model.disappear()
-    onStepChanged: if (opened) focusActive()
+    onStepChanged: if (opened) Qt.callLater(focusActive)
 
     // The keyboard starts on the step's own button.
     function focusActive() {
-        if (isDone) continueButton.forceActiveFocus()
-        else if (step === DictationOnboardingViewModel.Microphone && micCard.button.visible) micCard.button.forceActiveFocus()
-        else if (accessibilityCard.button.visible && accessibilityCard.button.enabled) accessibilityCard.button.forceActiveFocus()
-        else closeButton.forceActiveFocus()
+        if (isDone) continueButton.forceActiveFocus(Qt.TabFocusReason)
+        else if (step === DictationOnboardingViewModel.Microphone && micCard.button.visible) micCard.button.forceActiveFocus(Qt.TabFocusReason)
+        else if (accessibilityCard.button.visible && accessibilityCard.button.enabled) accessibilityCard.button.forceActiveFocus(Qt.TabFocusReason)
+        else closeButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     Connections {
@@ -208,6 +208,8 @@ ZorvaSheet {
             implicitWidth: 22
             implicitHeight: 22
             focusPolicy: Qt.StrongFocus
+            // Return belongs to "Продолжить"; Space presses this one.
+            pressesOnReturn: false
             Accessible.name: "Закрыть"
             onClicked: sheet.close()
             background: Rectangle {

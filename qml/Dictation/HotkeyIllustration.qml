@@ -21,10 +21,12 @@ ColumnLayout {
         Rectangle {
             z: -1
             anchors.fill: parent
-            anchors.topMargin: 12
-            anchors.bottomMargin: -12
+            anchors.topMargin: 6
+            anchors.bottomMargin: -6
+            anchors.leftMargin: 2
+            anchors.rightMargin: 2
             radius: parent.radius
-            color: Qt.rgba(0, 0, 0, 0.08)
+            color: Qt.rgba(0, 0, 0, 0.05)
         }
         Column {
             id: capColumn

@@ -32,7 +32,7 @@ Rectangle {
             style: ZorvaFont.micro
             color: root.selected ? "white" : root.grey(51, 221)
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8.5
+            minimumPixelSize: 9
             elide: Text.ElideRight
         }
     }

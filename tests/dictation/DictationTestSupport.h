@@ -47,7 +47,8 @@ class FakeAudioInput : public AudioInput {
   void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
 };
 
-// The microphone permission as the test sets it; a request answers `answer`.
+// The microphone permission as the test sets it; a request answers `answer`,
+// and a yes is kept as the system keeps it.
 class FakeMicrophone : public MicrophoneAccess {
  public:
   Status current = Status::authorized;
@@ -56,6 +57,7 @@ class FakeMicrophone : public MicrophoneAccess {
   Status status() const override { return current; }
   QCoro::Task<bool> request() override {
     ++asked;
+    if (answer) current = Status::authorized;
     co_return answer;
   }
 };

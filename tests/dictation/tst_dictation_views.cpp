@@ -81,6 +81,58 @@ struct World {
   }
 };
 
+// A window of the given size with the dictation card at its top trailing
+// corner and the onboarding sheet (closed), over the test's models.
+QQuickWindow* showHost(QQmlApplicationEngine& engine, QObject* promo, QObject* onboarding, QSize size) {
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  engine.setInitialProperties({{QStringLiteral("promoModel"), QVariant::fromValue(promo)},
+                               {QStringLiteral("onboardingModel"), QVariant::fromValue(onboarding)},
+                               {QStringLiteral("width"), size.width()},
+                               {QStringLiteral("height"), size.height()}});
+  engine.loadData(R"(
+    import QtQuick
+    import Zorva.Ui
+    import Zorva.Dictation
+    Window {
+        id: window
+        property DictationPromoViewModel promoModel
+        property DictationOnboardingViewModel onboardingModel
+        property int enables: 0
+        property int completions: 0
+        visible: true
+        color: ZorvaColor.background
+        DictationPromoBanner {
+            objectName: "banner"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.topMargin: 48
+            width: Math.min(380, parent.width)
+            model: window.promoModel
+            onEnableRequested: window.enables++
+        }
+        DictationOnboardingSheet {
+            objectName: "sheet"
+            model: window.onboardingModel
+            onCompleted: window.completions++
+        }
+    })");
+  if (engine.rootObjects().isEmpty()) return nullptr;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+  window->requestActivate();
+  return QTest::qWaitFor([&] { return window->isActive(); }) ? window : nullptr;
+}
+
+void screenshots(QQuickWindow* window, const QString& name) {
+  for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
+    Appearance::shared().setForcedScheme(scheme);
+    QTest::qWait(250);
+    test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR),
+                         name + (scheme == Appearance::Scheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+  }
+  Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+}
+
 }  // namespace
 
 class TestDictationViews : public QObject {
@@ -445,6 +497,79 @@ class TestDictationViews : public QObject {
     w.clock.advance(5);
     QCOMPARE(vm.step(), DictationOnboardingViewModel::Step::Microphone);
     QVERIFY(!w.accessibility.isPolling());
+  }
+
+  // The card and the onboarding as a person meets them, by keyboard, at the
+  // window's minimum size and a roomy one.
+  void cardAndOnboarding_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("minimum") << QSize(800, 600);
+    QTest::newRow("roomy") << QSize(1200, 800);
+  }
+  void cardAndOnboarding() {
+    QFETCH(QSize, size);
+    const QString suffix = QStringLiteral("-%1").arg(size.width());
+    World w(false, false);
+    w.microphone.current = Mic::notDetermined;
+    DictationPromoViewModel promo(w.promo());
+    DictationOnboardingViewModel onboarding(w.onboarding());
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = showHost(engine, &promo, &onboarding, size);
+    QVERIFY(window);
+    auto item = [window](const char* name) { return test::findInWindow(window, QLatin1String(name)); };
+
+    QVERIFY(item("promoCard")->isVisible());
+    QVERIFY(item("promoHint")->property("text").toString().contains(QStringLiteral("Control")));
+    screenshots(window, QStringLiteral("dictation-banner") + suffix);
+    // Tab reaches the close button, then "Включить"; Return presses it.
+    QCOMPARE(test::tabWalk(window, 2), (QStringList{QStringLiteral("promoClose"), QStringLiteral("promoEnable")}));
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(window->property("enables").toInt(), 1);
+    QTRY_VERIFY(!item("banner")->isVisible());
+    QVERIFY(!promo.isDismissed());
+
+    // The onboarding opens on the first step, its button under the keyboard.
+    auto* sheet = window->findChild<QObject*>(QStringLiteral("sheet"));
+    QMetaObject::invokeMethod(sheet, "open");
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QCOMPARE(onboarding.step(), DictationOnboardingViewModel::Step::Accessibility);
+    QCOMPARE(item("onboardingTitle")->property("text").toString(), QStringLiteral("Дайте доступ Зорве\nна вашем компьютере"));
+    QCOMPARE(item("mockPaneTitle")->property("text").toString(), QStringLiteral("Универсальный доступ"));
+    QTRY_COMPARE(window->activeFocusItem()->parentItem()->parentItem()->parentItem()->objectName(),
+                 QStringLiteral("accessibilityCard"));
+    screenshots(window, QStringLiteral("dictation-onboarding-accessibility") + suffix);
+    // Return on the card's button gives the grant: on to the microphone.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(onboarding.step(), DictationOnboardingViewModel::Step::Microphone);
+    QCOMPARE(item("mockPaneTitle")->property("text").toString(), QStringLiteral("Микрофон"));
+    screenshots(window, QStringLiteral("dictation-onboarding-microphone") + suffix);
+    QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->objectName() == QStringLiteral("cardButton"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(w.microphone.asked, 1);
+    QTRY_COMPARE(onboarding.step(), DictationOnboardingViewModel::Step::Done);
+    QCOMPARE(item("onboardingTitle")->property("text").toString(), QStringLiteral("Голосовой ввод\nготов к работе"));
+    QVERIFY(item("hotkeyIllustration")->isVisible());
+    QVERIFY(!item("mockSettings")->isVisible());
+    QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("continueButton"));
+    QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
+    screenshots(window, QStringLiteral("dictation-onboarding-done") + suffix);
+
+    // Escape only closes; opened again, Return on the last step finishes.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QVERIFY(!w.service->isEnabled());
+    QVERIFY(!onboarding.isMicPolling());
+    QMetaObject::invokeMethod(sheet, "open");
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QCOMPARE(onboarding.step(), DictationOnboardingViewModel::Step::Done);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QVERIFY(w.service->isEnabled());
+    QCOMPARE(window->property("completions").toInt(), 1);
+    // All set up: the card stays away even when the host shows it again.
+    promo.setHostVisible(true);
+    QVERIFY(!promo.shown());
   }
 
   // Finishing switches dictation on; closing does not.
