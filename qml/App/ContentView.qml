@@ -8,6 +8,7 @@ import Zorva.Git
 import Zorva.Media
 import Zorva.ComposerControls
 import Zorva.Agent
+import Zorva.Dictation
 import Zorva.App
 import Zorva.Settings
 
@@ -150,6 +151,23 @@ Item {
                     chat: home.controller.chat
                     Component.onCompleted: open()
                     onClosed: home.controller.sheets.showingModelsSettings = false
+                }
+            }
+            // The offer of dictation; "Включить" opens its onboarding in place of the card.
+            dictationPromo: Component {
+                DictationPromoBanner {
+                    hostVisible: home.controller.sheets.showDictationPromo
+                    onEnableRequested: {
+                        home.controller.sheets.showDictationPromo = false
+                        home.controller.sheets.requestDictationOnboarding()
+                    }
+                    onDismissed: home.controller.sheets.showDictationPromo = false
+                }
+            }
+            dictationOnboardingSheet: Component {
+                DictationOnboardingSheet {
+                    Component.onCompleted: open()
+                    onClosed: home.controller.sheets.dictationOnboardingClosed()
                 }
             }
             sidebarContent: Component {

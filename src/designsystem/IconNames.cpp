@@ -266,6 +266,7 @@ const std::pair<const char*, IconDrawing> kSymbolStandIns[] = {
     {"mic.badge.plus", {"mic", IconStyle::outline}},
     {"mic.circle.fill", {"mic", IconStyle::outline}},
     {"minus.circle", {"circle-minus", IconStyle::outline}},
+    {"network", {"network", IconStyle::outline}},
     {"p.square", {"file-code", IconStyle::outline}},
     {"paintbrush", {"paintbrush", IconStyle::outline}},
     {"paperclip", {"paperclip", IconStyle::outline}},
@@ -316,6 +317,7 @@ const std::pair<const char*, IconDrawing> kSymbolStandIns[] = {
     {"text.magnifyingglass", {"text-search", IconStyle::outline}},
     {"video", {"video", IconStyle::outline}},
     {"waveform", {"audio-waveform", IconStyle::outline}},
+    {"wifi", {"wifi", IconStyle::outline}},
     {"wifi.slash", {"wifi-off", IconStyle::outline}},
     {"xmark.circle", {"circle-x", IconStyle::outline}},
 };

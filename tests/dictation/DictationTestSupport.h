@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioInput.h"
+#include "platform/MicrophoneAccess.h"
 #include "platform/ModifierWatcher.h"
 #include "platform/UserDefaults.h"
 
@@ -44,6 +45,21 @@ class FakeAudioInput : public AudioInput {
   }
   void stop() override { started = false; }
   void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
+};
+
+// The microphone permission as the test sets it; a request answers `answer`,
+// and a yes is kept as the system keeps it.
+class FakeMicrophone : public MicrophoneAccess {
+ public:
+  Status current = Status::authorized;
+  bool answer = true;
+  int asked = 0;
+  Status status() const override { return current; }
+  QCoro::Task<bool> request() override {
+    ++asked;
+    if (answer) current = Status::authorized;
+    co_return answer;
+  }
 };
 
 inline std::unique_ptr<UserDefaults> freshDictationDefaults() {

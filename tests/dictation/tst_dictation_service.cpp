@@ -49,18 +49,6 @@ class FakeInjector : public TextInjector {
   }
 };
 
-class FakeMicrophone : public MicrophoneAccess {
- public:
-  Status current = Status::authorized;
-  bool answer = true;
-  int asked = 0;
-  Status status() const override { return current; }
-  QCoro::Task<bool> request() override {
-    ++asked;
-    co_return answer;
-  }
-};
-
 // The service's replies, in order: a text, or an error code. With `hold`
 // set, a reply waits until the test releases it.
 struct FakeTranscriber {
@@ -101,7 +89,7 @@ class TestDictationService : public QObject {
     GlobalHotkeyManager hotkey{*defaults, watcher};
     QString sessionProblem;
     AccessibilityPermissionManager accessibility{*defaults, clock, [this] { return sessionProblem; }};
-    FakeMicrophone microphone;
+    test::FakeMicrophone microphone;
     FakeTranscriber transcriber;
     FakeInjector injector;
     FakeOverlay overlay;
