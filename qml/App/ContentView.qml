@@ -8,6 +8,7 @@ import Zorva.Git
 import Zorva.Media
 import Zorva.ComposerControls
 import Zorva.Agent
+import Zorva.Onboarding
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
@@ -101,6 +102,12 @@ Item {
             }
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
+            }
+            tourSheet: Component {
+                OnboardingTourSheet {
+                    kind: home.controller.sheets.showingAppOnboarding ? "app" : "agent"
+                    onFinished: (runPrimaryAction) => home.controller.onboardingFinished(kind, runPrimaryAction)
+                }
             }
             composer: Component {
                 ComposerBar { controller: home.controller }

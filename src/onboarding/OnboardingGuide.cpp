@@ -32,7 +32,7 @@ QVariant OnboardingRailModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> OnboardingRailModel::roleNames() const {
-  return {{IconRole, "icon"}, {EyebrowRole, "eyebrow"}, {TitleRole, "title"}, {IsCurrentRole, "isCurrent"},
+  return {{IconRole, "symbol"}, {EyebrowRole, "eyebrow"}, {TitleRole, "title"}, {IsCurrentRole, "isCurrent"},
           {FillRole, "fill"}};
 }
 
@@ -72,7 +72,8 @@ OnboardingGuide::OnboardingGuide(UserDefaults& defaults, QObject* parent)
 
 void OnboardingGuide::setKind(const QString& name) {
   const auto kind = onboarding::kindFromName(name);
-  if (!kind || *kind == kind_) return;
+  // A tour that ended keeps its kind while its sheet goes.
+  if (ended_ || !kind || *kind == kind_) return;
   kind_ = *kind;
   steps_ = onboarding::steps(kind_);
   stepIndex_ = 0;
