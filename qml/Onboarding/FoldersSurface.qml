@@ -64,6 +64,7 @@ SurfaceContainer {
             Layout.preferredWidth: 188
             Layout.maximumWidth: 188
             Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: false
             Layout.preferredHeight: Math.max(root.area.height, implicitHeight)
             spacing: 8
             FolderRow { title: "Проект клиента"; selected: true }
