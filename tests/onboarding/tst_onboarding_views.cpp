@@ -165,6 +165,11 @@ class OnboardingViewsTest : public QObject {
     QCOMPARE(item(QStringLiteral("railRow2"))->property("fill").toString(), QStringLiteral("current"));
     click(item(QStringLiteral("railRow1")));
     QCOMPARE(visibleSurfaces(item(QStringLiteral("onboardingVisual"))), QStringList{"foldersSurface"});
+    // The pointer over another row lightens it; the current one keeps its own fill.
+    QQuickItem* first = item(QStringLiteral("railRow0"));
+    QTest::mouseMove(window_, first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
+    QVERIFY(QTest::qWaitFor([&] { return first->property("fill").toString() == QLatin1String("hovered"); }));
+    QCOMPARE(item(QStringLiteral("railRow1"))->property("fill").toString(), QStringLiteral("current"));
     click(item(end));
     QVERIFY(QTest::qWaitFor([&] { return !sheet(); }));
     QCOMPARE(window_->property("ends").toList(), QVariantList{false});
