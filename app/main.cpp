@@ -37,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 int main(int argc, char** argv) {
   // The web sign-in's callback schemes and QtWebEngine must be set up before

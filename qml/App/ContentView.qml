@@ -9,6 +9,7 @@ import Zorva.Media
 import Zorva.ComposerControls
 import Zorva.Agent
 import Zorva.Dictation
+import Zorva.Onboarding
 import Zorva.App
 import Zorva.Settings
 
@@ -131,6 +132,12 @@ Item {
                     tab: parent ? parent.tab : 0
                     isSelected: parent ? parent.isSelected : false
                     onClicked: parent.select()
+                }
+            }
+            tourSheet: Component {
+                OnboardingTourSheet {
+                    kind: home.controller.sheets.showingAppOnboarding ? "app" : "agent"
+                    onFinished: (runPrimaryAction) => home.controller.onboardingFinished(kind, runPrimaryAction)
                 }
             }
             composer: Component {

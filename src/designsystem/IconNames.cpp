@@ -295,6 +295,7 @@ const std::pair<const char*, IconDrawing> kSymbolStandIns[] = {
     {"square.grid.2x2", {"grid-2x2", IconStyle::outline}},
     {"questionmark.circle", {"circle-question-mark", IconStyle::outline}},
     {"record.circle", {"circle-dot", IconStyle::outline}},
+    {"return", {"corner-down-left", IconStyle::outline}},
     {"rectangle.stack", {"layers", IconStyle::outline}},
     {"server.rack", {"server", IconStyle::outline}},
     {"shield.lefthalf.filled", {"shield-half", IconStyle::outline}},

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "onboarding/OnboardingGuide.h"
+#include "onboarding/OnboardingReplay.h"
+
+#include <QObject>
+#include <QtQml/qqml.h>
+
+// The tours' C++ parts as their views use them.
+namespace zorva::onboardingviews {
+
+struct OnboardingGuideForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::OnboardingGuide)
+  QML_NAMED_ELEMENT(OnboardingGuide)
+};
+
+struct OnboardingRailModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::OnboardingRailModel)
+  QML_NAMED_ELEMENT(OnboardingRailModel)
+  QML_UNCREATABLE("owned by the guide")
+};
+
+struct OnboardingReplayForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::OnboardingReplay)
+  QML_NAMED_ELEMENT(OnboardingReplay)
+};
+
+}  // namespace zorva::onboardingviews
