@@ -91,6 +91,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "initialView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Initial
                         spacing: 16
                         AppIcon {
@@ -121,6 +122,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "waitingView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Waiting
                         spacing: 20
                         BusyIndicator {
@@ -139,6 +141,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "codeView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Code
                         spacing: 16
                         ColumnLayout {
@@ -239,6 +242,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "successView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Success
                         spacing: 12
                         AppIcon {
@@ -268,6 +272,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "errorView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Error
                         spacing: 12
                         AppIcon {

@@ -254,6 +254,12 @@ class TestGitPanelView : public QObject {
     // The header's buttons first, then the commit box, then the rows.
     QVERIFY(tabTo(QStringLiteral("pullButton")));
     QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
+    // A click anywhere in the message box puts the caret there.
+    QQuickItem* field = item(QStringLiteral("commitMessageField"));
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      field->mapToScene(QPointF(field->width() - 12, field->height() / 2)).toPoint());
+    QVERIFY(field->hasActiveFocus());
+    window->contentItem()->forceActiveFocus();
     QVERIFY(tabTo(QStringLiteral("commitMessageField")));
     typeText(window, QStringLiteral("feat: поиск"));
     QCOMPARE(vm()->commitMessage(), QStringLiteral("feat: поиск"));
