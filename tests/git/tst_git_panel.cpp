@@ -373,12 +373,7 @@ class TestGitPanel : public QObject {
     GitSandbox::write(repo + QStringLiteral("/c.txt"), "base\n");
     git({QStringLiteral("add"), QStringLiteral(".")});
     git({QStringLiteral("commit"), QStringLiteral("-qm"), QStringLiteral("base")});
-    git({QStringLiteral("checkout"), QStringLiteral("-qb"), QStringLiteral("other")});
-    GitSandbox::write(repo + QStringLiteral("/c.txt"), "theirs\n");
-    git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("theirs")});
-    git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
-    GitSandbox::write(repo + QStringLiteral("/c.txt"), "ours\n");
-    git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("ours")});
+    GitSandbox::divergeOn(repo, QStringLiteral("c.txt"));
     git({QStringLiteral("merge"), QStringLiteral("other")});
     QDir().mkpath(repo + QStringLiteral("/docs"));
     GitSandbox::write(repo + QStringLiteral("/docs/keep.txt"), "k\n");
