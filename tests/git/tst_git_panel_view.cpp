@@ -315,6 +315,8 @@ class TestGitPanelView : public QObject {
     QQuickItem* feedback = inPopup(QStringLiteral("gitHubAuthSheet"), QStringLiteral("copyFeedback"));
     QCOMPARE(feedback->property("text").toString(), QStringLiteral("Нажмите чтобы скопировать"));
     QCOMPARE(focusName(), QStringLiteral("codeBox"));
+    // Worked by keyboard, the step's button shows where the keyboard is.
+    QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
     QTest::keyClick(window, Qt::Key_Space);
     QCOMPARE(feedback->property("text").toString(), QStringLiteral("Скопировано"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("WDJB-MJHT"));
