@@ -270,6 +270,8 @@ class TestGitPanelView : public QObject {
   }
 
   void errorAlertByKeyboard() {
+    // No remote at all, so nothing goes out to the network.
+    GitSandbox::git(repo, {QStringLiteral("remote"), QStringLiteral("remove"), QStringLiteral("origin")});
     openPanel(repo);
     // No upstream: git refuses the pull and the alert says why.
     click(item(QStringLiteral("pullButton")));
