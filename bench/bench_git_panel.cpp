@@ -129,10 +129,13 @@ struct Rounds {
   double stall = 0;
 };
 
-Rounds measure(benchmark::State& state, const std::function<void()>& round) {
+// `prepare` runs before each round, outside the measure.
+Rounds measure(benchmark::State& state, const std::function<void()>& round,
+               const std::function<void()>& prepare = {}) {
   Rounds rounds;
   StallMeter meter;
   for (auto _ : state) {
+    if (prepare) prepare();
     QElapsedTimer t;
     meter.start();
     t.start();
@@ -172,9 +175,18 @@ void BM_RefreshPerChangedFile(benchmark::State& state) {
   panel.setWorkingDirectory(repo);
   panel.appear();
   if (!refreshed(panel) || panel.service()->changedFiles().size() != files) qFatal("the changes did not load");
+  // Every round finds one file more or less changed, so the rows are built
+  // again (a refresh that finds the same files builds none).
+  QFile first(repo + QStringLiteral("/src/part0/file0.c"));
+  bool restored = false;
   Rounds rounds = measure(state, [&] {
     panel.refresh();
     if (!refreshed(panel)) qFatal("the refresh did not end");
+  }, [&] {
+    restored = !restored;
+    if (!first.open(QIODevice::WriteOnly)) qFatal("cannot change a file");
+    first.write(restored ? "int value = 0;\n" : "int value = -1;\n");
+    first.close();
   });
   state.counters["files"] = files;
   report(state, "refresh", files == 100, files, rounds);

@@ -338,6 +338,21 @@ class TestGitPanel : public QObject {
     vm->setToolCallCount(2);
     QVERIFY(!vm->service()->isRefreshing());
 
+    // A refresh that finds what the rows show already touches no row.
+    GitSandbox::write(repo + QStringLiteral("/a.txt"), "edited\n");
+    vm->refresh();
+    settle(*vm);
+    QSignalSpy touched(vm->rows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy added(vm->rows(), &QAbstractItemModel::rowsInserted);
+    vm->setToolCallCount(3);
+    settle(*vm);
+    QCOMPARE(touched.size() + added.size(), 0);
+    // One more change is one more row.
+    GitSandbox::write(repo + QStringLiteral("/b.txt"), "new\n");
+    vm->setToolCallCount(4);
+    settle(*vm);
+    QCOMPARE(added.size(), 1);
+
     // A folder: only when present and different.
     vm->setWorkingDirectory(QString());
     QVERIFY(!vm->service()->isRefreshing());
