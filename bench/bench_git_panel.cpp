@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -121,10 +122,40 @@ bool refreshed(GitPanelViewModel& panel) {
   return !panel.service()->isRefreshing();
 }
 
+// Each round's wall time and window-thread CPU time, and the longest stall of all.
+struct Rounds {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  double stall = 0;
+};
+
+// `prepare` runs before each round, outside the measure.
+Rounds measure(benchmark::State& state, const std::function<void()>& round,
+               const std::function<void()>& prepare = {}) {
+  Rounds rounds;
+  StallMeter meter;
+  for (auto _ : state) {
+    if (prepare) prepare();
+    QElapsedTimer t;
+    meter.start();
+    t.start();
+    const double c0 = threadCpuSeconds();
+    round();
+    const double spent = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    rounds.cpu.push_back(threadCpuSeconds() - c0);
+    rounds.stall = std::max(rounds.stall, meter.stopMs());
+    rounds.wall.push_back(spent);
+    state.SetIterationTime(spent);
+  }
+  return rounds;
+}
+
 std::map<std::string, double> atSmall;
 
-void report(benchmark::State& state, const std::string& name, bool small, double unitCount,
-            std::vector<double> wall, std::vector<double> cpu, double stall) {
+void report(benchmark::State& state, const std::string& name, bool small, double unitCount, Rounds rounds) {
+  std::vector<double>& wall = rounds.wall;
+  std::vector<double>& cpu = rounds.cpu;
+  const double stall = rounds.stall;
   std::sort(wall.begin(), wall.end());
   std::sort(cpu.begin(), cpu.end());
   const double perUnit = wall.at(wall.size() / 2) / unitCount;
@@ -144,24 +175,21 @@ void BM_RefreshPerChangedFile(benchmark::State& state) {
   panel.setWorkingDirectory(repo);
   panel.appear();
   if (!refreshed(panel) || panel.service()->changedFiles().size() != files) qFatal("the changes did not load");
-  std::vector<double> wall, cpu;
-  double stall = 0;
-  StallMeter meter;
-  for (auto _ : state) {
-    QElapsedTimer t;
-    meter.start();
-    t.start();
-    const double c0 = threadCpuSeconds();
+  // Every round finds one file more or less changed, so the rows are built
+  // again (a refresh that finds the same files builds none).
+  QFile first(repo + QStringLiteral("/src/part0/file0.c"));
+  bool restored = false;
+  Rounds rounds = measure(state, [&] {
     panel.refresh();
     if (!refreshed(panel)) qFatal("the refresh did not end");
-    const double spent = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    cpu.push_back(threadCpuSeconds() - c0);
-    stall = std::max(stall, meter.stopMs());
-    wall.push_back(spent);
-    state.SetIterationTime(spent);
-  }
+  }, [&] {
+    restored = !restored;
+    if (!first.open(QIODevice::WriteOnly)) qFatal("cannot change a file");
+    first.write(restored ? "int value = 0;\n" : "int value = -1;\n");
+    first.close();
+  });
   state.counters["files"] = files;
-  report(state, "refresh", files == 100, files, wall, cpu, stall);
+  report(state, "refresh", files == 100, files, rounds);
 }
 
 // A panel coming on screen until its graph's rows are built.
@@ -169,28 +197,16 @@ void BM_GraphFirstScreen(benchmark::State& state) {
   const int commits = static_cast<int>(state.range(0));
   const QString repo = makeRepository(commits, 1);
   git(repo, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--"), QStringLiteral(".")});
-  std::vector<double> wall, cpu;
-  double stall = 0;
-  StallMeter meter;
-  for (auto _ : state) {
-    QElapsedTimer t;
-    meter.start();
-    t.start();
-    const double c0 = threadCpuSeconds();
+  Rounds rounds = measure(state, [&] {
     GitPanelViewModel panel;
     panel.setWorkingDirectory(repo);
     panel.appear();
     if (!refreshed(panel)) qFatal("the panel did not load");
-    const double spent = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    cpu.push_back(threadCpuSeconds() - c0);
-    stall = std::max(stall, meter.stopMs());
     if (panel.service()->recentCommits().size() != 15 || panel.rows()->indexOf(QStringLiteral("graph")) < 0)
       qFatal("the graph did not show 15 commits");
-    wall.push_back(spent);
-    state.SetIterationTime(spent);
-  }
+  });
   state.counters["commits"] = commits;
-  report(state, "graph", commits == 100, 1, wall, cpu, stall);
+  report(state, "graph", commits == 100, 1, rounds);
 }
 
 }  // namespace

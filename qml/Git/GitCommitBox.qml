@@ -29,8 +29,13 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredHeight: Math.min(messageField.implicitHeight, 4 * messageField.lineHeight + 2)
+                contentWidth: availableWidth
+                // Lines wrap: no sideways bar lying over the text and taking its clicks.
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 TextArea {
                     id: messageField
+                    // The whole box takes clicks, not only the typed text.
+                    width: messageScroll.availableWidth
                     objectName: "commitMessageField"
                     readonly property real lineHeight: fontMetrics.lineSpacing
                     padding: 0

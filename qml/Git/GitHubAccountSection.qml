@@ -12,6 +12,17 @@ ColumnLayout {
     readonly property GitHubAuthService auth: panel.github
     spacing: 0
 
+    // Back from the sign-in sheet the keyboard lands on this section's button
+    // that is there now (the one it left may have gone with the sign-in).
+    function takeFocus() {
+        if (connectButton.visible) connectButton.forceActiveFocus()
+        else disconnectButton.forceActiveFocus()
+    }
+    Connections {
+        target: section.panel
+        function onShowingGitHubAuthChanged() { if (!section.panel.showingGitHubAuth) Qt.callLater(section.takeFocus) }
+    }
+
     Rectangle {
         Layout.fillWidth: true
         Layout.topMargin: 8

@@ -23,19 +23,30 @@ ZorvaSheet {
     preferredWidth: 400
     preferredHeight: 360
 
-    // The button the keyboard starts on in each step.
-    function focusStep() {
-        if (sheetModel.view === GitHubAuthSheetModel.Initial) startButton.forceActiveFocus()
-        else if (sheetModel.view === GitHubAuthSheetModel.Code) codeBox.forceActiveFocus()
-        else if (sheetModel.view === GitHubAuthSheetModel.Error) retryButton.forceActiveFocus()
+    // The button the keyboard starts on in each step. A step that follows
+    // another shows its ring (the previous step's button is gone); the first
+    // one only when the sheet was opened from the keyboard.
+    function focusStep(reason) {
+        if (sheetModel.view === GitHubAuthSheetModel.Initial) startButton.forceActiveFocus(reason)
+        else if (sheetModel.view === GitHubAuthSheetModel.Code) codeBox.forceActiveFocus(reason)
+        else if (sheetModel.view === GitHubAuthSheetModel.Error) retryButton.forceActiveFocus(reason)
     }
-    onOpened: focusStep()
+    onOpened: {
+        stepWatch.lastView = sheetModel.view
+        focusStep(focusBefore !== null && focusBefore.visualFocus === true ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
 
     contentItem: FocusScope {
         focus: true
         Connections {
+            id: stepWatch
             target: sheet.sheetModel
-            function onViewChanged() { if (sheet.opened) sheet.focusStep() }
+            property int lastView: -1
+            function onViewChanged() {
+                if (!sheet.opened || lastView === sheet.sheetModel.view) return
+                lastView = sheet.sheetModel.view
+                sheet.focusStep(Qt.TabFocusReason)
+            }
         }
         implicitWidth: 400
         implicitHeight: 360
@@ -91,6 +102,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "initialView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Initial
                         spacing: 16
                         AppIcon {
@@ -121,6 +133,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "waitingView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Waiting
                         spacing: 20
                         BusyIndicator {
@@ -139,6 +152,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "codeView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Code
                         spacing: 16
                         ColumnLayout {
@@ -239,6 +253,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "successView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Success
                         spacing: 12
                         AppIcon {
@@ -268,6 +283,7 @@ ZorvaSheet {
                     ColumnLayout {
                         objectName: "errorView"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: steps.width
                         visible: sheetModel.view === GitHubAuthSheetModel.Error
                         spacing: 12
                         AppIcon {

@@ -160,9 +160,24 @@ bool GitPanelViewModel::commitsHaveWebPages() const {
   return url && gitrows::isWebLink(*url);
 }
 
-void GitPanelViewModel::rebuildChanges() {
+namespace {
+// The same entries as far as a row shows them (identities are fresh on every read).
+bool sameFiles(const QList<GitChangedFile>& a, const QList<GitChangedFile>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i].path != b[i].path || a[i].origPath != b[i].origPath || a[i].status != b[i].status ||
+        a[i].isStaged != b[i].isStaged)
+      return false;
+  return true;
+}
+}  // namespace
+
+void GitPanelViewModel::rebuildChanges(bool force) {
   static const QList<GitChangedFile> none;
   const QList<GitChangedFile>& files = service_ ? service_->changedFiles() : none;
+  if (!force && changesShown_ && sameFiles(files, shownFiles_)) return;
+  shownFiles_ = files;
+  changesShown_ = true;
   rows_.setSection(GitPanelRowsModel::Section::commitBox, gitrows::commitBoxRows(files));
   rows_.setSection(GitPanelRowsModel::Section::changes, gitrows::changesRows(files, sections_.changesExpanded));
 }
@@ -279,7 +294,7 @@ QCoro::Task<void> GitPanelViewModel::toggleStage(QString key) {
 
 void GitPanelViewModel::toggleChanges() {
   sections_.changesExpanded = !sections_.changesExpanded;
-  rebuildChanges();
+  rebuildChanges(true);
 }
 
 void GitPanelViewModel::toggleBranches() {

@@ -171,7 +171,8 @@ class GitPanelViewModel : public QObject {
   void ensureService();
   void showError(const std::optional<QString>& error);
   void rebuildAll();
-  void rebuildChanges();
+  // `force`: the section's own state changed, so the same files show otherwise.
+  void rebuildChanges(bool force = false);
   void rebuildBranches();
   void rebuildGraph();
   bool commitsHaveWebPages() const;
@@ -191,6 +192,10 @@ class GitPanelViewModel : public QObject {
   bool showingGitHubAuth_ = false;
   gitrows::Sections sections_;
   QHash<QString, gitrows::CommitState> commitStates_;
+  // The changed files the rows show now: a refresh that finds the same ones
+  // (what most of the agent's tool calls leave) builds no rows.
+  QList<GitChangedFile> shownFiles_;
+  bool changesShown_ = false;
 };
 
 }  // namespace zorva

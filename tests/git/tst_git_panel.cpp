@@ -338,6 +338,21 @@ class TestGitPanel : public QObject {
     vm->setToolCallCount(2);
     QVERIFY(!vm->service()->isRefreshing());
 
+    // A refresh that finds what the rows show already touches no row.
+    GitSandbox::write(repo + QStringLiteral("/a.txt"), "edited\n");
+    vm->refresh();
+    settle(*vm);
+    QSignalSpy touched(vm->rows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy added(vm->rows(), &QAbstractItemModel::rowsInserted);
+    vm->setToolCallCount(3);
+    settle(*vm);
+    QCOMPARE(touched.size() + added.size(), 0);
+    // One more change is one more row.
+    GitSandbox::write(repo + QStringLiteral("/b.txt"), "new\n");
+    vm->setToolCallCount(4);
+    settle(*vm);
+    QCOMPARE(added.size(), 1);
+
     // A folder: only when present and different.
     vm->setWorkingDirectory(QString());
     QVERIFY(!vm->service()->isRefreshing());
@@ -373,12 +388,7 @@ class TestGitPanel : public QObject {
     GitSandbox::write(repo + QStringLiteral("/c.txt"), "base\n");
     git({QStringLiteral("add"), QStringLiteral(".")});
     git({QStringLiteral("commit"), QStringLiteral("-qm"), QStringLiteral("base")});
-    git({QStringLiteral("checkout"), QStringLiteral("-qb"), QStringLiteral("other")});
-    GitSandbox::write(repo + QStringLiteral("/c.txt"), "theirs\n");
-    git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("theirs")});
-    git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
-    GitSandbox::write(repo + QStringLiteral("/c.txt"), "ours\n");
-    git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("ours")});
+    GitSandbox::divergeOn(repo, QStringLiteral("c.txt"));
     git({QStringLiteral("merge"), QStringLiteral("other")});
     QDir().mkpath(repo + QStringLiteral("/docs"));
     GitSandbox::write(repo + QStringLiteral("/docs/keep.txt"), "k\n");

@@ -6,20 +6,17 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonObject>
-#include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "GitHubStandIn.h"
+#include "GitHubTestSupport.h"
 #include "GitTestSupport.h"
-#include "StandInServer.h"
 #include "chat/ChatTestSupport.h"
 #include "git/GitHubAuthService.h"
 #include "gitui/GitPanelViewModel.h"
 #include "platform/Appearance.h"
-#include "platform/SecretStore.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -33,29 +30,6 @@ using zorva::standin::GitHubStandIn;
 using zorva::standin::StandInServer;
 
 namespace {
-
-// The keyring of one test: in memory.
-class MemorySecrets : public SecretStore {
- public:
-  std::optional<QByteArray> read(const QString& service, const QString& account) override {
-    QMutexLocker lock(&mutex_);
-    const auto it = items_.constFind(service + QLatin1Char('/') + account);
-    return it == items_.cend() ? std::nullopt : std::optional<QByteArray>(*it);
-  }
-  WriteResult write(const QString& service, const QString& account, const QByteArray& data) override {
-    QMutexLocker lock(&mutex_);
-    items_.insert(service + QLatin1Char('/') + account, data);
-    return {true, 0};
-  }
-  void remove(const QString& service, const QString& account) override {
-    QMutexLocker lock(&mutex_);
-    items_.remove(service + QLatin1Char('/') + account);
-  }
-
- private:
-  QMutex mutex_;
-  QHash<QString, QByteArray> items_;
-};
 
 // The window as the agent's side panel holds it: the panel at the right.
 const char* const hostQml = R"(
@@ -189,15 +163,7 @@ class TestGitPanelView : public QObject {
     github->users.insert(QStringLiteral("gho_token1"), QJsonObject{{QStringLiteral("login"), QStringLiteral("anna")},
                                                                    {QStringLiteral("avatar_url"), QString()}});
     secrets = std::make_shared<MemorySecrets>();
-    GitHubAuthService::Dependencies deps;
-    deps.config.webBase = server->origin();
-    deps.config.apiBase = server->origin();
-    deps.config.clientId = GitHubStandIn::clientId;
-    deps.secrets = secrets;
-    deps.clock = &clock;
-    deps.copyToClipboard = [](const QString&) {};
-    auth = std::make_unique<GitHubAuthService>(deps);
-    QVERIFY(spinUntil([&] { return !auth->isRestoring(); }, 10000));
+    auth = standInAccount(*server, secrets, clock);
   }
 
  private Q_SLOTS:
@@ -254,6 +220,12 @@ class TestGitPanelView : public QObject {
     // The header's buttons first, then the commit box, then the rows.
     QVERIFY(tabTo(QStringLiteral("pullButton")));
     QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
+    // A click anywhere in the message box puts the caret there.
+    QQuickItem* field = item(QStringLiteral("commitMessageField"));
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      field->mapToScene(QPointF(field->width() - 12, field->height() / 2)).toPoint());
+    QVERIFY(field->hasActiveFocus());
+    window->contentItem()->forceActiveFocus();
     QVERIFY(tabTo(QStringLiteral("commitMessageField")));
     typeText(window, QStringLiteral("feat: поиск"));
     QCOMPARE(vm()->commitMessage(), QStringLiteral("feat: поиск"));
@@ -298,6 +270,8 @@ class TestGitPanelView : public QObject {
   }
 
   void errorAlertByKeyboard() {
+    // No remote at all, so nothing goes out to the network.
+    GitSandbox::git(repo, {QStringLiteral("remote"), QStringLiteral("remove"), QStringLiteral("origin")});
     openPanel(repo);
     // No upstream: git refuses the pull and the alert says why.
     click(item(QStringLiteral("pullButton")));
@@ -343,6 +317,8 @@ class TestGitPanelView : public QObject {
     QQuickItem* feedback = inPopup(QStringLiteral("gitHubAuthSheet"), QStringLiteral("copyFeedback"));
     QCOMPARE(feedback->property("text").toString(), QStringLiteral("Нажмите чтобы скопировать"));
     QCOMPARE(focusName(), QStringLiteral("codeBox"));
+    // Worked by keyboard, the step's button shows where the keyboard is.
+    QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
     QTest::keyClick(window, Qt::Key_Space);
     QCOMPARE(feedback->property("text").toString(), QStringLiteral("Скопировано"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("WDJB-MJHT"));
@@ -421,7 +397,8 @@ class TestGitPanelView : public QObject {
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     // A conflict among the changes, and a signed-in account.
     secrets->write(GitHubAuthService::secretService, GitHubAuthService::secretAccount, "gho_token1");
-    makeAccountAgain();
+    auth = standInAccount(*server, secrets, clock);
+    QVERIFY(spinUntil([&] { return !auth->username().isEmpty(); }, 10000));
     openPanel(repo, size, panelWidth);
     vm()->toggleBranches();
     const QString head = vm()->service()->recentCommits().value(1).hash;
@@ -436,19 +413,6 @@ class TestGitPanelView : public QObject {
                                                                      QStringLiteral("github-sheet")));
   }
 
- private:
-  void makeAccountAgain() {
-    auto keep = secrets;
-    GitHubAuthService::Dependencies deps;
-    deps.config.webBase = server->origin();
-    deps.config.apiBase = server->origin();
-    deps.config.clientId = GitHubStandIn::clientId;
-    deps.secrets = keep;
-    deps.clock = &clock;
-    deps.copyToClipboard = [](const QString&) {};
-    auth = std::make_unique<GitHubAuthService>(deps);
-    QVERIFY(spinUntil([&] { return !auth->isRestoring() && !auth->username().isEmpty(); }, 10000));
-  }
 };
 
 QTEST_MAIN(TestGitPanelView)

@@ -4,16 +4,13 @@
 // change to signed in (never for an account signed in already), and only a
 // web page is ever opened. The account section follows sign-in and sign-out.
 #include <QJsonObject>
-#include <QMutex>
 
-#include "GitHubStandIn.h"
+#include "GitHubTestSupport.h"
 #include "GitTestSupport.h"
-#include "StandInServer.h"
 #include "chat/ChatTestSupport.h"
 #include "git/GitHubAuthService.h"
 #include "gitui/GitHubAuthSheetModel.h"
 #include "gitui/GitPanelViewModel.h"
-#include "platform/SecretStore.h"
 #include "support/TestSupport.h"
 
 using namespace zorva;
@@ -22,31 +19,6 @@ using zorva::standin::GitHubStandIn;
 using zorva::standin::StandInServer;
 using View = GitHubAuthSheetModel::View;
 
-namespace {
-
-class MemorySecrets : public SecretStore {
- public:
-  std::optional<QByteArray> read(const QString& service, const QString& account) override {
-    QMutexLocker lock(&mutex_);
-    const auto it = items_.constFind(service + QLatin1Char('/') + account);
-    return it == items_.cend() ? std::nullopt : std::optional<QByteArray>(*it);
-  }
-  WriteResult write(const QString& service, const QString& account, const QByteArray& data) override {
-    QMutexLocker lock(&mutex_);
-    items_.insert(service + QLatin1Char('/') + account, data);
-    return {true, 0};
-  }
-  void remove(const QString& service, const QString& account) override {
-    QMutexLocker lock(&mutex_);
-    items_.remove(service + QLatin1Char('/') + account);
-  }
-
- private:
-  QMutex mutex_;
-  QHash<QString, QByteArray> items_;
-};
-
-}  // namespace
 
 class TestGitHubSheet : public QObject {
   Q_OBJECT
@@ -60,18 +32,7 @@ class TestGitHubSheet : public QObject {
   QStringList copied;
   QList<QUrl> opened;
 
-  std::unique_ptr<GitHubAuthService> account() {
-    GitHubAuthService::Dependencies deps;
-    deps.config.webBase = server->origin();
-    deps.config.apiBase = server->origin();
-    deps.config.clientId = GitHubStandIn::clientId;
-    deps.secrets = secrets;
-    deps.clock = &authClock;
-    deps.copyToClipboard = [](const QString&) {};
-    auto auth = std::make_unique<GitHubAuthService>(deps);
-    if (!spinUntil([&] { return !auth->isRestoring(); }, 10000)) qFatal("restore never ended");
-    return auth;
-  }
+  std::unique_ptr<GitHubAuthService> account() { return standInAccount(*server, secrets, authClock); }
   std::unique_ptr<GitHubAuthSheetModel> sheet(GitHubAuthService& auth) {
     GitHubAuthSheetModel::Dependencies deps;
     deps.auth = &auth;
