@@ -11,6 +11,7 @@
 #include "settingsviewmodel/OrganizationAdmin.h"
 #include "settingsviewmodel/SettingsWindowModel.h"
 #include "support/QuickTestSupport.h"
+#include "SettingsTypes.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"
@@ -279,6 +280,29 @@ class SettingsScreensTest : public QObject {
       shoot("models-sheet-" + theme);
       engine.reset();
     }
+  }
+
+  // After a sign-out every visible window that could be a main window closes,
+  // but the main window; overlays, tool windows and hidden ones are left alone.
+  void windowsClosedAfterLogout() {
+    QQuickWindow main;
+    QWindow other, hidden, tool;
+    tool.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    for (QWindow* w : std::initializer_list<QWindow*>{&main, &other, &tool}) w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QCOMPARE(settingsviews::Settings::closeWindowsExcept(&main), 1);
+    QVERIFY(main.isVisible() && !other.isVisible() && tool.isVisible() && !hidden.isVisible());
+
+    // Through the window: "Выйти" in the account page, then 0.3 s.
+    openWindow();
+    main.show();
+    settings()->selectSection("account");
+    window->setProperty("mainWindow", QVariant::fromValue(&main));
+    settings()->confirmLogout();
+    QVERIFY(!shell->auth()->hasUser());
+    QVERIFY(window->isVisible());
+    QVERIFY(test::spinUntil([&] { return !window->isVisible(); }));
+    QVERIFY(main.isVisible());
   }
 
   // What service data the pages show is drawn as plain text.
