@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
@@ -109,6 +110,8 @@ class SettingsScreensTest : public QObject {
   }
 
   void init() {
+    // A script error in a page is a fault of the page.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|is not a function|Cannot assign")));
     server.clearRoutes();
     accounts = &standin::installAuthService(server);
     standin::installOrganizationsService(server, *accounts);
@@ -189,6 +192,11 @@ class SettingsScreensTest : public QObject {
     QCOMPARE(settings()->selection(), QStringLiteral("orgMembers"));
     for (int i = 0; i < 7; ++i) QTest::keyClick(window, Qt::Key_Up);
     QCOMPARE(settings()->selection(), QStringLiteral("general"));
+    // A click on a row shows its page.
+    test::click(item("sidebar_about"));
+    QCOMPARE(settings()->selection(), QStringLiteral("about"));
+    settings()->selectSection("general");
+    item("settingsSidebar")->forceActiveFocus(Qt::TabFocusReason);
     QCOMPARE(test::tabWalk(window, 3),
              (QStringList{"replayAppTourButton", "replayAgentTourButton", "clearCacheButton"}));
     // Return on "Очистить кеш" asks; the focus sits on "Отмена", so Return cancels.
