@@ -234,6 +234,38 @@ class SettingsScreensTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
+  void tabThroughPages_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("general") << "general" << 3;
+    QTest::newRow("appearance: cards and slider") << "appearance" << 4;
+    QTest::newRow("account: three accounts, create, sign out") << "account" << 5;
+    QTest::newRow("about: no update check to start") << "about" << 2;
+    QTest::newRow("organization settings: nothing to save") << "orgSettings" << 2;
+    QTest::newRow("members") << "orgMembers" << 4;
+  }
+  // From the sidebar, Tab reaches every control of the page in reading order,
+  // each showing that it has the focus, and comes back round to the sidebar.
+  void tabThroughPages() {
+    QFETCH(QString, page);
+    QFETCH(int, stops);
+    openWindow();
+    settings()->selectSection(page);
+    item("settingsSidebar")->forceActiveFocus(Qt::TabFocusReason);
+    QSet<QQuickItem*> seen;
+    for (int i = 0; i < stops; ++i) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      QVERIFY2(focused, qPrintable(QStringLiteral("stop %1").arg(i)));
+      QVERIFY2(focused->objectName() != "settingsSidebar", qPrintable(QStringLiteral("back at the sidebar after %1").arg(i)));
+      // Fields show the focus by their bezel; everything else by its ring.
+      if (!focused->inherits("QQuickTextInput") && !focused->inherits("QQuickTextEdit"))
+        QVERIFY2(focused->property("visualFocus").toBool(), focused->metaObject()->className());
+      seen.insert(focused);
+    }
+    QCOMPARE(seen.size(), stops);
+  }
+
   // The member menu: one menu, filled for the row it comes up on; "Удалить"
   // there asks first.
   void memberMenu() {
