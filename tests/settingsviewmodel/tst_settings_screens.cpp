@@ -245,7 +245,7 @@ class SettingsScreensTest : public QObject {
     QTest::newRow("members") << "orgMembers" << 4;
   }
   // From the sidebar, Tab reaches every control of the page in reading order,
-  // each showing that it has the focus, and comes back round to the sidebar.
+  // each showing that it has the focus.
   void tabThroughPages() {
     QFETCH(QString, page);
     QFETCH(int, stops);
