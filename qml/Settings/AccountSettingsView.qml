@@ -15,61 +15,10 @@ ColumnLayout {
 
     SheetCard {
         objectName: "accountCard"
-        RowLayout {
+        AccountHeader {
             visible: view.settings.hasUser
-            Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.topMargin: 14
-            Layout.bottomMargin: 14
-            spacing: 14
-            Item {
-                implicitWidth: 52
-                implicitHeight: 52
-                Rectangle {
-                    anchors.fill: parent
-                    visible: view.settings.isOrganizationAccount
-                    radius: 26
-                    color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.2)
-                    AppIcon { anchors.centerIn: parent; systemName: "building.2.fill"; size: 22; color: ZorvaColor.accentAdaptive }
-                }
-                UserAvatarView {
-                    visible: !view.settings.isOrganizationAccount
-                    size: 52
-                    name: view.settings.userDisplayName
-                    email: view.settings.userEmail
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 3
-                ZorvaText {
-                    Layout.fillWidth: true
-                    text: view.settings.activeAccountName
-                    elide: Text.ElideRight
-                    style: ZorvaFont.headline
-                }
-                ZorvaText {
-                    Layout.fillWidth: true
-                    visible: view.settings.userEmail !== ""
-                    text: view.settings.userEmail
-                    elide: Text.ElideMiddle
-                    style: ZorvaFont.subheadline
-                    color: ZorvaColor.textSecondary
-                }
-            }
-            Rectangle {
-                implicitWidth: badge.implicitWidth + 20
-                implicitHeight: badge.implicitHeight + 10
-                radius: height / 2
-                color: ZorvaColor.withOpacity(ZorvaColor.textSecondary, 0.12)
-                ZorvaText {
-                    id: badge
-                    anchors.centerIn: parent
-                    text: view.settings.accountTypeLabel
-                    style: ZorvaFont.caption1
-                    color: ZorvaColor.textSecondary
-                }
-            }
+            settings: view.settings
+            showsKind: true
         }
     }
     SheetCard {

@@ -54,49 +54,9 @@ ZorvaSheet {
         // ---- profile ----
         SheetCard {
             objectName: "profileCard"
-            RowLayout {
+            AccountHeader {
                 visible: sheet.settings.hasUser
-                Layout.fillWidth: true
-                Layout.margins: 16
-                Layout.topMargin: 14
-                Layout.bottomMargin: 14
-                spacing: 14
-                Item {
-                    implicitWidth: 52
-                    implicitHeight: 52
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: sheet.settings.isOrganizationAccount
-                        radius: 26
-                        color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.2)
-                        AppIcon { anchors.centerIn: parent; systemName: "building.2.fill"; size: 22; color: ZorvaColor.accentAdaptive }
-                    }
-                    UserAvatarView {
-                        visible: !sheet.settings.isOrganizationAccount
-                        size: 52
-                        name: sheet.settings.userDisplayName
-                        email: sheet.settings.userEmail
-                    }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 3
-                    ZorvaText {
-                        Layout.fillWidth: true
-                        text: sheet.settings.activeAccountName
-                        elide: Text.ElideRight
-                        style: ZorvaFont.headline
-                    }
-                    ZorvaText {
-                        Layout.fillWidth: true
-                        visible: sheet.settings.userEmail !== ""
-                        text: sheet.settings.userEmail
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
-                        style: ZorvaFont.subheadline
-                        color: ZorvaColor.textSecondary
-                    }
-                }
+                settings: sheet.settings
             }
             SheetRow {
                 objectName: "accountRow"
@@ -145,7 +105,9 @@ ZorvaSheet {
                             required property int index
                             readonly property bool selected: sheet.shell.theme.currentTheme === modelData
                             objectName: "themeSegment_" + modelData
+                            // Equal thirds, whatever each name's width.
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 1
                             focusPolicy: Qt.StrongFocus
                             topPadding: 5
                             bottomPadding: 5

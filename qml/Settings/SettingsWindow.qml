@@ -16,7 +16,7 @@ Window {
     // The application object (Zorva.App's AppShell).
     property QtObject shell: null
     // The window that stays when a sign-out closes the others.
-    property Window mainWindow: null
+    property QtObject mainWindow: null
     readonly property SettingsWindowModel settings: shell ? Settings.makeWindowModel(shell, root) : null
 
     // The title bar names the page shown, as the window's own title.

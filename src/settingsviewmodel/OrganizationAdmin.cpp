@@ -15,6 +15,17 @@ namespace zorva {
 namespace {
 constexpr std::chrono::milliseconds kTransientMark{2000};
 const QString kErrorPrefix = QStringLiteral("Ошибка: ");
+
+// The text of a request's failure for the user, or none when it succeeded.
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> request) {
+  std::optional<QString> failure;
+  try {
+    co_await std::move(request);
+  } catch (const std::exception& e) {
+    failure = orgrequests::errorDescription(e);
+  }
+  co_return failure;
+}
 }  // namespace
 
 OrganizationAdmin::OrganizationAdmin(APIClient& api, SettingsSession& session, Clock& clock, QObject* parent)
@@ -69,12 +80,8 @@ QCoro::Task<void> OrganizationAdmin::saveOrgName(QString orgId, QString editingN
   isSavingOrgName_ = true;
   notify();
   const QString name = orgrequests::trimBlanks(editingName);
-  std::optional<QString> failure;
-  try {
-    co_await orgrequests::renameOrganization(api_, orgId, name);
-  } catch (const std::exception& e) {
-    failure = orgrequests::errorDescription(e);
-  }
+  auto request = orgrequests::renameOrganization(api_, orgId, name);
+  const std::optional<QString> failure = co_await failureOf(std::move(request));
   if (!self) co_return;
   if (failure) {
     logLine(u"❌ [Settings] Renaming the organization failed: %1", *failure);
@@ -101,12 +108,8 @@ QCoro::Task<void> OrganizationAdmin::deleteOrganization() {
   if (!orgId) co_return;
   isDeletingOrg_ = true;
   notify();
-  std::optional<QString> failure;
-  try {
-    co_await orgrequests::deleteOrganization(api_, *orgId);
-  } catch (const std::exception& e) {
-    failure = orgrequests::errorDescription(e);
-  }
+  auto request = orgrequests::deleteOrganization(api_, *orgId);
+  const std::optional<QString> failure = co_await failureOf(std::move(request));
   if (!self) co_return;
   if (failure) {
     logLine(u"❌ [Settings] Deleting the organization failed: %1", *failure);
@@ -163,12 +166,8 @@ QCoro::Task<void> OrganizationAdmin::inviteMembers(QString orgId) {
   isInviting_ = true;
   orgActionMessage_.reset();
   notify();
-  std::optional<QString> failure;
-  try {
-    co_await orgrequests::inviteMembers(api_, orgId, emails);
-  } catch (const std::exception& e) {
-    failure = orgrequests::errorDescription(e);
-  }
+  auto request = orgrequests::inviteMembers(api_, orgId, emails);
+  const std::optional<QString> failure = co_await failureOf(std::move(request));
   if (!self) co_return;
   if (failure) {
     logLine(u"❌ [Settings] Inviting members failed: %1", *failure);
@@ -193,26 +192,18 @@ QCoro::Task<void> OrganizationAdmin::inviteMembers(QString orgId) {
 
 QCoro::Task<void> OrganizationAdmin::resendInvite(QString orgId, QString memberId) {
   QPointer<OrganizationAdmin> self(this);
-  std::optional<QString> failure;
-  try {
-    co_await orgrequests::resendInvite(api_, orgId, memberId);
-  } catch (const std::exception& e) {
-    failure = orgrequests::errorDescription(e);
-  }
+  auto request = orgrequests::resendInvite(api_, orgId, memberId);
+  const std::optional<QString> failure = co_await failureOf(std::move(request));
   if (!self) co_return;
   setMessage(failure ? kErrorPrefix + *failure : QStringLiteral("Приглашение отправлено повторно"));
 }
 
 QCoro::Task<void> OrganizationAdmin::changeMemberRole(QString orgId, QString memberId, QString roleRaw) {
   QPointer<OrganizationAdmin> self(this);
-  std::optional<QString> failure;
   const auto role = fromJsonText(roleRaw, static_cast<OrganizationMemberRole*>(nullptr));
-  try {
-    if (!role) throw APIError::unknown();
-    co_await orgrequests::changeMemberRole(api_, orgId, memberId, *role);
-  } catch (const std::exception& e) {
-    failure = orgrequests::errorDescription(e);
-  }
+  if (!role) co_return setMessage(kErrorPrefix + APIError::unknown().message());
+  auto request = orgrequests::changeMemberRole(api_, orgId, memberId, *role);
+  const std::optional<QString> failure = co_await failureOf(std::move(request));
   if (!self) co_return;
   if (failure) co_return setMessage(kErrorPrefix + *failure);
   setMessage(QStringLiteral("Роль обновлена"));
@@ -221,12 +212,8 @@ QCoro::Task<void> OrganizationAdmin::changeMemberRole(QString orgId, QString mem
 
 QCoro::Task<void> OrganizationAdmin::removeMember(QString orgId, QString memberId) {
   QPointer<OrganizationAdmin> self(this);
-  std::optional<QString> failure;
-  try {
-    co_await orgrequests::removeMember(api_, orgId, memberId);
-  } catch (const std::exception& e) {
-    failure = orgrequests::errorDescription(e);
-  }
+  auto request = orgrequests::removeMember(api_, orgId, memberId);
+  const std::optional<QString> failure = co_await failureOf(std::move(request));
   if (!self) co_return;
   if (failure) co_return setMessage(kErrorPrefix + *failure);
   setMessage(QStringLiteral("Участник удалён"));

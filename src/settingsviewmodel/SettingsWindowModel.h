@@ -96,7 +96,7 @@ class SettingsWindowModel : public QObject {
 
   QString selection() const;
   QString selectionTitle() const;
-  void selectSection(const QString& id);
+  Q_INVOKABLE void selectSection(const QString& id);
   // Up and Down in the sidebar: the page before or after the selected one
   // among those listed (from a page no longer listed, the first or last).
   Q_INVOKABLE void selectAdjacentSection(int step);

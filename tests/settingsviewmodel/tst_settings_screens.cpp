@@ -11,6 +11,7 @@
 #include "settingsviewmodel/OrganizationAdmin.h"
 #include "settingsviewmodel/SettingsWindowModel.h"
 #include "support/QuickTestSupport.h"
+#include "SettingsTypes.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
@@ -108,6 +110,8 @@ class SettingsScreensTest : public QObject {
   }
 
   void init() {
+    // A script error in a page is a fault of the page.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|is not a function|Cannot assign")));
     server.clearRoutes();
     accounts = &standin::installAuthService(server);
     standin::installOrganizationsService(server, *accounts);
@@ -188,6 +192,11 @@ class SettingsScreensTest : public QObject {
     QCOMPARE(settings()->selection(), QStringLiteral("orgMembers"));
     for (int i = 0; i < 7; ++i) QTest::keyClick(window, Qt::Key_Up);
     QCOMPARE(settings()->selection(), QStringLiteral("general"));
+    // A click on a row shows its page.
+    test::click(item("sidebar_about"));
+    QCOMPARE(settings()->selection(), QStringLiteral("about"));
+    settings()->selectSection("general");
+    item("settingsSidebar")->forceActiveFocus(Qt::TabFocusReason);
     QCOMPARE(test::tabWalk(window, 3),
              (QStringList{"replayAppTourButton", "replayAgentTourButton", "clearCacheButton"}));
     // Return on "Очистить кеш" asks; the focus sits on "Отмена", so Return cancels.
@@ -223,6 +232,38 @@ class SettingsScreensTest : public QObject {
     QTest::keyClick(window, Qt::Key_Escape);
     QCOMPARE(settings()->editingOrgName(), QStringLiteral("Lab"));
     QVERIFY(window->isVisible());
+  }
+
+  void tabThroughPages_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("general") << "general" << 3;
+    QTest::newRow("appearance: cards and slider") << "appearance" << 4;
+    QTest::newRow("account: three accounts, create, sign out") << "account" << 5;
+    QTest::newRow("about: no update check to start") << "about" << 2;
+    QTest::newRow("organization settings: nothing to save") << "orgSettings" << 2;
+    QTest::newRow("members") << "orgMembers" << 4;
+  }
+  // From the sidebar, Tab reaches every control of the page in reading order,
+  // each showing that it has the focus.
+  void tabThroughPages() {
+    QFETCH(QString, page);
+    QFETCH(int, stops);
+    openWindow();
+    settings()->selectSection(page);
+    item("settingsSidebar")->forceActiveFocus(Qt::TabFocusReason);
+    QSet<QQuickItem*> seen;
+    for (int i = 0; i < stops; ++i) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      QVERIFY2(focused, qPrintable(QStringLiteral("stop %1").arg(i)));
+      QVERIFY2(focused->objectName() != "settingsSidebar", qPrintable(QStringLiteral("back at the sidebar after %1").arg(i)));
+      // Fields show the focus by their bezel; everything else by its ring.
+      if (!focused->inherits("QQuickTextInput") && !focused->inherits("QQuickTextEdit"))
+        QVERIFY2(focused->property("visualFocus").toBool(), focused->metaObject()->className());
+      seen.insert(focused);
+    }
+    QCOMPARE(seen.size(), stops);
   }
 
   // The member menu: one menu, filled for the row it comes up on; "Удалить"
@@ -279,6 +320,29 @@ class SettingsScreensTest : public QObject {
       shoot("models-sheet-" + theme);
       engine.reset();
     }
+  }
+
+  // After a sign-out every visible window that could be a main window closes,
+  // but the main window; overlays, tool windows and hidden ones are left alone.
+  void windowsClosedAfterLogout() {
+    QQuickWindow main;
+    QWindow other, hidden, tool;
+    tool.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    for (QWindow* w : std::initializer_list<QWindow*>{&main, &other, &tool}) w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QCOMPARE(settingsviews::Settings::closeWindowsExcept(&main), 1);
+    QVERIFY(main.isVisible() && !other.isVisible() && tool.isVisible() && !hidden.isVisible());
+
+    // Through the window: "Выйти" in the account page, then 0.3 s.
+    openWindow();
+    main.show();
+    settings()->selectSection("account");
+    window->setProperty("mainWindow", QVariant::fromValue(&main));
+    settings()->confirmLogout();
+    QVERIFY(!shell->auth()->hasUser());
+    QVERIFY(window->isVisible());
+    QVERIFY(test::spinUntil([&] { return !window->isVisible(); }));
+    QVERIFY(main.isVisible());
   }
 
   // What service data the pages show is drawn as plain text.

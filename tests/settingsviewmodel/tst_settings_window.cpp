@@ -231,6 +231,7 @@ class SettingsWindowTest : public QObject {
     QFETCH(QString, search);
     QFETCH(QStringList, shown);
     f.start("MEMBER");
+    QAbstractItemModelTester tester(f.model->members(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     f.model->setMemberSearch(search);
     QStringList got = column(*f.model->members(), "email");
     got.sort();
