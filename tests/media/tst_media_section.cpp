@@ -252,12 +252,5 @@ class MediaSectionTest : public QObject {
   std::unique_ptr<DataCacheManager> cache_;
 };
 
-int main(int argc, char** argv) {
-  zorva::test::isolateUserFolders();
-  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-  QGuiApplication app(argc, argv);
-  MediaSectionTest tc;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
-}
+ZORVA_MEDIA_TEST_MAIN(MediaSectionTest)
 #include "tst_media_section.moc"
