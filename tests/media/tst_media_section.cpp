@@ -7,6 +7,7 @@
 #include "StandInServer.h"
 #include "api/APIClient.h"
 #include "cache/DataCacheManager.h"
+#include "media/ImageSaver.h"
 #include "media/MediaCaches.h"
 #include "media/MediaService.h"
 #include "mediaviewmodel/ImageViewer.h"
@@ -19,6 +20,8 @@
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
@@ -156,6 +159,24 @@ class MediaSectionTest : public QObject {
     QVERIFY(test::spinUntil([&] { return cellItem->property("menuOpen").toBool(); }));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(test::spinUntil([&] { return !cellItem->property("menuOpen").toBool(); }));
+    if (tag == QLatin1String("light")) {
+      // "Сохранить в Загрузки" twice: a cleaned PNG name, then a free one beside it, never a replacement.
+      const QString downloads = ImageSaver::downloadsFolder();
+      QDir(downloads).removeRecursively();
+      auto* menu = cellItem->findChild<QObject*>(QStringLiteral("cellMenu"));
+      QVERIFY(menu);
+      QQuickItem* saveItem = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, saveItem), Q_ARG(int, 1));
+      QVERIFY(saveItem);
+      QCOMPARE(saveItem->property("text").toString(), QStringLiteral("Сохранить в Загрузки"));
+      QMetaObject::invokeMethod(saveItem, "triggered");
+      QVERIFY(test::spinUntil([&] { return QFile::exists(downloads + QStringLiteral("/image-5.png")); }));
+      QMetaObject::invokeMethod(saveItem, "triggered");
+      QVERIFY(test::spinUntil([&] { return QFile::exists(downloads + QStringLiteral("/image-5 (1).png")); }));
+      auto* toast = test::findItem(current, QStringLiteral("saveToast"));
+      QVERIFY(toast && toast->isVisible());
+      QCOMPARE(toast->property("text").toString(), QStringLiteral("Сохранено"));
+    }
     grid->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Return);
     QVERIFY(test::spinUntil([] { return ImageViewerState::shared().isPresented(); }));
