@@ -173,6 +173,8 @@ void BM_ScrollImages(benchmark::State& state) {
     for (double f : frames) sum += f;
     state.SetIterationTime(sum);
   }
+  const auto worst = std::max_element(frames.begin(), frames.end());
+  state.counters["worst_frame_at"] = worst == frames.end() ? -1 : static_cast<double>(worst - frames.begin());
   std::sort(frames.begin(), frames.end());
   double mean = 0, stillMean = 0;
   for (double f : frames) mean += f;

@@ -74,6 +74,7 @@ Rectangle {
             spacing: 0
 
             MainToolbar {
+                id: mainToolbar
                 objectName: "mainToolbar"
                 Layout.fillWidth: true
                 visible: !root.imageViewerPresented
@@ -106,6 +107,7 @@ Rectangle {
                             controller: root.controller
                             transcript: root.transcript
                             mediaSection: root.mediaSection
+                            toolbarCenter: mainToolbar.centerSlot
                             projectsSection: root.projectsSection
                             projectDetail: root.projectDetail
                             skillsSection: root.skillsSection

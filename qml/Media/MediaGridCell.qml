@@ -108,7 +108,20 @@ Item {
         active: false
         sourceComponent: Item {
             property alias menu: menu
-            MediaActions { id: actions }
+            // A save says how it went, over the cell (the grid has no room of its own).
+            MediaActions {
+                id: actions
+                onFinished: (ok, path, error) => toast.show(ok ? "Сохранено" : error, ok)
+            }
+            SaveToast {
+                id: toast
+                objectName: "saveToast"
+                parent: root
+                anchors.bottom: parent ? parent.bottom : undefined
+                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                anchors.bottomMargin: 8
+                width: Math.min(implicitWidth, root.width - 8)
+            }
                     Menu {
                 id: menu
                 objectName: "cellMenu"

@@ -14,6 +14,9 @@ FocusScope {
     id: root
     objectName: "mediaView"
     property MediaViewModel viewModel: MediaViewModel { }
+    // The window toolbar's middle, where the tabs go when the window offers
+    // one (as the section's Loader does); else they head the section.
+    property Item toolbarSlot: parent && parent.toolbarCenter !== undefined ? parent.toolbarCenter : null
     readonly property int tab: viewModel.selectedTab
     readonly property Item currentView: content.item ? content.item.view : null
     // The music player behind the rows is the app's (made here at the latest).
@@ -28,12 +31,14 @@ FocusScope {
         spacing: 0
 
         Item {
+            id: pickerRow
             Layout.fillWidth: true
-            Layout.preferredHeight: picker.implicitHeight + ZorvaMetrics.spacingL
+            Layout.preferredHeight: root.toolbarSlot ? 0 : picker.implicitHeight + ZorvaMetrics.spacingL
             SlidingTabPicker {
                 id: picker
                 objectName: "tabPicker"
-                anchors.centerIn: parent
+                parent: root.toolbarSlot ? root.toolbarSlot : pickerRow
+                anchors.centerIn: root.toolbarSlot ? undefined : pickerRow
                 selection: root.tab
                 onSelected: (tab) => root.viewModel.selectedTab = tab
             }

@@ -42,6 +42,19 @@ void replaceRows(Model& model, List& rows, const List& next) {
 
 }  // namespace
 
+template <class Model, class List>
+void replaceRowsOf(Model& model, List& rows, const List& next) {
+  struct Edit {
+    Model& m;
+    void emitChanged(int a, int b) { Q_EMIT m.dataChanged(m.index(a), m.index(b)); }
+    void beginRemove(int a, int b) { m.beginRemoveRows({}, a, b); }
+    void endRemove() { m.endRemoveRows(); }
+    void beginInsert(int a, int b) { m.beginInsertRows({}, a, b); }
+    void endInsert() { m.endInsertRows(); }
+  } edit{model};
+  replaceRows(edit, rows, next);
+}
+
 // ---- links ----
 
 QVariant MediaLinkListModel::data(const QModelIndex& index, int role) const {
@@ -69,15 +82,7 @@ QHash<int, QByteArray> MediaLinkListModel::roleNames() const {
 void MediaLinkListModel::setLinks(const QStringList& links) {
   if (links == links_) return;
   const int before = count();
-  struct Edit {
-    MediaLinkListModel& m;
-    void emitChanged(int a, int b) { Q_EMIT m.dataChanged(m.index(a), m.index(b)); }
-    void beginRemove(int a, int b) { m.beginRemoveRows({}, a, b); }
-    void endRemove() { m.endRemoveRows(); }
-    void beginInsert(int a, int b) { m.beginInsertRows({}, a, b); }
-    void endInsert() { m.endInsertRows(); }
-  } edit{*this};
-  replaceRows(edit, links_, links);
+  replaceRowsOf(*this, links_, links);
   if (count() != before) Q_EMIT countChanged();
 }
 
@@ -121,15 +126,7 @@ QHash<int, QByteArray> MusicTrackListModel::roleNames() const {
 void MusicTrackListModel::setTracks(const QList<MusicTrack>& tracks) {
   if (tracks == tracks_) return;
   const int before = count();
-  struct Edit {
-    MusicTrackListModel& m;
-    void emitChanged(int a, int b) { Q_EMIT m.dataChanged(m.index(a), m.index(b)); }
-    void beginRemove(int a, int b) { m.beginRemoveRows({}, a, b); }
-    void endRemove() { m.endRemoveRows(); }
-    void beginInsert(int a, int b) { m.beginInsertRows({}, a, b); }
-    void endInsert() { m.endInsertRows(); }
-  } edit{*this};
-  replaceRows(edit, tracks_, tracks);
+  replaceRowsOf(*this, tracks_, tracks);
   if (count() != before) Q_EMIT countChanged();
 }
 

@@ -8,6 +8,10 @@
 
 namespace zorva {
 
+// Replaces a list model's rows by `next`, touching only the rows that differ.
+template <class Model, class List>
+void replaceRowsOf(Model& model, List& rows, const List& next);
+
 // The links of one media grid (the user's images or videos), one row per
 // link. A new list changes only the rows that differ from the old one, so a
 // refresh with the same content builds no cell again.
@@ -29,6 +33,8 @@ class MediaLinkListModel : public QAbstractListModel {
   void countChanged();
 
  private:
+  template <class Model, class List>
+  friend void replaceRowsOf(Model&, List&, const List&);
   QStringList links_;
 };
 
@@ -56,6 +62,8 @@ class MusicTrackListModel : public QAbstractListModel {
   void countChanged();
 
  private:
+  template <class Model, class List>
+  friend void replaceRowsOf(Model&, List&, const List&);
   QList<MusicTrack> tracks_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <cmath>
 #include <limits>
@@ -15,7 +16,12 @@ MusicPlaybackController& MusicPlaybackController::shared() {
   // Made on first use on the window's thread; ended with the application
   // object, so its player goes before the media backend does.
   static QPointer<MusicPlaybackController> instance;
-  if (!instance) instance = new MusicPlaybackController(QCoreApplication::instance());
+  if (!instance) {
+    instance = new MusicPlaybackController(QCoreApplication::instance());
+    // The music ends with the app: its player goes while the event loops still run.
+    if (auto* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, instance.data(), &MusicPlaybackController::stop);
+  }
   return *instance;
 }
 

@@ -7,6 +7,7 @@
 #include "StandInServer.h"
 #include "api/APIClient.h"
 #include "cache/DataCacheManager.h"
+#include "media/ImageSaver.h"
 #include "media/MediaCaches.h"
 #include "media/MediaService.h"
 #include "mediaviewmodel/ImageViewer.h"
@@ -19,6 +20,8 @@
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
@@ -156,6 +159,24 @@ class MediaSectionTest : public QObject {
     QVERIFY(test::spinUntil([&] { return cellItem->property("menuOpen").toBool(); }));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(test::spinUntil([&] { return !cellItem->property("menuOpen").toBool(); }));
+    if (tag == QLatin1String("light")) {
+      // "Сохранить в Загрузки" twice: a cleaned PNG name, then a free one beside it, never a replacement.
+      const QString downloads = ImageSaver::downloadsFolder();
+      QDir(downloads).removeRecursively();
+      auto* menu = cellItem->findChild<QObject*>(QStringLiteral("cellMenu"));
+      QVERIFY(menu);
+      QQuickItem* saveItem = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, saveItem), Q_ARG(int, 1));
+      QVERIFY(saveItem);
+      QCOMPARE(saveItem->property("text").toString(), QStringLiteral("Сохранить в Загрузки"));
+      QMetaObject::invokeMethod(saveItem, "triggered");
+      QVERIFY(test::spinUntil([&] { return QFile::exists(downloads + QStringLiteral("/image-5.png")); }));
+      QMetaObject::invokeMethod(saveItem, "triggered");
+      QVERIFY(test::spinUntil([&] { return QFile::exists(downloads + QStringLiteral("/image-5 (1).png")); }));
+      auto* toast = test::findItem(current, QStringLiteral("saveToast"));
+      QVERIFY(toast && toast->isVisible());
+      QCOMPARE(toast->property("text").toString(), QStringLiteral("Сохранено"));
+    }
     grid->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Return);
     QVERIFY(test::spinUntil([] { return ImageViewerState::shared().isPresented(); }));
@@ -217,6 +238,62 @@ class MediaSectionTest : public QObject {
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 
+  // The placeholder of media being made: as wide as offered, as tall as
+  // asked, the same dark grey in both appearances.
+  void skeleton() {
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Light);
+    QQmlApplicationEngine engine;
+    engine.loadData(R"QML(
+import QtQuick
+import Zorva.Media
+Window {
+    width: 600; height: 400; visible: true
+    MediaSkeletonView { objectName: "skeleton"; width: parent.width; skeletonHeight: 250 }
+}
+)QML");
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* skeleton = test::findInWindow(window, QStringLiteral("skeleton"));
+    QCOMPARE(skeleton->width(), 600.0);
+    QCOMPARE(skeleton->height(), 250.0);
+    QCOMPARE(skeleton->property("color").value<QColor>(), QColor(42, 42, 42));
+    QCOMPARE(skeleton->property("radius").toDouble(), 16.0);
+    QVERIFY(test::findItem(skeleton, QStringLiteral("photoSymbol"))->isVisible());
+    QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-skeleton-light")));
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  // The mini player follows the pointer when dragged and stays inside the window.
+  void playerDrag() {
+    MusicPlaybackController::shared().play({MusicTrack{"1", "https://m.example/1.mp3", "Один", {}, 60.0, {}}}, 0);
+    auto vm = makeViewModel();
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(vm.get())}});
+    engine.loadData(kScene);
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* mini = test::findInWindow(window, QStringLiteral("miniPlayer"));
+    QVERIFY(mini->isVisible());
+    const QPoint grab = mini->mapToScene(QPointF(120, 40)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(window, grab + QPoint(-30 * i, 20 * i), 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grab + QPoint(-300, 200));
+    const QPointF moved = mini->property("dragOffset").toPointF();
+    QVERIFY2(moved.x() < -200 && moved.y() > 100, qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
+    // Far beyond the window's corner: held inside it.
+    const QPoint again = mini->mapToScene(QPointF(120, 40)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, again);
+    const QPoint far(5, window->height() - 5);  // the card held there would leave the window
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(window, again + (far - again) * i / 10, 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, far);
+    const QPointF corner = mini->mapToScene(QPointF(0, 0));
+    QVERIFY(corner.x() >= -0.5);
+    QVERIFY(corner.y() + mini->height() <= window->height() + 0.5);
+    MusicPlaybackController::shared().stop();
+  }
+
   void emptyTabs() {
     media_->setItems(QStringLiteral("video_url"), QJsonArray{}, QStringLiteral("empty"));
     UserDefaults::standard().set(APIClient::currentOrganizationKey, QStringLiteral("empty"));
@@ -252,12 +329,5 @@ class MediaSectionTest : public QObject {
   std::unique_ptr<DataCacheManager> cache_;
 };
 
-int main(int argc, char** argv) {
-  zorva::test::isolateUserFolders();
-  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-  QGuiApplication app(argc, argv);
-  MediaSectionTest tc;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
-}
+ZORVA_MEDIA_TEST_MAIN(MediaSectionTest)
 #include "tst_media_section.moc"

@@ -295,12 +295,5 @@ class MusicPlaybackTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  zorva::test::isolateUserFolders();
-  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-  QGuiApplication app(argc, argv);
-  MusicPlaybackTest tc;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
-}
+ZORVA_MEDIA_TEST_MAIN(MusicPlaybackTest)
 #include "tst_music_playback.moc"
