@@ -136,7 +136,8 @@ Item {
             }
             tourSheet: Component {
                 OnboardingTourSheet {
-                    kind: home.controller.sheets.showingAppOnboarding ? "app" : "agent"
+                    kind: home.controller.sheets.showingAppOnboarding ? "app"
+                        : home.controller.sheets.showingAgentOnboarding ? "agent" : ""
                     onFinished: (runPrimaryAction) => home.controller.onboardingFinished(kind, runPrimaryAction)
                 }
             }

@@ -33,6 +33,11 @@ ZorvaSheet {
     }
 
     Component.onCompleted: open()
+    // Another tour due as this one ends (both were asked for) follows in the same sheet.
+    Connections {
+        target: sheet.tourGuide
+        function onKindChanged() { if (!sheet.opened) sheet.open() }
+    }
     onOpened: contentItem.forceActiveFocus()
     // The tour shows over a window that is still starting (the composer asks
     // for the keyboard when it appears): the keys stay with the tour.

@@ -71,10 +71,12 @@ OnboardingGuide::OnboardingGuide(UserDefaults& defaults, QObject* parent)
 }
 
 void OnboardingGuide::setKind(const QString& name) {
+  // No tour named (the presenter lowered its flags) changes nothing; another
+  // tour, even after this one ended, starts afresh.
   const auto kind = onboarding::kindFromName(name);
-  // A tour that ended keeps its kind while its sheet goes.
-  if (ended_ || !kind || *kind == kind_) return;
+  if (!kind || *kind == kind_) return;
   kind_ = *kind;
+  ended_ = false;
   steps_ = onboarding::steps(kind_);
   stepIndex_ = 0;
   hovered_ = -1;

@@ -47,7 +47,8 @@ class OnboardingRailModel : public QAbstractListModel {
 // sheet and runs that action once the sheet has gone.
 class OnboardingGuide : public QObject {
   Q_OBJECT
-  // "app" or "agent"; a new kind starts the tour over.
+  // "app" or "agent"; another kind starts that tour at its first step, an
+  // unknown or empty one changes nothing.
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
   Q_PROPERTY(QString tourName READ tourName NOTIFY kindChanged)
   Q_PROPERTY(int stepCount READ stepCount NOTIFY kindChanged)

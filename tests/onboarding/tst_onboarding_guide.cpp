@@ -248,6 +248,16 @@ class OnboardingGuideTest : public QObject {
     g->back();
     QCOMPARE(ended.count(), 1);
     QCOMPARE(g->stepIndex(), at);
+    // No tour named changes nothing; the other tour after the end starts afresh.
+    g->setKind(QString());
+    QVERIFY(g->ended());
+    g->setKind(app ? QStringLiteral("agent") : QStringLiteral("app"));
+    QVERIFY(!g->ended());
+    QCOMPARE(g->stepIndex(), 0);
+    g->close();
+    QCOMPARE(ended.count(), 2);
+    QVERIFY(defaults_->boolean(QStringLiteral("hasSeenAppOnboarding")).value_or(false));
+    QVERIFY(defaults_->boolean(QStringLiteral("hasSeenAgentOnboarding")).value_or(false));
   }
 
   void replayStoresNotSeenUntilTheTourEnds() {

@@ -33,6 +33,8 @@ ApplicationWindow {
     id: host
     property var controller: null
     property string kind: ""
+    // The tour due after this one, when both were asked for.
+    property string next: ""
     property var ends: []
     width: 1100; height: 760; visible: true
     Button { objectName: "opener"; text: "Под листом"; focus: true }
@@ -41,7 +43,7 @@ ApplicationWindow {
         active: host.kind !== ""
         sourceComponent: OnboardingTourSheet {
             kind: host.kind
-            onFinished: (run) => { host.ends = host.ends.concat([run]); host.kind = "" }
+            onFinished: (run) => { host.ends = host.ends.concat([run]); host.kind = host.next; host.next = "" }
         }
     }
     // The settings window's replay: the tour shows again without a primary action.
@@ -233,6 +235,19 @@ class OnboardingViewsTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return !replaySheet(); }));
     QCOMPARE(replay->property("shownKind").toString(), QString());
     QCOMPARE(UserDefaults::standard().boolean(QStringLiteral("hasSeenAppOnboarding")), std::optional(true));
+  }
+
+  // Both tours asked for: the second follows the first in the same sheet.
+  void secondTourFollows() {
+    window_->setProperty("next", QStringLiteral("agent"));
+    QVERIFY(present(QStringLiteral("app")));
+    press(Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return textOf(QStringLiteral("stepCounter")) == QStringLiteral("1 из 3"); }));
+    QVERIFY(QTest::qWaitFor([&] { return sheet() && sheet()->property("opened").toBool(); }));
+    QCOMPARE(textOf(QStringLiteral("tourName")), QStringLiteral("Zorva Agent"));
+    press(Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return !sheet(); }));
+    QCOMPARE(window_->property("ends").toList(), (QVariantList{false, false}));
   }
 
   // A presenter that takes the tour away ends nothing: no flag, no action.
