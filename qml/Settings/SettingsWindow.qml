@@ -46,7 +46,8 @@ Window {
     // Escape in the organization's name field restores the name instead.
     Shortcut {
         sequence: "Escape"
-        enabled: !(root.activeFocusItem && root.activeFocusItem.objectName === "orgNameField")
+        // While a replayed tour shows, Escape is the tour's own close.
+        enabled: !tour.item && !(root.activeFocusItem && root.activeFocusItem.objectName === "orgNameField")
         onActivated: root.close()
     }
     KeyboardShortcut {
@@ -61,7 +62,7 @@ Window {
         function onCloseWindowsRequested() { Settings.closeWindowsExcept(root.mainWindow) }
         function onTourRequested(kind) {
             // Without the tour's view in this program there is nothing to show.
-            if (!Settings.hasView("Zorva/Onboarding/OnboardingGuideView.qml")) root.settings.tourClosed(kind)
+            if (!Settings.hasView("Zorva/Onboarding/OnboardingTourSheet.qml")) root.settings.tourClosed(kind)
         }
     }
 
@@ -176,7 +177,7 @@ Window {
                 readonly property string selection: root.settings ? root.settings.selection : ""
                 // The pages other areas build; shown where they are part of the program.
                 readonly property string otherView: selection === "dictation" ? "Zorva/Dictation/DictationSettingsTab.qml"
-                                                  : selection === "agent" ? "Zorva/Agent/AgentSettingsView.qml" : ""
+                                                  : selection === "agent" ? "Zorva/Agent/AgentSettingsPage.qml" : ""
                 Loader {
                     id: page
                     objectName: "settingsPage"
@@ -212,13 +213,13 @@ Window {
         readonly property string kind: !root.settings ? ""
                                      : root.settings.showingAppOnboarding ? "app"
                                      : root.settings.showingAgentOnboarding ? "agent" : ""
-        active: kind !== "" && Settings.hasView("Zorva/Onboarding/OnboardingGuideView.qml")
-        onActiveChanged: if (active) setSource("qrc:/Zorva/Onboarding/OnboardingGuideView.qml", { kind: kind })
+        active: kind !== "" && Settings.hasView("Zorva/Onboarding/OnboardingTourSheet.qml")
+        onActiveChanged: if (active) setSource("qrc:/Zorva/Onboarding/OnboardingTourSheet.qml", { kind: kind })
         Connections {
             target: tour.item
             ignoreUnknownSignals: true
-            function onCompleted() { root.settings.tourClosed(tour.kind) }
-            function onClosed() { root.settings.tourClosed(tour.kind) }
+            // The tour stores its own seen flag; the window only lowers its request.
+            function onFinished() { root.settings.tourClosed(tour.kind) }
         }
     }
 }
