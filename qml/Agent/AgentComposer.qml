@@ -124,15 +124,25 @@ Item {
                     tooltipHub: tips
                     onClicked: picker.open()
                 }
-                AgentModelMenuButton {
-                    agent: root.workspace
-                    tooltipHub: tips
+                // The menus give way first where the composer is narrow; send stays in reach.
+                Item {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.preferredHeight: menus.implicitHeight
+                    clip: true
+                    RowLayout {
+                        id: menus
+                        spacing: ZorvaMetrics.spacingXS
+                        AgentModelMenuButton {
+                            agent: root.workspace
+                            tooltipHub: tips
+                        }
+                        ThinkingDepthMenuButton {
+                            agent: root.workspace
+                            tooltipHub: tips
+                        }
+                    }
                 }
-                ThinkingDepthMenuButton {
-                    agent: root.workspace
-                    tooltipHub: tips
-                }
-                Item { Layout.fillWidth: true }
                 PlainButton {
                     id: sendStop
                     objectName: "agentSendStop"
