@@ -396,6 +396,13 @@ class AgentScreenViewTest : public QObject {
     // From the field, Tab reaches the composer's controls in reading order, each with its ring.
     const QStringList walk = tabWalk(window, 4);
     QCOMPARE(walk, (QStringList{"agentAttachButton", "agentModelMenuButton", "thinkingDepthMenuButton", "agentSendStop"}));
+    // Ctrl+Shift+M opens the agent's model menu; Escape closes it.
+    field->forceActiveFocus();
+    auto opened = [&] { return find("agentModelMenuButton")->property("menu").value<QObject*>()->property("opened").toBool(); };
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(opened());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!opened());
     // Return in the field sends; the text leaves the field.
     field->forceActiveFocus();
     f->env.home.writeScenario(scenario({transcriptText("t1", "Готово")}), vm().sessionId());
