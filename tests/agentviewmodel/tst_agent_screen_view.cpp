@@ -354,6 +354,45 @@ class AgentScreenViewTest : public QObject {
     QVERIFY(!reply.hasStatus());
   }
 
+  // Files chosen for the composer go with the task: the agent is told their
+  // paths, the user's message shows them, and the composer is empty again.
+  void theComposersFilesGoWithTheTask() {
+    load(true);
+    QTemporaryDir files;
+    const QString notes = files.path() + QStringLiteral("/заметки.md");
+    const QString picture = files.path() + QStringLiteral("/a b.png");
+    for (const QString& path : {notes, picture}) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("x");
+    }
+    // A folder and a remote address are not files to hand over; a file twice is one.
+    screen()->addFiles({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(files.path()),
+                        QUrl(QStringLiteral("https://example.com/a.png")), QUrl::fromLocalFile(picture),
+                        QUrl::fromLocalFile(notes)});
+    QTRY_COMPARE(screen()->attachments()->count(), 2);
+    QVERIFY(shown(find("agentComposerFiles")));
+    QVERIFY(screen()->canSend());
+
+    const QString session = vm().sessionId();
+    f->env.home.writeScenario(scenario({transcriptText("t1", "Прочитал")}), session);
+    vm().setCurrentInput(QStringLiteral("прочитай"));
+    click(find("agentSendStop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!vm().isGenerating(session) && vm().messages().size() == 2, 15000);
+    QCOMPARE(screen()->attachments()->count(), 0);
+    const auto stored = f->stored(session);
+    QVERIFY(stored && !stored->messages.isEmpty());
+    const QList<AgentAttachment> sent = stored->messages.first().attachments.value_or(QList<AgentAttachment>());
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).localPath, notes);
+    QCOMPARE(sent.at(0).mimeType, QString("text/markdown"));
+    QCOMPARE(sent.at(1).localPath, picture);
+    QCOMPARE(sent.at(1).iconName(), QString("photo"));
+    const QString told = QJsonDocument(f->env.home.calls().last()).toJson();
+    QVERIFY(told.contains(notes) && told.contains(picture));
+    QTRY_COMPARE(items(find("agentMessageList"), "attachmentChip").size(), 2);
+  }
+
   void thePanelsTabsListCallsAndKeepTheirItems() {
     load(true);
     window->setProperty("showPanel", true);
