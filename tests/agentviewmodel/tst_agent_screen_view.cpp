@@ -202,6 +202,9 @@ class AgentScreenViewTest : public QObject {
     QTRY_VERIFY(shown(find("agentSetup")));
     QVERIFY(!shown(find("agentConversation")));
     QVERIFY(!shown(find("agentSetupError")));
+    // Without a runtime nothing asks for updates.
+    QTest::qWait(300);
+    QCOMPARE(service->versionRequests, 0);
 
     // The stand-in serves no bundle: the install fails after its download.
     click(find("installAgentButton"));
@@ -371,7 +374,7 @@ class AgentScreenViewTest : public QObject {
                         QUrl(QStringLiteral("https://example.com/a.png")), QUrl::fromLocalFile(picture),
                         QUrl::fromLocalFile(notes)});
     QTRY_COMPARE(screen()->attachments()->count(), 2);
-    QVERIFY(shown(find("agentComposerFiles")));
+    QTRY_VERIFY(shown(find("agentComposerFiles")));
     QVERIFY(screen()->canSend());
 
     const QString session = vm().sessionId();
