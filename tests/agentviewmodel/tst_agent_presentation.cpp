@@ -254,6 +254,11 @@ class AgentPresentationTest : public QObject {
     QCOMPARE(agentformat::oneLine("a\nb\nc", 3), QString("a b"));
     QCOMPARE(agentformat::oneLine(QString(70, 'x') + "\n", agentformat::sidebarInputCut), QString(60, 'x'));
     QCOMPARE(agentformat::firstCharacters("short", agentformat::outputCut), QString("short"));
+    // A long output is cut from its start alone, whole characters included.
+    const QString output = QString("é").repeated(3000) + QString(1'000'000, 'x');
+    QCOMPARE(agentformat::firstCharacters(output, agentformat::outputCut), QString("é").repeated(2000));
+    const QString accents = QString("a") + QString(QChar(0x301)).repeated(40000) + "b";
+    QCOMPARE(agentformat::firstCharacters(accents, 1), accents.left(40001));
   }
 };
 
