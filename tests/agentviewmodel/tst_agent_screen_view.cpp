@@ -42,13 +42,14 @@ class HostController : public QObject {
 const char* kHost = R"(
 import QtQuick
 import QtQuick.Window
+import Zorva.Ui
 import Zorva.Agent
 Window {
     id: window
     width: 1100
     height: 760
     visible: true
-    color: "black"
+    color: ZorvaColor.background
     property QtObject controller
     property QtObject updater
     property QtObject sessionStore
