@@ -124,15 +124,31 @@ Item {
                     tooltipHub: tips
                     onClicked: picker.open()
                 }
-                AgentModelMenuButton {
-                    agent: root.workspace
-                    tooltipHub: tips
+                // The menus give way first where the composer is narrow; send stays in reach.
+                // (A margin of 4 inside the clip keeps the buttons' focus rings whole.)
+                Item {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.preferredHeight: menus.implicitHeight + 8
+                    Layout.topMargin: -4
+                    Layout.bottomMargin: -4
+                    Layout.leftMargin: -4
+                    clip: true
+                    RowLayout {
+                        id: menus
+                        x: 4
+                        y: 4
+                        spacing: ZorvaMetrics.spacingXS
+                        AgentModelMenuButton {
+                            agent: root.workspace
+                            tooltipHub: tips
+                        }
+                        ThinkingDepthMenuButton {
+                            agent: root.workspace
+                            tooltipHub: tips
+                        }
+                    }
                 }
-                ThinkingDepthMenuButton {
-                    agent: root.workspace
-                    tooltipHub: tips
-                }
-                Item { Layout.fillWidth: true }
                 PlainButton {
                     id: sendStop
                     objectName: "agentSendStop"

@@ -113,18 +113,22 @@ Item {
                 objectName: "bodyRows"
                 model: root.content.body
                 delegate: Loader {
+                    required property int index
                     required property string kind
-                    required property string text
                     required property var model
                     Layout.fillWidth: true
                     sourceComponent: kind === "tool" ? toolRow : textRow
                     readonly property var row: model
+                    readonly property int rowIndex: index
                     Component {
                         id: textRow
+                        // The text is read from the body's row in C++: a growing
+                        // reply never passes through the script engine.
                         MarkdownView {
                             objectName: "replyText"
                             width: parent ? parent.width : 0
-                            text: row.text
+                            textModel: root.content.body
+                            textRow: rowIndex
                             streaming: root.content.isStreaming
                             agentImages: true
                             textColor: ZorvaColor.textPrimary

@@ -147,16 +147,16 @@ Item {
                     size: 14
                     color: isCompleted ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1) : ZorvaColor.textTertiary
                 }
-                ZorvaText {
+                Text {
                     objectName: "planText"
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                     Layout.bottomMargin: 6
                     text: parent.text
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    style: ZorvaFont.subheadline
+                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, strikeout: isCompleted })
                     color: isCompleted ? ZorvaColor.textSecondary : ZorvaColor.textPrimary
-                    font.strikeout: isCompleted
                 }
             }
         }

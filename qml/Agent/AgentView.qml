@@ -38,6 +38,19 @@ Item {
         color: ZorvaColor.background
     }
 
+    // Files dropped on the conversation join the composer's files.
+    DropArea {
+        objectName: "agentDropArea"
+        anchors.fill: parent
+        enabled: screen.state === AgentScreen.Conversation
+        onEntered: (drag) => { drag.accepted = drag.hasUrls }
+        onDropped: (drop) => {
+            if (!drop.hasUrls) return
+            screen.addFiles(drop.urls)
+            drop.accept(Qt.CopyAction)
+        }
+    }
+
     AgentSetupView {
         objectName: "agentSetup"
         anchors.fill: parent

@@ -161,6 +161,8 @@ Rectangle {
                 DropArea {
                     objectName: "dropArea"
                     anchors.fill: parent
+                    // The agent's screen takes its own drops, for its own composer.
+                    enabled: !contentArea.agentShown
                     onContainsDragChanged: root.controller.isInputDropTargeted = containsDrag
                     onEntered: (drag) => { drag.accepted = root.controller.canAcceptDrop(drag.formats) }
                     onDropped: (drop) => {

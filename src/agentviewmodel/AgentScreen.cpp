@@ -46,6 +46,7 @@ AgentScreen::~AgentScreen() {
   if (viewModel_) viewModel_->setAttachmentSource({}, {});
 }
 
+AgentViewModel* AgentScreen::viewModel() const { return viewModel_.data(); }
 AgentUpdater* AgentScreen::updaterOrNull() const { return updater_.data(); }
 AgentSessionStore* AgentScreen::sessionStoreOrNull() const { return store_.data(); }
 
@@ -140,25 +141,30 @@ QString AgentScreen::installText() const {
   return status.isEmpty() ? QStringLiteral("Установка...") : status;
 }
 
-QString AgentScreen::downloadText() const {
-  if (downloadedMB_ <= 0) return QStringLiteral("Подготовка...");
-  return QStringLiteral("Скачивание... ") + QString::number(downloadedMB_, 'f', 0) + QStringLiteral(" / ") +
-         QString::number(totalMB_, 'f', 0) + QStringLiteral(" МБ");
+std::optional<DownloadFigures> DownloadFigures::measure(qint64 size, qint64 total) {
+  if (total < 1 || size <= 0) return std::nullopt;
+  return DownloadFigures{double(size) / kBytesPerMB, double(total) / kBytesPerMB,
+                         std::min(0.99, double(size) / double(total))};
 }
 
-QString AgentScreen::percentText() const { return QString::number(downloadFraction_ * 100, 'f', 0) + QLatin1Char('%'); }
+QString DownloadFigures::text() const {
+  if (downloadedMB <= 0) return QStringLiteral("Подготовка...");
+  return QStringLiteral("Скачивание... ") + QString::number(downloadedMB, 'f', 0) + QStringLiteral(" / ") +
+         QString::number(totalMB, 'f', 0) + QStringLiteral(" МБ");
+}
+
+QString DownloadFigures::percentText() const { return QString::number(fraction * 100, 'f', 0) + QLatin1Char('%'); }
+
+QString AgentScreen::downloadText() const { return figures_.text(); }
+
+QString AgentScreen::percentText() const { return figures_.percentText(); }
 
 void AgentScreen::measure() {
   // The updater looks at the archive's size as curl writes it; the screen
-  // takes its figures from there, only while a download is measurable.
+  // takes its figures from there while a download runs.
   const AgentUpdater& u = updater();
-  const qint64 total = u.downloadTotalBytes();
-  if (u.isUpdating() && u.downloadingFilePath() && total >= 1 && u.downloadedBytes() > 0) {
-    const qint64 size = u.downloadedBytes();
-    downloadedMB_ = double(size) / kBytesPerMB;
-    totalMB_ = double(total) / kBytesPerMB;
-    downloadFraction_ = std::min(0.99, double(size) / double(total));
-  }
+  if (u.isUpdating() && u.downloadingFilePath())
+    if (const auto figures = DownloadFigures::measure(u.downloadedBytes(), u.downloadTotalBytes())) figures_ = *figures;
   Q_EMIT progressChanged();
 }
 

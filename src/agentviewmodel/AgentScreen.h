@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace zorva {
@@ -16,6 +18,23 @@ namespace zorva {
 class AgentSessionStore;
 class AgentUpdater;
 class AgentViewModel;
+
+// What the installing state says of a download: decimal megabytes on disk
+// and expected, and the share done, which stops at 0.99 until the download
+// phase ends.
+struct DownloadFigures {
+  double downloadedMB = 0;
+  double totalMB = 400;
+  double fraction = 0;
+
+  // A measurement of `size` bytes of an expected `total`; none while there is
+  // nothing to measure (no expected size, nothing on disk yet).
+  static std::optional<DownloadFigures> measure(qint64 size, qint64 total);
+  // "Скачивание... 150 / 401 МБ", or "Подготовка..." before any byte.
+  QString text() const;
+  // The share as a whole percentage: "37%".
+  QString percentText() const;
+};
 
 // The agent section's screen as its views read it: which of its states it
 // shows (setup with no runtime, installing while an install or update runs,
@@ -64,7 +83,7 @@ class AgentScreen : public QObject {
   AgentSessionStore* sessionStoreOrNull() const;
   void setSessionStore(AgentSessionStore* store);
 
-  AgentViewModel* viewModel() const { return viewModel_; }
+  AgentViewModel* viewModel() const;
   void setViewModel(AgentViewModel* viewModel);
 
   State state() const;
@@ -75,7 +94,7 @@ class AgentScreen : public QObject {
   bool installPhase() const;
   QString installText() const;
   QString downloadText() const;
-  double downloadFraction() const { return downloadFraction_; }
+  double downloadFraction() const { return figures_.fraction; }
   QString percentText() const;
   KeyedRowsModel* backgroundTasks() { return &backgroundTasks_; }
   KeyedRowsModel* attachments() { return &attachments_; }
@@ -120,9 +139,7 @@ class AgentScreen : public QObject {
   QList<QMetaObject::Connection> updaterConnections_;
   mutable QPointer<AgentUpdater> connectedUpdater_;
   // The last measurement of the download (it keeps its values between installs).
-  double downloadedMB_ = 0;
-  double totalMB_ = 400;
-  double downloadFraction_ = 0;
+  DownloadFigures figures_;
   KeyedRowsModel backgroundTasks_;
   QTimer chipClock_;
   KeyedRowsModel attachments_;

@@ -3,6 +3,7 @@
 #include "agentviewmodel/AgentTextFormat.h"
 #include "agentviewmodel/AgentToolDisplay.h"
 #include "agentviewmodel/AgentViewModel.h"
+#include "agentviewmodel/KeyedRowsModel.h"
 #include "platform/Background.h"
 
 #include <QSet>
@@ -77,13 +78,7 @@ void AgentTasksModel::reset(QList<Entry> entries) {
 
 void AgentTasksModel::update(const QList<Entry>& entries, const QSet<int>& changedMessages) {
   const qsizetype before = entries_.size();
-  const qsizetype shortest = std::min(entries_.size(), entries.size());
-  qsizetype head = 0;
-  while (head < shortest && entries_.at(head).key == entries.at(head).key) ++head;
-  qsizetype tail = 0;
-  while (tail < shortest - head &&
-         entries_.at(entries_.size() - 1 - tail).key == entries.at(entries.size() - 1 - tail).key)
-    ++tail;
+  const auto [head, tail] = sharedEnds(entries_, entries, [](const Entry& e) { return e.key; });
   auto refresh = [&](qsizetype i) {
     const bool changed = entries_.at(i) != entries.at(i) || changedMessages.contains(entries.at(i).message);
     entries_[i] = entries.at(i);

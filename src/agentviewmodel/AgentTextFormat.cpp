@@ -23,6 +23,14 @@ QString firstCharacters(const QString& text, int count) {
   // A text of no more code units than the count has no more characters:
   // nothing to look at.
   if (count > 0 && text.size() <= count) return text;
+  // A long output is looked at only as far as its start: the cut is taken
+  // from a generous prefix, and only a cut that reaches that prefix's end
+  // (a character may run on past it) looks at the whole text.
+  const qsizetype window = qsizetype(count) * 16 + 64;
+  if (count > 0 && text.size() > window) {
+    const QString cut = design::truncateGraphemes(text.left(window), count);
+    if (cut.size() < window) return cut;
+  }
   return design::truncateGraphemes(text, count);
 }
 

@@ -30,13 +30,7 @@ QHash<int, QByteArray> KeyedRowsModel::roleNames() const { return roleNames_; }
 
 void KeyedRowsModel::setRows(const QList<QVariantMap>& rows) {
   const qsizetype before = rows_.size();
-  const qsizetype shortest = std::min(rows_.size(), rows.size());
-  qsizetype head = 0;
-  while (head < shortest && rows_.at(head).value(kKey) == rows.at(head).value(kKey)) ++head;
-  qsizetype tail = 0;
-  while (tail < shortest - head &&
-         rows_.at(rows_.size() - 1 - tail).value(kKey) == rows.at(rows.size() - 1 - tail).value(kKey))
-    ++tail;
+  const auto [head, tail] = sharedEnds(rows_, rows, [](const QVariantMap& row) { return row.value(kKey); });
 
   // The shared start: changed rows announce their change.
   for (qsizetype i = 0; i < head; ++i) {

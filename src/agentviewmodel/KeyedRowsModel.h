@@ -5,7 +5,26 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace zorva {
+
+// How many entries two lists share at their start and, after that, at their
+// end, compared by `key`: what a list given again can keep in place.
+struct SharedEnds {
+  qsizetype head = 0;
+  qsizetype tail = 0;
+};
+template <typename T, typename Key>
+SharedEnds sharedEnds(const QList<T>& before, const QList<T>& after, Key key) {
+  SharedEnds ends;
+  const qsizetype shortest = std::min(before.size(), after.size());
+  while (ends.head < shortest && key(before.at(ends.head)) == key(after.at(ends.head))) ++ends.head;
+  while (ends.tail < shortest - ends.head &&
+         key(before.at(before.size() - 1 - ends.tail)) == key(after.at(after.size() - 1 - ends.tail)))
+    ++ends.tail;
+  return ends;
+}
 
 // A list of rows, each a map of named values with a stable "key", whose
 // views are kept when the list is given again: rows that stay keep their

@@ -1,6 +1,7 @@
 // How the agent's views present a tool call, a reply and a time: the four
 // tool tables side by side (their differences are deliberate), the reply's
 // marker cleaning and the short texts formatted in the C locale.
+#include "agentviewmodel/AgentScreen.h"
 #include "agentviewmodel/AgentTextFormat.h"
 #include "agentviewmodel/AgentToolDisplay.h"
 #include "agentviewmodel/KeyedRowsModel.h"
@@ -247,6 +248,42 @@ class AgentPresentationTest : public QObject {
     QCOMPARE(model.rows(), rows(after));
   }
 
+  // The installing state's figures, from the bytes on disk and expected.
+  void downloadFigures_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<double>("fraction");
+    QTest::newRow("a third") << qint64(150'000'000) << qint64(401'488'370) << "Скачивание... 150 / 401 МБ" << "37%"
+                             << 150'000'000.0 / 401'488'370.0;
+    QTest::newRow("all of it") << qint64(401'488'370) << qint64(401'488'370) << "Скачивание... 401 / 401 МБ"
+                               << "99%" << 0.99;
+    QTest::newRow("more than expected") << qint64(500'000'000) << qint64(401'488'370) << "Скачивание... 500 / 401 МБ"
+                                        << "99%" << 0.99;
+    QTest::newRow("half a megabyte") << qint64(500'000) << qint64(401'488'370) << "Скачивание... 1 / 401 МБ" << "0%"
+                                     << 500'000.0 / 401'488'370.0;
+  }
+  void downloadFigures() {
+    QFETCH(qint64, size);
+    QFETCH(qint64, total);
+    QFETCH(QString, text);
+    QFETCH(QString, percent);
+    QFETCH(double, fraction);
+    const auto figures = DownloadFigures::measure(size, total);
+    QVERIFY(figures);
+    QCOMPARE(figures->text(), text);
+    QCOMPARE(figures->percentText(), percent);
+    QVERIFY(std::abs(figures->fraction - fraction) < 1e-9);
+  }
+  void downloadFiguresBeforeAnyByte() {
+    // Nothing measurable changes nothing: a fresh screen prepares at 0%.
+    QVERIFY(!DownloadFigures::measure(0, 401'488'370));
+    QVERIFY(!DownloadFigures::measure(1000, 0));
+    QCOMPARE(DownloadFigures().text(), QString("Подготовка..."));
+    QCOMPARE(DownloadFigures().percentText(), QString("0%"));
+  }
+
   void graphemeCuts() {
     // A family emoji is one character of several code points; never split.
     const QString family = QString::fromUtf8("👨‍👩‍👧");
@@ -254,6 +291,11 @@ class AgentPresentationTest : public QObject {
     QCOMPARE(agentformat::oneLine("a\nb\nc", 3), QString("a b"));
     QCOMPARE(agentformat::oneLine(QString(70, 'x') + "\n", agentformat::sidebarInputCut), QString(60, 'x'));
     QCOMPARE(agentformat::firstCharacters("short", agentformat::outputCut), QString("short"));
+    // A long output is cut from its start alone, whole characters included.
+    const QString output = QString("é").repeated(3000) + QString(1'000'000, 'x');
+    QCOMPARE(agentformat::firstCharacters(output, agentformat::outputCut), QString("é").repeated(2000));
+    const QString accents = QString("a") + QString(QChar(0x301)).repeated(40000) + "b";
+    QCOMPARE(agentformat::firstCharacters(accents, 1), accents.left(40001));
   }
 };
 

@@ -42,13 +42,14 @@ class HostController : public QObject {
 const char* kHost = R"(
 import QtQuick
 import QtQuick.Window
+import Zorva.Ui
 import Zorva.Agent
 Window {
     id: window
     width: 1100
     height: 760
     visible: true
-    color: "black"
+    color: ZorvaColor.background
     property QtObject controller
     property QtObject updater
     property QtObject sessionStore
@@ -202,6 +203,9 @@ class AgentScreenViewTest : public QObject {
     QTRY_VERIFY(shown(find("agentSetup")));
     QVERIFY(!shown(find("agentConversation")));
     QVERIFY(!shown(find("agentSetupError")));
+    // Without a runtime nothing asks for updates.
+    QTest::qWait(300);
+    QCOMPARE(service->versionRequests, 0);
 
     // The stand-in serves no bundle: the install fails after its download.
     click(find("installAgentButton"));
@@ -354,6 +358,45 @@ class AgentScreenViewTest : public QObject {
     QVERIFY(!reply.hasStatus());
   }
 
+  // Files chosen for the composer go with the task: the agent is told their
+  // paths, the user's message shows them, and the composer is empty again.
+  void theComposersFilesGoWithTheTask() {
+    load(true);
+    QTemporaryDir files;
+    const QString notes = files.path() + QStringLiteral("/заметки.md");
+    const QString picture = files.path() + QStringLiteral("/a b.png");
+    for (const QString& path : {notes, picture}) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("x");
+    }
+    // A folder and a remote address are not files to hand over; a file twice is one.
+    screen()->addFiles({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(files.path()),
+                        QUrl(QStringLiteral("https://example.com/a.png")), QUrl::fromLocalFile(picture),
+                        QUrl::fromLocalFile(notes)});
+    QTRY_COMPARE(screen()->attachments()->count(), 2);
+    QTRY_VERIFY(shown(find("agentComposerFiles")));
+    QVERIFY(screen()->canSend());
+
+    const QString session = vm().sessionId();
+    f->env.home.writeScenario(scenario({transcriptText("t1", "Прочитал")}), session);
+    vm().setCurrentInput(QStringLiteral("прочитай"));
+    click(find("agentSendStop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!vm().isGenerating(session) && vm().messages().size() == 2, 15000);
+    QCOMPARE(screen()->attachments()->count(), 0);
+    const auto stored = f->stored(session);
+    QVERIFY(stored && !stored->messages.isEmpty());
+    const QList<AgentAttachment> sent = stored->messages.first().attachments.value_or(QList<AgentAttachment>());
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).localPath, notes);
+    QCOMPARE(sent.at(0).mimeType, QString("text/markdown"));
+    QCOMPARE(sent.at(1).localPath, picture);
+    QCOMPARE(sent.at(1).iconName(), QString("photo"));
+    const QString told = QJsonDocument(f->env.home.calls().last()).toJson();
+    QVERIFY(told.contains(notes) && told.contains(picture));
+    QTRY_COMPARE(items(find("agentMessageList"), "attachmentChip").size(), 2);
+  }
+
   void thePanelsTabsListCallsAndKeepTheirItems() {
     load(true);
     window->setProperty("showPanel", true);
@@ -396,6 +439,13 @@ class AgentScreenViewTest : public QObject {
     // From the field, Tab reaches the composer's controls in reading order, each with its ring.
     const QStringList walk = tabWalk(window, 4);
     QCOMPARE(walk, (QStringList{"agentAttachButton", "agentModelMenuButton", "thinkingDepthMenuButton", "agentSendStop"}));
+    // Ctrl+Shift+M opens the agent's model menu; Escape closes it.
+    field->forceActiveFocus();
+    auto opened = [&] { return find("agentModelMenuButton")->property("menu").value<QObject*>()->property("opened").toBool(); };
+    QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(opened());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!opened());
     // Return in the field sends; the text leaves the field.
     field->forceActiveFocus();
     f->env.home.writeScenario(scenario({transcriptText("t1", "Готово")}), vm().sessionId());
