@@ -3,8 +3,10 @@
 #include "agentviewmodel/TerminalSession.h"
 
 #include <QClipboard>
+#include <QTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -74,6 +76,10 @@ void TerminalItem::setFont(const QFont& font) {
   italic_.setItalic(true);
   boldItalic_ = bold_;
   boldItalic_.setItalic(true);
+  raw_[0] = QRawFont::fromFont(font_);
+  raw_[1] = QRawFont::fromFont(bold_);
+  raw_[2] = QRawFont::fromFont(italic_);
+  raw_[3] = QRawFont::fromFont(boldItalic_);
   measureCells();
   fitScreen();
   Q_EMIT fontChanged();
@@ -122,8 +128,20 @@ void TerminalItem::onScreenChanged() {
   if (scrollOffset_ > 0 && pushed > seenPushed_)
     setScrollOffset(scrollOffset_ + static_cast<int>(pushed - seenPushed_));
   seenPushed_ = pushed;
-  // One paint per frame, whatever number of changes came before it.
-  update();
+  // One paint per frame, whatever number of changes came before it; while
+  // output streams on, at most one per streamingFrame (a change after a
+  // pause, a typed key's echo, is drawn at once).
+  if (repaintPending_) return;
+  const qint64 sinceLast = lastPaint_.isValid() ? lastPaint_.elapsed() : streamingFrameMs;
+  if (sinceLast >= streamingFrameMs) {
+    update();
+    return;
+  }
+  repaintPending_ = true;
+  QTimer::singleShot(streamingFrameMs - sinceLast, this, [this] {
+    repaintPending_ = false;
+    update();
+  });
 }
 
 void TerminalItem::setScrollOffset(int offset) {
@@ -138,6 +156,7 @@ void TerminalItem::snapToBottom() { setScrollOffset(0); }
 
 void TerminalItem::paint(QPainter* painter) {
   ++paintCount_;
+  lastPaint_.start();
   const TerminalScreen& screen = session_->screen();
   const int rows = screen.rows();
   const quint64 pushed = screen.linesPushed();
@@ -151,18 +170,10 @@ void TerminalItem::paint(QPainter* painter) {
     const qreal y = row * cellHeight_;
     const QList<TerminalScreen::Run> runs = screen.runs(line);
     for (const TerminalScreen::Run& run : runs) {
-      const qreal x = run.column * cellWidth_;
-      const qreal w = run.cells * cellWidth_;
-      if (!run.style.defaultBackground) painter->fillRect(QRectF(x, y, w, cellHeight_), QColor(run.style.background));
-      if (run.text.trimmed().isEmpty()) continue;
-      QFont f = run.style.bold ? (run.style.italic ? boldItalic_ : bold_) : (run.style.italic ? italic_ : font_);
-      if (run.style.underline || run.style.strike) {
-        f.setUnderline(run.style.underline);
-        f.setStrikeOut(run.style.strike);
-      }
-      painter->setFont(f);
-      painter->setPen(QColor(run.style.foreground));
-      painter->drawText(QPointF(x, y + ascent_), run.text);
+      if (!run.style.defaultBackground)
+        painter->fillRect(QRectF(run.column * cellWidth_, y, run.cells * cellWidth_, cellHeight_),
+                          QColor(run.style.background));
+      drawRun(painter, run, y);
     }
     if (showSelection) {
       const qint64 abs = static_cast<qint64>(pushed) + line;
@@ -190,6 +201,51 @@ void TerminalItem::paint(QPainter* painter) {
       painter->setPen(cursorColour);
       painter->drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
     }
+  }
+}
+
+void TerminalItem::drawRun(QPainter* painter, const TerminalScreen::Run& run, qreal y) {
+  const int face = (run.style.bold ? 1 : 0) + (run.style.italic ? 2 : 0);
+  const QRawFont& raw = raw_[face];
+  const qreal x0 = run.column * cellWidth_;
+  const QColor colour(run.style.foreground);
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(run.text.size());
+  positions.reserve(run.text.size());
+  const QList<uint> points = run.text.toUcs4();
+  const QList<quint32> indexes = raw.isValid() ? raw.glyphIndexesForString(run.text) : QList<quint32>();
+  bool missing = indexes.size() != points.size();
+  int cell = -1;
+  for (qsizetype i = 0; !missing && i < points.size(); ++i) {
+    const char32_t c = points[i];
+    if (!QChar::isMark(c)) ++cell;
+    if (c == U' ') continue;
+    if (indexes[i] == 0) {
+      missing = true;
+      break;
+    }
+    glyphs.append(indexes[i]);
+    positions.append(QPointF(x0 + qMax(0, cell) * cellWidth_, y + ascent_));
+  }
+  painter->setPen(colour);
+  if (missing) {
+    // A character the terminal's font lacks: the font system finds another.
+    QFont f = face == 3 ? boldItalic_ : face == 2 ? italic_ : face == 1 ? bold_ : font_;
+    painter->setFont(f);
+    painter->drawText(QPointF(x0, y + ascent_), run.text);
+  } else if (!glyphs.isEmpty()) {
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(raw);
+    glyphRun.setGlyphIndexes(glyphs);
+    glyphRun.setPositions(positions);
+    painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+  }
+  if (run.style.underline || run.style.strike) {
+    const qreal x1 = x0 + run.cells * cellWidth_;
+    if (run.style.underline) painter->drawLine(QPointF(x0, y + ascent_ + 1.5), QPointF(x1, y + ascent_ + 1.5));
+    if (run.style.strike)
+      painter->drawLine(QPointF(x0, y + cellHeight_ / 2), QPointF(x1, y + cellHeight_ / 2));
   }
 }
 

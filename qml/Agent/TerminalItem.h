@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPoint>
 #include <QQuickPaintedItem>
+#include <QRawFont>
 #include <QString>
 #include <QtQml/qqml.h>
 
 #include <memory>
+
+#include "agentviewmodel/TerminalScreen.h"
 
 namespace zorva {
 class TerminalSession;
@@ -35,6 +39,9 @@ class TerminalItem : public QQuickPaintedItem {
   // Focus that came from the keyboard: the view draws its ring then.
   Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
  public:
+  // The shortest time between two paints while output streams.
+  static constexpr qint64 streamingFrameMs = 33;
+
   explicit TerminalItem(QQuickItem* parent = nullptr);
   ~TerminalItem() override;
 
@@ -89,6 +96,7 @@ class TerminalItem : public QQuickPaintedItem {
   static bool isTerminalKey(const QKeyEvent* event);
   void onScreenChanged();
   void measureCells();
+  void drawRun(QPainter* painter, const TerminalScreen::Run& run, qreal y);
   void fitScreen();
   void setScrollOffset(int offset);
   void snapToBottom();
@@ -104,6 +112,9 @@ class TerminalItem : public QQuickPaintedItem {
   QFont bold_;
   QFont italic_;
   QFont boldItalic_;
+  // The same four faces as raw fonts: glyphs are placed on the cell grid
+  // without shaping, which is what keeps a frame cheap.
+  QRawFont raw_[4];
   qreal cellWidth_ = 8;
   qreal cellHeight_ = 16;
   qreal ascent_ = 12;
@@ -114,6 +125,8 @@ class TerminalItem : public QQuickPaintedItem {
   QPoint selectionEnd_;
   bool forwardingMouse_ = false;
   int paintCount_ = 0;
+  QElapsedTimer lastPaint_;
+  bool repaintPending_ = false;
   bool visualFocus_ = false;
 };
 

@@ -42,6 +42,7 @@ void AgentAudioPlayer::setFilePath(const QString& path) {
   if (filePath_ == path) return;
   filePath_ = path;
   Q_EMIT filePathChanged();
+  Q_EMIT fileStateChanged();
 }
 
 bool AgentAudioPlayer::fileExists() const { return !filePath_.isEmpty() && QFileInfo(filePath_).isFile(); }
@@ -49,7 +50,10 @@ bool AgentAudioPlayer::fileExists() const { return !filePath_.isEmpty() && QFile
 QString AgentAudioPlayer::elapsedText() const { return agentformat::clockText(progress_ * duration_); }
 QString AgentAudioPlayer::totalText() const { return agentformat::clockText(duration_); }
 
-void AgentAudioPlayer::appear() { preparePlayer(); }
+void AgentAudioPlayer::appear() {
+  Q_EMIT fileStateChanged();
+  preparePlayer();
+}
 
 void AgentAudioPlayer::disappear() {
   stopTicking();

@@ -39,7 +39,7 @@ class AudioPlaybackBackend : public QObject {
 class AgentAudioPlayer : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString filePath READ filePath WRITE setFilePath NOTIFY filePathChanged)
-  Q_PROPERTY(bool fileExists READ fileExists NOTIFY filePathChanged)
+  Q_PROPERTY(bool fileExists READ fileExists NOTIFY fileStateChanged)
   Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY stateChanged)
   Q_PROPERTY(double progress READ progress NOTIFY stateChanged)
   Q_PROPERTY(double duration READ duration NOTIFY stateChanged)
@@ -86,6 +86,8 @@ class AgentAudioPlayer : public QObject {
 
  Q_SIGNALS:
   void filePathChanged();
+  // Whether the file is there may have changed (looked at again on appearing).
+  void fileStateChanged();
   void stateChanged();
   void showSavedChanged();
   // A save finished (for tests and the view's feedback).

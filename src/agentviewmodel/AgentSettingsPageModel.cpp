@@ -7,7 +7,7 @@
 #include "agent/AgentProvisionService.h"
 #include "agent/AgentUpdater.h"
 #include "agentviewmodel/AgentViewModel.h"
-#include "api/APIError.h"
+#include "chat/ErrorText.h"
 #include "platform/Background.h"
 #include "platform/FileReveal.h"
 #include "platform/Log.h"
@@ -23,17 +23,6 @@
 #include <QPointer>
 
 namespace zorva {
-
-namespace {
-
-QString describe(const std::exception& e) {
-  if (auto* a = dynamic_cast<const APIError*>(&e)) return a->message();
-  if (auto* t = dynamic_cast<const TransportError*>(&e)) return t->description();
-  if (auto* f = dynamic_cast<const FileError*>(&e)) return f->description();
-  return QString::fromUtf8(e.what());
-}
-
-}  // namespace
 
 AgentSettingsPageModel::Dependencies AgentSettingsPageModel::sharedDependencies() {
   Dependencies d;
@@ -172,7 +161,7 @@ QCoro::Task<void> AgentSettingsPageModel::loadTokens() {
   } catch (const std::exception& e) {
     if (!self) co_return;
     tokenError_ = QStringLiteral("Не удалось загрузить токены");
-    logLine(u"[AgentSettings] Failed to load tokens: %1", describe(e));
+    logLine(u"[AgentSettings] Failed to load tokens: %1", errorText(e));
   }
   isLoadingTokens_ = false;
   Q_EMIT tokensChanged();
@@ -199,7 +188,7 @@ QCoro::Task<void> AgentSettingsPageModel::install() {
   } catch (const std::exception& e) {
     if (!updater) co_return;
     updater->setUpdateError(QStringLiteral("Не удалось обновить агента"));
-    logLine(u"[AgentSettings] Agent update failed: %1", describe(e));
+    logLine(u"[AgentSettings] Agent update failed: %1", errorText(e));
   }
 }
 
@@ -277,7 +266,7 @@ AgentSettingsPageModel::Regeneration AgentSettingsPageModel::regenerateConfig(
     if (generate) generate(*token, model, sandbox);
     return Regeneration::written;
   } catch (const std::exception& e) {
-    if (error) *error = describe(e);
+    if (error) *error = errorText(e);
     return Regeneration::failed;
   }
 }

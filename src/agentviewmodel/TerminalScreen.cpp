@@ -100,6 +100,8 @@ struct TerminalScreen::Private {
   VTermPos cursor{0, 0};
   VTermScreenCell blank{};
 
+  VTermScreenCell rawCell(int line, int column, int rows, int columns) const;
+
   Style styleOf(VTermScreenCell c) const {
     Style s;
     const bool defaultBg = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
@@ -126,13 +128,6 @@ struct TerminalScreen::Private {
 struct TerminalScreenCallbacks {
   static int damage(VTermRect, void* user) {
     static_cast<TerminalScreen*>(user)->changed_ = true;
-    return 1;
-  }
-  static int moveCursor(VTermPos pos, VTermPos, int visible, void* user) {
-    auto* self = static_cast<TerminalScreen*>(user);
-    self->d_->cursor = pos;
-    self->cursorVisible_ = visible;
-    self->changed_ = true;
     return 1;
   }
   static int setTermProp(VTermProp prop, VTermValue* val, void* user) {
@@ -201,7 +196,7 @@ struct TerminalScreenCallbacks {
 namespace {
 const VTermScreenCallbacks screenCallbacks = {
     &TerminalScreenCallbacks::damage,   nullptr,
-    &TerminalScreenCallbacks::moveCursor, &TerminalScreenCallbacks::setTermProp,
+    nullptr, &TerminalScreenCallbacks::setTermProp,
     &TerminalScreenCallbacks::bell,     nullptr,
     &TerminalScreenCallbacks::pushLine, &TerminalScreenCallbacks::popLine,
 };
@@ -234,6 +229,14 @@ void TerminalScreen::feed(const char* bytes, qsizetype size) {
   if (size <= 0) return;
   vterm_input_write(d_->vt, bytes, static_cast<size_t>(size));
   vterm_screen_flush_damage(d_->screen);
+  // The cursor is looked at once per chunk, not followed at every character:
+  // a move alone (an arrow key at a prompt) still asks for a paint.
+  VTermPos cursor;
+  vterm_state_get_cursorpos(d_->state, &cursor);
+  if (cursor.row != d_->cursor.row || cursor.col != d_->cursor.col) {
+    d_->cursor = cursor;
+    changed_ = true;
+  }
 }
 
 QByteArray TerminalScreen::takeOutput() { return std::exchange(d_->output, QByteArray()); }
@@ -251,42 +254,76 @@ void TerminalScreen::resize(int rows, int columns) {
 
 int TerminalScreen::scrollbackLines() const { return static_cast<int>(d_->scrollback.size()); }
 
-TerminalScreen::Cell TerminalScreen::cell(int line, int column) const {
-  Cell out;
-  VTermScreenCell c = d_->blank;
-  if (line >= 0 && line < rows_ && column >= 0 && column < columns_) {
-    vterm_screen_get_cell(d_->screen, VTermPos{line, column}, &c);
-  } else if (line < 0 && -line <= scrollbackLines()) {
-    const auto& stored = d_->scrollback[d_->scrollback.size() - static_cast<size_t>(-line)];
-    if (column >= 0 && column < static_cast<int>(stored.size())) c = stored[static_cast<size_t>(column)];
-  }
+namespace {
+
+void appendChars(QString& text, const VTermScreenCell& c) {
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) {
     if (c.chars[i] == static_cast<uint32_t>(-1)) break;
-    out.text += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c.chars[i]), 1);
+    const char32_t one = c.chars[i];
+    if (one < 0x10000) {
+      text.append(QChar(static_cast<char16_t>(one)));
+    } else {
+      text.append(QChar(QChar::highSurrogate(one)));
+      text.append(QChar(QChar::lowSurrogate(one)));
+    }
   }
+}
+
+bool sameLook(const VTermScreenCell& a, const VTermScreenCell& b) {
+  return a.attrs.bold == b.attrs.bold && a.attrs.italic == b.attrs.italic && a.attrs.underline == b.attrs.underline &&
+         a.attrs.strike == b.attrs.strike && a.attrs.reverse == b.attrs.reverse && vterm_color_is_equal(&a.fg, &b.fg) &&
+         vterm_color_is_equal(&a.bg, &b.bg) &&
+         VTERM_COLOR_IS_DEFAULT_FG(&a.fg) == VTERM_COLOR_IS_DEFAULT_FG(&b.fg) &&
+         VTERM_COLOR_IS_DEFAULT_BG(&a.bg) == VTERM_COLOR_IS_DEFAULT_BG(&b.bg);
+}
+
+}  // namespace
+
+// A cell as the emulation keeps it (blank past a line's end).
+VTermScreenCell TerminalScreen::Private::rawCell(int line, int column, int rows, int columns) const {
+  VTermScreenCell c = blank;
+  if (line >= 0 && line < rows && column >= 0 && column < columns) {
+    vterm_screen_get_cell(screen, VTermPos{line, column}, &c);
+  } else if (line < 0 && static_cast<size_t>(-line) <= scrollback.size()) {
+    const auto& stored = scrollback[scrollback.size() - static_cast<size_t>(-line)];
+    if (column >= 0 && column < static_cast<int>(stored.size())) c = stored[static_cast<size_t>(column)];
+  }
+  return c;
+}
+
+TerminalScreen::Cell TerminalScreen::cell(int line, int column) const {
+  const VTermScreenCell c = d_->rawCell(line, column, rows_, columns_);
+  Cell out;
+  appendChars(out.text, c);
   out.width = c.width;
   out.style = d_->styleOf(c);
   return out;
 }
 
 QList<TerminalScreen::Run> TerminalScreen::runs(int line) const {
+  // Cells are compared as the emulation keeps them; a run's colours are
+  // worked out once, not per cell.
   QList<Run> out;
   Run current;
+  VTermScreenCell first{};
   bool open = false;
   bool afterWide = false;
   for (int col = 0; col < columns_;) {
-    const Cell c = cell(line, col);
-    const int width = qMax(1, c.width);
-    // A wide character starts a run of its own, so each run's cells line up
-    // with its characters.
-    const bool breakHere = !open || !(c.style == current.style) || width > 1 || afterWide;
-    afterWide = width > 1;
-    if (breakHere) {
+    const VTermScreenCell c = d_->rawCell(line, col, rows_, columns_);
+    const int width = qMax(1, static_cast<int>(c.width));
+    // A wide character stands in a run of its own, so each run's cells line
+    // up with its characters.
+    if (!open || width > 1 || afterWide || !sameLook(c, first)) {
       if (open) out.append(current);
-      current = Run{col, 0, QString(), c.style};
+      current = Run{col, 0, QString(), d_->styleOf(c)};
+      first = c;
       open = true;
     }
-    current.text += c.text.isEmpty() ? QStringLiteral(" ") : c.text;
+    afterWide = width > 1;
+    if (c.chars[0] == 0)
+      current.text.append(QLatin1Char(' '));
+    else
+      appendChars(current.text, c);
     current.cells += width;
     col += width;
   }

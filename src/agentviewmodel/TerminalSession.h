@@ -14,6 +14,7 @@ class QSocketNotifier;
 namespace zorva {
 
 class PtyProcess;
+class PtyReader;
 
 // The agent panel's terminal: the user's shell in a pseudo-terminal, started
 // once in the folder given first, and the screen it writes to. What the shell
@@ -24,8 +25,10 @@ class PtyProcess;
 class TerminalSession : public QObject {
   Q_OBJECT
  public:
-  // The most read from the terminal in one turn of the event loop.
-  static constexpr qsizetype readChunk = 64 * 1024;
+  // The most handed to the screen in one turn of the event loop.
+  static constexpr qsizetype readChunk = 32 * 1024;
+  // The most read ahead of the screen; past it the shell waits to write.
+  static constexpr qsizetype readAhead = 1024 * 1024;
 
   explicit TerminalSession(QObject* parent = nullptr);
   ~TerminalSession() override;
@@ -61,14 +64,15 @@ class TerminalSession : public QObject {
   void exited();
 
  private:
-  void readAvailable();
+  // Hands what the reader has to the screen, a chunk at a time.
+  void drain();
   void flushOutput();
   void writePending();
   void finish();
 
   TerminalScreen screen_;
   std::unique_ptr<PtyProcess> pty_;
-  QSocketNotifier* readNotifier_ = nullptr;
+  std::unique_ptr<PtyReader> reader_;
   QSocketNotifier* writeNotifier_ = nullptr;
   QByteArray pending_;
   bool started_ = false;

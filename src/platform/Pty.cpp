@@ -152,22 +152,6 @@ PtyProcess::~PtyProcess() {
   reaper().end(pid);
 }
 
-QByteArray PtyProcess::read(qsizetype max, bool* closed) {
-  *closed = false;
-  QByteArray buffer(max, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::read(master_, buffer.data(), static_cast<size_t>(max));
-    if (n > 0) {
-      buffer.truncate(n);
-      return buffer;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    // EIO: the child's side has closed (Linux reports the hang-up so).
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) *closed = true;
-    return {};
-  }
-}
-
 qsizetype PtyProcess::write(const char* data, qsizetype size) {
   for (;;) {
     const ssize_t n = ::write(master_, data, static_cast<size_t>(size));

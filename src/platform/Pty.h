@@ -41,9 +41,6 @@ class PtyProcess {
   int masterFd() const { return master_; }
   qint64 pid() const { return pid_; }
 
-  // Reads what the child wrote: at most `max` bytes; empty when nothing is
-  // there now. `closed` turns true once the child's side is gone.
-  QByteArray read(qsizetype max, bool* closed);
   // Writes as much as the terminal takes now; returns how many bytes that
   // was (0 when it is full), or -1 once the child's side is gone.
   qsizetype write(const char* data, qsizetype size);
