@@ -37,6 +37,8 @@ Window {
         y: 28
         width: root.width - 64
         spacing: 22
+        // Out of the keyboard's way while the dictation page covers it.
+        visible: !dictationPage.shown
 
         ZorvaText {
             text: "Настройки"
