@@ -34,16 +34,7 @@ namespace {
 
 // The dictation parts the views read, with a keyboard, a grant, a microphone
 // and a clock the test controls.
-struct World {
-  std::unique_ptr<UserDefaults> defaults = test::freshDictationDefaults();
-  test::FakeClock clock;
-  QTemporaryDir dir;
-  AudioRecorderManager recorder{clock, [] { return std::make_unique<test::FakeAudioInput>(); }, dir.path()};
-  test::FakeModifierWatcher watcher;
-  GlobalHotkeyManager hotkey{*defaults, watcher};
-  QString sessionProblem;
-  AccessibilityPermissionManager accessibility{*defaults, clock, [this] { return sessionProblem; }};
-  test::FakeMicrophone microphone;
+struct World : test::DictationRig {
   OneShot transcribed;
   std::unique_ptr<DictationService> service;
   int settingsOpened = 0;
@@ -53,10 +44,8 @@ struct World {
     co_return QStringLiteral("текст");
   }
 
-  explicit World(bool granted = true, bool enabled = true) {
-    if (granted) defaults->set(AccessibilityPermissionManager::grantKey, true);
+  explicit World(bool granted = true, bool enabled = true) : DictationRig(granted) {
     defaults->set(DictationService::enabledKey, enabled);
-    accessibility.setIsGranted(accessibility.isProcessTrusted());
     DictationService::Dependencies deps;
     deps.defaults = defaults.get();
     deps.clock = &clock;
