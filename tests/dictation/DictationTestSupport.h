@@ -2,6 +2,7 @@
 
 #include "dictation/AccessibilityPermissionManager.h"
 #include "dictation/AudioRecorderManager.h"
+#include "dictation/DictationService.h"
 #include "dictation/GlobalHotkeyManager.h"
 #include "platform/AudioInput.h"
 #include "platform/MicrophoneAccess.h"
@@ -98,6 +99,17 @@ struct DictationRig {
   explicit DictationRig(bool granted = true) {
     if (granted) defaults->set(AccessibilityPermissionManager::grantKey, true);
     accessibility.setIsGranted(accessibility.isProcessTrusted());
+  }
+  // The service's dependencies on these parts; the test adds the rest.
+  DictationService::Dependencies serviceParts() {
+    DictationService::Dependencies deps;
+    deps.defaults = defaults.get();
+    deps.clock = &clock;
+    deps.recorder = &recorder;
+    deps.hotkey = &hotkey;
+    deps.accessibility = &accessibility;
+    deps.microphone = &microphone;
+    return deps;
   }
 };
 

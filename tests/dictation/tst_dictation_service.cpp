@@ -82,13 +82,7 @@ class TestDictationService : public QObject {
 
     explicit World(bool granted = true) : DictationRig(granted) {}
     DictationService& make() {
-      DictationService::Dependencies deps;
-      deps.defaults = defaults.get();
-      deps.clock = &clock;
-      deps.recorder = &recorder;
-      deps.hotkey = &hotkey;
-      deps.accessibility = &accessibility;
-      deps.microphone = &microphone;
+      DictationService::Dependencies deps = serviceParts();
       deps.transcribe = [this](QString path) { return FakeTranscriber::run(&transcriber, std::move(path)); };
       deps.injector = &injector;
       deps.overlay = &overlay;

@@ -46,13 +46,7 @@ struct World : test::DictationRig {
 
   explicit World(bool granted = true, bool enabled = true) : DictationRig(granted) {
     defaults->set(DictationService::enabledKey, enabled);
-    DictationService::Dependencies deps;
-    deps.defaults = defaults.get();
-    deps.clock = &clock;
-    deps.recorder = &recorder;
-    deps.hotkey = &hotkey;
-    deps.accessibility = &accessibility;
-    deps.microphone = &microphone;
+    DictationService::Dependencies deps = serviceParts();
     deps.transcribe = [this](QString) { return waitForText(&transcribed); };
     service = std::make_unique<DictationService>(deps);
   }
