@@ -331,7 +331,7 @@ class TestDictationViews : public QObject {
       Window {
           id: window
           property DictationSettingsViewModel model
-          width: 720; height: 620; visible: true
+          width: 720; height: 520; visible: true
           color: ZorvaColor.background
           DictationSettingsTab { objectName: "tab"; anchors.fill: parent; model: window.model }
       })");
@@ -385,7 +385,7 @@ class TestDictationViews : public QObject {
 
     for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
       Appearance::shared().setForcedScheme(scheme);
-      QTest::qWait(50);
+      QTest::qWait(250);
       QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR),
                                    scheme == Appearance::Scheme::Dark ? QStringLiteral("dictation-settings-dark")
                                                                       : QStringLiteral("dictation-settings-light")));
