@@ -383,14 +383,7 @@ class TestDictationViews : public QObject {
     QCOMPARE(item("statusText")->property("text").toString(), w.service->stateMessage());
     QCOMPARE(item("statusText")->property("textFormat").toInt(), int(Qt::PlainText));
 
-    for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
-      Appearance::shared().setForcedScheme(scheme);
-      QTest::qWait(250);
-      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR),
-                                   scheme == Appearance::Scheme::Dark ? QStringLiteral("dictation-settings-dark")
-                                                                      : QStringLiteral("dictation-settings-light")));
-    }
-    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    screenshots(window, QStringLiteral("dictation-settings"));
   }
 
   // ---- the onboarding ----
