@@ -150,6 +150,13 @@ class TestDictationOverlay : public QObject {
     QCOMPARE(find("overlayCard")->isVisible(), !pill);
     QCOMPARE(find("recordingPill")->isVisible(), recording);
     QCOMPARE(find("transcribingPill")->isVisible(), transcribing);
+    if (recording) {
+      // No levels yet: sixteen bars at the minimum height.
+      const auto bars = find("levelBars")->childItems();
+      QCOMPARE(bars.size(), 16 + 1);
+      for (QQuickItem* bar : bars)
+        if (qobject_cast<QQuickItem*>(bar) && bar->width() > 0) QCOMPARE(bar->height(), 3.0);
+    }
     if (pill) return;
     QCOMPARE(find("cardTitle")->property("text").toString(), title);
     auto* button = window->findChild<QQuickItem*>(action);
