@@ -162,11 +162,9 @@ Window {
             id: card
             objectName: "overlayCard"
             visible: !root.isPill
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 4
-            width: panel.width - 8
-            height: Math.min(panel.height - 8, cardColumn.implicitHeight + 32)
+            // The whole panel: a desktop without a compositor shows the
+            // window's clear parts black.
+            anchors.fill: parent
             radius: 16
             color: Qt.rgba(0, 0, 0, 0.9)
             border.width: 0.5
@@ -221,6 +219,7 @@ Window {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                 }
+                Item { Layout.fillHeight: true }
                 RowLayout {
                     Layout.fillWidth: true
                     Item { Layout.fillWidth: true }

@@ -65,11 +65,19 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                AppIcon {
+                // The filled microphone circle.
+                Rectangle {
                     Layout.alignment: Qt.AlignTop
-                    systemName: "mic.circle.fill"
-                    size: 30
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    radius: 14
                     color: ZorvaColor.primaryPurple
+                    AppIcon {
+                        anchors.centerIn: parent
+                        systemName: "mic.fill"
+                        size: 16
+                        color: "white"
+                    }
                 }
                 ColumnLayout {
                     Layout.alignment: Qt.AlignTop

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Window
 import Zorva.Ui
 import Zorva.Dictation
 
@@ -23,6 +24,22 @@ Item {
         model.pageShown()
     }
     Component.onDestruction: if (model) model.pageHidden()
+
+    // The control the keyboard reaches is scrolled into view.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.window ? root.Window.window.activeFocusItem : null
+            let p = item ? item.parent : null
+            while (p && p !== column) p = p.parent
+            if (!p) return
+            const top = item.mapToItem(scroller.contentItem, 0, 0).y - ZorvaMetrics.spacingM
+            const bottom = top + item.height + 2 * ZorvaMetrics.spacingM
+            if (top < scroller.contentY) scroller.contentY = Math.max(0, top)
+            else if (bottom > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(bottom - scroller.height, Math.max(0, scroller.contentHeight - scroller.height))
+        }
+    }
 
     Flickable {
         id: scroller

@@ -3,9 +3,7 @@
 #include "dictation/AccessibilityPermissionManager.h"
 #include "dictation/DictationService.h"
 #include "platform/Clock.h"
-#include "platform/NotificationCenter.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 
 namespace zorva {
@@ -36,17 +34,14 @@ DictationOnboardingViewModel::DictationOnboardingViewModel(Dependencies deps, QO
   connect(deps_.accessibility, &AccessibilityPermissionManager::isGrantedChanged, this, [this] {
     if (isShown_) advanceStepIfNeeded();
   });
-  NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, this,
-                                              [this](const Notification&) {
-                                                if (!isShown_) return;
-                                                refreshPermissions();
-                                                advanceStepIfNeeded();
-                                              });
-  if (qGuiApp) {
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-      if (state == Qt::ApplicationActive) applicationBecameActive();
-    });
-  }
+  followPermissionMoments(
+      this,
+      [this] {
+        if (!isShown_) return;
+        refreshPermissions();
+        advanceStepIfNeeded();
+      },
+      [this] { applicationBecameActive(); });
 }
 
 DictationOnboardingViewModel::~DictationOnboardingViewModel() {

@@ -2,10 +2,9 @@
 
 #include "dictation/AccessibilityPermissionManager.h"
 #include "dictation/DictationService.h"
-#include "platform/NotificationCenter.h"
+#include "dictationviewmodel/MicrophonePoll.h"
 #include "platform/UserDefaults.h"
 
-#include <QGuiApplication>
 
 namespace zorva {
 
@@ -20,15 +19,12 @@ DictationPromoViewModel::DictationPromoViewModel(Dependencies deps, QObject* par
   connect(deps_.dictation, &DictationService::isEnabledChanged, this, &DictationPromoViewModel::reevaluate);
   connect(deps_.accessibility, &AccessibilityPermissionManager::isGrantedChanged, this,
           &DictationPromoViewModel::reevaluate);
-  NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, this,
-                                              [this](const Notification&) {
-                                                if (shown_) refresh();
-                                              });
-  if (qGuiApp) {
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-      if (state == Qt::ApplicationActive) applicationBecameActive();
-    });
-  }
+  followPermissionMoments(
+      this,
+      [this] {
+        if (shown_) refresh();
+      },
+      [this] { applicationBecameActive(); });
   reevaluate();
 }
 

@@ -4,9 +4,7 @@
 #include "dictation/DictationService.h"
 #include "dictation/GlobalHotkeyManager.h"
 #include "platform/Clock.h"
-#include "platform/NotificationCenter.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -44,15 +42,12 @@ DictationSettingsViewModel::DictationSettingsViewModel(Dependencies deps, QObjec
   connect(deps_.accessibility, &AccessibilityPermissionManager::isGrantedChanged, this,
           &DictationSettingsViewModel::changed);
   connect(deps_.hotkey, &GlobalHotkeyManager::activeOptionsChanged, this, &DictationSettingsViewModel::changed);
-  NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, this,
-                                              [this](const Notification&) {
-                                                if (isShown_) refreshPermissions();
-                                              });
-  if (qGuiApp) {
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-      if (state == Qt::ApplicationActive) applicationBecameActive();
-    });
-  }
+  followPermissionMoments(
+      this,
+      [this] {
+        if (isShown_) refreshPermissions();
+      },
+      [this] { applicationBecameActive(); });
 }
 
 DictationSettingsViewModel::~DictationSettingsViewModel() {

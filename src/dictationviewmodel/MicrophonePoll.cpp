@@ -1,5 +1,9 @@
 #include "dictationviewmodel/MicrophonePoll.h"
 
+#include "platform/NotificationCenter.h"
+
+#include <QGuiApplication>
+
 namespace zorva {
 
 MicrophonePoll::MicrophonePoll(Clock& clock, QObject* context, std::function<bool()> check,
@@ -43,6 +47,16 @@ void MicrophonePoll::pass() {
     return;
   }
   scheduleNext();
+}
+
+void followPermissionMoments(QObject* owner, std::function<void()> granted, std::function<void()> becameActive) {
+  NotificationCenter::defaultCenter().observe(notifications::accessibilityPermissionGranted, owner,
+                                              [granted = std::move(granted)](const Notification&) { granted(); });
+  if (!qGuiApp) return;
+  QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, owner,
+                   [becameActive = std::move(becameActive)](Qt::ApplicationState state) {
+                     if (state == Qt::ApplicationActive) becameActive();
+                   });
 }
 
 }  // namespace zorva

@@ -45,4 +45,9 @@ class MicrophonePoll {
   quint64 generation_ = 0;
 };
 
+// The moments a permission view reads the permissions again: each
+// announcement of the keyboard grant and each time the app comes to the
+// front, for as long as `owner` lives.
+void followPermissionMoments(QObject* owner, std::function<void()> granted, std::function<void()> becameActive);
+
 }  // namespace zorva

@@ -20,6 +20,20 @@ Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
 
 using namespace zorva;
 
+namespace {
+
+// The overlay's window over `vm`; none when it did not load.
+std::unique_ptr<QObject> makeOverlay(QQmlEngine& engine, DictationOverlayViewModel& vm) {
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
+  std::unique_ptr<QObject> object(
+      component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
+  if (!object) qWarning().noquote() << component.errorString();
+  return object;
+}
+
+}  // namespace
+
 
 class TestDictationOverlay : public QObject {
   Q_OBJECT
@@ -125,12 +139,9 @@ class TestDictationOverlay : public QObject {
     auto defaults = test::freshDictationDefaults();
     DictationOverlayViewModel vm(nullptr, defaults.get());
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
-    std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
-    QVERIFY2(object, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
     auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
     const auto state = OverlayDisplayState{OverlayDisplayState::Kind(kind), QStringLiteral("m")};
     vm.show(state);
     QTRY_VERIFY(window->isVisible());
@@ -139,6 +150,13 @@ class TestDictationOverlay : public QObject {
     QCOMPARE(find("overlayCard")->isVisible(), !pill);
     QCOMPARE(find("recordingPill")->isVisible(), recording);
     QCOMPARE(find("transcribingPill")->isVisible(), transcribing);
+    if (recording) {
+      // No levels yet: sixteen bars at the minimum height.
+      const auto bars = find("levelBars")->childItems();
+      QCOMPARE(bars.size(), 16 + 1);
+      for (QQuickItem* bar : bars)
+        if (qobject_cast<QQuickItem*>(bar) && bar->width() > 0) QCOMPARE(bar->height(), 3.0);
+    }
     if (pill) return;
     QCOMPARE(find("cardTitle")->property("text").toString(), title);
     auto* button = window->findChild<QQuickItem*>(action);
@@ -162,12 +180,9 @@ class TestDictationOverlay : public QObject {
   void longMessageTwoLines() {
     DictationOverlayViewModel vm(nullptr);
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
-    std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
-    QVERIFY2(object, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
     auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
     vm.show(OverlayDisplayState::error(QString(QStringLiteral("Очень длинное сообщение об ошибке. ")).repeated(12)));
     QTRY_VERIFY(window->isVisible());
     auto* message = window->findChild<QQuickItem*>(QStringLiteral("overlayMessage"));
@@ -183,11 +198,7 @@ class TestDictationOverlay : public QObject {
     AudioRecorderManager recorder(clock, [] { return std::make_unique<test::FakeAudioInput>(); }, dir.path());
     DictationOverlayViewModel vm(&recorder);
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
-    std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
-    QVERIFY2(object, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     QVERIFY(window);
     QVERIFY(window->flags() & Qt::WindowDoesNotAcceptFocus);

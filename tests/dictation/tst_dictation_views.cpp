@@ -34,16 +34,7 @@ namespace {
 
 // The dictation parts the views read, with a keyboard, a grant, a microphone
 // and a clock the test controls.
-struct World {
-  std::unique_ptr<UserDefaults> defaults = test::freshDictationDefaults();
-  test::FakeClock clock;
-  QTemporaryDir dir;
-  AudioRecorderManager recorder{clock, [] { return std::make_unique<test::FakeAudioInput>(); }, dir.path()};
-  test::FakeModifierWatcher watcher;
-  GlobalHotkeyManager hotkey{*defaults, watcher};
-  QString sessionProblem;
-  AccessibilityPermissionManager accessibility{*defaults, clock, [this] { return sessionProblem; }};
-  test::FakeMicrophone microphone;
+struct World : test::DictationRig {
   OneShot transcribed;
   std::unique_ptr<DictationService> service;
   int settingsOpened = 0;
@@ -53,17 +44,9 @@ struct World {
     co_return QStringLiteral("текст");
   }
 
-  explicit World(bool granted = true, bool enabled = true) {
-    if (granted) defaults->set(AccessibilityPermissionManager::grantKey, true);
+  explicit World(bool granted = true, bool enabled = true) : DictationRig(granted) {
     defaults->set(DictationService::enabledKey, enabled);
-    accessibility.setIsGranted(accessibility.isProcessTrusted());
-    DictationService::Dependencies deps;
-    deps.defaults = defaults.get();
-    deps.clock = &clock;
-    deps.recorder = &recorder;
-    deps.hotkey = &hotkey;
-    deps.accessibility = &accessibility;
-    deps.microphone = &microphone;
+    DictationService::Dependencies deps = serviceParts();
     deps.transcribe = [this](QString) { return waitForText(&transcribed); };
     service = std::make_unique<DictationService>(deps);
   }
@@ -348,7 +331,7 @@ class TestDictationViews : public QObject {
       Window {
           id: window
           property DictationSettingsViewModel model
-          width: 720; height: 620; visible: true
+          width: 720; height: 520; visible: true
           color: ZorvaColor.background
           DictationSettingsTab { objectName: "tab"; anchors.fill: parent; model: window.model }
       })");
@@ -400,14 +383,7 @@ class TestDictationViews : public QObject {
     QCOMPARE(item("statusText")->property("text").toString(), w.service->stateMessage());
     QCOMPARE(item("statusText")->property("textFormat").toInt(), int(Qt::PlainText));
 
-    for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
-      Appearance::shared().setForcedScheme(scheme);
-      QTest::qWait(50);
-      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR),
-                                   scheme == Appearance::Scheme::Dark ? QStringLiteral("dictation-settings-dark")
-                                                                      : QStringLiteral("dictation-settings-light")));
-    }
-    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    screenshots(window, QStringLiteral("dictation-settings"));
   }
 
   // ---- the onboarding ----
