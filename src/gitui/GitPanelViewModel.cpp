@@ -56,7 +56,13 @@ void GitPanelViewModel::setToolCallCount(int count) {
 }
 
 GitHubAuthService* GitPanelViewModel::github() const {
-  if (!github_) const_cast<GitPanelViewModel*>(this)->setGitHub(&GitHubAuthService::shared());
+  // The shared service on first read, announced by nothing: the reader gets it
+  // now, and a change signal from inside a read is a binding loop in the views.
+  if (!github_) {
+    auto* self = const_cast<GitPanelViewModel*>(this);
+    self->github_ = &GitHubAuthService::shared();
+    connect(self->github_, &GitHubAuthService::stateChanged, self, &GitPanelViewModel::githubChanged);
+  }
   return github_;
 }
 

@@ -41,6 +41,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QKeyEvent>
 #include <QtQml/qqmlextensionplugin.h>
@@ -80,14 +81,20 @@ class FakeNotificationService : public QObject {
   }
 };
 
+// Items are reached both as visual children and as QObject children: each
+// object is looked at once, or a deep window costs twice per level.
 QObject* findObject(QObject* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  if (auto* item = qobject_cast<QQuickItem*>(root)) {
-    for (QQuickItem* child : item->childItems())
-      if (QObject* found = findObject(child, name)) return found;
+  QSet<QObject*> seen;
+  QList<QObject*> pending{root};
+  while (!pending.isEmpty()) {
+    QObject* object = pending.takeLast();
+    if (seen.contains(object)) continue;
+    seen.insert(object);
+    if (object->objectName() == name) return object;
+    if (auto* item = qobject_cast<QQuickItem*>(object))
+      for (QQuickItem* child : item->childItems()) pending << child;
+    for (QObject* child : object->children()) pending << child;
   }
-  for (QObject* child : root->children())
-    if (QObject* found = findObject(child, name)) return found;
   return nullptr;
 }
 
