@@ -3,9 +3,10 @@ import Zorva.Ui
 import Zorva.Agent
 
 // The agent panel's terminal: the user's shell in the folder given when the
-// view is made (a later folder changes nothing; the shell runs on), on the
-// terminal's own dark background in both appearances, inset 6 at the sides
-// and 4 at the top. The shell ends when the view goes.
+// view is first shown (a later folder changes nothing; the shell runs on,
+// also while the view is hidden), on the terminal's own dark background in
+// both appearances, inset 6 at the sides and 4 at the top. The shell ends
+// when the view goes.
 Rectangle {
     id: root
     // The folder the shell starts in; empty: the home folder.

@@ -93,9 +93,21 @@ int TerminalItem::columns() const { return session_->screen().columns(); }
 
 void TerminalItem::componentComplete() {
   QQuickPaintedItem::componentComplete();
+  startWhenShown();
+}
+
+void TerminalItem::startWhenShown() {
+  // The shell starts the first time the terminal is on screen (a panel tab
+  // not opened yet starts none), in the folder given by then.
+  if (session_->isStarted() || !isComponentComplete() || !isVisible()) return;
   fitScreen();
   session_->start(workingDirectory_);
   Q_EMIT startedChanged();
+}
+
+void TerminalItem::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickPaintedItem::itemChange(change, value);
+  if (change == ItemVisibleHasChanged && value.boolValue) startWhenShown();
 }
 
 void TerminalItem::measureCells() {

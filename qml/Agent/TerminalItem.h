@@ -18,9 +18,9 @@ class TerminalSession;
 
 namespace zorva::agentviews {
 
-// The agent panel's terminal as drawn and used: the shell starts when the
-// item is complete, in the folder it was given then (a later folder changes
-// nothing), and ends with the item. It draws the screen as runs of one style,
+// The agent panel's terminal as drawn and used: the shell starts the first
+// time the item is shown, in the folder it was given then (a later folder
+// changes nothing), and ends with the item. It draws the screen as runs of one style,
 // once per frame however much arrived; takes keys (also those the window's
 // shortcuts would take), input-method text, pastes (Ctrl+Shift+V, Shift+Insert,
 // the middle button), the wheel over the scrollback, and a mouse selection
@@ -79,6 +79,7 @@ class TerminalItem : public QQuickPaintedItem {
 
  protected:
   void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -94,6 +95,7 @@ class TerminalItem : public QQuickPaintedItem {
  private:
   // Whether a key goes to the shell (all but the keys that leave the item).
   static bool isTerminalKey(const QKeyEvent* event);
+  void startWhenShown();
   void onScreenChanged();
   void measureCells();
   void drawRun(QPainter* painter, const TerminalScreen::Run& run, qreal y);

@@ -12,6 +12,8 @@
 #include "agentviewmodel/TerminalSession.h"
 
 #include <QClipboard>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -34,6 +36,7 @@ const char* hostQml = R"(
   Window {
     id: host
     property string folder: ""
+    property bool shown: true
     property int shortcutHits: 0
     visible: true
     color: ZorvaColor.background
@@ -50,6 +53,7 @@ const char* hostQml = R"(
       }
       AgentTerminalView {
         objectName: "terminalView"
+        visible: host.shown
         width: parent.width
         height: parent.height - 64
         workingDirectory: host.folder
@@ -75,14 +79,15 @@ class AgentTerminalViewTest : public QObject {
   std::unique_ptr<QQuickWindow> window;
   QByteArray oldShell;
 
-  void show(const QString& folder, QSize size = QSize(520, 420)) {
+  void show(const QString& folder, QSize size = QSize(520, 420), bool shown = true) {
     window.reset();
     engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(engine.get());
     component.setData(hostQml, QUrl(QStringLiteral("qrc:/tst/Terminal.qml")));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    QObject* object = component.createWithInitialProperties({{QStringLiteral("folder"), folder}});
+    QObject* object = component.createWithInitialProperties(
+        {{QStringLiteral("folder"), folder}, {QStringLiteral("shown"), shown}});
     QVERIFY2(object, qPrintable(component.errorString()));
     window.reset(qobject_cast<QQuickWindow*>(object));
     window->resize(size);
@@ -179,6 +184,27 @@ class AgentTerminalViewTest : public QObject {
     // Typing goes back to the bottom.
     QTest::keyClick(window.get(), Qt::Key_Space);
     QCOMPARE(t->scrollOffset(), 0);
+  }
+
+  void aHiddenTerminalStartsWhenFirstShownAndSurvivesTabSwitches() {
+    QTemporaryDir first;
+    QTemporaryDir later;
+    show(first.path(), QSize(520, 420), false);
+    auto* t = terminal();
+    QCOMPARE(t->pid(), qint64(0));  // a tab not opened yet runs no shell
+    window->setProperty("folder", later.path());
+    window->setProperty("shown", true);
+    const qint64 pid = t->pid();
+    QVERIFY(pid > 0);
+    QVERIFY(test::spinUntil([&] {
+      return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath() ==
+             QFileInfo(later.path()).canonicalFilePath();
+    }));
+    // Switching tabs away and back keeps the same shell.
+    window->setProperty("shown", false);
+    window->setProperty("folder", first.path());
+    window->setProperty("shown", true);
+    QCOMPARE(t->pid(), pid);
   }
 
   void theShellEndsWithTheView() {
