@@ -202,12 +202,16 @@ Rectangle {
         objectName: "dictationPromo"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 48
+        // Both sit in the top right corner: while the mini player shows, the offer
+        // moves below it rather than showing through it.
+        anchors.topMargin: musicPlayerPlace.item && musicPlayerPlace.item.visible
+                           ? musicPlayerPlace.y + musicPlayerPlace.height + 8 : 48
         width: Math.min(380, parent.width)
         sourceComponent: root.dictationPromo
         readonly property MainWindowController controller: root.controller
     }
     Loader {
+        id: musicPlayerPlace
         objectName: "musicPlayer"
         anchors.top: parent.top
         anchors.right: parent.right
