@@ -182,6 +182,7 @@ Rectangle {
             controller: root.controller
         }
         Rectangle {
+            id: agentPanelColumn
             objectName: "agentPanel"
             Layout.fillHeight: true
             Layout.preferredWidth: root.controller.agentPanelWidth
@@ -206,7 +207,9 @@ Rectangle {
         // moves below it rather than showing through it.
         anchors.topMargin: musicPlayerPlace.item && musicPlayerPlace.item.visible
                            ? musicPlayerPlace.y + musicPlayerPlace.height + 8 : 48
-        width: Math.min(380, parent.width)
+        // Kept over the detail column: the agent's panel is never covered.
+        anchors.rightMargin: agentPanelColumn.visible ? agentPanelColumn.width : 0
+        width: Math.min(380, parent.width - anchors.rightMargin)
         sourceComponent: root.dictationPromo
         readonly property MainWindowController controller: root.controller
     }

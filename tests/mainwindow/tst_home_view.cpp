@@ -307,7 +307,8 @@ class HomeViewTest : public QObject {
 
   // The dictation offer and the mini player never cover each other.
   void promoAndPlayerShareTheCorner() {
-    controller = f.makeWindow(false);
+    f.runtime.set(true, false);
+    controller = f.makeWindow(true);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     window = showHostWindow(*engine, controller.get(), cornerHostQml);
@@ -322,6 +323,12 @@ class HomeViewTest : public QObject {
     QVERIFY(sceneRect(promo).bottom() <= window->height());
     window->setProperty("playing", false);
     QVERIFY(spinUntil([&] { return qFuzzyCompare(sceneRect(promo).top(), topAlone); }));
+    // Nor does the offer cover the agent's panel.
+    controller->navigation()->setSelectedSection(SidebarSection::Agent);
+    controller->setAgentPanelShown(true);
+    QQuickItem* panel = nullptr;
+    QVERIFY(spinUntil([&] { return (panel = item(QStringLiteral("agentPanel"))) && shown(panel); }));
+    QVERIFY(spinUntil([&] { return sceneRect(promo).right() <= sceneRect(panel).left() + 1; }));
   }
 
   void screenshots_data() {
