@@ -10,7 +10,8 @@ ColumnLayout {
     required property GitPanelViewModel panel
     spacing: 16
 
-    Item { Layout.fillHeight: true; implicitWidth: 1 }
+    // Spans the panel's width, so what it holds is centred in the panel.
+    Item { Layout.fillHeight: true; Layout.fillWidth: true; implicitWidth: 1 }
     AppIcon {
         Layout.alignment: Qt.AlignHCenter
         systemName: "arrow.triangle.branch"
@@ -57,5 +58,5 @@ ColumnLayout {
         }
         FocusRing { cornerRadius: ZorvaMetrics.radiusM }
     }
-    Item { Layout.fillHeight: true; implicitWidth: 1 }
+    Item { Layout.fillHeight: true; Layout.fillWidth: true; implicitWidth: 1 }
 }

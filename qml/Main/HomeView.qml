@@ -182,6 +182,7 @@ Rectangle {
             controller: root.controller
         }
         Rectangle {
+            id: agentPanelColumn
             objectName: "agentPanel"
             Layout.fillHeight: true
             Layout.preferredWidth: root.controller.agentPanelWidth
@@ -202,12 +203,18 @@ Rectangle {
         objectName: "dictationPromo"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 48
-        width: Math.min(380, parent.width)
+        // Both sit in the top right corner: while the mini player shows, the offer
+        // moves below it rather than showing through it.
+        anchors.topMargin: musicPlayerPlace.item && musicPlayerPlace.item.visible
+                           ? musicPlayerPlace.y + musicPlayerPlace.height + 8 : 48
+        // Kept over the detail column: the agent's panel is never covered.
+        anchors.rightMargin: agentPanelColumn.visible ? agentPanelColumn.width : 0
+        width: Math.min(380, parent.width - anchors.rightMargin)
         sourceComponent: root.dictationPromo
         readonly property MainWindowController controller: root.controller
     }
     Loader {
+        id: musicPlayerPlace
         objectName: "musicPlayer"
         anchors.top: parent.top
         anchors.right: parent.right

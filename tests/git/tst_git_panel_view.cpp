@@ -206,6 +206,8 @@ class TestGitPanelView : public QObject {
     window->setProperty("folder", plain);
     settle();
     QVERIFY(item(QStringLiteral("gitInitView"))->isVisible());
+    // Centred in the whole panel, not in a column as narrow as its button.
+    QCOMPARE(item(QStringLiteral("gitInitView"))->width(), item(QStringLiteral("gitInitView"))->parentItem()->width());
     QCOMPARE(item(QStringLiteral("initFolderName"))->property("text").toString(), QStringLiteral("пустая папка"));
     click(item(QStringLiteral("initRepoButton")));
     QVERIFY(spinUntil([&] { return vm()->isRepo(); }, 10000));

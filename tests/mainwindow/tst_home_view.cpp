@@ -41,6 +41,28 @@ Window {
 }
 )";
 
+// The main window with stand-ins for the two cards that share its top right
+// corner: the dictation offer and the mini player (shown while `playing`).
+const char* cornerHostQml = R"(
+import QtQuick
+import QtQuick.Window
+import Zorva.Main
+Window {
+    id: window
+    property MainWindowController controller
+    property bool playing: false
+    width: 1200
+    height: 800
+    visible: true
+    HomeView {
+        anchors.fill: parent
+        controller: window.controller
+        dictationPromo: Component { Rectangle { objectName: "promoCard"; height: 130 } }
+        musicPlayer: Component { Rectangle { objectName: "playerCard"; width: 300; height: 120; visible: window.playing } }
+    }
+}
+)";
+
 bool shown(QQuickItem* item) {
   if (!item || !item->isVisible()) return false;
   for (QQuickItem* p = item; p; p = p->parentItem())
@@ -281,6 +303,32 @@ class HomeViewTest : public QObject {
 
     controller->chat()->setGenerationError(std::nullopt);
     QVERIFY(spinUntil([&] { return !shown(banner); }));
+  }
+
+  // The dictation offer and the mini player never cover each other.
+  void promoAndPlayerShareTheCorner() {
+    f.runtime.set(true, false);
+    controller = f.makeWindow(true);
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    window = showHostWindow(*engine, controller.get(), cornerHostQml);
+    QVERIFY(window);
+    QQuickItem* promo = item(QStringLiteral("promoCard"));
+    QQuickItem* player = item(QStringLiteral("playerCard"));
+    QVERIFY(promo && player);
+    const auto sceneRect = [](QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); };
+    const qreal topAlone = sceneRect(promo).top();
+    window->setProperty("playing", true);
+    QVERIFY(spinUntil([&] { return !sceneRect(promo).intersects(sceneRect(player)); }));
+    QVERIFY(sceneRect(promo).bottom() <= window->height());
+    window->setProperty("playing", false);
+    QVERIFY(spinUntil([&] { return qFuzzyCompare(sceneRect(promo).top(), topAlone); }));
+    // Nor does the offer cover the agent's panel.
+    controller->navigation()->setSelectedSection(SidebarSection::Agent);
+    controller->setAgentPanelShown(true);
+    QQuickItem* panel = nullptr;
+    QVERIFY(spinUntil([&] { return (panel = item(QStringLiteral("agentPanel"))) && shown(panel); }));
+    QVERIFY(spinUntil([&] { return sceneRect(promo).right() <= sceneRect(panel).left() + 1; }));
   }
 
   void screenshots_data() {
