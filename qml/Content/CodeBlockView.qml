@@ -15,6 +15,17 @@ Item {
     readonly property real cardHeight: card.height
 
     implicitHeight: card.height + 32
+    // The width of the longest line of any of the code's items.
+    property real codeWidth: 0
+
+    function measure() {
+        let widest = 0
+        for (let i = 0; i < codePieces.count; ++i) {
+            const piece = codePieces.itemAt(i)
+            if (piece) widest = Math.max(widest, piece.fill.naturalWidth)
+        }
+        codeWidth = widest
+    }
 
     Item {
         id: card
@@ -99,28 +110,63 @@ Item {
                 interactive: contentWidth > width
                 clip: true
 
-                TextEdit {
+                // The code as a column of text items of a few dozen lines
+                // each (a growing block changes only its last), selected
+                // and copied as one text.
+                TextSelectionArea {
                     id: codeEdit
+                    objectName: "codeText"
                     x: 16
                     y: 16
                     // As wide as the longest line, measured as lines arrive:
                     // left to measure itself, the item would lay the whole
                     // code out again after every chunk.
-                    width: Math.ceil(codeFill.naturalWidth) + 1
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.NoWrap
-                    font: ZorvaFont.code
-                    selectionColor: ZorvaColor.selectionPurple
+                    width: Math.ceil(root.codeWidth) + 1
+                    implicitHeight: codeColumn.height
+                    Keys.onPressed: (event) => codeEdit.handleKey(event)
 
-                    StyledTextFill {
-                        id: codeFill
-                        document: codeEdit.textDocument
-                        kind: "code"
-                        text: root.code
-                        language: root.language
-                        textColor: ZorvaColor.textPrimary
-                        dark: ZorvaColor.dark
+                    function handleKey(event) {
+                        if (event.matches(StandardKey.Copy) && codeEdit.selectedText !== "") {
+                            ContentTools.copyText(codeEdit.selectedText)
+                            event.accepted = true
+                        } else if (event.matches(StandardKey.SelectAll)) {
+                            codeEdit.selectAll()
+                            event.accepted = true
+                        }
+                    }
+
+                    Column {
+                        id: codeColumn
+                        Repeater {
+                            id: codePieces
+                            model: CodeSlices {
+                                code: root.code
+                                language: root.language
+                            }
+                            delegate: TextEdit {
+                                id: codePiece
+                                required property var slice
+                                required property string joinBefore
+                                readonly property alias fill: codeFill
+                                width: codeEdit.width
+                                readOnly: true
+                                selectByMouse: true
+                                wrapMode: TextEdit.NoWrap
+                                font: ZorvaFont.code
+                                selectionColor: ZorvaColor.selectionPurple
+                                Keys.onPressed: (event) => codeEdit.handleKey(event)
+
+                                StyledTextFill {
+                                    id: codeFill
+                                    document: codePiece.textDocument
+                                    kind: "codeSlice"
+                                    block: codePiece.slice
+                                    textColor: ZorvaColor.textPrimary
+                                    dark: ZorvaColor.dark
+                                    onFilled: root.measure()
+                                }
+                            }
+                        }
                     }
                 }
             }

@@ -4,6 +4,7 @@
 #include "content/StyledDocument.h"
 #include "content/TableModel.h"
 
+#include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,7 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QQuickTextDocument* document MEMBER document_ NOTIFY changed)
-  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "code", "cell" or "answer"
+  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "slice", "code", "codeSlice", "cell" or "answer"
   Q_PROPERTY(QVariant block MEMBER block_ NOTIFY changed)
   Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
   Q_PROPERTY(QString language MEMBER language_ NOTIFY changed)
@@ -93,6 +94,109 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   zorva::content::TextBlockFiller textFiller_;
   // So does code that grows.
   zorva::content::CodeFiller codeFiller_;
+};
+
+// Rows of the slices of a text for the text items that show it: after a
+// change, the rows from the first slice that changed are told so, and rows
+// are appended or removed at the end.
+class SliceRows : public QAbstractListModel {
+  Q_OBJECT
+  QML_ANONYMOUS
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+
+ protected:
+  void showSlices(qsizetype firstChanged, int count);
+
+ private:
+  int count_ = 0;
+};
+
+// A code block's slices, one row each ("slice", "joinBefore").
+class CodeSlicesModel : public SliceRows {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(CodeSlices)
+  Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+  Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+ public:
+  using SliceRows::SliceRows;
+  QString code() const { return code_; }
+  void setCode(const QString& code);
+  QString language() const { return language_; }
+  void setLanguage(const QString& language);
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void codeChanged();
+  void languageChanged();
+
+ private:
+  QString code_;
+  QString language_;
+  zorva::content::CodeSlicer slicer_;
+};
+
+// The slices of a run of text (or of one text block) for the text items
+// that show it, one row per slice ("slice", "joinBefore", "gapAbove").
+class TextSlicesModel : public SliceRows {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(TextSlices)
+  Q_PROPERTY(QVariant block READ block WRITE setBlock NOTIFY blockChanged)
+  Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
+  // The width the text items lay their text out at: a long block is cut where its lines start.
+  Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
+ public:
+  enum Role { SliceRole = Qt::UserRole + 1, JoinBeforeRole, GapAboveRole };
+  using SliceRows::SliceRows;
+  QVariant block() const { return block_; }
+  void setBlock(const QVariant& block);
+  bool streaming() const { return streaming_; }
+  void setStreaming(bool streaming);
+  double width() const { return width_; }
+  void setWidth(double width);
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void blockChanged();
+  void streamingChanged();
+  void widthChanged();
+
+ private:
+  void update();
+
+  QVariant block_;
+  bool streaming_ = false;
+  double width_ = 0;
+  zorva::content::TextRunSlicer slicer_;
+};
+
+// A column of text items that selects as one text: a drag that starts in
+// one of them and goes on into others selects the text between, across the
+// items; selecting all and copying take in every item, joined as each
+// item's "joinBefore" says.
+class TextSelectionArea : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString text READ text)
+  Q_PROPERTY(QString selectedText READ selectedText)
+ public:
+  explicit TextSelectionArea(QQuickItem* parent = nullptr);
+  QString text() const;
+  QString selectedText() const;
+  Q_INVOKABLE void selectAll();
+  Q_INVOKABLE void deselect();
+
+ protected:
+  bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
+
+ private:
+  QList<QQuickItem*> pieces() const;
+  void extendTo(const QPointF& scenePoint);
+
+  QPointer<QQuickItem> anchor_;
 };
 
 // The stretch of an item that the scrolling view around it shows, with a

@@ -3,39 +3,76 @@ import Zorva.Ui
 import Zorva.Content
 
 // A run of headers, list items and paragraphs (or one of them): read-only,
-// selectable styled text, one paragraph per block.
-TextEdit {
+// selectable styled text, one paragraph per block. A long run is shown as a
+// column of text items of about a thousand characters each, so a run that
+// grows while an answer streams changes only its last item; the items
+// select, select all and copy as one text.
+TextSelectionArea {
     id: root
     // A run's blocks, or one block.
     property var block
     property bool streaming: false
     property color textColor: ZorvaColor.textPrimary
-    readonly property alias fill: filler
+    // The first item's filler and document (a short run has only it).
+    property Item firstPiece: null
+    readonly property QtObject fill: firstPiece ? firstPiece.fill : null
+    readonly property QtObject textDocument: firstPiece ? firstPiece.textDocument : null
 
-    readOnly: true
-    selectByMouse: true
-    selectByKeyboard: true
-    wrapMode: TextEdit.Wrap
-    selectionColor: ZorvaColor.selectionPurple
-    selectedTextColor: ZorvaColor.textPrimary
-    activeFocusOnPress: true
+    implicitHeight: column.height
+    Keys.onPressed: (event) => root.handleKey(event)
 
-    onWidthChanged: filler.relayout()
-    // A long paragraph is held in pieces: copied, it reads as one.
-    Keys.onPressed: (event) => {
-        if (event.matches(StandardKey.Copy) && selectionStart !== selectionEnd) {
-            ContentTools.copyText(filler.selectedText(selectionStart, selectionEnd))
+    function handleKey(event) {
+        if (event.matches(StandardKey.Copy) && root.selectedText !== "") {
+            ContentTools.copyText(root.selectedText)
+            event.accepted = true
+        } else if (event.matches(StandardKey.SelectAll)) {
+            root.selectAll()
             event.accepted = true
         }
     }
 
-    StyledTextFill {
-        id: filler
-        document: root.textDocument
-        kind: "text"
-        block: root.block
-        streaming: root.streaming
-        textColor: root.textColor
-        dark: ZorvaColor.dark
+    Column {
+        id: column
+        width: root.width
+
+        Repeater {
+            model: TextSlices {
+                block: root.block
+                streaming: root.streaming
+                width: root.width
+            }
+
+            delegate: TextEdit {
+                id: piece
+                required property int index
+                required property var slice
+                required property string joinBefore
+                required property real gapAbove
+                readonly property alias fill: filler
+
+                objectName: "textPiece" + index
+                width: column.width
+                topPadding: gapAbove
+                readOnly: true
+                selectByMouse: true
+                selectByKeyboard: true
+                wrapMode: TextEdit.Wrap
+                selectionColor: ZorvaColor.selectionPurple
+                selectedTextColor: ZorvaColor.textPrimary
+                activeFocusOnPress: true
+
+                Component.onCompleted: if (index === 0) root.firstPiece = piece
+                Keys.onPressed: (event) => root.handleKey(event)
+
+                StyledTextFill {
+                    id: filler
+                    document: piece.textDocument
+                    kind: "slice"
+                    block: piece.slice
+                    textColor: root.textColor
+                    dark: ZorvaColor.dark
+                }
+            }
+        }
     }
 }

@@ -197,12 +197,13 @@ void MarkdownViewTest::runSelectsAsOneText() {
   QCOMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 3);
   QList<QQuickItem*> texts;
   const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-    if (item->inherits("QQuickTextEdit")) texts.append(item);
+    if (item->objectName() == QLatin1String("textRun")) texts.append(item);
     for (QQuickItem* child : item->childItems()) collect(child);
   };
   collect(row(root.get(), 0));
   collect(row(root.get(), 2));
   QCOMPARE(texts.size(), 2);
+  QCOMPARE(textsUnder(texts.at(0)).size(), 1);
   QCOMPARE(texts.at(0)->objectName(), QStringLiteral("textRun"));
   QCOMPARE(texts.at(1)->objectName(), QStringLiteral("textRun"));
   QTRY_COMPARE(texts.at(1)->property("text").toString(), QStringLiteral("После кода."));
@@ -579,9 +580,8 @@ void MarkdownViewTest::longAnswerStreamed() {
   v->setProperty("streaming", false);
   QTRY_VERIFY(row(root.get(), 0));
   QObject* edit = row(root.get(), 0)->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
-  const QTextDocument* doc = edit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
-  // Header and paragraph, the paragraph cut in pieces.
-  QTRY_VERIFY(doc->blockCount() > 3);
+  // Header and paragraph, the paragraph cut in pieces where its lines start.
+  QTRY_VERIFY(textsUnder(qobject_cast<QQuickItem*>(edit)).size() >= 3);
   QVERIFY(QMetaObject::invokeMethod(edit, "selectAll"));
   QGuiApplication::clipboard()->clear();
   edit->setProperty("focus", true);
