@@ -29,6 +29,8 @@ Column {
     property QtObject viewModel: null
     readonly property alias blocks: blockModel
     readonly property alias citations: blockModel.citations
+    // The same sources as a list model that changes row by row as they arrive.
+    readonly property alias citationModel: blockModel.citationModel
 
     spacing: 0
 
