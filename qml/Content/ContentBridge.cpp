@@ -137,6 +137,36 @@ void TextSlicesModel::setWidth(double width) {
   update();
 }
 
+void TextSlicesModel::setSource(QAbstractItemModel* source) {
+  if (source == source_) return;
+  if (source_) disconnect(source_, nullptr, this, nullptr);
+  source_ = source;
+  if (source_) {
+    connect(source_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+              if (sourceRow_ >= from.row() && sourceRow_ <= to.row()) readSource();
+            });
+    connect(source_, &QAbstractItemModel::modelReset, this, &TextSlicesModel::readSource);
+  }
+  Q_EMIT sourceChanged();
+  readSource();
+}
+
+void TextSlicesModel::setSourceRow(int row) {
+  if (row == sourceRow_) return;
+  sourceRow_ = row;
+  Q_EMIT sourceChanged();
+  readSource();
+}
+
+void TextSlicesModel::readSource() {
+  if (!source_ || sourceRow_ < 0 || sourceRow_ >= source_->rowCount()) return;
+  const int role = source_->roleNames().key("block", -1);
+  if (role < 0) return;
+  block_ = source_->data(source_->index(sourceRow_, 0), role);
+  update();
+}
+
 // At once: the text items exist as soon as the run is given.
 void TextSlicesModel::update() {
   QList<Block> blocks;

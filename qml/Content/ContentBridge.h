@@ -147,6 +147,12 @@ class TextSlicesModel : public SliceRows {
   Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
   // The width the text items lay their text out at: a long block is cut where its lines start.
   Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
+  // Or the block is the "block" role of a row of a model, read in C++ as
+  // the row changes: a growing run then never passes through the script
+  // engine, where each beat's copy of it would stay until the engine's next
+  // collection.
+  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
  public:
   enum Role { SliceRole = Qt::UserRole + 1, JoinBeforeRole, GapAboveRole };
   using SliceRows::SliceRows;
@@ -156,6 +162,10 @@ class TextSlicesModel : public SliceRows {
   void setStreaming(bool streaming);
   double width() const { return width_; }
   void setWidth(double width);
+  QAbstractItemModel* source() const { return source_; }
+  void setSource(QAbstractItemModel* source);
+  int sourceRow() const { return sourceRow_; }
+  void setSourceRow(int row);
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
@@ -163,13 +173,17 @@ class TextSlicesModel : public SliceRows {
   void blockChanged();
   void streamingChanged();
   void widthChanged();
+  void sourceChanged();
 
  private:
   void update();
+  void readSource();
 
   QVariant block_;
   bool streaming_ = false;
   double width_ = 0;
+  QPointer<QAbstractItemModel> source_;
+  int sourceRow_ = -1;
   zorva::content::TextRunSlicer slicer_;
 };
 

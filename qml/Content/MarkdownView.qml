@@ -52,7 +52,9 @@ Column {
             id: row
             required property int index
             required property string kind
-            required property var block
+            // The row's block is read where it is needed: a text run's in
+            // C++, so a growing answer's block never enters the script engine.
+            required property var model
             required property bool special
             required property string language
             required property string code
@@ -98,7 +100,8 @@ Column {
                         id: text
                         objectName: "textRun"
                         width: parent.width
-                        block: row.block
+                        source: blockModel
+                        sourceRow: row.index
                         streaming: root.streaming
                         textColor: root.textColor
                     }
@@ -169,7 +172,7 @@ Column {
                 InlineFormulaParagraph {
                     width: loader.width
                     height: implicitHeight
-                    block: row.block
+                    block: row.model.block
                     textColor: root.textColor
                 }
             }
@@ -178,7 +181,7 @@ Column {
                 MarkdownTableView {
                     width: loader.width
                     height: implicitHeight
-                    block: row.block
+                    block: row.model.block
                 }
             }
             Component {

@@ -11,6 +11,9 @@ TextSelectionArea {
     id: root
     // A run's blocks, or one block.
     property var block
+    // Or the "block" role of a row of a model, read in C++.
+    property QtObject source: null
+    property int sourceRow: -1
     property bool streaming: false
     property color textColor: ZorvaColor.textPrimary
     // The first item's filler and document (a short run has only it).
@@ -37,7 +40,9 @@ TextSelectionArea {
 
         Repeater {
             model: TextSlices {
-                block: root.block
+                block: root.source ? undefined : root.block
+                source: root.source
+                sourceRow: root.sourceRow
                 streaming: root.streaming
                 width: root.width
             }

@@ -2,6 +2,7 @@
 
 #include "content/InlineMarkdown.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 
 namespace zorva::content {
 
@@ -168,6 +169,8 @@ void MessageContentModel::setStreaming(bool streaming) {
     applyBlocks(parser_.update(cleaned_.text), 0);
   }
   Q_EMIT streamingChanged();
+  // Once the views have let go of what the stream made and replaced.
+  if (!streaming_) QMetaObject::invokeMethod(this, [] { returnFreedMemory(); }, Qt::QueuedConnection);
 }
 
 // Blocks before `unchangedBefore` are as they were. The rows made of them

@@ -374,8 +374,20 @@ namespace {
 // The part [from, to) of a piece, its runs cut there.
 Piece pieceOf(const Piece& piece, qsizetype from, qsizetype to) {
   if (from == 0 && to == piece.length) return piece;
-  Piece part = piece;
-  part.fragment.runs.clear();
+  // Built field by field: a copy of the piece with its runs cleared would
+  // keep room for all of a long block's runs in every part of it, and its
+  // block the whole text the block had then (a part is drawn from its runs).
+  Piece part;
+  part.gap = piece.gap;
+  TextFragment& f = part.fragment;
+  const TextFragment& whole = piece.fragment;
+  f.fontSize = whole.fontSize;
+  f.fontWeight = whole.fontWeight;
+  f.lineSpacing = whole.lineSpacing;
+  f.spacingBefore = whole.spacingBefore;
+  f.spacingAfter = whole.spacingAfter;
+  f.headIndent = whole.headIndent;
+  f.firstLineHeadIndent = whole.firstLineHeadIndent;
   part.start = piece.start + from;
   part.length = to - from;
   qsizetype at = 0;
