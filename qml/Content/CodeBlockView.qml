@@ -9,6 +9,10 @@ Item {
     id: root
     property string language
     property string code
+    // Or the "code" role of a row of a model, read in C++: a growing block's
+    // code never passes through the script engine.
+    property QtObject source: null
+    property int sourceRow: -1
     readonly property bool hasHeader: language !== ""
     readonly property alias codeText: codeEdit
     readonly property alias copyButton: copy
@@ -73,7 +77,7 @@ Item {
                     implicitHeight: 24
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: "Копировать код"
-                    onClicked: ContentTools.copyText(root.code)
+                    onClicked: ContentTools.copyText(codeSlices.code)
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
 
@@ -140,33 +144,53 @@ Item {
                         Repeater {
                             id: codePieces
                             model: CodeSlices {
-                                code: root.code
+                                id: codeSlices
+                                code: root.source ? "" : root.code
+                                source: root.source
+                                sourceRow: root.sourceRow
                                 language: root.language
                             }
-                            delegate: TextEdit {
-                                id: codePiece
+                            // Far outside the scrolling view an item is
+                            // hidden (its slot keeps its height).
+                            delegate: Item {
+                                id: codeSlot
+                                required property int index
                                 required property var slice
                                 required property string joinBefore
                                 readonly property alias fill: codeFill
                                 width: codeEdit.width
-                                readOnly: true
-                                selectByMouse: true
-                                wrapMode: TextEdit.NoWrap
-                                font: ZorvaFont.code
-                                selectionColor: ZorvaColor.selectionPurple
-                                Keys.onPressed: (event) => codeEdit.handleKey(event)
+                                height: codePiece.height
 
-                                StyledTextFill {
-                                    id: codeFill
-                                    document: codePiece.textDocument
-                                    kind: "codeSlice"
-                                    block: codePiece.slice
-                                    textColor: ZorvaColor.textPrimary
-                                    dark: ZorvaColor.dark
-                                    onFilled: root.measure()
+                                TextEdit {
+                                    id: codePiece
+                                    readonly property string joinBefore: codeSlot.joinBefore
+                                    objectName: "codePiece" + codeSlot.index
+                                    visible: codeSlot.y + codeSlot.height >= codeBand.top && codeSlot.y <= codeBand.bottom
+                                    width: codeSlot.width
+                                    readOnly: true
+                                    selectByMouse: true
+                                    wrapMode: TextEdit.NoWrap
+                                    font: ZorvaFont.code
+                                    selectionColor: ZorvaColor.selectionPurple
+                                    Keys.onPressed: (event) => codeEdit.handleKey(event)
+
+                                    StyledTextFill {
+                                        id: codeFill
+                                        document: codePiece.textDocument
+                                        kind: "codeSlice"
+                                        block: codeSlot.slice
+                                        textColor: ZorvaColor.textPrimary
+                                        dark: ZorvaColor.dark
+                                        onFilled: root.measure()
+                                    }
                                 }
                             }
                         }
+                    }
+
+                    ViewportBand {
+                        id: codeBand
+                        target: codeColumn
                     }
                 }
             }

@@ -118,6 +118,7 @@ QString StyledTextFill::selectedText(int from, int to) const {
 }
 
 void TextSlicesModel::setBlock(const QVariant& block) {
+  if (source_) return;  // the model's row is read instead
   block_ = block;
   Q_EMIT blockChanged();
   update();
@@ -193,6 +194,11 @@ void SliceRows::showSlices(qsizetype firstChanged, int count) {
 }
 
 void CodeSlicesModel::setCode(const QString& code) {
+  if (source_) return;  // the model's row is read instead
+  applyCode(code);
+}
+
+void CodeSlicesModel::applyCode(const QString& code) {
   if (code == code_) return;
   code_ = code;
   Q_EMIT codeChanged();
@@ -204,6 +210,34 @@ void CodeSlicesModel::setLanguage(const QString& language) {
   language_ = language;
   Q_EMIT languageChanged();
   showSlices(slicer_.update(code_, language_), int(slicer_.slices().size()));
+}
+
+void CodeSlicesModel::setSource(QAbstractItemModel* source) {
+  if (source == source_) return;
+  if (source_) disconnect(source_, nullptr, this, nullptr);
+  source_ = source;
+  if (source_) {
+    connect(source_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+              if (sourceRow_ >= from.row() && sourceRow_ <= to.row()) readSource();
+            });
+    connect(source_, &QAbstractItemModel::modelReset, this, &CodeSlicesModel::readSource);
+  }
+  Q_EMIT sourceChanged();
+  readSource();
+}
+
+void CodeSlicesModel::setSourceRow(int row) {
+  if (row == sourceRow_) return;
+  sourceRow_ = row;
+  Q_EMIT sourceChanged();
+  readSource();
+}
+
+void CodeSlicesModel::readSource() {
+  if (!source_ || sourceRow_ < 0 || sourceRow_ >= source_->rowCount()) return;
+  const int role = source_->roleNames().key("code", -1);
+  if (role >= 0) applyCode(source_->data(source_->index(sourceRow_, 0), role).toString());
 }
 
 QVariant CodeSlicesModel::data(const QModelIndex& index, int role) const {
@@ -364,7 +398,8 @@ void ViewportBand::findView() {
   view_ = nullptr;
   QList<QQuickItem*> between;
   for (QQuickItem* item = target_ ? target_->parentItem() : nullptr; item; item = item->parentItem()) {
-    if (item->inherits("QQuickFlickable")) {
+    // A view that scrolls only sideways (a code card's) is not the one that shows it.
+    if (item->inherits("QQuickFlickable") && item->property("flickableDirection").toInt() != 1) {
       view_ = item;
       break;
     }

@@ -119,8 +119,15 @@ class CodeSlicesModel : public SliceRows {
   QML_NAMED_ELEMENT(CodeSlices)
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+  // Or the code is the "code" role of a row of a model, read in C++ as the row changes.
+  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
  public:
   using SliceRows::SliceRows;
+  QAbstractItemModel* source() const { return source_; }
+  void setSource(QAbstractItemModel* source);
+  int sourceRow() const { return sourceRow_; }
+  void setSourceRow(int row);
   QString code() const { return code_; }
   void setCode(const QString& code);
   QString language() const { return language_; }
@@ -131,8 +138,14 @@ class CodeSlicesModel : public SliceRows {
  Q_SIGNALS:
   void codeChanged();
   void languageChanged();
+  void sourceChanged();
 
  private:
+  void readSource();
+  void applyCode(const QString& code);
+
+  QPointer<QAbstractItemModel> source_;
+  int sourceRow_ = -1;
   QString code_;
   QString language_;
   zorva::content::CodeSlicer slicer_;

@@ -57,8 +57,6 @@ Column {
             required property var model
             required property bool special
             required property string language
-            required property string code
-            required property string formula
             required property string imageSource
             required property url imageUrl
 
@@ -113,7 +111,8 @@ Column {
                     width: loader.width
                     height: implicitHeight
                     language: row.language
-                    code: row.code
+                    source: blockModel
+                    sourceRow: row.index
                 }
             }
             Component {
@@ -128,7 +127,7 @@ Column {
                         y: 8
                         width: parent.width
                         height: implicitHeight
-                        code: row.code
+                        code: row.model.code
                     }
                 }
             }
@@ -137,7 +136,7 @@ Column {
                 SourceBlockView {
                     width: loader.width
                     height: implicitHeight
-                    source: row.code
+                    source: row.model.code
                     verticalPadding: 8
                 }
             }
@@ -154,7 +153,7 @@ Column {
                         width: parent.width
                         height: implicitHeight
                         isBlock: true
-                        formula: row.formula
+                        formula: row.model.formula
                     }
                 }
             }
@@ -163,7 +162,7 @@ Column {
                 SourceBlockView {
                     width: loader.width
                     height: implicitHeight
-                    source: row.formula
+                    source: row.model.formula
                     verticalPadding: 12
                 }
             }

@@ -47,37 +47,53 @@ TextSelectionArea {
                 width: root.width
             }
 
-            delegate: TextEdit {
-                id: piece
+            // Far outside the scrolling view an item is hidden (its slot
+            // keeps its height), so a frame neither walks nor draws it.
+            delegate: Item {
+                id: slot
                 required property int index
                 required property var slice
                 required property string joinBefore
                 required property real gapAbove
-                readonly property alias fill: filler
 
-                objectName: "textPiece" + index
                 width: column.width
-                topPadding: gapAbove
-                readOnly: true
-                selectByMouse: true
-                selectByKeyboard: true
-                wrapMode: TextEdit.Wrap
-                selectionColor: ZorvaColor.selectionPurple
-                selectedTextColor: ZorvaColor.textPrimary
-                activeFocusOnPress: true
+                height: piece.height
 
-                Component.onCompleted: if (index === 0) root.firstPiece = piece
-                Keys.onPressed: (event) => root.handleKey(event)
+                TextEdit {
+                    id: piece
+                    readonly property string joinBefore: slot.joinBefore
+                    readonly property alias fill: filler
 
-                StyledTextFill {
-                    id: filler
-                    document: piece.textDocument
-                    kind: "slice"
-                    block: piece.slice
-                    textColor: root.textColor
-                    dark: ZorvaColor.dark
+                    objectName: "textPiece" + slot.index
+                    visible: slot.y + slot.height >= band.top && slot.y <= band.bottom
+                    width: slot.width
+                    topPadding: slot.gapAbove
+                    readOnly: true
+                    selectByMouse: true
+                    selectByKeyboard: true
+                    wrapMode: TextEdit.Wrap
+                    selectionColor: ZorvaColor.selectionPurple
+                    selectedTextColor: ZorvaColor.textPrimary
+                    activeFocusOnPress: true
+
+                    Component.onCompleted: if (slot.index === 0) root.firstPiece = piece
+                    Keys.onPressed: (event) => root.handleKey(event)
+
+                    StyledTextFill {
+                        id: filler
+                        document: piece.textDocument
+                        kind: "slice"
+                        block: slot.slice
+                        textColor: root.textColor
+                        dark: ZorvaColor.dark
+                    }
                 }
             }
         }
+    }
+
+    ViewportBand {
+        id: band
+        target: column
     }
 }
