@@ -118,7 +118,7 @@ QString StyledTextFill::selectedText(int from, int to) const {
 }
 
 void TextSlicesModel::setBlock(const QVariant& block) {
-  if (source_) return;  // the model's row is read instead
+  if (source()) return;  // the model's row is read instead
   block_ = block;
   Q_EMIT blockChanged();
   update();
@@ -138,34 +138,11 @@ void TextSlicesModel::setWidth(double width) {
   update();
 }
 
-void TextSlicesModel::setSource(QAbstractItemModel* source) {
-  if (source == source_) return;
-  if (source_) disconnect(source_, nullptr, this, nullptr);
-  source_ = source;
-  if (source_) {
-    connect(source_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) {
-              if (sourceRow_ >= from.row() && sourceRow_ <= to.row()) readSource();
-            });
-    connect(source_, &QAbstractItemModel::modelReset, this, &TextSlicesModel::readSource);
-  }
-  Q_EMIT sourceChanged();
-  readSource();
-}
-
-void TextSlicesModel::setSourceRow(int row) {
-  if (row == sourceRow_) return;
-  sourceRow_ = row;
-  Q_EMIT sourceChanged();
-  readSource();
-}
-
 void TextSlicesModel::readSource() {
-  if (!source_ || sourceRow_ < 0 || sourceRow_ >= source_->rowCount()) return;
-  const int role = source_->roleNames().key("block", -1);
-  if (role < 0) return;
-  block_ = source_->data(source_->index(sourceRow_, 0), role);
-  update();
+  if (const std::optional<QVariant> block = sourceValue("block")) {
+    block_ = *block;
+    update();
+  }
 }
 
 // At once: the text items exist as soon as the run is given.
@@ -177,6 +154,35 @@ void TextSlicesModel::update() {
     blocks.append(block_.value<Block>());
   const qsizetype first = slicer_.update(blocks, streaming_, width_);
   showSlices(first, int(slicer_.slices().size()));
+}
+
+void SliceRows::setSource(QAbstractItemModel* source) {
+  if (source == source_) return;
+  if (source_) disconnect(source_, nullptr, this, nullptr);
+  source_ = source;
+  if (source_) {
+    connect(source_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+              if (sourceRow_ >= from.row() && sourceRow_ <= to.row()) readSource();
+            });
+    connect(source_, &QAbstractItemModel::modelReset, this, &SliceRows::readSource);
+  }
+  Q_EMIT sourceChanged();
+  readSource();
+}
+
+void SliceRows::setSourceRow(int row) {
+  if (row == sourceRow_) return;
+  sourceRow_ = row;
+  Q_EMIT sourceChanged();
+  readSource();
+}
+
+std::optional<QVariant> SliceRows::sourceValue(const char* role) const {
+  if (!source_ || sourceRow_ < 0 || sourceRow_ >= source_->rowCount()) return std::nullopt;
+  const int key = source_->roleNames().key(role, -1);
+  if (key < 0) return std::nullopt;
+  return source_->data(source_->index(sourceRow_, 0), key);
 }
 
 void SliceRows::showSlices(qsizetype firstChanged, int count) {
@@ -194,7 +200,7 @@ void SliceRows::showSlices(qsizetype firstChanged, int count) {
 }
 
 void CodeSlicesModel::setCode(const QString& code) {
-  if (source_) return;  // the model's row is read instead
+  if (source()) return;  // the model's row is read instead
   applyCode(code);
 }
 
@@ -212,32 +218,8 @@ void CodeSlicesModel::setLanguage(const QString& language) {
   showSlices(slicer_.update(code_, language_), int(slicer_.slices().size()));
 }
 
-void CodeSlicesModel::setSource(QAbstractItemModel* source) {
-  if (source == source_) return;
-  if (source_) disconnect(source_, nullptr, this, nullptr);
-  source_ = source;
-  if (source_) {
-    connect(source_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) {
-              if (sourceRow_ >= from.row() && sourceRow_ <= to.row()) readSource();
-            });
-    connect(source_, &QAbstractItemModel::modelReset, this, &CodeSlicesModel::readSource);
-  }
-  Q_EMIT sourceChanged();
-  readSource();
-}
-
-void CodeSlicesModel::setSourceRow(int row) {
-  if (row == sourceRow_) return;
-  sourceRow_ = row;
-  Q_EMIT sourceChanged();
-  readSource();
-}
-
 void CodeSlicesModel::readSource() {
-  if (!source_ || sourceRow_ < 0 || sourceRow_ >= source_->rowCount()) return;
-  const int role = source_->roleNames().key("code", -1);
-  if (role >= 0) applyCode(source_->data(source_->index(sourceRow_, 0), role).toString());
+  if (const std::optional<QVariant> code = sourceValue("code")) applyCode(code->toString());
 }
 
 QVariant CodeSlicesModel::data(const QModelIndex& index, int role) const {

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <limits>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 namespace zorva::ui {
@@ -99,18 +100,37 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
 // Rows of the slices of a text for the text items that show it: after a
 // change, the rows from the first slice that changed are told so, and rows
 // are appended or removed at the end.
+// What they slice may be a role of a row of a model ("source", "sourceRow"),
+// read in C++ as the row changes: a growing block then never passes through
+// the script engine, where each beat's copy of it would stay until the
+// engine's next collection.
 class SliceRows : public QAbstractListModel {
   Q_OBJECT
   QML_ANONYMOUS
+  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
  public:
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+  QAbstractItemModel* source() const { return source_; }
+  void setSource(QAbstractItemModel* source);
+  int sourceRow() const { return sourceRow_; }
+  void setSourceRow(int row);
+
+ Q_SIGNALS:
+  void sourceChanged();
 
  protected:
   void showSlices(qsizetype firstChanged, int count);
+  // The source row's value of the role, when there is one.
+  std::optional<QVariant> sourceValue(const char* role) const;
+  // The source row changed.
+  virtual void readSource() = 0;
 
  private:
   int count_ = 0;
+  QPointer<QAbstractItemModel> source_;
+  int sourceRow_ = -1;
 };
 
 // A code block's slices, one row each ("slice", "joinBefore").
@@ -119,15 +139,8 @@ class CodeSlicesModel : public SliceRows {
   QML_NAMED_ELEMENT(CodeSlices)
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
-  // Or the code is the "code" role of a row of a model, read in C++ as the row changes.
-  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
-  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
  public:
   using SliceRows::SliceRows;
-  QAbstractItemModel* source() const { return source_; }
-  void setSource(QAbstractItemModel* source);
-  int sourceRow() const { return sourceRow_; }
-  void setSourceRow(int row);
   QString code() const { return code_; }
   void setCode(const QString& code);
   QString language() const { return language_; }
@@ -138,14 +151,11 @@ class CodeSlicesModel : public SliceRows {
  Q_SIGNALS:
   void codeChanged();
   void languageChanged();
-  void sourceChanged();
 
  private:
-  void readSource();
+  void readSource() override;  // its "code" role
   void applyCode(const QString& code);
 
-  QPointer<QAbstractItemModel> source_;
-  int sourceRow_ = -1;
   QString code_;
   QString language_;
   zorva::content::CodeSlicer slicer_;
@@ -160,12 +170,6 @@ class TextSlicesModel : public SliceRows {
   Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
   // The width the text items lay their text out at: a long block is cut where its lines start.
   Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
-  // Or the block is the "block" role of a row of a model, read in C++ as
-  // the row changes: a growing run then never passes through the script
-  // engine, where each beat's copy of it would stay until the engine's next
-  // collection.
-  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
-  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
  public:
   enum Role { SliceRole = Qt::UserRole + 1, JoinBeforeRole, GapAboveRole };
   using SliceRows::SliceRows;
@@ -175,10 +179,6 @@ class TextSlicesModel : public SliceRows {
   void setStreaming(bool streaming);
   double width() const { return width_; }
   void setWidth(double width);
-  QAbstractItemModel* source() const { return source_; }
-  void setSource(QAbstractItemModel* source);
-  int sourceRow() const { return sourceRow_; }
-  void setSourceRow(int row);
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
@@ -186,17 +186,14 @@ class TextSlicesModel : public SliceRows {
   void blockChanged();
   void streamingChanged();
   void widthChanged();
-  void sourceChanged();
 
  private:
   void update();
-  void readSource();
+  void readSource() override;  // its "block" role
 
   QVariant block_;
   bool streaming_ = false;
   double width_ = 0;
-  QPointer<QAbstractItemModel> source_;
-  int sourceRow_ = -1;
   zorva::content::TextRunSlicer slicer_;
 };
 

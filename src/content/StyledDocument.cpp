@@ -132,6 +132,40 @@ bool sameBlock(const Block& a, const Block& b) {
   return a.kind == b.kind && a.level == b.level && a.number == b.number && sameText(a.content, b.content);
 }
 
+// Where the pieces of a run first differ from those of the call before,
+// from piece `from` on: the piece, whether its paragraph's shape stands, and
+// if it does, the run and how much of it stand, and the place in the run's text.
+struct FirstChange {
+  qsizetype piece = 0;
+  bool shapeStands = false;
+  qsizetype run = 0;
+  qsizetype sameInRun = 0;
+  qsizetype at = 0;
+};
+
+FirstChange firstChange(const QList<Piece>& now, const QList<Piece>& before, qsizetype from) {
+  const auto sameRuns = [](const Piece& a, const Piece& b) {
+    return a.fragment.runs.size() == b.fragment.runs.size() &&
+           std::equal(a.fragment.runs.begin(), a.fragment.runs.end(), b.fragment.runs.begin(), sameRun);
+  };
+  FirstChange c;
+  qsizetype d = from;
+  const qsizetype common = std::min(now.size(), before.size());
+  while (d < common && sameShape(now.at(d), before.at(d)) && sameRuns(now.at(d), before.at(d))) ++d;
+  c.piece = d;
+  c.shapeStands = d < common && sameShape(now.at(d), before.at(d));
+  if (!c.shapeStands) return c;
+  const QList<InlineRun>& a = now.at(d).fragment.runs;
+  const QList<InlineRun>& b = before.at(d).fragment.runs;
+  c.at = now.at(d).start;
+  const qsizetype commonRuns = std::min(a.size(), b.size());
+  while (c.run < commonRuns && sameRun(a.at(c.run), b.at(c.run))) c.at += a.at(c.run++).text.size();
+  if (c.run < commonRuns && a.at(c.run).style == b.at(c.run).style)
+    c.sameInRun = commonPrefixLength(a.at(c.run).text, b.at(c.run).text);
+  c.at += c.sameInRun;
+  return c;
+}
+
 // A line break inside a block stays inside its paragraph.
 QString inParagraph(QString text) {
   for (QChar& c : text)
@@ -234,23 +268,11 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
     cutFrom(document, 0);
   } else {
     // The first piece that differs, and in it the first run that differs.
-    qsizetype d = k;
-    const qsizetype common = std::min(pieces.size(), pieces_.size());
-    const auto sameRuns = [](const Piece& a, const Piece& b) {
-      return a.fragment.runs.size() == b.fragment.runs.size() &&
-             std::equal(a.fragment.runs.begin(), a.fragment.runs.end(), b.fragment.runs.begin(), sameRun);
-    };
-    while (d < common && sameShape(pieces.at(d), pieces_.at(d)) && sameRuns(pieces.at(d), pieces_.at(d))) ++d;
-    if (d < common && sameShape(pieces.at(d), pieces_.at(d))) {
+    const FirstChange change = firstChange(pieces, pieces_, k);
+    const qsizetype d = change.piece;
+    if (change.shapeStands) {
       // The paragraph stands: its text is rewritten from where it changed.
-      const QList<InlineRun>& now = pieces.at(d).fragment.runs;
-      const QList<InlineRun>& before = pieces_.at(d).fragment.runs;
-      qsizetype j = 0, at = pieces.at(d).start;
-      const qsizetype commonRuns = std::min(now.size(), before.size());
-      while (j < commonRuns && sameRun(now.at(j), before.at(j))) at += now.at(j++).text.size();
-      qsizetype sameInRun = 0;
-      if (j < commonRuns && now.at(j).style == before.at(j).style) sameInRun = commonPrefixLength(now.at(j).text, before.at(j).text);
-      at += sameInRun;
+      const qsizetype j = change.run, sameInRun = change.sameInRun, at = change.at;
       QTextCursor cursor(&document);
       cursor.beginEditBlock();
       const qsizetype docAt = uncutFrom(cursor, at);
@@ -438,21 +460,10 @@ qsizetype TextRunSlicer::update(const QList<Block>& run, bool streaming, double 
   if (!started_) {
     changed = 0;
   } else {
-    const auto sameRuns = [](const Piece& a, const Piece& b) {
-      return a.fragment.runs.size() == b.fragment.runs.size() &&
-             std::equal(a.fragment.runs.begin(), a.fragment.runs.end(), b.fragment.runs.begin(), sameRun);
-    };
-    qsizetype d = k;
-    const qsizetype common = std::min(pieces.size(), pieces_.size());
-    while (d < common && sameShape(pieces.at(d), pieces_.at(d)) && sameRuns(pieces.at(d), pieces_.at(d))) ++d;
-    if (d < common && sameShape(pieces.at(d), pieces_.at(d))) {
-      const QList<InlineRun>& now = pieces.at(d).fragment.runs;
-      const QList<InlineRun>& before = pieces_.at(d).fragment.runs;
-      qsizetype j = 0, at = pieces.at(d).start;
-      const qsizetype commonRuns = std::min(now.size(), before.size());
-      while (j < commonRuns && sameRun(now.at(j), before.at(j))) at += now.at(j++).text.size();
-      if (j < commonRuns && now.at(j).style == before.at(j).style) at += commonPrefixLength(now.at(j).text, before.at(j).text);
-      changed = at;
+    const FirstChange change = firstChange(pieces, pieces_, k);
+    const qsizetype d = change.piece;
+    if (change.shapeStands) {
+      changed = change.at;
     } else if (d < pieces.size() || d < pieces_.size()) {
       changed = d < pieces.size() ? pieces.at(d).start : (d > 0 ? pieces.at(d - 1).start + pieces.at(d - 1).length : 0);
     }
