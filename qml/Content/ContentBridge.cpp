@@ -402,7 +402,8 @@ void ViewportBand::findView() {
 
 void ViewportBand::update() {
   double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
-  if (!view_ && target_ && target_->window()) findView();
+  // A sideways view's direction may be set after the band first looked.
+  if ((!view_ && target_ && target_->window()) || (view_ && view_->property("flickableDirection").toInt() == 1)) findView();
   if (target_ && view_) {
     // The view's top edge in the target's coordinates.
     const double shownTop = view_->mapToItem(target_, QPointF(0, 0)).y();

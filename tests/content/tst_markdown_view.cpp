@@ -134,6 +134,7 @@ class MarkdownViewTest : public QObject {
   void everyWordIsShown();
   void wideTableIsBounded();
   void farBlocksAreHidden();
+  void farPiecesAreHidden();
   void copyByKeyboard();
   void lostText_data();
   void lostText();
@@ -472,6 +473,33 @@ void MarkdownViewTest::farBlocksAreHidden() {
   flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() - flickable->height());
   QTRY_VERIFY(shown(299));
   QVERIFY(!shown(0));
+  QCOMPARE(view(root.get())->height(), heightBefore);
+}
+
+// Inside one long code block or paragraph, the text items far from the
+// view are hidden, and their places keep their heights.
+void MarkdownViewTest::farPiecesAreHidden() {
+  QString code;
+  for (int i = 0; i < 600; ++i) code += QStringLiteral("line_%1 = compute(%1)\n").arg(i);
+  const QString paragraph = QStringLiteral("Слово за словом тянется длинный абзац без конца. ").repeated(600);
+  auto root = load(600, QStringLiteral("```python\n") + code + QStringLiteral("```\n\n") + paragraph, false);
+  QVERIFY(root);
+  QTRY_VERIFY(row(root.get(), 1));
+  const auto pieces = [&](int r) {
+    QList<QQuickItem*> out = textsUnder(row(root.get(), r));
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    return out;
+  };
+  QTRY_VERIFY(pieces(0).size() > 10 && pieces(1).size() > 10);
+  QTRY_VERIFY(pieces(0).first()->isVisible());
+  QTRY_VERIFY(!pieces(0).last()->isVisible());
+  QVERIFY(!pieces(1).last()->isVisible());
+  const double heightBefore = view(root.get())->height();
+  QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
+  flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() - flickable->height());
+  QTRY_VERIFY(pieces(1).last()->isVisible());
+  QVERIFY(!pieces(0).first()->isVisible());
+  QVERIFY(!pieces(1).first()->isVisible());
   QCOMPARE(view(root.get())->height(), heightBefore);
 }
 
