@@ -156,33 +156,32 @@ void TextSlicesModel::update() {
   showSlices(first, int(slicer_.slices().size()));
 }
 
-void SliceRows::setSource(QAbstractItemModel* source) {
-  if (source == source_) return;
-  if (source_) disconnect(source_, nullptr, this, nullptr);
-  source_ = source;
-  if (source_) {
-    connect(source_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) {
-              if (sourceRow_ >= from.row() && sourceRow_ <= to.row()) readSource();
-            });
-    connect(source_, &QAbstractItemModel::modelReset, this, &SliceRows::readSource);
+bool RowSource::setModel(QObject* owner, QAbstractItemModel* model, const std::function<void()>& read) {
+  if (model == model_) return false;
+  if (model_) QObject::disconnect(model_, nullptr, owner, nullptr);
+  model_ = model;
+  if (model_) {
+    QObject::connect(model_, &QAbstractItemModel::dataChanged, owner, [this, read](const QModelIndex& from, const QModelIndex& to) {
+      if (row_ >= from.row() && row_ <= to.row()) read();
+    });
+    QObject::connect(model_, &QAbstractItemModel::modelReset, owner, read);
   }
-  Q_EMIT sourceChanged();
-  readSource();
+  read();
+  return true;
 }
 
-void SliceRows::setSourceRow(int row) {
-  if (row == sourceRow_) return;
-  sourceRow_ = row;
-  Q_EMIT sourceChanged();
-  readSource();
+bool RowSource::setRow(int row, const std::function<void()>& read) {
+  if (row == row_) return false;
+  row_ = row;
+  read();
+  return true;
 }
 
-std::optional<QVariant> SliceRows::sourceValue(const char* role) const {
-  if (!source_ || sourceRow_ < 0 || sourceRow_ >= source_->rowCount()) return std::nullopt;
-  const int key = source_->roleNames().key(role, -1);
+std::optional<QVariant> RowSource::value(const char* role) const {
+  if (!model_ || row_ < 0 || row_ >= model_->rowCount()) return std::nullopt;
+  const int key = model_->roleNames().key(role, -1);
   if (key < 0) return std::nullopt;
-  return source_->data(source_->index(sourceRow_, 0), key);
+  return model_->data(model_->index(row_, 0), key);
 }
 
 void SliceRows::showSlices(qsizetype firstChanged, int count) {

@@ -13,6 +13,7 @@
 #include <QQmlParserStatus>
 #include <QVariant>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <QtQml/qqmlregistration.h>
@@ -27,12 +28,51 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
   using MessageContentModel::MessageContentModel;
 };
 
-// The rows of one table, as its view creates them.
+// One row of a model whose values a C++ object reads as the row changes: a
+// growing block then never passes through the script engine, where each
+// beat's copy of it would stay until the engine's next collection.
+class RowSource {
+ public:
+  // Each returns whether anything changed; `read` runs then and whenever
+  // the row changes.
+  bool setModel(QObject* owner, QAbstractItemModel* model, const std::function<void()>& read);
+  bool setRow(int row, const std::function<void()>& read);
+  QAbstractItemModel* model() const { return model_; }
+  int row() const { return row_; }
+  // The row's value of the role, when there is one.
+  std::optional<QVariant> value(const char* role) const;
+
+ private:
+  QPointer<QAbstractItemModel> model_;
+  int row_ = -1;
+};
+
+// The rows of one table, as its view creates them; its block given, or the
+// "block" role of a row of a model ("source", "sourceRow").
 class TableModelItem : public zorva::content::TableModel {
   Q_OBJECT
   QML_NAMED_ELEMENT(MarkdownTableModel)
+  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
  public:
   using TableModel::TableModel;
+  QAbstractItemModel* source() const { return source_.model(); }
+  void setSource(QAbstractItemModel* source) {
+    if (source_.setModel(this, source, [this] { readSource(); })) Q_EMIT sourceChanged();
+  }
+  int sourceRow() const { return source_.row(); }
+  void setSourceRow(int row) {
+    if (source_.setRow(row, [this] { readSource(); })) Q_EMIT sourceChanged();
+  }
+
+ Q_SIGNALS:
+  void sourceChanged();
+
+ private:
+  void readSource() {
+    if (const std::optional<QVariant> block = source_.value("block")) setBlock(*block);
+  }
+  RowSource source_;
 };
 
 // Fills a TextEdit's document from C++ (no HTML round trip): a run of text
@@ -100,10 +140,7 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
 // Rows of the slices of a text for the text items that show it: after a
 // change, the rows from the first slice that changed are told so, and rows
 // are appended or removed at the end.
-// What they slice may be a role of a row of a model ("source", "sourceRow"),
-// read in C++ as the row changes: a growing block then never passes through
-// the script engine, where each beat's copy of it would stay until the
-// engine's next collection.
+// What they slice may be a role of a row of a model ("source", "sourceRow").
 class SliceRows : public QAbstractListModel {
   Q_OBJECT
   QML_ANONYMOUS
@@ -112,25 +149,27 @@ class SliceRows : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
-  QAbstractItemModel* source() const { return source_; }
-  void setSource(QAbstractItemModel* source);
-  int sourceRow() const { return sourceRow_; }
-  void setSourceRow(int row);
+  QAbstractItemModel* source() const { return source_.model(); }
+  void setSource(QAbstractItemModel* source) {
+    if (source_.setModel(this, source, [this] { readSource(); })) Q_EMIT sourceChanged();
+  }
+  int sourceRow() const { return source_.row(); }
+  void setSourceRow(int row) {
+    if (source_.setRow(row, [this] { readSource(); })) Q_EMIT sourceChanged();
+  }
 
  Q_SIGNALS:
   void sourceChanged();
 
  protected:
   void showSlices(qsizetype firstChanged, int count);
-  // The source row's value of the role, when there is one.
-  std::optional<QVariant> sourceValue(const char* role) const;
+  std::optional<QVariant> sourceValue(const char* role) const { return source_.value(role); }
   // The source row changed.
   virtual void readSource() = 0;
 
  private:
   int count_ = 0;
-  QPointer<QAbstractItemModel> source_;
-  int sourceRow_ = -1;
+  RowSource source_;
 };
 
 // A code block's slices, one row each ("slice", "joinBefore").

@@ -180,7 +180,8 @@ Column {
                 MarkdownTableView {
                     width: loader.width
                     height: implicitHeight
-                    block: row.model.block
+                    source: blockModel
+                    sourceRow: row.index
                 }
             }
             Component {
