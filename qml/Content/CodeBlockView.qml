@@ -146,8 +146,8 @@ Item {
                             model: CodeSlices {
                                 id: codeSlices
                                 code: root.source ? "" : root.code
-                                source: root.source
-                                sourceRow: root.sourceRow
+                                source.model: root.source
+                                source.row: root.sourceRow
                                 language: root.language
                             }
                             // Far outside the scrolling view an item is

@@ -118,7 +118,7 @@ QString StyledTextFill::selectedText(int from, int to) const {
 }
 
 void TextSlicesModel::setBlock(const QVariant& block) {
-  if (source()) return;  // the model's row is read instead
+  if (source()->model()) return;  // the model's row is read instead
   block_ = block;
   Q_EMIT blockChanged();
   update();
@@ -139,7 +139,7 @@ void TextSlicesModel::setWidth(double width) {
 }
 
 void TextSlicesModel::readSource() {
-  if (const std::optional<QVariant> block = sourceValue("block")) {
+  if (const std::optional<QVariant> block = source()->value("block")) {
     block_ = *block;
     update();
   }
@@ -156,25 +156,25 @@ void TextSlicesModel::update() {
   showSlices(first, int(slicer_.slices().size()));
 }
 
-bool RowSource::setModel(QObject* owner, QAbstractItemModel* model, const std::function<void()>& read) {
-  if (model == model_) return false;
-  if (model_) QObject::disconnect(model_, nullptr, owner, nullptr);
+void RowSource::setModel(QAbstractItemModel* model) {
+  if (model == model_) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
   if (model_) {
-    QObject::connect(model_, &QAbstractItemModel::dataChanged, owner, [this, read](const QModelIndex& from, const QModelIndex& to) {
-      if (row_ >= from.row() && row_ <= to.row()) read();
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+      if (row_ >= from.row() && row_ <= to.row()) Q_EMIT changed();
     });
-    QObject::connect(model_, &QAbstractItemModel::modelReset, owner, read);
+    connect(model_, &QAbstractItemModel::modelReset, this, &RowSource::changed);
   }
-  read();
-  return true;
+  Q_EMIT moved();
+  Q_EMIT changed();
 }
 
-bool RowSource::setRow(int row, const std::function<void()>& read) {
-  if (row == row_) return false;
+void RowSource::setRow(int row) {
+  if (row == row_) return;
   row_ = row;
-  read();
-  return true;
+  Q_EMIT moved();
+  Q_EMIT changed();
 }
 
 std::optional<QVariant> RowSource::value(const char* role) const {
@@ -182,6 +182,16 @@ std::optional<QVariant> RowSource::value(const char* role) const {
   const int key = model_->roleNames().key(role, -1);
   if (key < 0) return std::nullopt;
   return model_->data(model_->index(row_, 0), key);
+}
+
+TableModelItem::TableModelItem(QObject* parent) : TableModel(parent), source_(new RowSource(this)) {
+  connect(source_, &RowSource::changed, this, [this] {
+    if (const std::optional<QVariant> block = source_->value("block")) setBlock(*block);
+  });
+}
+
+SliceRows::SliceRows(QObject* parent) : QAbstractListModel(parent), source_(new RowSource(this)) {
+  connect(source_, &RowSource::changed, this, [this] { readSource(); });
 }
 
 void SliceRows::showSlices(qsizetype firstChanged, int count) {
@@ -199,7 +209,7 @@ void SliceRows::showSlices(qsizetype firstChanged, int count) {
 }
 
 void CodeSlicesModel::setCode(const QString& code) {
-  if (source()) return;  // the model's row is read instead
+  if (source()->model()) return;  // the model's row is read instead
   applyCode(code);
 }
 
@@ -218,7 +228,7 @@ void CodeSlicesModel::setLanguage(const QString& language) {
 }
 
 void CodeSlicesModel::readSource() {
-  if (const std::optional<QVariant> code = sourceValue("code")) applyCode(code->toString());
+  if (const std::optional<QVariant> code = source()->value("code")) applyCode(code->toString());
 }
 
 QVariant CodeSlicesModel::data(const QModelIndex& index, int role) const {

@@ -28,19 +28,28 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
   using MessageContentModel::MessageContentModel;
 };
 
-// One row of a model whose values a C++ object reads as the row changes: a
-// growing block then never passes through the script engine, where each
-// beat's copy of it would stay until the engine's next collection.
-class RowSource {
+// One row of a model whose values a C++ object reads as the row changes
+// (its owner's "source" group: model, row): a growing block then never
+// passes through the script engine, where each beat's copy of it would stay
+// until the engine's next collection.
+class RowSource : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QAbstractItemModel* model READ model WRITE setModel NOTIFY moved)
+  Q_PROPERTY(int row READ row WRITE setRow NOTIFY moved)
  public:
-  // Each returns whether anything changed; `read` runs then and whenever
-  // the row changes.
-  bool setModel(QObject* owner, QAbstractItemModel* model, const std::function<void()>& read);
-  bool setRow(int row, const std::function<void()>& read);
+  using QObject::QObject;
   QAbstractItemModel* model() const { return model_; }
+  void setModel(QAbstractItemModel* model);
   int row() const { return row_; }
+  void setRow(int row);
   // The row's value of the role, when there is one.
   std::optional<QVariant> value(const char* role) const;
+
+ Q_SIGNALS:
+  void moved();
+  // The row's values may differ: read them again.
+  void changed();
 
  private:
   QPointer<QAbstractItemModel> model_;
@@ -48,31 +57,17 @@ class RowSource {
 };
 
 // The rows of one table, as its view creates them; its block given, or the
-// "block" role of a row of a model ("source", "sourceRow").
+// "block" role of the source row.
 class TableModelItem : public zorva::content::TableModel {
   Q_OBJECT
   QML_NAMED_ELEMENT(MarkdownTableModel)
-  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
-  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
+  Q_PROPERTY(zorva::ui::RowSource* source READ source CONSTANT)
  public:
-  using TableModel::TableModel;
-  QAbstractItemModel* source() const { return source_.model(); }
-  void setSource(QAbstractItemModel* source) {
-    if (source_.setModel(this, source, [this] { readSource(); })) Q_EMIT sourceChanged();
-  }
-  int sourceRow() const { return source_.row(); }
-  void setSourceRow(int row) {
-    if (source_.setRow(row, [this] { readSource(); })) Q_EMIT sourceChanged();
-  }
-
- Q_SIGNALS:
-  void sourceChanged();
+  explicit TableModelItem(QObject* parent = nullptr);
+  RowSource* source() const { return source_; }
 
  private:
-  void readSource() {
-    if (const std::optional<QVariant> block = source_.value("block")) setBlock(*block);
-  }
-  RowSource source_;
+  RowSource* source_;
 };
 
 // Fills a TextEdit's document from C++ (no HTML round trip): a run of text
@@ -140,36 +135,24 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
 // Rows of the slices of a text for the text items that show it: after a
 // change, the rows from the first slice that changed are told so, and rows
 // are appended or removed at the end.
-// What they slice may be a role of a row of a model ("source", "sourceRow").
+// What they slice may be a role of the source row.
 class SliceRows : public QAbstractListModel {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
-  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
+  Q_PROPERTY(zorva::ui::RowSource* source READ source CONSTANT)
  public:
-  using QAbstractListModel::QAbstractListModel;
+  explicit SliceRows(QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
-  QAbstractItemModel* source() const { return source_.model(); }
-  void setSource(QAbstractItemModel* source) {
-    if (source_.setModel(this, source, [this] { readSource(); })) Q_EMIT sourceChanged();
-  }
-  int sourceRow() const { return source_.row(); }
-  void setSourceRow(int row) {
-    if (source_.setRow(row, [this] { readSource(); })) Q_EMIT sourceChanged();
-  }
-
- Q_SIGNALS:
-  void sourceChanged();
+  RowSource* source() const { return source_; }
 
  protected:
   void showSlices(qsizetype firstChanged, int count);
-  std::optional<QVariant> sourceValue(const char* role) const { return source_.value(role); }
   // The source row changed.
   virtual void readSource() = 0;
 
  private:
   int count_ = 0;
-  RowSource source_;
+  RowSource* source_;
 };
 
 // A code block's slices, one row each ("slice", "joinBefore").

@@ -25,8 +25,8 @@ Item {
     MarkdownTableModel {
         id: table
         block: root.source ? undefined : root.block
-        source: root.source
-        sourceRow: root.sourceRow
+        source.model: root.source
+        source.row: root.sourceRow
     }
 
     ViewportBand {

@@ -41,8 +41,8 @@ TextSelectionArea {
         Repeater {
             model: TextSlices {
                 block: root.source ? undefined : root.block
-                source: root.source
-                sourceRow: root.sourceRow
+                source.model: root.source
+                source.row: root.sourceRow
                 streaming: root.streaming
                 width: root.width
             }
