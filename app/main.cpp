@@ -12,6 +12,7 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtTranslations.h"
+#include "platform/UserDefaults.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 
 #include <QGuiApplication>
@@ -35,6 +36,8 @@ Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 int main(int argc, char** argv) {
   // The web sign-in's callback schemes and QtWebEngine must be set up before
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
   // The dictation overlay: its own window, made once and shown and hidden by the service.
   auto& dictation = zorva::DictationService::shared();
-  zorva::DictationOverlayViewModel overlay(&zorva::AudioRecorderManager::shared());
+  zorva::DictationOverlayViewModel overlay(&zorva::AudioRecorderManager::shared(), &zorva::UserDefaults::standard());
   dictation.setOverlay(&overlay);
   QObject::connect(&overlay, &zorva::DictationOverlayViewModel::stopRequested, &dictation,
                    &zorva::DictationService::requestStop);

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "agentviewmodel/AgentMessageContent.h"
+#include "agentviewmodel/AgentPlanModel.h"
+#include "agentviewmodel/AgentScreen.h"
+#include "agentviewmodel/AgentSidebarModel.h"
 #include "agentviewmodel/AgentSkillsPage.h"
+#include "agentviewmodel/AgentViewModel.h"
+#include "agentviewmodel/KeyedRowsModel.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -26,6 +32,59 @@ struct MarketplaceResultsModelForeign {
   QML_FOREIGN(zorva::MarketplaceResultsModel)
   QML_NAMED_ELEMENT(MarketplaceResultsModel)
   QML_UNCREATABLE("owned by the skills page")
+};
+
+struct AgentScreenForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentScreen)
+  QML_NAMED_ELEMENT(AgentScreen)
+};
+
+struct AgentMessageContentForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentMessageContent)
+  QML_NAMED_ELEMENT(AgentMessageContent)
+};
+
+struct AgentSidebarModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentSidebarModel)
+  QML_NAMED_ELEMENT(AgentSidebarModel)
+};
+
+struct AgentTasksModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentTasksModel)
+  QML_NAMED_ELEMENT(AgentTasksModel)
+  QML_UNCREATABLE("owned by the side panel's model")
+};
+
+struct AgentViewModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentViewModel)
+  QML_NAMED_ELEMENT(AgentViewModel)
+  QML_UNCREATABLE("one per window, made by the window")
+};
+
+struct AgentMessageListModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentMessageListModel)
+  QML_NAMED_ELEMENT(AgentMessageListModel)
+  QML_UNCREATABLE("owned by the agent view model")
+};
+
+struct AgentPlanModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentPlanModel)
+  QML_NAMED_ELEMENT(AgentPlanModel)
+  QML_UNCREATABLE("owned by the agent view model")
+};
+
+struct KeyedRowsModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::KeyedRowsModel)
+  QML_NAMED_ELEMENT(KeyedRowsModel)
+  QML_UNCREATABLE("owned by an agent view's model")
 };
 
 }  // namespace zorva::agentviews

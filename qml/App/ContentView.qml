@@ -8,7 +8,10 @@ import Zorva.Git
 import Zorva.Media
 import Zorva.ComposerControls
 import Zorva.Agent
+import Zorva.Dictation
+import Zorva.Onboarding
 import Zorva.App
+import Zorva.Settings
 
 // The root view: the screen the session's flags select, and over it the
 // splash until the first session check has ended. A check that ends while the
@@ -91,6 +94,21 @@ Item {
                     onListRequested: home.controller.navigation.closeProject()
                 }
             }
+            // A fresh media screen (tab, lists) each time the section is shown.
+            mediaSection: Component { MediaSection { } }
+            // The mini player: slides in from the top edge and fades while music is on.
+            musicPlayer: Component {
+                FloatingMusicPlayer {
+                    id: miniPlayer
+                    readonly property bool shown: MusicPlayback.controller.isVisible
+                    opacity: shown ? 1 : 0
+                    visible: opacity > 0
+                    enabled: shown
+                    slideOffset: shown ? 0 : -(height + 54)
+                    Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+                    Behavior on slideOffset { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                }
+            }
             // A fresh page (search, category, mode) each time the section is shown.
             skillsSection: Component {
                 AgentSkillsView {
@@ -102,11 +120,63 @@ Item {
             artifactSheet: Component {
                 ArtifactSheet { controller: home.controller }
             }
+            // The agent section's screen with its own composer, its panel and the panel's tabs.
+            agentScreen: Component {
+                AgentView { controller: home.controller }
+            }
+            agentPanel: Component {
+                AgentSidebarView { controller: home.controller }
+            }
+            agentTabButton: Component {
+                AgentSidebarTabButton {
+                    tab: parent ? parent.tab : 0
+                    isSelected: parent ? parent.isSelected : false
+                    onClicked: parent.select()
+                }
+            }
+            tourSheet: Component {
+                OnboardingTourSheet {
+                    kind: home.controller.sheets.showingAppOnboarding ? "app"
+                        : home.controller.sheets.showingAgentOnboarding ? "agent" : ""
+                    onFinished: (runPrimaryAction) => home.controller.onboardingFinished(kind, runPrimaryAction)
+                }
+            }
             composer: Component {
                 ComposerBar { controller: home.controller }
             }
             modelSelectorSheet: Component {
                 ModelSelectorSheet { viewModel: home.controller.chat }
+            }
+            settingsSheet: Component {
+                SettingsSheet {
+                    shell: root.shell
+                    Component.onCompleted: open()
+                    onClosed: home.controller.sheets.showingSettings = false
+                }
+            }
+            modelsSettingsSheet: Component {
+                ModelsSettingsSheet {
+                    chat: home.controller.chat
+                    Component.onCompleted: open()
+                    onClosed: home.controller.sheets.showingModelsSettings = false
+                }
+            }
+            // The offer of dictation; "Включить" opens its onboarding in place of the card.
+            dictationPromo: Component {
+                DictationPromoBanner {
+                    hostVisible: home.controller.sheets.showDictationPromo
+                    onEnableRequested: {
+                        home.controller.sheets.showDictationPromo = false
+                        home.controller.sheets.requestDictationOnboarding()
+                    }
+                    onDismissed: home.controller.sheets.showDictationPromo = false
+                }
+            }
+            dictationOnboardingSheet: Component {
+                DictationOnboardingSheet {
+                    Component.onCompleted: open()
+                    onClosed: home.controller.sheets.dictationOnboardingClosed()
+                }
             }
             sidebarContent: Component {
                 SidebarView {

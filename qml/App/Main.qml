@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorva.Ui
 import Zorva.App
+import Zorva.Settings
 
 // The main window: 1200 × 800 (at least 800 × 600), the root view, the menu
 // with "Новая беседа" (Ctrl+N), and the AI-data consent sheet over everything
@@ -81,6 +82,7 @@ ApplicationWindow {
         id: settingsWindow
         objectName: "settingsWindow"
         shell: window.shell
+        mainWindow: window
     }
 
     Connections {

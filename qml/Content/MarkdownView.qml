@@ -23,6 +23,8 @@ Column {
     property alias textModel: blockModel.textModel
     property alias textRow: blockModel.textRow
     property alias streaming: blockModel.streaming
+    // An agent's reply: remote pictures only over https, and its own local ones.
+    property alias agentImages: blockModel.agentImages
     property color textColor: ZorvaColor.textPrimary
     // The window's chat view model, handed to image views (edit, animate);
     // none where there is no chat (an artifact, the agent).

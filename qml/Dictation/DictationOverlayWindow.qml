@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Window
 import Zorva.Ui
@@ -6,12 +7,17 @@ import Zorva.Dictation
 
 // The floating dictation overlay: a frameless tool window above the others at
 // the bottom centre of the screen. It never takes the keyboard focus, so the
-// recognised text is pasted where the user was typing.
+// recognised text is pasted where the user was typing. It draws one of four
+// layouts: the recording pill with its level meter, the recognition pill, the
+// slow-recognition card and the error card. Its look is the same dark glass
+// in light and dark appearance, so it reads over any window.
 Window {
     id: root
     required property DictationOverlayViewModel viewModel
 
     readonly property int kind: viewModel.displayKind
+    readonly property bool isPill: kind === DictationOverlayViewModel.Recording
+                                   || kind === DictationOverlayViewModel.Transcribing
     readonly property point origin: viewModel.panelOrigin(
         Qt.rect(screen.virtualX, screen.virtualY, screen.desktopAvailableWidth, screen.desktopAvailableHeight),
         viewModel.panelWidth, viewModel.panelHeight)
@@ -30,109 +36,212 @@ Window {
         function onRaiseRequested() { root.raise() }
     }
 
-    Rectangle {
-        id: card
-        objectName: "overlayCard"
-        // The panel's size from its source: the window's own size and its
-        // content item follow only once the window system reports the resize.
+    // The panel's size from its source: the window's own size and its content
+    // item follow only once the window system reports the resize.
+    Item {
+        id: panel
+        objectName: "overlayPanel"
         width: root.viewModel.panelWidth
         height: root.viewModel.panelHeight
-        radius: root.kind === DictationOverlayViewModel.Recording || root.kind === DictationOverlayViewModel.Transcribing
-                ? height / 2 : 16
-        color: ZorvaColor.background
-        border.width: 1
-        border.color: ZorvaColor.border
 
-        // Recording: the level bars, stop and cancel.
-        RowLayout {
-            visible: root.kind === DictationOverlayViewModel.Recording
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 13
-            spacing: 6
-            Row {
-                objectName: "levelBars"
-                Layout.alignment: Qt.AlignVCenter
-                spacing: 2
-                Repeater {
-                    model: root.viewModel.levels
+        // ---- the pills ----
+        Rectangle {
+            id: pill
+            objectName: "overlayPill"
+            visible: root.isPill
+            anchors.centerIn: parent
+            height: 44
+            width: root.kind === DictationOverlayViewModel.Recording ? panel.width - 4
+                                                                     : transcribingRow.implicitWidth + 32
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.85)
+            border.width: 0.5
+            border.color: Qt.rgba(1, 1, 1, 0.08)
+
+            // Recording: cancel, the level meter, stop.
+            RowLayout {
+                objectName: "recordingPill"
+                visible: root.kind === DictationOverlayViewModel.Recording
+                anchors.fill: parent
+                spacing: 0
+                OverlayButton {
+                    objectName: "cancelButton"
+                    Layout.leftMargin: 6
+                    tooltip: "Отменить"
+                    hoveredOpacity: 0.85
+                    onClicked: root.viewModel.cancel()
+                    AppIcon {
+                        anchors.centerIn: parent
+                        systemName: "xmark"
+                        size: 14
+                        color: Qt.rgba(1, 1, 1, 0.9)
+                    }
+                }
+                Row {
+                    objectName: "levelBars"
+                    Layout.leftMargin: 10
+                    Layout.rightMargin: 10
+                    Layout.preferredHeight: 24
+                    spacing: 2
+                    Repeater {
+                        model: root.viewModel.levels
+                        Rectangle {
+                            required property real modelData
+                            width: 2.5
+                            height: root.viewModel.barHeight(modelData)
+                            radius: 1
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: Qt.rgba(1, 1, 1, 0.7)
+                            Behavior on height { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                OverlayButton {
+                    objectName: "stopButton"
+                    Layout.rightMargin: 6
+                    tooltip: "Остановить и вставить"
+                    hoveredOpacity: 0.9
+                    onClicked: root.viewModel.stop()
                     Rectangle {
-                        required property real modelData
-                        width: 2
-                        height: 4 + 20 * modelData
-                        radius: 1.5
-                        anchors.verticalCenter: parent.verticalCenter
-                        color: ZorvaColor.error
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        radius: 4
+                        color: "#FF3B30"
                     }
                 }
             }
-            Item { Layout.fillWidth: true }
-            OverlayButton {
-                objectName: "cancelButton"
-                implicitWidth: implicitHeight
-                label: "✕"
-                onClicked: root.viewModel.cancel()
-            }
-            OverlayButton {
-                objectName: "stopButton"
-                label: "Готово"
-                prominent: true
-                onClicked: root.viewModel.stop()
-            }
-        }
 
-        // Recognising.
-        Text {
-            visible: root.kind === DictationOverlayViewModel.Transcribing
-            anchors.centerIn: parent
-            text: "Распознаю речь…"
-            textFormat: Text.PlainText
-            font: ZorvaFont.caption
-            color: ZorvaColor.textPrimary
-        }
-
-        // A long recognition, or an error with its message.
-        ColumnLayout {
-            visible: root.kind === DictationOverlayViewModel.SlowTranscription
-                     || root.kind === DictationOverlayViewModel.Error
-            anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
-            Text {
-                Layout.fillWidth: true
-                text: root.kind === DictationOverlayViewModel.Error ? "Не получилось" : "Распознавание идёт дольше обычного"
-                textFormat: Text.PlainText
-                font: ZorvaFont.headline
-                color: ZorvaColor.textPrimary
-                wrapMode: Text.Wrap
-            }
-            Text {
-                objectName: "overlayMessage"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                text: root.kind === DictationOverlayViewModel.Error ? root.viewModel.errorMessage
-                                                                    : "Текст появится, как только сервис его распознает."
-                textFormat: Text.PlainText
-                font: ZorvaFont.caption
-                color: ZorvaColor.textSecondary
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
-            }
-            RowLayout {
-                Layout.fillWidth: true
+            // Recognising: a spinner and its line.
+            Row {
+                id: transcribingRow
+                objectName: "transcribingPill"
+                visible: root.kind === DictationOverlayViewModel.Transcribing
+                anchors.centerIn: parent
                 spacing: 8
-                Item { Layout.fillWidth: true }
-                OverlayButton {
-                    label: "Закрыть"
-                    onClicked: root.kind === DictationOverlayViewModel.Error ? root.viewModel.dismiss()
-                                                                             : root.viewModel.closeSlowNotice()
+                // A small spinner: eight dots fading round a circle.
+                Item {
+                    objectName: "spinner"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+                    Repeater {
+                        model: 8
+                        Rectangle {
+                            required property int index
+                            width: 3
+                            height: 3
+                            radius: 1.5
+                            color: "white"
+                            opacity: 0.25 + 0.75 * index / 7
+                            x: 6.5 + 6.5 * Math.cos(index * Math.PI / 4)
+                            y: 6.5 + 6.5 * Math.sin(index * Math.PI / 4)
+                        }
+                    }
+                    RotationAnimator on rotation {
+                        from: 0
+                        to: 360
+                        duration: 1000
+                        loops: Animation.Infinite
+                        running: transcribingRow.visible && root.visible
+                    }
                 }
-                OverlayButton {
-                    objectName: "retryButton"
-                    visible: root.kind === DictationOverlayViewModel.Error
-                    label: "Повторить"
-                    prominent: true
-                    onClicked: root.viewModel.retry()
+                ZorvaText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Распознаю..."
+                    style: ZorvaFont.caption1
+                    weight: Font.Medium
+                    color: Qt.rgba(1, 1, 1, 0.8)
+                }
+            }
+        }
+
+        // ---- the cards ----
+        Rectangle {
+            id: card
+            objectName: "overlayCard"
+            visible: !root.isPill
+            // The whole panel: a desktop without a compositor shows the
+            // window's clear parts black.
+            anchors.fill: parent
+            radius: 16
+            color: Qt.rgba(0, 0, 0, 0.9)
+            border.width: 0.5
+            border.color: Qt.rgba(1, 1, 1, 0.08)
+
+            readonly property bool isError: root.kind === DictationOverlayViewModel.Error
+
+            ColumnLayout {
+                id: cardColumn
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 10
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    AppIcon {
+                        systemName: card.isError ? "exclamationmark.circle.fill" : "exclamationmark.triangle.fill"
+                        size: 18
+                        color: card.isError ? Qt.rgba(1, 0.23, 0.19, 0.9) : "#FFD60A"
+                    }
+                    ZorvaText {
+                        objectName: "cardTitle"
+                        Layout.fillWidth: true
+                        text: card.isError ? "Что-то пошло не так" : "Занимает больше обычного..."
+                        style: ZorvaFont.headline
+                        color: "white"
+                        elide: Text.ElideRight
+                    }
+                    OverlayButton {
+                        objectName: "closeButton"
+                        diameter: 26
+                        fill: Qt.rgba(1, 1, 1, 0.1)
+                        hoverFeedback: false
+                        onClicked: card.isError ? root.viewModel.dismiss() : root.viewModel.closeSlowNotice()
+                        AppIcon {
+                            anchors.centerIn: parent
+                            systemName: "xmark"
+                            size: 12
+                            color: Qt.rgba(1, 1, 1, 0.5)
+                        }
+                    }
+                }
+                // The error's text comes from the service: plain, two lines at most.
+                ZorvaText {
+                    objectName: "overlayMessage"
+                    Layout.fillWidth: true
+                    text: card.isError ? root.viewModel.errorMessage : "Аудио сохранено для повторной попытки"
+                    textFormat: Text.PlainText
+                    style: ZorvaFont.caption1
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Item { Layout.fillHeight: true }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Item { Layout.fillWidth: true }
+                    Rectangle {
+                        objectName: card.isError ? "retryButton" : "hideSlowButton"
+                        implicitWidth: actionLabel.implicitWidth + 28
+                        implicitHeight: actionLabel.implicitHeight + 14
+                        radius: 8
+                        color: Qt.rgba(1, 1, 1, 0.9)
+                        signal clicked()
+                        onClicked: card.isError ? root.viewModel.retry() : root.viewModel.neverShowSlowNotice()
+                        ZorvaText {
+                            id: actionLabel
+                            anchors.centerIn: parent
+                            text: card.isError ? "Повторить" : "Не показывать"
+                            style: ZorvaFont.caption1
+                            weight: Font.Medium
+                            color: "black"
+                        }
+                        TapHandler { onTapped: parent.clicked() }
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    }
                 }
             }
         }

@@ -1,34 +1,32 @@
 import QtQuick
-import Zorva.Ui
+import QtQuick.Controls.Basic
 
-// A small text button of the overlay. The overlay never takes the focus, so
-// it is worked with the mouse only.
+// A round button of the overlay: its drawing goes inside. The overlay never
+// takes the focus, so it is worked with the mouse only.
 Rectangle {
     id: root
-    property string label
-    property bool prominent: false
+    property real diameter: 32
+    // The overlay is dark in either appearance, so its buttons are light on it.
+    property color fill: Qt.rgba(1, 1, 1, 0.16)
+    property string tooltip: ""
+    property bool hoverFeedback: true
+    property real hoveredOpacity: 0.9
     signal clicked()
 
-    implicitWidth: caption.implicitWidth + 18
-    implicitHeight: 26
-    radius: 13
-    color: prominent ? ZorvaColor.textPrimary : (mouse.containsMouse ? ZorvaColor.secondarySurface : "transparent")
-    border.width: prominent ? 0 : 1
-    border.color: ZorvaColor.border
+    implicitWidth: diameter
+    implicitHeight: diameter
+    radius: diameter / 2
+    color: fill
+    opacity: hoverFeedback && hover.hovered ? hoveredOpacity : 1
+    scale: hoverFeedback && hover.hovered ? 1.08 : 1
+    Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
 
-    Text {
-        id: caption
-        anchors.centerIn: parent
-        text: root.label
-        textFormat: Text.PlainText
-        font: ZorvaFont.caption
-        color: root.prominent ? ZorvaColor.background : ZorvaColor.textPrimary
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
+    HoverHandler {
+        id: hover
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
     }
+    TapHandler { onTapped: root.clicked() }
+    ToolTip.visible: root.tooltip !== "" && hover.hovered
+    ToolTip.delay: 600
+    ToolTip.text: root.tooltip
 }

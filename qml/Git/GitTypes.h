@@ -1,6 +1,10 @@
 #pragma once
 
+#include "git/GitHubAuthService.h"
 #include "gitui/CloneSheets.h"
+#include "gitui/GitHubAuthSheetModel.h"
+#include "gitui/GitPanelRowsModel.h"
+#include "gitui/GitPanelViewModel.h"
 #include "gitui/GitRowsModel.h"
 
 #include <QtQml/qqml.h>
@@ -34,6 +38,33 @@ struct GitRowsModelForeign {
   QML_FOREIGN(zorva::GitRowsModel)
   QML_NAMED_ELEMENT(GitRowsModel)
   QML_UNCREATABLE("owned by a form")
+};
+
+// The git panel: one view model per panel, made by the panel itself.
+struct GitPanelViewModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::GitPanelViewModel)
+  QML_NAMED_ELEMENT(GitPanelViewModel)
+};
+
+struct GitPanelRowsModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::GitPanelRowsModel)
+  QML_NAMED_ELEMENT(GitPanelRowsModel)
+  QML_UNCREATABLE("owned by the panel's view model")
+};
+
+struct GitHubAuthSheetModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::GitHubAuthSheetModel)
+  QML_NAMED_ELEMENT(GitHubAuthSheetModel)
+};
+
+struct GitHubAuthServiceForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::GitHubAuthService)
+  QML_NAMED_ELEMENT(GitHubAuthService)
+  QML_UNCREATABLE("one for the process")
 };
 
 }  // namespace zorva::gitviews

@@ -74,6 +74,7 @@ Rectangle {
             spacing: 0
 
             MainToolbar {
+                id: mainToolbar
                 objectName: "mainToolbar"
                 Layout.fillWidth: true
                 visible: !root.imageViewerPresented
@@ -106,6 +107,7 @@ Rectangle {
                             controller: root.controller
                             transcript: root.transcript
                             mediaSection: root.mediaSection
+                            toolbarCenter: mainToolbar.centerSlot
                             projectsSection: root.projectsSection
                             projectDetail: root.projectDetail
                             skillsSection: root.skillsSection
@@ -118,6 +120,7 @@ Rectangle {
                         // Never removed, so an agent conversation keeps its state
                         // while another section is shown.
                         Loader {
+                            id: agentScreenLoader
                             objectName: "agentLayer"
                             anchors.fill: parent
                             sourceComponent: root.agentScreen
@@ -133,7 +136,9 @@ Rectangle {
                             active: root.controller.quickPromptsVisible
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
-                            anchors.bottomMargin: 10
+                            // Above the agent screen's own composer, when it has one.
+                            anchors.bottomMargin: 10 + (agentScreenLoader.item && agentScreenLoader.item.composerHeight !== undefined
+                                                        ? agentScreenLoader.item.composerHeight : 0)
                             width: Math.min(860, parent.width - 160)
                             opacity: active ? 1 : 0
                             Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
@@ -156,6 +161,8 @@ Rectangle {
                 DropArea {
                     objectName: "dropArea"
                     anchors.fill: parent
+                    // The agent's screen takes its own drops, for its own composer.
+                    enabled: !contentArea.agentShown
                     onContainsDragChanged: root.controller.isInputDropTargeted = containsDrag
                     onEntered: (drag) => { drag.accepted = root.controller.canAcceptDrop(drag.formats) }
                     onDropped: (drop) => {

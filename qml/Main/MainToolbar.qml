@@ -12,6 +12,9 @@ Item {
     property Component agentTabButton: null
 
     implicitHeight: 44
+    // The middle of the bar, where a section may put its own control (the
+    // media section's tabs); empty otherwise.
+    readonly property Item centerSlot: centerSlot
 
     RowLayout {
         anchors.fill: parent
@@ -27,6 +30,7 @@ Item {
         }
 
         ToolbarButton {
+            id: newChatButton
             objectName: "newChatButton"
             systemName: "square.and.pencil"
             help: root.controller.navigation.newChatHelp
@@ -70,5 +74,15 @@ Item {
                 onClicked: root.controller.setAgentPanelShown(false)
             }
         }
+    }
+
+    Item {
+        id: centerSlot
+        objectName: "toolbarCenterSlot"
+        // In the middle of the bar, but never over the buttons at its start.
+        x: Math.max(newChatButton.x + newChatButton.width + 12 + ZorvaMetrics.spacingM, (parent.width - width) / 2)
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
     }
 }

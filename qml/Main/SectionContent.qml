@@ -13,6 +13,8 @@ Item {
     property Component projectsSection: null
     property Component projectDetail: null
     property Component skillsSection: null
+    // The toolbar's middle, for a section's own control there.
+    property Item toolbarCenter: null
 
     readonly property int section: controller.navigation.selectedSection
     readonly property bool inProject: controller.chat.activeProjectId !== undefined
@@ -65,6 +67,7 @@ Item {
         active: root.section === SidebarSection.Media
         sourceComponent: root.mediaSection
         readonly property MainWindowController controller: root.controller
+        readonly property Item toolbarCenter: root.toolbarCenter
     }
     Loader {
         objectName: "projectsSection"

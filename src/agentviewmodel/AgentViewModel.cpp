@@ -15,6 +15,7 @@
 #include "api/APIError.h"
 #include "platform/Background.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 
@@ -97,6 +98,16 @@ AgentViewModel::AgentViewModel(Dependencies deps, QObject* parent)
   selectedModel_ = agentmodels::normalizedModel(stored);
   thinkingLevel_ = (defaults ? defaults->string(thinkingLevelKey) : std::nullopt).value_or(QStringLiteral("off"));
   availableModelIds_ = agentmodels::supportedModelIds();
+  // The settings page stores a new choice: the composer's menus follow it.
+  if (defaults)
+    NotificationCenter::defaultCenter().observe(notifications::agentModelChoiceChanged, this,
+                                                [this, defaults](const Notification&) {
+                                                  std::optional<QString> model = defaults->string(selectedModelKey);
+                                                  if (!model) model = defaults->string(legacyModelKey);
+                                                  setSelectedModel(agentmodels::normalizedModel(model));
+                                                  if (const auto level = defaults->string(thinkingLevelKey))
+                                                    setThinkingLevel(*level);
+                                                });
 
   if (AgentProcessManager* manager = deps_.processManager) {
     // The mirror follows one turn of the loop later, the current value too.
@@ -187,6 +198,12 @@ void AgentViewModel::setAvailableModelIds(const QSet<QString>& ids) {
     }
   }
   Q_EMIT modelChoiceChanged();
+}
+
+void AgentViewModel::setWorkingDirectory(const std::optional<QString>& path) {
+  if (workingDirectory_ == path) return;
+  workingDirectory_ = path;
+  Q_EMIT workingDirectoryChanged();
 }
 
 void AgentViewModel::setShowSidebar(bool on) {
@@ -283,7 +300,7 @@ void AgentViewModel::followActiveSession() {
   if (active->projectId && deps_.folders)
     for (const AgentProject& project : deps_.folders->projects())
       if (project.id == *active->projectId) folder = project.path;
-  workingDirectory_ = folder;
+  setWorkingDirectory(folder);
 }
 
 void AgentViewModel::ensureActiveSession() {
@@ -544,6 +561,7 @@ void AgentViewModel::onTranscript(quint64 runId, const AgentSessionEvent& event)
           m.toolCalls[at].duration = duration;
           m.toolCalls[at].isComplete = true;
         });
+        Q_EMIT toolCallCompleted(session);
       }
       QList<AgentChatEvent>& events = feed(session).chatEvents;
       for (auto e = events.rbegin(); e != events.rend(); ++e) {

@@ -103,7 +103,7 @@ class AgentViewModel : public QObject {
   double elapsedTime() const { return elapsedTime_; }
   const QString& sessionId() const { return live_.shownSession(); }
   const std::optional<QString>& workingDirectory() const { return workingDirectory_; }
-  void setWorkingDirectory(const std::optional<QString>& path) { workingDirectory_ = path; }
+  void setWorkingDirectory(const std::optional<QString>& path);
   // The folder the agent runs in: the chosen one while it exists, else the
   // runtime's workspace folder, else home. Reads the disk: off the UI thread.
   static QString resolveWorkingDirectory(const std::optional<QString>& chosen);
@@ -167,6 +167,10 @@ class AgentViewModel : public QObject {
   void chatEventsChanged();
   // A run started or ended in some session (the background chips redraw).
   void runsChanged();
+  // The folder chosen for the agent changed (its resolved form may not have).
+  void workingDirectoryChanged();
+  // One of the agent's tool calls in `sessionId` has finished.
+  void toolCallCompleted(const QString& sessionId);
 
  private:
   // The order in which a session's run told text and tool calls: kept per

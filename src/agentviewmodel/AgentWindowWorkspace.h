@@ -17,12 +17,15 @@ class AgentCompletionNotifier;
 // that session.
 class AgentWindowWorkspace : public AgentWorkspace, public AgentSessions {
   Q_OBJECT
+  // The window's agent view model, for the agent's screens.
+  Q_PROPERTY(zorva::AgentViewModel* viewModel READ viewModelObject CONSTANT)
  public:
   // `notifier`: where background runs' ends are told (none: untold); it
   // becomes the workspace's child.
   AgentWindowWorkspace(AgentViewModel::Dependencies deps, AgentCompletionNotifier* notifier, QObject* parent = nullptr);
 
   AgentViewModel& viewModel() { return *viewModel_; }
+  AgentViewModel* viewModelObject() const { return viewModel_.get(); }
 
   QString selectedModel() const override { return viewModel_->selectedModel(); }
   void setSelectedModel(const QString& id) override { viewModel_->setSelectedModel(id); }

@@ -3,6 +3,7 @@
 #include "api/APIClient.h"
 #include "chat/FilePreviewCache.h"
 #include "media/MediaCaches.h"
+#include "platform/Background.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueDatabase.h"
 #include "platform/Log.h"
@@ -10,6 +11,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <atomic>
 
@@ -312,6 +314,8 @@ void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
 
 qint64 DataCacheManager::diskCacheSize() const { return database_.totalSize(keyPrefix); }
 
+QString DataCacheManager::databasePath() const { return database_.filePath(); }
+
 void DataCacheManager::clearAll() {
   // Writes of messages still on their way are dropped, and whatever one of
   // them wrote meanwhile goes too.
@@ -366,25 +370,49 @@ CacheManager& CacheManager::shared() {
 
 CacheManager::CacheManager(DataCacheManager& dataCache, QObject* parent) : QObject(parent), dataCache_(dataCache) {}
 
-void CacheManager::refreshSizes() {
-  imageCacheSize_ = ImageCache::shared().diskCacheSize() + ImageCacheManager::shared().diskCacheSize() +
-                    VideoThumbnailCache::shared().diskCacheSize();
-  dataCacheSize_ = dataCache_.diskCacheSize();
-  mediaCacheSize_ = MediaFileCache::shared().diskCacheSize();
+void CacheManager::refreshSizes() { measureSizes(); }
+
+QCoro::Task<void> CacheManager::measureSizes() {
+  QPointer<CacheManager> self(this);
+  const quint64 measurement = ++measurement_;
+  struct Sizes {
+    qint64 image = 0, data = 0, media = 0;
+  };
+  // The caches themselves stay on this thread; only their folders' names go.
+  const QList<CacheFolder> imageFolders{ImageCache::shared().folder(), ImageCacheManager::shared().folder(),
+                                        VideoThumbnailCache::shared().folder()};
+  const CacheFolder mediaFolder = MediaFileCache::shared().folder();
+  const QString databasePath = dataCache_.databasePath();
+  const QString prefix = DataCacheManager::keyPrefix;
+  auto measure = [imageFolders, mediaFolder, databasePath, prefix] {
+    Sizes s;
+    for (const CacheFolder& folder : imageFolders) s.image += folder.diskCacheSize();
+    s.media = mediaFolder.diskCacheSize();
+    if (!databasePath.isEmpty()) {
+      // A connection of this thread's own; the window's stays free.
+      KeyValueDatabase database(databasePath);
+      s.data = database.totalSize(prefix);
+    }
+    return s;
+  };
+  const Sizes sizes = co_await runInBackground(std::move(measure));
+  if (!self || measurement != measurement_) co_return;
+  imageCacheSize_ = sizes.image;
+  dataCacheSize_ = sizes.data;
+  mediaCacheSize_ = sizes.media;
   Q_EMIT sizesChanged();
 }
 
-void CacheManager::clearAll() {
+void CacheManager::clearAll() { clearAndMeasure(); }
+
+QCoro::Task<void> CacheManager::clearAndMeasure() {
   ImageCache::shared().clearAll();
   ImageCacheManager::shared().clearAll();
   VideoThumbnailCache::shared().clearAll();
   dataCache_.clearAll();
   MediaFileCache::shared().clearAll();
   [[maybe_unused]] auto previews = filepreviews::clear();
-  imageCacheSize_ = 0;
-  dataCacheSize_ = 0;
-  mediaCacheSize_ = 0;
-  Q_EMIT sizesChanged();
+  co_await measureSizes();
 }
 
 QString CacheManager::formattedSize(qint64 bytes) {

@@ -86,6 +86,8 @@ class DataCacheManager {
 
   // Bytes of every stored "cached_" entry, of all organizations.
   qint64 diskCacheSize() const;
+  // The database file, for a reader on another thread (its own connection).
+  QString databasePath() const;
   // Empties memory and removes every "cached_" entry; other settings stay.
   void clearAll();
 
@@ -146,8 +148,14 @@ class CacheManager : public QObject {
   qint64 mediaCacheSize() const { return mediaCacheSize_; }
   qint64 totalSize() const { return imageCacheSize_ + dataCacheSize_ + mediaCacheSize_; }
 
+  // Measures the caches on disk off the window's thread and publishes the
+  // sizes when done; a later measurement wins over an earlier one.
   Q_INVOKABLE void refreshSizes();
+  QCoro::Task<void> measureSizes();
+  // Empties every cache, then measures again: what a download still in
+  // flight wrote meanwhile is counted, not hidden behind a zero.
   Q_INVOKABLE void clearAll();
+  QCoro::Task<void> clearAndMeasure();
   // "0 байт", "1.5 КБ", "1.0 МБ", "5.0 ГБ": binary units, one decimal.
   Q_INVOKABLE static QString formattedSize(qint64 bytes);
 
@@ -156,6 +164,7 @@ class CacheManager : public QObject {
 
  private:
   DataCacheManager& dataCache_;
+  quint64 measurement_ = 0;
   qint64 imageCacheSize_ = 0;
   qint64 dataCacheSize_ = 0;
   qint64 mediaCacheSize_ = 0;

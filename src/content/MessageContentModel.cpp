@@ -17,6 +17,25 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote) {
   return ImageSource::remote;
 }
 
+ImageSource agentImageSourceFor(const QString& url, QUrl* link) {
+  if (url.isEmpty()) return ImageSource::skeleton;
+  const QUrl parsed(url, QUrl::StrictMode);
+  if (!parsed.isValid() || parsed.scheme().isEmpty()) return ImageSource::none;
+  const QString scheme = parsed.scheme().toLower();
+  if (scheme == QLatin1String("https") && !parsed.host().isEmpty()) {
+    if (link) *link = parsed;
+    return ImageSource::remote;
+  }
+  // A picture the agent wrote on this computer: a file link with an absolute
+  // path and no host or query.
+  if (scheme == QLatin1String("file") && parsed.host().isEmpty() && !parsed.hasQuery() &&
+      parsed.path().startsWith(QLatin1Char('/'))) {
+    if (link) *link = QUrl::fromLocalFile(parsed.toLocalFile());
+    return ImageSource::local;
+  }
+  return ImageSource::none;
+}
+
 bool CitationListModel::sync(const std::optional<QList<CitationSource>>& sources, qsizetype from) {
   static const QList<CitationSource> none;
   const QList<CitationSource>& now = sources ? *sources : none;
@@ -153,6 +172,13 @@ void MessageContentModel::applyCleaned(CleanedText cleaned, bool mayGrow) {
   syncCitations(0);
 }
 
+void MessageContentModel::setAgentImages(bool on) {
+  if (agentImages_ == on) return;
+  agentImages_ = on;
+  Q_EMIT agentImagesChanged();
+  if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {ImageSourceRole, ImageUrlRole});
+}
+
 void MessageContentModel::setStreaming(bool streaming) {
   if (streaming == streaming_) return;
   streaming_ = streaming;
@@ -238,7 +264,8 @@ qsizetype MessageContentModel::sealedRows() const {
 
 void MessageContentModel::noteRefusedImage(const Block& block) const {
   if (block.kind != Block::Kind::image || block.url.isEmpty()) return;
-  if (imageSourceFor(block.url) != ImageSource::none) return;
+  const ImageSource source = agentImages_ ? agentImageSourceFor(block.url) : imageSourceFor(block.url);
+  if (source != ImageSource::none) return;
   const QUrl parsed(block.url);
   const QString scheme = parsed.scheme().isEmpty() ? QStringLiteral("none") : parsed.scheme().toLower();
   logLine(u"⚠️ [MarkdownImage] Refused an image link with scheme %1", scheme.left(16));
@@ -293,17 +320,19 @@ QVariant MessageContentModel::data(const QModelIndex& index, int role) const {
       return list;
     }
     case ImageSourceRole: {
-      switch (imageSourceFor(b.url)) {
+      switch (agentImages_ ? agentImageSourceFor(b.url) : imageSourceFor(b.url)) {
         case ImageSource::skeleton: return QStringLiteral("skeleton");
         case ImageSource::remote: return QStringLiteral("remote");
+        case ImageSource::local: return QStringLiteral("local");
         case ImageSource::none: return QStringLiteral("none");
       }
       return {};
     }
     case ImageUrlRole: {
-      QUrl remote;
-      imageSourceFor(b.url, &remote);
-      return remote;
+      QUrl link;
+      if (agentImages_) agentImageSourceFor(b.url, &link);
+      else imageSourceFor(b.url, &link);
+      return link;
     }
   }
   return {};

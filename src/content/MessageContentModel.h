@@ -14,8 +14,11 @@ namespace zorva::content {
 
 // Where an image block's picture comes from: a placeholder while its link is
 // still empty, the picture for an http(s) link, nothing for anything else.
-enum class ImageSource { skeleton, remote, none };
+enum class ImageSource { skeleton, remote, none, local };
 ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
+// The same for an agent's reply: a remote picture only over https, and the
+// pictures the agent made on this computer (file links to absolute paths).
+ImageSource agentImageSourceFor(const QString& url, QUrl* link = nullptr);
 
 // The web sources an answer cites, one row each (its one role "source", a
 // map of "index", "url" and "domain"), kept in step with the text row by row: as
@@ -67,6 +70,8 @@ class MessageContentModel : public QAbstractListModel {
   // The same sources as a list model, changed row by row.
   Q_PROPERTY(QAbstractItemModel* citationModel READ citationModel CONSTANT)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // The text is an agent's reply: its pictures follow agentImageSourceFor.
+  Q_PROPERTY(bool agentImages READ agentImages WRITE setAgentImages NOTIFY agentImagesChanged)
  public:
   enum Role {
     KindRole = Qt::UserRole + 1,  // "text" for a run of text, else the block's kind
@@ -93,6 +98,8 @@ class MessageContentModel : public QAbstractListModel {
   void setTextRow(int row);
   void setText(const QString& text);
   bool streaming() const { return streaming_; }
+  bool agentImages() const { return agentImages_; }
+  void setAgentImages(bool on);
   void setStreaming(bool streaming);
   QVariantList citations() const;
   QAbstractItemModel* citationModel() const { return citationModel_; }
@@ -121,6 +128,7 @@ class MessageContentModel : public QAbstractListModel {
   void streamingChanged();
   void citationsChanged();
   void countChanged();
+  void agentImagesChanged();
 
  private:
   static bool grows(const QString& before, const QString& now);
@@ -136,6 +144,7 @@ class MessageContentModel : public QAbstractListModel {
   int textRow_ = -1;
   int textRole_ = -1;
   bool streaming_ = false;
+  bool agentImages_ = false;
   // The cleaned text: of the streaming cleaner while it follows the text,
   // else of cleaning the whole text at once.
   CleanedText cleaned_;

@@ -1,11 +1,16 @@
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 
 #include "dictation/AudioRecorderManager.h"
+#include "dictation/DictationService.h"
+#include "platform/UserDefaults.h"
+
+#include <algorithm>
 
 namespace zorva {
 
-DictationOverlayViewModel::DictationOverlayViewModel(AudioRecorderManager* recorder, QObject* parent)
-    : QObject(parent), recorder_(recorder) {
+DictationOverlayViewModel::DictationOverlayViewModel(AudioRecorderManager* recorder, UserDefaults* defaults,
+                                                     QObject* parent)
+    : QObject(parent), recorder_(recorder), defaults_(defaults) {
   if (recorder_)
     connect(recorder_, &AudioRecorderManager::audioLevelsChanged, this, &DictationOverlayViewModel::levelsChanged);
 }
@@ -37,6 +42,8 @@ QList<double> DictationOverlayViewModel::newestLevels(const QList<double>& histo
   return out;
 }
 
+double DictationOverlayViewModel::barHeight(double level) { return std::max(level * 22.0, 3.0); }
+
 QList<double> DictationOverlayViewModel::levels() const {
   return newestLevels(recorder_ ? recorder_->audioLevels() : QList<double>{});
 }
@@ -66,6 +73,11 @@ void DictationOverlayViewModel::hide() {
 
 void DictationOverlayViewModel::closeSlowNotice() {
   if (state_.kind == OverlayDisplayState::Kind::slowTranscription) updateState(OverlayDisplayState::transcribing());
+}
+
+void DictationOverlayViewModel::neverShowSlowNotice() {
+  if (defaults_) defaults_->set(DictationService::hideSlowWarningKey, true);
+  closeSlowNotice();
 }
 
 }  // namespace zorva

@@ -12,6 +12,7 @@
 namespace zorva {
 
 class AudioRecorderManager;
+class UserDefaults;
 
 // What the floating dictation overlay draws, and the panel's size and place
 // for each display state. The dictation service drives it through
@@ -31,7 +32,9 @@ class DictationOverlayViewModel : public QObject, public DictationOverlay {
   Q_ENUM(Kind)
   static constexpr int barCount = 16;
 
-  explicit DictationOverlayViewModel(AudioRecorderManager* recorder, QObject* parent = nullptr);
+  // `defaults` keeps the slow-recognition card's "Не показывать" (none: not kept).
+  explicit DictationOverlayViewModel(AudioRecorderManager* recorder, UserDefaults* defaults = nullptr,
+                                     QObject* parent = nullptr);
 
   void show(const OverlayDisplayState& state) override;
   void updateState(const OverlayDisplayState& state) override;
@@ -47,6 +50,8 @@ class DictationOverlayViewModel : public QObject, public DictationOverlay {
   // The newest 16 levels, zeros in front when there are fewer.
   QList<double> levels() const;
   static QList<double> newestLevels(const QList<double>& history);
+  // A meter bar's height for a level from 0 to 1: 22 at full, never under 3.
+  Q_INVOKABLE static double barHeight(double level);
 
   // Bottom centre of the screen's usable area, 8 px above its edge.
   Q_INVOKABLE static QPoint panelOrigin(const QRect& available, int width, int height);
@@ -57,6 +62,8 @@ class DictationOverlayViewModel : public QObject, public DictationOverlay {
   Q_INVOKABLE void dismiss() { Q_EMIT dismissRequested(); }
   // The slow-recognition card closed: back to the plain pill.
   Q_INVOKABLE void closeSlowNotice();
+  // "Не показывать": the slow card is not shown again, and closes now.
+  Q_INVOKABLE void neverShowSlowNotice();
 
  Q_SIGNALS:
   void displayStateChanged();
@@ -73,6 +80,7 @@ class DictationOverlayViewModel : public QObject, public DictationOverlay {
   void setDisplayState(const OverlayDisplayState& state);
 
   QPointer<AudioRecorderManager> recorder_;
+  UserDefaults* defaults_ = nullptr;
   OverlayDisplayState state_;
   bool isVisible_ = false;
 };

@@ -81,20 +81,23 @@ QCoro::Task<GitResult> GitProcess::run(QStringList arguments, QString workingDir
   process->setArguments(arguments);
   process->setWorkingDirectory(workingDirectory);
   const bool started = co_await startAndWait(*process, input);
+  co_return resultOf(*process, started);
+}
 
+GitResult GitProcess::resultOf(QProcess& process, bool started) {
   GitResult result;
   if (!started) {
-    result.error = process->errorString();
-    co_return result;
+    result.error = process.errorString();
+    return result;
   }
   result.started = true;
-  const QByteArray out = process->readAllStandardOutput();
-  const QByteArray err = process->readAllStandardError();
+  const QByteArray out = process.readAllStandardOutput();
+  const QByteArray err = process.readAllStandardError();
   result.output = decodeUtf8(out).value_or(QString());
   const QString errText = decodeUtf8(err).value_or(QString());
-  const bool crashed = process->exitStatus() == QProcess::CrashExit;
-  result.exitCode = crashed ? -1 : process->exitCode();
-  if (result.exitCode == 0) co_return result;
+  const bool crashed = process.exitStatus() == QProcess::CrashExit;
+  result.exitCode = crashed ? -1 : process.exitCode();
+  if (result.exitCode == 0) return result;
   if (!err.isEmpty()) {
     result.error = errText.trimmed();
   } else if (const QString said = result.output.trimmed(); !said.isEmpty()) {
@@ -103,7 +106,24 @@ QCoro::Task<GitResult> GitProcess::run(QStringList arguments, QString workingDir
     result.error = crashed ? QStringLiteral("Git завершился аварийно")
                            : QStringLiteral("Git завершился с кодом %1").arg(result.exitCode);
   }
-  co_return result;
+  return result;
+}
+
+GitProcess::Blocking GitProcess::startBlocking(const QStringList& arguments, const QString& workingDirectory) {
+  Blocking running;
+  running.process = std::make_unique<QProcess>();
+  prepare(*running.process);
+  running.process->setArguments(arguments);
+  running.process->setWorkingDirectory(workingDirectory);
+  running.process->start(QIODevice::ReadWrite);
+  running.started = running.process->waitForStarted(-1);
+  if (running.started) running.process->closeWriteChannel();
+  return running;
+}
+
+GitResult GitProcess::finish(Blocking& running) {
+  if (running.started) running.process->waitForFinished(-1);
+  return resultOf(*running.process, running.started);
 }
 
 }  // namespace zorva

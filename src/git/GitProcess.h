@@ -58,8 +58,22 @@ class GitProcess {
   // it to end, as startAndWait does.
   static QCoro::Task<GitResult> run(QStringList arguments, QString workingDirectory, QByteArray input = {});
 
+  // For worker threads only (it blocks): a git process started at once and
+  // collected later, so several can run side by side. `finish` waits for it
+  // (both pipes drained meanwhile) and gives what `run` gives.
+  struct Blocking {
+    std::unique_ptr<QProcess> process;
+    bool started = false;
+  };
+  static Blocking startBlocking(const QStringList& arguments, const QString& workingDirectory);
+  static GitResult finish(Blocking& running);
+
   // Strict UTF-8: none when `bytes` are not valid UTF-8.
   static std::optional<QString> decodeUtf8(const QByteArray& bytes);
+
+ private:
+  // What an ended (or never started) process gave.
+  static GitResult resultOf(QProcess& process, bool started);
 };
 
 }  // namespace zorva

@@ -15,6 +15,7 @@
 #include "git/GitProcess.h"
 #include "git/ProxyCredentialsSource.h"
 #include "platform/AppInfo.h"
+#include "platform/Background.h"
 #include "platform/Log.h"
 
 namespace zorva {
@@ -48,58 +49,62 @@ bool isUnmerged(QChar x, QChar y) {
          (x == QLatin1Char('D') && y == QLatin1Char('D'));
 }
 
-// The six reads of a refresh. Each only reads; none touches the service.
-
-QCoro::Task<QString> readCurrentBranch(QString dir) {
-  const QStringList args{QStringLiteral("branch"), QStringLiteral("--show-current")};
-  const GitResult r = co_await GitProcess::run(args, dir);
-  co_return r.output.trimmed();
-}
-
-QCoro::Task<QList<GitChangedFile>> readChangedFiles(QString dir) {
-  const QStringList args{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
-                         QStringLiteral("--porcelain=v1"), QStringLiteral("-z")};
-  // Without optional locks a background status never takes the index lock
-  // that the agent's own git commands may need at the same moment.
-  const GitResult r = co_await GitProcess::run(args, dir);
-  co_return GitService::parseStatus(r.output);
-}
-
-QCoro::Task<QList<GitCommit>> readRecentCommits(QString dir) {
-  const QStringList logArgs{QStringLiteral("log"), QStringLiteral("--format=%h%x00%s%x00%an%x00%cr"),
-                            QStringLiteral("-15")};
-  const GitResult log = co_await GitProcess::run(logArgs, dir);
-  if (log.output.isEmpty()) co_return {};
-  const QStringList headArgs{QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")};
-  const GitResult head = co_await GitProcess::run(headArgs, dir);
-  co_return GitService::parseLog(log.output, head.output.trimmed());
-}
-
-QCoro::Task<QList<GitBranch>> readBranches(QString dir) {
-  const QStringList args{QStringLiteral("branch"), QStringLiteral("-a"),
-                         QStringLiteral("--format=%(refname:short)|%(HEAD)")};
-  const GitResult r = co_await GitProcess::run(args, dir);
-  co_return GitService::parseBranches(r.output);
-}
-
-QCoro::Task<GitAheadBehind> readAheadBehind(QString dir) {
-  const QStringList args{QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
-                         QStringLiteral("HEAD...@{upstream}")};
-  const GitResult r = co_await GitProcess::run(args, dir);
-  co_return GitService::parseAheadBehind(r.output);
-}
-
-struct RemoteRead {
-  std::optional<QString> url;
+// A refresh's reads: the repository check, then six reads side by side, all
+// on a worker thread (git is started, waited for and parsed there), so the
+// window's thread only publishes the result. Nothing here touches the service.
+struct Snapshot {
+  bool repo = false;
+  QString branch;
+  QList<GitChangedFile> files;
+  QList<GitCommit> commits;
+  QList<GitBranch> branches;
+  GitAheadBehind counts;
+  std::optional<QString> remoteUrl;
   GitRemoteHost host = GitRemoteHost::none;
 };
 
-QCoro::Task<RemoteRead> readRemote(QString dir, QString githubHost) {
-  const QStringList args{QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")};
-  const GitResult r = co_await GitProcess::run(args, dir);
-  const QString url = r.output.trimmed();
-  if (url.isEmpty() || r.error) co_return RemoteRead{};
-  co_return RemoteRead{url, GitService::remoteHostOf(url, githubHost)};
+Snapshot readSnapshot(const QString& dir, const QString& githubHost) {
+  Snapshot snap;
+  auto top = GitProcess::startBlocking({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, dir);
+  const GitResult topResult = GitProcess::finish(top);
+  const QString topLevel = topResult.output.trimmed();
+  snap.repo = !topLevel.isEmpty() && !topResult.error &&
+              GitService::standardizedPath(topLevel) == GitService::standardizedPath(dir);
+  if (!snap.repo) return snap;
+
+  auto branch = GitProcess::startBlocking({QStringLiteral("branch"), QStringLiteral("--show-current")}, dir);
+  // Without optional locks a background status never takes the index lock
+  // that the agent's own git commands may need at the same moment.
+  auto status = GitProcess::startBlocking({QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                                           QStringLiteral("--porcelain=v1"), QStringLiteral("-z")},
+                                          dir);
+  auto log = GitProcess::startBlocking(
+      {QStringLiteral("log"), QStringLiteral("--format=%h%x00%s%x00%an%x00%cr"), QStringLiteral("-15")}, dir);
+  auto branches = GitProcess::startBlocking(
+      {QStringLiteral("branch"), QStringLiteral("-a"), QStringLiteral("--format=%(refname:short)|%(HEAD)")}, dir);
+  auto counts = GitProcess::startBlocking({QStringLiteral("rev-list"), QStringLiteral("--left-right"),
+                                           QStringLiteral("--count"), QStringLiteral("HEAD...@{upstream}")},
+                                          dir);
+  auto remote =
+      GitProcess::startBlocking({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")}, dir);
+
+  snap.branch = GitProcess::finish(branch).output.trimmed();
+  snap.files = GitService::parseStatus(GitProcess::finish(status).output);
+  const GitResult logResult = GitProcess::finish(log);
+  if (!logResult.output.isEmpty()) {
+    auto head = GitProcess::startBlocking({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+                                          dir);
+    snap.commits = GitService::parseLog(logResult.output, GitProcess::finish(head).output.trimmed());
+  }
+  snap.branches = GitService::parseBranches(GitProcess::finish(branches).output);
+  snap.counts = GitService::parseAheadBehind(GitProcess::finish(counts).output);
+  const GitResult remoteResult = GitProcess::finish(remote);
+  const QString url = remoteResult.output.trimmed();
+  if (!url.isEmpty() && !remoteResult.error) {
+    snap.remoteUrl = url;
+    snap.host = GitService::remoteHostOf(url, githubHost);
+  }
+  return snap;
 }
 
 }  // namespace
@@ -176,37 +181,23 @@ QCoro::Task<void> GitService::runRefresh(quint64 generation) {
     Q_EMIT refreshFinished();
   };
   try {
-    const QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
-    const GitResult top = co_await GitProcess::run(args, dir);
+    auto read = [dir, githubHost] { return readSnapshot(dir, githubHost); };
+    auto reading = runInBackground(std::move(read));
+    Snapshot snap = co_await std::move(reading);
     if (!current()) co_return;
-    const QString topLevel = top.output.trimmed();
-    const bool repo = !topLevel.isEmpty() && !top.error && standardizedPath(topLevel) == standardizedPath(dir);
-    setRepo(repo);
-    if (!repo) {
+    setRepo(snap.repo);
+    if (!snap.repo) {
       clearSnapshot();
       finish();
       co_return;
     }
-    auto branchTask = readCurrentBranch(dir);
-    auto filesTask = readChangedFiles(dir);
-    auto commitsTask = readRecentCommits(dir);
-    auto branchesTask = readBranches(dir);
-    auto aheadTask = readAheadBehind(dir);
-    auto remoteTask = readRemote(dir, githubHost);
-    QString branch = co_await std::move(branchTask);
-    QList<GitChangedFile> files = co_await std::move(filesTask);
-    QList<GitCommit> commits = co_await std::move(commitsTask);
-    QList<GitBranch> branchList = co_await std::move(branchesTask);
-    const GitAheadBehind counts = co_await std::move(aheadTask);
-    RemoteRead remote = co_await std::move(remoteTask);
-    if (!current()) co_return;
-    currentBranch_ = std::move(branch);
-    changedFiles_ = std::move(files);
-    recentCommits_ = std::move(commits);
-    branches_ = std::move(branchList);
-    aheadBehind_ = counts;
-    remoteUrl_ = std::move(remote.url);
-    remoteHost_ = remote.host;
+    currentBranch_ = std::move(snap.branch);
+    changedFiles_ = std::move(snap.files);
+    recentCommits_ = std::move(snap.commits);
+    branches_ = std::move(snap.branches);
+    aheadBehind_ = snap.counts;
+    remoteUrl_ = std::move(snap.remoteUrl);
+    remoteHost_ = snap.host;
     Q_EMIT snapshotChanged();
     finish();
   } catch (const std::exception& e) {

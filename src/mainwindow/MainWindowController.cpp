@@ -433,6 +433,16 @@ void MainWindowController::appOnboardingPrimaryAction() {
   clock_->schedule(std::chrono::milliseconds(250), this, [this] { Q_EMIT inputFocusRequested(); });
 }
 
+void MainWindowController::onboardingFinished(const QString& kind, bool runPrimaryAction) {
+  if (kind == QLatin1String("agent")) {
+    sheets_->agentOnboardingCompleted();
+    return;
+  }
+  sheets_->appOnboardingCompleted();
+  if (runPrimaryAction)
+    clock_->schedule(std::chrono::milliseconds(200), this, [this] { appOnboardingPrimaryAction(); });
+}
+
 // ---- drop and paste ------------------------------------------------------------------
 
 bool MainWindowController::canAcceptDrop(const QStringList& formats) const {

@@ -170,6 +170,10 @@ class MainWindowController : public QObject {
   Q_INVOKABLE void dismissQuickPrompts();
   // The app tour's own button: a new chat, ready for typing.
   Q_INVOKABLE void appOnboardingPrimaryAction();
+  // A tour ("app" or "agent") ended by its guide, which stored it as seen: its
+  // sheet goes, and the app tour's own button leads into a new chat 0.2 s
+  // later, once the sheet is gone.
+  Q_INVOKABLE void onboardingFinished(const QString& kind, bool runPrimaryAction);
 
   // ---- drop and paste ----
   Q_INVOKABLE bool canAcceptDrop(const QStringList& formats) const;

@@ -17,9 +17,9 @@ QString windowTitle(SidebarSection section, const QString* activeChatName) {
   return activeChatName && section == SidebarSection::Chats ? *activeChatName : QStringLiteral("Zorva AI");
 }
 
-bool composerVisible(SidebarSection section, const AgentState& agent) {
-  if (section == SidebarSection::Chats) return true;
-  return section == SidebarSection::Agent && agent.runtimeReady;
+bool composerVisible(SidebarSection section, const AgentState&) {
+  // The agent's screen has a composer of its own.
+  return section == SidebarSection::Chats;
 }
 
 bool agentPanelVisible(SidebarSection section, const AgentState& agent) {

@@ -13,6 +13,8 @@
 #include <QNetworkAccessManager>
 #include <qcoro/qcorosignal.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 
 namespace zorva {
@@ -233,10 +235,67 @@ QCoro::Task<void> MediaFileCache::finishDownload(QObject* flight, QUrl url, QStr
   d->deleteLater();
 }
 
-VideoThumbnailCache::VideoThumbnailCache() : folder_(QStringLiteral("VideoThumbnails")) {}
+VideoThumbnailCache::VideoThumbnailCache(const QString& folderName)
+    : folder_(folderName), memory_(std::make_unique<ImageMemoryCache>(countLimit, costLimit)) {}
+
+VideoThumbnailCache::~VideoThumbnailCache() = default;
+
 VideoThumbnailCache& VideoThumbnailCache::shared() {
-  static VideoThumbnailCache cache;
+  static VideoThumbnailCache cache(QStringLiteral("VideoThumbnails"));
   return cache;
+}
+
+QString VideoThumbnailCache::fileName(const QString& key) {
+  return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+         QStringLiteral(".jpg");
+}
+
+QImage VideoThumbnailCache::memoryImage(const QString& key) { return memory_->object(fileName(key)); }
+
+int VideoThumbnailCache::memoryCount() const { return memory_->count(); }
+
+void VideoThumbnailCache::clearAll() {
+  memory_->clear();
+  folder_.clear();
+}
+
+QCoro::Task<QImage> VideoThumbnailCache::load(QString key) {
+  const QString name = fileName(key);
+  if (QImage hit = memory_->object(name); !hit.isNull()) co_return hit;
+  const QString path = folder_.path() + QLatin1Char('/') + name;
+  auto read = [path]() -> QImage {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // A still is small; anything larger on disk is not one of ours.
+    if (file.size() > 4LL * 1024 * 1024) return {};
+    return decodeImage(file.readAll(), maxPixelSize);
+  };
+  QImage image = co_await runInBackground(std::move(read));
+  if (!image.isNull()) memory_->insert(name, image, imageCost(image));
+  co_return image;
+}
+
+void VideoThumbnailCache::set(const QImage& image, const QString& key) {
+  if (image.isNull()) return;
+  const QString name = fileName(key);
+  memory_->insert(name, image, imageCost(image));
+  const QString path = folder_.path() + QLatin1Char('/') + name;
+  std::shared_ptr<int> pending = pendingWrites_;
+  ++*pending;
+  auto write = [image, path] {
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", 80)) return;
+    try {
+      writeFileAtomically(path, data, ownerOnlyFile);
+    } catch (const FileError&) {
+      // The memory tier still holds the still; the disk copy is a bonus.
+    }
+  };
+  [](auto write, std::shared_ptr<int> pending) -> QCoro::Task<void> {
+    co_await runInBackground(std::move(write));
+    --*pending;
+  }(std::move(write), pending);
 }
 
 }  // namespace zorva

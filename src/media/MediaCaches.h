@@ -21,6 +21,7 @@ class QNetworkAccessManager;
 
 namespace zorva {
 
+class ImageMemoryCache;
 class ImageStore;
 class StreamBuffer;
 
@@ -131,16 +132,43 @@ class MediaFileCache {
   QHash<QString, QPointer<QObject>> inFlight_;
 };
 
+// Stills of the user's videos for the media grid: a memory tier and a folder
+// of JPEG files, keyed by the video's link. File names are the SHA-256 of the
+// whole link, so links that share a long beginning never share a still. The
+// disk is read, decoded and written on worker threads, never the window's.
 class VideoThumbnailCache {
  public:
+  static constexpr int countLimit = 50;
+  static constexpr qint64 costLimit = 50LL * 1024 * 1024;
+  // A still is never larger than this (ratio kept).
+  static constexpr QSize maxPixelSize{300, 300};
+
   static VideoThumbnailCache& shared();
+  // A cache over its own folder under the cache folder (tests).
+  explicit VideoThumbnailCache(const QString& folderName);
+  ~VideoThumbnailCache();
   qint64 diskCacheSize() const { return folder_.diskCacheSize(); }
-  void clearAll() { folder_.clear(); }
+  void clearAll();
   const CacheFolder& folder() const { return folder_; }
 
+  // "<sha-256 hex of the link's UTF-8>.jpg".
+  static QString fileName(const QString& key);
+  QString diskPath(const QString& key) const { return folder_.path() + QLatin1Char('/') + fileName(key); }
+  // The memory tier's still of `key` (null when not held).
+  QImage memoryImage(const QString& key);
+  // The still of `key` from memory, else from disk (read and decoded on a
+  // worker, then kept in memory); null when there is none.
+  QCoro::Task<QImage> load(QString key);
+  // Keeps `image` in memory at once and writes it to disk in the background.
+  void set(const QImage& image, const QString& key);
+  // Disk writes started and not yet finished (tests wait for them).
+  int pendingWrites() const { return *pendingWrites_; }
+  int memoryCount() const;
+
  private:
-  VideoThumbnailCache();
   CacheFolder folder_;
+  std::unique_ptr<ImageMemoryCache> memory_;
+  std::shared_ptr<int> pendingWrites_ = std::make_shared<int>(0);
 };
 
 }  // namespace zorva

@@ -25,6 +25,10 @@ void MediaActions::copyLink(const QUrl& url) {
   if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && url.isValid()) clipboard->setText(url.toString());
 }
 
+void MediaActions::copyLinkText(const QString& link) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(link);
+}
+
 void MediaActions::saveImageToDownloads(const QImage& image, const QUrl& url) {
   track(ImageSaver::saveImageToFolder(image, url, ImageSaver::downloadsFolder()));
 }

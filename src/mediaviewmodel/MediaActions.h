@@ -23,6 +23,8 @@ class MediaActions : public QObject {
 
   Q_INVOKABLE void copyImage(const QImage& image);
   Q_INVOKABLE void copyLink(const QUrl& url);
+  // The link exactly as the service gave it, as plain text (even when it is no valid address).
+  Q_INVOKABLE void copyLinkText(const QString& link);
   Q_INVOKABLE void saveImageToDownloads(const QImage& image, const QUrl& url);
   Q_INVOKABLE void saveImageAs(const QImage& image, const QString& path);
   Q_INVOKABLE void saveVideoToDownloads(const QUrl& url, bool allowLocalFile = false);

@@ -16,6 +16,11 @@ QJsonObject AppInfo::loadBundled() {
   const QByteArray proxyOverride = qgetenv("ZORVA_AGENT_PROXY_URL");
   if (!proxyOverride.isEmpty())
     values.insert(QStringLiteral("ZorvaAgentProxyURL"), QString::fromUtf8(proxyOverride));
+  // GitHub's sign-in and API hosts, for the demo's stand-in of them.
+  const QByteArray githubWeb = qgetenv("ZORVA_GITHUB_WEB_URL");
+  if (!githubWeb.isEmpty()) values.insert(QStringLiteral("ZorvaGitHubWebURL"), QString::fromUtf8(githubWeb));
+  const QByteArray githubApi = qgetenv("ZORVA_GITHUB_API_URL");
+  if (!githubApi.isEmpty()) values.insert(QStringLiteral("ZorvaGitHubAPIURL"), QString::fromUtf8(githubApi));
   return values;
 }
 

@@ -26,6 +26,8 @@ inline const QString showAppOnboarding = QStringLiteral("showAppOnboarding");
 inline const QString showAgentOnboarding = QStringLiteral("showAgentOnboarding");
 // A desktop notification to show at once: userInfo "title" and "body".
 inline const QString showUserNotification = QStringLiteral("showUserNotification");
+// The agent's stored model or depth of thinking was changed in the settings.
+inline const QString agentModelChoiceChanged = QStringLiteral("agentModelChoiceChanged");
 }  // namespace notifications
 
 struct Notification {

@@ -2,7 +2,9 @@
 
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
+#include "agent/AgentUpdater.h"
 #include "agentviewmodel/AgentCompletionNotifier.h"
+#include "agentviewmodel/AgentUpdaterRuntime.h"
 #include "agentviewmodel/AgentWindowWorkspace.h"
 #include "app/AppShell.h"
 #include "app/AppUpdater.h"
@@ -24,10 +26,14 @@ WindowComposition::WindowComposition(AppShell& app, QObject* owner) : QObject(ow
   auto* agent = new AgentWindowWorkspace(AgentViewModel::sharedDependencies(), new AgentCompletionNotifier(), owner);
   deps.agent.workspace = agent;
   deps.agent.sessions = agent;
+  // Whether the runtime is there and being installed, from the shared updater.
+  auto* runtime = new AgentUpdaterRuntime(AgentUpdater::shared(), owner);
+  deps.agent.runtime = runtime;
   window_ = new MainWindowController(std::move(deps), owner);
   // The session adapter and the agent go after the window that uses them.
   session->setParent(window_);
   agent->setParent(window_);
+  runtime->setParent(window_);
   QObject::connect(agent, &AgentWindowWorkspace::sessionOpenedFromNotification, window_->navigation(),
                    &WindowNavigation::switchToAgent);
   QObject::connect(window_->chat(), &ChatViewModel::answerFinished, app.reviews(), &ReviewManager::answerFinished);

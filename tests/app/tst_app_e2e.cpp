@@ -40,6 +40,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 using namespace zorva;
 using standin::Reply;
@@ -239,6 +240,7 @@ class AppEndToEndTest : public QObject {
   void newUserSignsInByEmail() {
     // A fresh profile: no consent, no token, the system theme.
     UserDefaults::standard().remove(ConsentGate::storageKey);
+    UserDefaults::standard().remove(QStringLiteral("hasSeenAppOnboarding"));
     standin::installAuthService(server);  // the demo's own routes, whatever an earlier case left
     server.clearRequests();
     AppShell shell;  // as the app makes it: shared client, updater, review counters
@@ -296,6 +298,13 @@ class AppEndToEndTest : public QObject {
     QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/chats")).isEmpty(); }, 10000));
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("mainToolbar"))); }));
     QCOMPARE(w.window->title(), QStringLiteral("Zorva AI"));
+    // A new user meets the application tour first; Return walks it, and its
+    // last step leads into a new chat.
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("onboardingGuideView"))); }));
+    screenshot(w, QStringLiteral("tour-app-first-dark"));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(w.window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("onboardingGuideView")); }));
+    QVERIFY(UserDefaults::standard().boolean(QStringLiteral("hasSeenAppOnboarding")).value_or(false));
     screenshot(w, QStringLiteral("main-dark"));
     askWithAPdfAndStopASecond(w, shell);
     if (QTest::currentTestFailed()) return;

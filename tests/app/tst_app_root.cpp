@@ -10,6 +10,7 @@
 #include "StandInServer.h"
 #include "app/AppShell.h"
 #include "app/ConsentGate.h"
+#include "app/ThemeManager.h"
 #include "app/DeepLinkHandler.h"
 #include "app/NotificationTaps.h"
 #include "platform/DesktopNotifications.h"
@@ -40,6 +41,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QKeyEvent>
 #include <QtQml/qqmlextensionplugin.h>
@@ -56,6 +58,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 using namespace zorva;
 using standin::StandInServer;
@@ -78,14 +81,20 @@ class FakeNotificationService : public QObject {
   }
 };
 
+// Items are reached both as visual children and as QObject children: each
+// object is looked at once, or a deep window costs twice per level.
 QObject* findObject(QObject* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  if (auto* item = qobject_cast<QQuickItem*>(root)) {
-    for (QQuickItem* child : item->childItems())
-      if (QObject* found = findObject(child, name)) return found;
+  QSet<QObject*> seen;
+  QList<QObject*> pending{root};
+  while (!pending.isEmpty()) {
+    QObject* object = pending.takeLast();
+    if (seen.contains(object)) continue;
+    seen.insert(object);
+    if (object->objectName() == name) return object;
+    if (auto* item = qobject_cast<QQuickItem*>(object))
+      for (QQuickItem* child : item->childItems()) pending << child;
+    for (QObject* child : object->children()) pending << child;
   }
-  for (QObject* child : root->children())
-    if (QObject* found = findObject(child, name)) return found;
   return nullptr;
 }
 
@@ -468,7 +477,7 @@ class AppRootTest : public QObject {
     QVERIFY(!settings->isVisible());
     f.shell->openSettings();
     QVERIFY(settings->isVisible());
-    QCOMPARE(settings->title(), QStringLiteral("Настройки"));
+    QCOMPARE(settings->title(), QStringLiteral("Основные"));
     QCOMPARE(settings->minimumSize(), QSize(720, 520));
   }
 
@@ -565,7 +574,9 @@ class AppRootTest : public QObject {
   void saveDialogInTheWindow() {
     QFETCH(bool, dark);
     UserDefaults::standard().set(ConsentGate::storageKey, true);
-    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    // Through the stored theme: the shell applies it when it starts, over any
+    // scheme forced before.
+    UserDefaults::standard().set(ThemeManager::storageKey, dark ? QStringLiteral("Темная") : QStringLiteral("Светлая"));
     QTemporaryDir folder;
     QFile one(folder.filePath(QStringLiteral("снимок.png")));
     QVERIFY(one.open(QIODevice::WriteOnly));
@@ -598,6 +609,10 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     }));
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("image.png"));
     QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+    // The folder's one picture is listed (the listing fills in from a thread).
+    QObject* files = findObject(window->contentItem(), QStringLiteral("fileDialogListView"));
+    QVERIFY(files);
+    QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
     QList<QQuickItem*> labels;
     collect(window->contentItem(), "QQuickText", labels);
     QStringList texts;
@@ -622,6 +637,7 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     QVERIFY(contrast(palette->property("text").value<QColor>(), palette->property("base").value<QColor>()) >= 4.5);
 
     QMetaObject::invokeMethod(dialog.get(), "close");
+    UserDefaults::standard().remove(ThemeManager::storageKey);
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
     f.shell->auth()->logout();
   }

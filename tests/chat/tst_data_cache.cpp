@@ -360,13 +360,14 @@ class DataCacheTest : public QObject {
     media.write(QByteArray(300, 'm'));
     media.close();
     CacheManager summary(*cache);
-    summary.refreshSizes();
+    // Measured off the window's thread.
+    test::wait(summary.measureSizes());
     QCOMPARE(summary.imageCacheSize(), 700);
     QCOMPARE(summary.mediaCacheSize(), 300);
     QCOMPARE(summary.dataCacheSize(), cache->diskCacheSize());
     QVERIFY(summary.dataCacheSize() > 0);
     QCOMPARE(summary.totalSize(), 1000 + summary.dataCacheSize());
-    summary.clearAll();
+    test::wait(summary.clearAndMeasure());
     QCOMPARE(summary.totalSize(), 0);
     QVERIFY(QDir(ImageCache::shared().folder().path()).exists());
     QCOMPARE(ImageCache::shared().diskCacheSize(), 0);

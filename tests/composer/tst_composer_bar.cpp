@@ -323,37 +323,27 @@ class ComposerBarTest : public QObject {
     QCOMPARE(attachClicks.size(), 1);
     key(Qt::Key_Escape);  // the file dialog
 
-    // The agent section: its two menus, the chat's hidden; Ctrl+Shift+M opens the agent's.
+    // The agent section has a composer of its own (the agent screen's, with
+    // the agent's menus): the bar goes, and comes back with the chat's menu.
     controller->navigation()->setSelectedSection(SidebarSection::Agent);
-    QVERIFY(spinUntil([&] { return agentMenu->isVisible() && depthMenu->isVisible() && !chatMenu->isVisible(); }));
-    QCOMPARE(agentMenu->property("label").toString(), QStringLiteral("Авто"));
-    field()->forceActiveFocus();
-    key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(spinUntil([&] { return opened(agentMenu); }));
-    QVERIFY(!opened(chatMenu));
-    key(Qt::Key_Escape);
-    QVERIFY(spinUntil([&] { return !opened(agentMenu); }));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("composerBar")) == nullptr; }));
+    controller->navigation()->setSelectedSection(SidebarSection::Chats);
+    QVERIFY(spinUntil([&] {
+      QQuickItem* menu = item(QStringLiteral("chatModelMenuButton"));
+      return menu && menu->isVisible();
+    }));
+    QVERIFY(!item(QStringLiteral("agentModelMenuButton"))->isVisible());
   }
 
-  void agentBarAndSmallWindow() {
+  void agentSectionWithoutTheBarAndSmallWindow() {
     open();
     if (!window) QFAIL("the window did not open");
-    f.agent->modelIds = {QStringLiteral("auto"), QStringLiteral("claude-sonnet-4-6")};
+    // The agent screen brings its own composer: the bar is not in the agent section.
     controller->navigation()->setSelectedSection(SidebarSection::Agent);
-    QVERIFY(spinUntil([&] { return item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
-    QCOMPARE(field()->property("placeholderText").toString(), QStringLiteral("Опишите задачу для агента..."));
-    f.agent->setCurrentInput(QStringLiteral("Добавь тесты"));
-    f.agent->setGenerating(true);
-    QVERIFY(spinUntil([&] { return item(QStringLiteral("agentStopButton"))->isVisible(); }));
-    QVERIFY(item(QStringLiteral("sendButton"))->isEnabled());
-    window->resize(800, 600);
-    screenshot(QStringLiteral("composer-agent-small-light"));
-    f.log.clear();
-    click(item(QStringLiteral("sendButton")));
-    click(item(QStringLiteral("agentStopButton")));
-    QCOMPARE(f.log, (QStringList{QStringLiteral("agent.sendMessage:Добавь тесты"), QStringLiteral("agent.stop")}));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("composerBar")) == nullptr; }));
     controller->navigation()->setSelectedSection(SidebarSection::Chats);
-    QVERIFY(spinUntil([&] { return !item(QStringLiteral("thinkingDepthMenuButton"))->isVisible(); }));
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("composerBar")) != nullptr; }));
+    window->resize(800, 600);
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     screenshot(QStringLiteral("composer-chat-small-dark"));
   }

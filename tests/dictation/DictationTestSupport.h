@@ -1,13 +1,21 @@
 #pragma once
 
+#include "dictation/AccessibilityPermissionManager.h"
+#include "dictation/AudioRecorderManager.h"
+#include "dictation/DictationService.h"
+#include "dictation/GlobalHotkeyManager.h"
 #include "platform/AudioInput.h"
+#include "platform/MicrophoneAccess.h"
 #include "platform/ModifierWatcher.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <memory>
+
+#include "../chat/ChatTestSupport.h"
 
 namespace zorva::test {
 
@@ -46,9 +54,63 @@ class FakeAudioInput : public AudioInput {
   void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
 };
 
+// The microphone permission as the test sets it; a request answers `answer`,
+// and a yes is kept as the system keeps it.
+class FakeMicrophone : public MicrophoneAccess {
+ public:
+  Status current = Status::authorized;
+  bool answer = true;
+  int asked = 0;
+  Status status() const override { return current; }
+  QCoro::Task<bool> request() override {
+    ++asked;
+    if (answer) current = Status::authorized;
+    co_return answer;
+  }
+};
+
 inline std::unique_ptr<UserDefaults> freshDictationDefaults() {
   return std::make_unique<UserDefaults>(QDir::temp().filePath(QStringLiteral("zorva-dictation-%1.ini")
                                                                   .arg(QUuid::createUuid().toString(QUuid::Id128))));
 }
+
+// The parts around the dictation service, each one the test plays: a fresh
+// settings store, a clock, a recorder whose microphone fails on demand, a
+// keyboard, the hot key, the keyboard grant (given unless told otherwise) and
+// the microphone permission.
+struct DictationRig {
+  std::unique_ptr<UserDefaults> defaults = freshDictationDefaults();
+  FakeClock clock;
+  QTemporaryDir dir;
+  bool failInput = false;
+  AudioRecorderManager recorder{clock,
+                                [this]() -> std::unique_ptr<AudioInput> {
+                                  auto input = std::make_unique<FakeAudioInput>();
+                                  if (failInput) input->failure = QStringLiteral("не найден микрофон");
+                                  return input;
+                                },
+                                dir.path()};
+  FakeModifierWatcher watcher;
+  GlobalHotkeyManager hotkey{*defaults, watcher};
+  QString sessionProblem;
+  AccessibilityPermissionManager accessibility{*defaults, clock, [this] { return sessionProblem; }};
+  FakeMicrophone microphone;
+
+  explicit DictationRig(bool granted = true) {
+    if (granted) defaults->set(AccessibilityPermissionManager::grantKey, true);
+    accessibility.setIsGranted(accessibility.isProcessTrusted());
+  }
+  // The service's dependencies on these parts; the test adds the rest.
+  DictationService::Dependencies serviceParts() {
+    DictationService::Dependencies deps;
+    deps.defaults = defaults.get();
+    deps.clock = &clock;
+    deps.recorder = &recorder;
+    deps.hotkey = &hotkey;
+    deps.accessibility = &accessibility;
+    deps.microphone = &microphone;
+    return deps;
+  }
+};
 
 }  // namespace zorva::test

@@ -1,5 +1,6 @@
 #include "DictationTestSupport.h"
 #include "dictation/AudioRecorderManager.h"
+#include "dictation/DictationService.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 #include "platform/Appearance.h"
 #include "support/QuickTestSupport.h"
@@ -18,6 +19,20 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
 
 using namespace zorva;
+
+namespace {
+
+// The overlay's window over `vm`; none when it did not load.
+std::unique_ptr<QObject> makeOverlay(QQmlEngine& engine, DictationOverlayViewModel& vm) {
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
+  std::unique_ptr<QObject> object(
+      component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
+  if (!object) qWarning().noquote() << component.errorString();
+  return object;
+}
+
+}  // namespace
 
 
 class TestDictationOverlay : public QObject {
@@ -44,6 +59,38 @@ class TestDictationOverlay : public QObject {
     QCOMPARE(bars.last(), last);
   }
 
+  // A bar's height: 22 for a full level, never under 3.
+  void barHeight_data() {
+    QTest::addColumn<double>("level");
+    QTest::addColumn<double>("height");
+    QTest::newRow("silence") << 0.0 << 3.0;
+    QTest::newRow("just under the floor") << 0.13 << 3.0;
+    QTest::newRow("half") << 0.5 << 11.0;
+    QTest::newRow("full") << 1.0 << 22.0;
+  }
+  void barHeight() {
+    QFETCH(double, level);
+    QFETCH(double, height);
+    QCOMPARE(DictationOverlayViewModel::barHeight(level), height);
+  }
+
+  // "Не показывать" keeps the choice and hands the panel back to the pill;
+  // after recognition has moved on, the choice is still kept and nothing changes.
+  void slowNoticeNeverShown() {
+    auto defaults = test::freshDictationDefaults();
+    DictationOverlayViewModel vm(nullptr, defaults.get());
+    vm.show(OverlayDisplayState::slowTranscription());
+    vm.neverShowSlowNotice();
+    QCOMPARE(vm.displayState(), OverlayDisplayState::transcribing());
+    QCOMPARE(defaults->boolean(DictationService::hideSlowWarningKey), std::optional<bool>(true));
+
+    defaults->set(DictationService::hideSlowWarningKey, false);
+    vm.updateState(OverlayDisplayState::error(QStringLiteral("x")));
+    vm.neverShowSlowNotice();
+    QCOMPARE(vm.displayState(), OverlayDisplayState::error(QStringLiteral("x")));
+    QCOMPARE(defaults->boolean(DictationService::hideSlowWarningKey), std::optional<bool>(true));
+  }
+
   void placementAndSizes() {
     QCOMPARE(DictationOverlayViewModel::panelOrigin(QRect(0, 30, 1600, 940), 200, 52), QPoint(700, 910));
     QCOMPARE(DictationOverlayViewModel::panelSize(OverlayDisplayState::Kind::error), QSize(320, 180));
@@ -65,6 +112,84 @@ class TestDictationOverlay : public QObject {
     QCOMPARE(vm.displayState(), OverlayDisplayState::transcribing());
   }
 
+  // Each display state draws its own layout, and its buttons reach the view model.
+  void views_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("pill");
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<bool>("transcribing");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("recording") << int(OverlayDisplayState::Kind::recording) << true << true << false << QString()
+                               << QString();
+    QTest::newRow("transcribing") << int(OverlayDisplayState::Kind::transcribing) << true << false << true
+                                  << QString() << QString();
+    QTest::newRow("slow") << int(OverlayDisplayState::Kind::slowTranscription) << false << false << false
+                          << QStringLiteral("Занимает больше обычного...") << QStringLiteral("hideSlowButton");
+    QTest::newRow("error") << int(OverlayDisplayState::Kind::error) << false << false << false
+                           << QStringLiteral("Что-то пошло не так") << QStringLiteral("retryButton");
+  }
+  void views() {
+    QFETCH(int, kind);
+    QFETCH(bool, pill);
+    QFETCH(bool, recording);
+    QFETCH(bool, transcribing);
+    QFETCH(QString, title);
+    QFETCH(QString, action);
+    auto defaults = test::freshDictationDefaults();
+    DictationOverlayViewModel vm(nullptr, defaults.get());
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
+    const auto state = OverlayDisplayState{OverlayDisplayState::Kind(kind), QStringLiteral("m")};
+    vm.show(state);
+    QTRY_VERIFY(window->isVisible());
+    auto find = [window](const char* name) { return window->findChild<QQuickItem*>(QLatin1String(name)); };
+    QCOMPARE(find("overlayPill")->isVisible(), pill);
+    QCOMPARE(find("overlayCard")->isVisible(), !pill);
+    QCOMPARE(find("recordingPill")->isVisible(), recording);
+    QCOMPARE(find("transcribingPill")->isVisible(), transcribing);
+    if (recording) {
+      // No levels yet: sixteen bars at the minimum height.
+      const auto bars = find("levelBars")->childItems();
+      QCOMPARE(bars.size(), 16 + 1);
+      for (QQuickItem* bar : bars)
+        if (qobject_cast<QQuickItem*>(bar) && bar->width() > 0) QCOMPARE(bar->height(), 3.0);
+    }
+    if (pill) return;
+    QCOMPARE(find("cardTitle")->property("text").toString(), title);
+    auto* button = window->findChild<QQuickItem*>(action);
+    QVERIFY(button && button->isVisible());
+    QSignalSpy retries(&vm, &DictationOverlayViewModel::retryRequested);
+    QSignalSpy dismissals(&vm, &DictationOverlayViewModel::dismissRequested);
+    QMetaObject::invokeMethod(button, "clicked");
+    QMetaObject::invokeMethod(find("closeButton"), "clicked");
+    if (state.kind == OverlayDisplayState::Kind::error) {
+      QCOMPARE(retries.size(), 1);
+      QCOMPARE(dismissals.size(), 1);
+    } else {
+      // "Не показывать" is kept and the pill comes back.
+      QCOMPARE(defaults->boolean(DictationService::hideSlowWarningKey), std::optional<bool>(true));
+      QCOMPARE(vm.displayState(), OverlayDisplayState::transcribing());
+      QCOMPARE(dismissals.size(), 0);
+    }
+  }
+
+  // A long message is cut after its second line.
+  void longMessageTwoLines() {
+    DictationOverlayViewModel vm(nullptr);
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
+    vm.show(OverlayDisplayState::error(QString(QStringLiteral("Очень длинное сообщение об ошибке. ")).repeated(12)));
+    QTRY_VERIFY(window->isVisible());
+    auto* message = window->findChild<QQuickItem*>(QStringLiteral("overlayMessage"));
+    QTRY_COMPARE(message->property("lineCount").toInt(), 2);
+    QVERIFY(message->property("truncated").toBool());
+  }
+
   // The window itself: never takes the focus, sized per state, the error's
   // text shown as plain text, the buttons announce.
   void window() {
@@ -73,11 +198,7 @@ class TestDictationOverlay : public QObject {
     AudioRecorderManager recorder(clock, [] { return std::make_unique<test::FakeAudioInput>(); }, dir.path());
     DictationOverlayViewModel vm(&recorder);
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
-    std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
-    QVERIFY2(object, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     QVERIFY(window);
     QVERIFY(window->flags() & Qt::WindowDoesNotAcceptFocus);
@@ -116,6 +237,9 @@ class TestDictationOverlay : public QObject {
       vm.updateState(OverlayDisplayState::recording());
       QTRY_COMPARE(window->size(), QSize(200, 52));
       QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-recording") + suffix));
+      vm.updateState(OverlayDisplayState::transcribing());
+      QTRY_COMPARE(window->size(), QSize(200, 52));
+      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-transcribing") + suffix));
       vm.updateState(OverlayDisplayState::slowTranscription());
       QTRY_COMPARE(window->size(), QSize(320, 160));
       QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-slow") + suffix));
@@ -123,8 +247,8 @@ class TestDictationOverlay : public QObject {
       QTRY_COMPARE(window->size(), QSize(320, 180));
     }
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
-    auto* card = window->findChild<QQuickItem*>(QStringLiteral("overlayCard"));
-    QCOMPARE(card->size(), QSizeF(320, 180));
+    auto* panel = window->findChild<QQuickItem*>(QStringLiteral("overlayPanel"));
+    QCOMPARE(panel->size(), QSizeF(320, 180));
     vm.hide();
     QTRY_VERIFY(!window->isVisible());
     recorder.cancelRecording();

@@ -49,18 +49,6 @@ class FakeInjector : public TextInjector {
   }
 };
 
-class FakeMicrophone : public MicrophoneAccess {
- public:
-  Status current = Status::authorized;
-  bool answer = true;
-  int asked = 0;
-  Status status() const override { return current; }
-  QCoro::Task<bool> request() override {
-    ++asked;
-    co_return answer;
-  }
-};
-
 // The service's replies, in order: a text, or an error code. With `hold`
 // set, a reply waits until the test releases it.
 struct FakeTranscriber {
@@ -85,41 +73,16 @@ class TestDictationService : public QObject {
   Q_OBJECT
 
   // One fresh world per test.
-  struct World {
-    std::unique_ptr<UserDefaults> defaults = test::freshDictationDefaults();
-    test::FakeClock clock;
-    QTemporaryDir dir;
-    bool failInput = false;
-    AudioRecorderManager recorder{clock,
-                                  [this]() -> std::unique_ptr<AudioInput> {
-                                    auto input = std::make_unique<test::FakeAudioInput>();
-                                    if (failInput) input->failure = QStringLiteral("не найден микрофон");
-                                    return input;
-                                  },
-                                  dir.path()};
-    test::FakeModifierWatcher watcher;
-    GlobalHotkeyManager hotkey{*defaults, watcher};
-    QString sessionProblem;
-    AccessibilityPermissionManager accessibility{*defaults, clock, [this] { return sessionProblem; }};
-    FakeMicrophone microphone;
+  struct World : test::DictationRig {
     FakeTranscriber transcriber;
     FakeInjector injector;
     FakeOverlay overlay;
     std::unique_ptr<DictationService> service;
     double t = 100;
 
-    explicit World(bool granted = true) {
-      if (granted) defaults->set(AccessibilityPermissionManager::grantKey, true);
-      accessibility.setIsGranted(accessibility.isProcessTrusted());
-    }
+    explicit World(bool granted = true) : DictationRig(granted) {}
     DictationService& make() {
-      DictationService::Dependencies deps;
-      deps.defaults = defaults.get();
-      deps.clock = &clock;
-      deps.recorder = &recorder;
-      deps.hotkey = &hotkey;
-      deps.accessibility = &accessibility;
-      deps.microphone = &microphone;
+      DictationService::Dependencies deps = serviceParts();
       deps.transcribe = [this](QString path) { return FakeTranscriber::run(&transcriber, std::move(path)); };
       deps.injector = &injector;
       deps.overlay = &overlay;

@@ -68,6 +68,18 @@ class GitSandbox {
     f.write(content);
   }
 
+  // Commits "theirs" to `file` on a new branch "other" and "ours" on main, so
+  // merging "other" into main stops with a conflict in `file`.
+  static void divergeOn(const QString& repo, const QString& file) {
+    auto run = [&](QStringList args) { git(repo, args); };
+    run({QStringLiteral("checkout"), QStringLiteral("-qb"), QStringLiteral("other")});
+    write(repo + QLatin1Char('/') + file, "theirs\n");
+    run({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("theirs")});
+    run({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+    write(repo + QLatin1Char('/') + file, "ours\n");
+    run({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("ours")});
+  }
+
   // A repository with one commit of `a.txt`.
   QString repoWithCommit(const QString& name) const {
     const QString path = folder(name);

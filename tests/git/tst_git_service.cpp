@@ -195,12 +195,7 @@ class TestGitService : public QObject {
     GitSandbox::write(repo + QStringLiteral("/c.txt"), "base\n");
     git({QStringLiteral("add"), QStringLiteral(".")});
     git({QStringLiteral("commit"), QStringLiteral("-qm"), QStringLiteral("base")});
-    git({QStringLiteral("checkout"), QStringLiteral("-qb"), QStringLiteral("other")});
-    GitSandbox::write(repo + QStringLiteral("/c.txt"), "theirs\n");
-    git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("theirs")});
-    git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
-    GitSandbox::write(repo + QStringLiteral("/c.txt"), "ours\n");
-    git({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("ours")});
+    GitSandbox::divergeOn(repo, QStringLiteral("c.txt"));
 
     GitService service(repo);
     QVERIFY(service.isRepo());  // until the first refresh decides

@@ -275,6 +275,37 @@ class MainWindowTest : public QObject {
     QVERIFY(w->sheets()->showingAppOnboarding());
   }
 
+  // A tour ended by its guide: the flag and the sheet go at once; only the app
+  // tour's own button leads into a new chat, once the sheet has gone.
+  void toursEndedByTheGuide() {
+    auto w = f.makeWindow(true);
+    w->appear();
+    bootstrapped(*w);
+    QVERIFY(w->sheets()->showingAppOnboarding());
+    w->navigation()->setSelectedSection(SidebarSection::Media);
+    QSignalSpy focus(w.get(), &MainWindowController::inputFocusRequested);
+    w->onboardingFinished(QStringLiteral("app"), true);
+    QVERIFY(!w->sheets()->showingAppOnboarding());
+    QVERIFY(UserDefaults::standard().boolean(WindowSheets::hasSeenAppOnboardingKey).value_or(false));
+    f.screen.clock.advance(0.19);
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Media);
+    f.screen.clock.advance(0.02);
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Chats);
+    f.screen.clock.advance(0.4);
+    QVERIFY(focus.size() >= 1);
+
+    // Closed or skipped, and the agent tour whatever its button: nothing more happens.
+    w->navigation()->setSelectedSection(SidebarSection::Media);
+    w->sheets()->setShowingAppOnboarding(true);
+    w->onboardingFinished(QStringLiteral("app"), false);
+    w->sheets()->setShowingAgentOnboarding(true);
+    w->onboardingFinished(QStringLiteral("agent"), true);
+    QVERIFY(!w->sheets()->showingAppOnboarding() && !w->sheets()->showingAgentOnboarding());
+    QVERIFY(UserDefaults::standard().boolean(WindowSheets::hasSeenAgentOnboardingKey).value_or(false));
+    f.screen.clock.advance(1);
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Media);
+  }
+
   // ---- layout rules -----------------------------------------------------------------
 
   void composerBySection_data() {
@@ -288,7 +319,8 @@ class MainWindowTest : public QObject {
       QTest::addRow("media %s", r.constData()) << S::Media << runtime << false;
       QTest::addRow("projects %s", r.constData()) << S::Projects << runtime << false;
       QTest::addRow("skills %s", r.constData()) << S::AgentSkills << runtime << false;
-      QTest::addRow("agent %s", r.constData()) << S::Agent << runtime << (runtime == QLatin1String("installed"));
+      // The agent's screen has a composer of its own.
+      QTest::addRow("agent %s", r.constData()) << S::Agent << runtime << false;
     }
   }
   void composerBySection() {

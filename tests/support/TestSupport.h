@@ -110,3 +110,14 @@ bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
     QTEST_SET_MAIN_SOURCE_PATH                           \
     return QTest::qExec(&tc, argc, argv);                \
   }
+
+// The same for tests that play or read media: the FFmpeg backend, as the app uses.
+#define ZORVA_MEDIA_TEST_MAIN(TestClass)                 \
+  int main(int argc, char** argv) {                      \
+    zorva::test::isolateUserFolders();                   \
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");               \
+    QGuiApplication app(argc, argv);                     \
+    TestClass tc;                                        \
+    QTEST_SET_MAIN_SOURCE_PATH                           \
+    return QTest::qExec(&tc, argc, argv);                \
+  }

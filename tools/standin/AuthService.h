@@ -27,6 +27,10 @@ class AuthService : public QObject {
   // Replaces the user record served for a token.
   void setUser(const QString& token, const QJsonObject& user) { sessions_.insert(token, user); }
   bool hasSession(const QString& token) const { return sessions_.contains(token); }
+  // The user record served for a token (empty when there is none).
+  QJsonObject user(const QString& token) const { return sessions_.value(token); }
+  // The session token a request carries, or an empty string.
+  QString sessionTokenOf(const QByteArray& authorization) const { return sessionToken(authorization); }
   int sessionCount() const { return static_cast<int>(sessions_.size()); }
   // Where the pretend providers live: origin + "/providers".
   QString providersURL() const;

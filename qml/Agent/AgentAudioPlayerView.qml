@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Agent
+
+// The inline player of one audio file the agent wrote: play and pause, a
+// thin bar that seeks where it is clicked, elapsed and total time, and a
+// copy into Downloads. It shows no name and no error.
+Rectangle {
+    id: root
+    // Absolute path of the audio file.
+    property string filePath: ""
+    readonly property alias player: player
+
+    implicitWidth: 320
+    implicitHeight: row.implicitHeight + 20
+    color: ZorvaColor.surface
+    radius: 12
+
+    AgentAudioPlayer {
+        id: player
+        filePath: root.filePath
+    }
+
+    Component.onCompleted: player.appear()
+    Component.onDestruction: player.disappear()
+    onVisibleChanged: visible ? player.appear() : player.disappear()
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 12
+
+        PlainButton {
+            id: playButton
+            objectName: "audioPlay"
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            enabled: player.fileExists
+            Accessible.name: player.isPlaying ? "Пауза" : "Воспроизвести"
+            contentItem: Rectangle {
+                radius: 18
+                color: Qt.rgba(ZorvaColor.accentAdaptive.r, ZorvaColor.accentAdaptive.g, ZorvaColor.accentAdaptive.b, 0.15)
+                opacity: playButton.enabled ? 1 : 0.5
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    systemName: player.isPlaying ? "pause.fill" : "play.fill"
+                    pixelSize: 16
+                    color: ZorvaColor.accentAdaptive
+                }
+            }
+            onClicked: player.togglePlayback()
+            FocusRing { cornerRadius: 18 }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            Item {
+                id: bar
+                objectName: "audioBar"
+                Layout.fillWidth: true
+                implicitHeight: 4
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 2
+                    color: ZorvaColor.border
+                }
+                Rectangle {
+                    objectName: "audioBarFill"
+                    width: bar.width * player.progress
+                    height: 4
+                    radius: 2
+                    color: ZorvaColor.accentAdaptive
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.topMargin: -4
+                    anchors.bottomMargin: -4
+                    onClicked: (mouse) => player.seek(bar.width > 0 ? mouse.x / bar.width : 0)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    objectName: "audioElapsed"
+                    text: player.elapsedText
+                    textFormat: Text.PlainText
+                    font: ZorvaFont.codeFootnote
+                    color: ZorvaColor.textSecondary
+                }
+                Item { Layout.fillWidth: true }
+                Text {
+                    objectName: "audioTotal"
+                    text: player.totalText
+                    textFormat: Text.PlainText
+                    font: ZorvaFont.codeFootnote
+                    color: ZorvaColor.textTertiary
+                }
+            }
+        }
+
+        PlainButton {
+            id: saveButton
+            objectName: "audioSave"
+            Accessible.name: "Сохранить в Загрузки"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Сохранить в Загрузки"
+            contentItem: SymbolIcon {
+                systemName: player.showSaved ? "checkmark" : "arrow.down.circle"
+                pixelSize: 14
+                color: player.showSaved ? ZorvaColor.success : ZorvaColor.textSecondary
+            }
+            onClicked: player.saveToDownloads()
+            FocusRing { cornerRadius: 4 }
+        }
+    }
+}

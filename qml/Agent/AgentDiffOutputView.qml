@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Agent
+
+// A file-changing tool's result as a compact card: the shortened path and a
+// copy button (the whole output), then the first 3000 characters line by
+// line, additions green, removals red, the rest grey, in a scroll area of at
+// most 200 points.
+Rectangle {
+    id: root
+    property string output: ""
+    property string filePath: ""
+
+    readonly property color addedColour: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+    readonly property color removedColour: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight
+    color: ZorvaColor.codeBlockBackground
+    radius: 6
+    clip: true
+
+    AgentDiffOutput {
+        id: diff
+        output: root.output
+        filePath: root.filePath
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Layout.topMargin: 5
+            Layout.bottomMargin: 5
+            spacing: 6
+
+            SymbolIcon {
+                systemName: "doc.badge.gearshape"
+                pixelSize: 10
+                color: ZorvaColor.accentAdaptive
+            }
+            Text {
+                objectName: "diffPath"
+                Layout.fillWidth: true
+                text: diff.shortPath
+                textFormat: Text.PlainText
+                font.family: ZorvaFont.monoFamily
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: ZorvaColor.textPrimary
+                elide: Text.ElideLeft
+                maximumLineCount: 1
+            }
+            PlainButton {
+                id: copyButton
+                objectName: "diffCopy"
+                Accessible.name: "Копировать"
+                contentItem: SymbolIcon {
+                    systemName: "doc.on.doc"
+                    pixelSize: 10
+                    color: ZorvaColor.textTertiary
+                }
+                onClicked: diff.copyOutput()
+                FocusRing { cornerRadius: 3 }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: ZorvaColor.border
+            opacity: 0.3
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "diffScroll"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(200, lines.implicitHeight + 8)
+            contentWidth: width
+            contentHeight: lines.implicitHeight + 8
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: lines
+                x: 4
+                y: 4
+                width: scroller.width - 8
+
+                Repeater {
+                    model: diff
+                    delegate: Rectangle {
+                        required property string text
+                        required property string kind
+                        objectName: "diffLine"
+                        width: lines.width
+                        implicitHeight: lineText.implicitHeight + 2
+                        color: kind === "added" ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 0.06)
+                             : kind === "removed" ? Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.06)
+                             : "transparent"
+                        Text {
+                            id: lineText
+                            y: 1
+                            width: parent.width
+                            text: parent.text
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WrapAnywhere
+                            font.family: ZorvaFont.monoFamily
+                            font.pixelSize: 11
+                            color: parent.kind === "added" ? root.addedColour
+                                 : parent.kind === "removed" ? root.removedColour
+                                 : ZorvaColor.textSecondary
+                        }
+                    }
+                }
+            }
+
+            // Visible scroll indicator, as the card's scroll area has.
+            Rectangle {
+                visible: scroller.contentHeight > scroller.height
+                x: scroller.width - 4
+                y: scroller.contentY + scroller.visibleArea.yPosition * scroller.height
+                width: 3
+                height: Math.max(12, scroller.visibleArea.heightRatio * scroller.height)
+                radius: 1.5
+                color: ZorvaColor.textTertiary
+                opacity: 0.5
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import Zorva.Ui
+import Zorva.Agent
+
+// The messages of the session on screen. Only the rows in view (and a
+// margin) are built. A new message scrolls to the end with a short ease-out;
+// text streaming into the last one keeps the end in view.
+ListView {
+    id: list
+    property AgentViewModel viewModel: null
+    // 80 points each side, less where the section is narrow.
+    readonly property real sidePadding: width >= 640 ? 80 : 16
+    readonly property real columnWidth: Math.min(1100, Math.max(0, width - 2 * sidePadding))
+
+    clip: true
+    spacing: 16
+    cacheBuffer: 800
+    boundsBehavior: Flickable.StopAtBounds
+    model: viewModel ? viewModel.messages : null
+    header: Item { height: 16; width: 1 }
+    footer: Item { objectName: "bottom"; height: 17; width: 1 }
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+    delegate: AgentMessageView {
+        required property int index
+        x: (list.width - width) / 2
+        width: list.columnWidth
+        content: AgentMessageContent {
+            viewModel: list.viewModel
+            row: index
+        }
+    }
+
+    NumberAnimation {
+        id: toEnd
+        target: list
+        property: "contentY"
+        duration: 200
+        easing.type: Easing.OutQuad
+    }
+    function endY() { return Math.max(originY, originY + contentHeight - height) }
+
+    Connections {
+        target: list.viewModel ? list.viewModel.messages : null
+        function onCountChanged() {
+            // Laid out first, then scrolled to the new end.
+            Qt.callLater(() => {
+                list.positionViewAtEnd()
+                const end = list.contentY
+                list.contentY = Math.max(list.originY, end - 60)
+                toEnd.to = end
+                toEnd.restart()
+            })
+        }
+        function onDataChanged(from, to) {
+            if (to.row === list.count - 1 && !toEnd.running) Qt.callLater(list.positionViewAtEnd)
+        }
+        function onModelReset() { Qt.callLater(list.positionViewAtEnd) }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQml
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+
+// A form row's pop-up choice: the title on the leading side, the chosen
+// label (none marked when the stored value is unknown) and a chevron on the
+// trailing side; the menu lists the labels with the chosen one checked.
+RowLayout {
+    id: root
+    property string title
+    property var labels: []
+    property int currentIndex: -1
+    signal chosen(int index)
+    readonly property alias button: button
+
+    spacing: 8
+    ZorvaText {
+        Layout.fillWidth: true
+        text: root.title
+        style: ZorvaFont.standard
+        color: ZorvaColor.textPrimary
+    }
+    PlainButton {
+        id: button
+        objectName: root.objectName + "Button"
+        Accessible.name: root.title + ": " + (root.currentIndex >= 0 ? root.labels[root.currentIndex] : "")
+        contentItem: RowLayout {
+            spacing: 6
+            ZorvaText {
+                text: root.currentIndex >= 0 ? root.labels[root.currentIndex] : "—"
+                style: ZorvaFont.standard
+                color: ZorvaColor.textPrimary
+            }
+            SymbolIcon {
+                systemName: "chevron.down"
+                pixelSize: 10
+                color: ZorvaColor.textSecondary
+            }
+        }
+        background: Rectangle {
+            radius: 6
+            color: button.hovered ? ZorvaColor.hoverFill : "transparent"
+            border.width: 1
+            border.color: ZorvaColor.border
+        }
+        leftPadding: 10
+        rightPadding: 8
+        topPadding: 4
+        bottomPadding: 4
+        onClicked: menu.popup(button, 0, button.height + 2)
+        FocusRing { cornerRadius: 6 }
+    }
+    ZorvaMenu {
+        id: menu
+        objectName: root.objectName + "Menu"
+    }
+    Instantiator {
+        model: root.labels
+        delegate: ZorvaMenuItem {
+            required property int index
+            required property string modelData
+            text: (index === root.currentIndex ? "✓  " : "     ") + modelData
+            onTriggered: root.chosen(index)
+        }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+    }
+}

@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Git
+import Zorva.Agent
+
+// The agent's right-hand panel: the git panel of the working folder, a
+// terminal in it, the agent's tool calls and its plan. All four stay built;
+// only the selected one shows and takes input, so the terminal's shell, the
+// git panel and the scroll positions live through a change of tab.
+Item {
+    id: root
+    objectName: "agentSidebar"
+    property QtObject controller: null
+    readonly property QtObject workspace: controller ? controller.agent : null
+    readonly property AgentViewModel viewModel: workspace ? workspace.viewModel : null
+    // The tabs in the toolbar's order (AgentSidebarTab): git, terminal, tasks, plan.
+    readonly property int tab: workspace ? workspace.sidebarTab : 0
+
+    AgentSidebarModel {
+        id: panel
+        viewModel: root.viewModel
+    }
+    readonly property alias panel: panel
+
+    GitPanel {
+        objectName: "gitPanel"
+        anchors.fill: parent
+        visible: root.tab === 0
+        workingDirectory: panel.workingDirectory
+        toolCallCount: panel.completedToolCallCount
+    }
+
+    // The terminal brings its own dark backdrop and insets.
+    Item {
+        objectName: "terminalPanel"
+        anchors.fill: parent
+        visible: root.tab === 1
+        AgentTerminalView {
+            objectName: "agentTerminal"
+            anchors.fill: parent
+            workingDirectory: panel.workingDirectory
+        }
+    }
+
+    Item {
+        objectName: "tasksPanel"
+        anchors.fill: parent
+        visible: root.tab === 2
+
+        AgentSidebarEmptyState {
+            objectName: "tasksEmpty"
+            anchors.fill: parent
+            visible: !panel.hasMessages
+            icon: "checklist"
+            text: "Задачи появятся когда агент начнёт работу"
+        }
+        ListView {
+            id: tasks
+            objectName: "tasksList"
+            anchors.fill: parent
+            visible: panel.hasMessages
+            clip: true
+            spacing: 2
+            topMargin: 8
+            bottomMargin: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: panel.tasks
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: Loader {
+                required property string kind
+                required property var model
+                readonly property var row: model
+                x: 12
+                width: tasks.width - 24
+                sourceComponent: kind === "section" ? sectionLabel : callRow
+                Component {
+                    id: sectionLabel
+                    ZorvaText {
+                        objectName: "tasksSection"
+                        topPadding: 8
+                        bottomPadding: 4
+                        text: (row.title || "").toUpperCase()
+                        style: ZorvaFont.caption2
+                        weight: Font.DemiBold
+                        color: ZorvaColor.textTertiary
+                    }
+                }
+                Component {
+                    id: callRow
+                    SidebarToolCallRow { call: row }
+                }
+            }
+            // A new call scrolls the list to its end; a call finishing does not.
+            Connections {
+                target: panel
+                property int lastCount: panel.toolCallCount
+                function onChanged() {
+                    if (panel.toolCallCount === lastCount) return
+                    lastCount = panel.toolCallCount
+                    Qt.callLater(tasks.positionViewAtEnd)
+                }
+            }
+        }
+    }
+
+    Item {
+        objectName: "planPanel"
+        anchors.fill: parent
+        visible: root.tab === 3
+        readonly property int count: root.viewModel ? root.viewModel.plan.count : 0
+
+        AgentSidebarEmptyState {
+            objectName: "planEmpty"
+            anchors.fill: parent
+            visible: parent.count === 0
+            icon: "list.bullet.clipboard"
+            text: "План появится когда агент начнёт планировать задачу"
+        }
+        ListView {
+            id: plan
+            objectName: "planList"
+            anchors.fill: parent
+            visible: parent.count > 0
+            clip: true
+            spacing: 4
+            topMargin: 8
+            bottomMargin: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.viewModel ? root.viewModel.plan : null
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: RowLayout {
+                required property string text
+                required property bool isCompleted
+                objectName: "planRow"
+                x: 12
+                width: plan.width - 24
+                spacing: 8
+                AppIcon {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 6
+                    systemName: isCompleted ? "checkmark.circle.fill" : "circle"
+                    size: 14
+                    color: isCompleted ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1) : ZorvaColor.textTertiary
+                }
+                Text {
+                    objectName: "planText"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 6
+                    text: parent.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, strikeout: isCompleted })
+                    color: isCompleted ? ZorvaColor.textSecondary : ZorvaColor.textPrimary
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Agent
+
+// What the agent is doing while its reply streams, with the time since the
+// message began.
+RowLayout {
+    id: root
+    property AgentMessageContent content: null
+    spacing: 8
+    Layout.topMargin: 4
+    Layout.bottomMargin: 4
+
+    function colorFor(name) {
+        switch (name) {
+        case "accent": return ZorvaColor.accentAdaptive
+        case "blue": return Qt.rgba(35 / 255, 131 / 255, 226 / 255, 1)
+        case "green": return Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+        case "orange": return Qt.rgba(245 / 255, 158 / 255, 11 / 255, 1)
+        default: return ZorvaColor.textTertiary
+        }
+    }
+
+    BusyIndicator { running: root.visible; implicitWidth: 14; implicitHeight: 14; padding: 0 }
+    AppIcon {
+        systemName: root.content ? root.content.statusIcon : ""
+        size: 12
+        color: root.colorFor(root.content ? root.content.statusColor : "")
+    }
+    ZorvaText {
+        objectName: "statusText"
+        text: root.content ? root.content.statusText : ""
+        style: ZorvaFont.caption1
+        weight: Font.Medium
+        color: ZorvaColor.textSecondary
+    }
+    ZorvaText {
+        objectName: "statusClock"
+        text: root.content ? root.content.statusClock : ""
+        style: ZorvaFont.codeFootnote
+        color: ZorvaColor.textTertiary
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// A session without messages: what the agent is and does.
+Item {
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 520)
+        spacing: 0
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+            sourceSize: Qt.size(40, 40)
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            fillMode: Image.PreserveAspectFit
+        }
+        ZorvaText {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 12
+            text: "Zudovada"
+            style: ZorvaFont.body
+            weight: Font.DemiBold
+        }
+        ZorvaText {
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            lineHeight: 1.3
+            text: "Выполняет задачи на вашем компьютере:\nредактирует файлы, запускает команды, ищет информацию."
+            style: ZorvaFont.caption1
+            color: ZorvaColor.textSecondary
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// The white capsule of the runtime's install and update buttons: black
+// content in both appearances, a focus ring from the keyboard.
+PlainButton {
+    id: control
+    property string symbol: ""
+    property string label: ""
+    property real fontSize: 14
+    property int fontWeight: Font.Normal
+
+    Accessible.name: label
+    contentItem: RowLayout {
+        spacing: 8
+        AppIcon {
+            visible: control.symbol.length > 0
+            systemName: control.symbol
+            size: control.fontSize
+            color: "black"
+        }
+        ZorvaText {
+            text: control.label
+            style: Qt.font({ family: ZorvaFont.family, pixelSize: control.fontSize })
+            weight: control.fontWeight
+            color: "black"
+        }
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: control.down ? "#e6e6e6" : "white"
+        border.width: ZorvaColor.dark ? 0 : 1
+        border.color: ZorvaColor.border
+    }
+    FocusRing { cornerRadius: control.height / 2 }
+}

@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// "Разрешено" with its check mark, in green.
+RowLayout {
+    spacing: 4
+    AppIcon {
+        systemName: "checkmark.circle.fill"
+        size: 14
+        color: ZorvaColor.success
+    }
+    ZorvaText {
+        text: "Разрешено"
+        style: ZorvaFont.subheadline
+        color: ZorvaColor.success
+    }
+}

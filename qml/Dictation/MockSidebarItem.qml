@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// One item of the drawn settings sidebar; the selected one on system blue.
+Rectangle {
+    id: root
+    property string icon
+    property string label
+    property bool selected: false
+    property var grey
+
+    Layout.fillWidth: true
+    implicitHeight: row.implicitHeight + 8
+    radius: 5
+    color: selected ? ZorvaColor.systemBlue : "transparent"
+    RowLayout {
+        id: row
+        x: 8
+        y: 4
+        width: parent.width - 16
+        spacing: 6
+        AppIcon {
+            Layout.preferredWidth: 14
+            systemName: root.icon
+            size: 12
+            color: root.selected ? "white" : root.grey(85, 170)
+        }
+        ZorvaText {
+            Layout.fillWidth: true
+            text: root.label
+            style: ZorvaFont.micro
+            color: root.selected ? "white" : root.grey(51, 221)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            elide: Text.ElideRight
+        }
+    }
+}

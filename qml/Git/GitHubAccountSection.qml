@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Git
+import Zorva.Media
+
+// The panel's GitHub account: signed out, "Connect GitHub" (which opens the
+// sign-in sheet); signed in, the avatar, the login and "Отключить".
+ColumnLayout {
+    id: section
+    required property GitPanelViewModel panel
+    readonly property GitHubAuthService auth: panel.github
+    spacing: 0
+
+    // Back from the sign-in sheet the keyboard lands on this section's button
+    // that is there now (the one it left may have gone with the sign-in).
+    function takeFocus() {
+        if (connectButton.visible) connectButton.forceActiveFocus()
+        else disconnectButton.forceActiveFocus()
+    }
+    Connections {
+        target: section.panel
+        function onShowingGitHubAuthChanged() { if (!section.panel.showingGitHubAuth) Qt.callLater(section.takeFocus) }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        implicitHeight: 1
+        color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
+    }
+
+    RowLayout {
+        objectName: "githubAccountRow"
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        visible: section.auth.isAuthenticated
+        spacing: 8
+        Item {
+            implicitWidth: 20
+            implicitHeight: 20
+            CachedImage {
+                id: avatar
+                store: CachedImage.Web
+                url: section.panel.avatarSource
+                maxPixelSize: Qt.size(40, 40)
+                Component.onCompleted: if (url.toString().length > 0) load()
+                onUrlChanged: if (url.toString().length > 0) load()
+            }
+            MediaImage {
+                anchors.fill: parent
+                visible: avatar.hasImage
+                image: avatar.image
+                fill: true
+                radius: 10
+            }
+            AppIcon {
+                anchors.centerIn: parent
+                visible: !avatar.hasImage
+                systemName: "person.circle.fill"
+                size: 18
+                color: ZorvaColor.textTertiary
+            }
+        }
+        ZorvaText {
+            objectName: "githubLogin"
+            Layout.fillWidth: true
+            text: section.auth.username
+            style: ZorvaFont.caption1
+            weight: Font.Medium
+            elide: Text.ElideRight
+            color: ZorvaColor.textPrimary
+        }
+        PlainButton {
+            id: disconnectButton
+            objectName: "disconnectGitHubButton"
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: "Отключить"
+            onClicked: section.panel.disconnectGitHub()
+            contentItem: ZorvaText {
+                text: "Отключить"
+                style: ZorvaFont.micro
+                color: disconnectButton.hovered ? ZorvaColor.textSecondary : ZorvaColor.textTertiary
+            }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
+        }
+    }
+
+    PlainButton {
+        id: connectButton
+        objectName: "connectGitHubButton"
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        visible: !section.auth.isAuthenticated
+        focusPolicy: Qt.StrongFocus
+        topPadding: 6
+        bottomPadding: 6
+        Accessible.name: "Connect GitHub"
+        onClicked: section.panel.connectGitHub()
+        contentItem: RowLayout {
+            spacing: 6
+            Item { Layout.fillWidth: true; implicitHeight: 1 }
+            AppIcon { systemName: "link.badge.plus"; size: 12; color: ZorvaColor.textSecondary }
+            ZorvaText { text: "Connect GitHub"; style: ZorvaFont.caption1; color: ZorvaColor.textSecondary }
+            Item { Layout.fillWidth: true; implicitHeight: 1 }
+        }
+        background: Rectangle {
+            radius: ZorvaMetrics.radiusS
+            color: connectButton.hovered ? ZorvaColor.hoverFill : ZorvaColor.surface
+            border.width: 0.5
+            border.color: ZorvaColor.subtleBorder
+        }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Git
+
+// In place of the sections while the folder is no repository: its name, and
+// the button that makes it one.
+ColumnLayout {
+    id: view
+    required property GitPanelViewModel panel
+    spacing: 16
+
+    Item { Layout.fillHeight: true; implicitWidth: 1 }
+    AppIcon {
+        Layout.alignment: Qt.AlignHCenter
+        systemName: "arrow.triangle.branch"
+        size: 36
+        color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.4)
+    }
+    ZorvaText {
+        objectName: "initFolderName"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: view.width - 24
+        text: view.panel.folderName
+        style: ZorvaFont.headline
+        weight: Font.DemiBold
+        elide: Text.ElideMiddle
+        color: ZorvaColor.textPrimary
+    }
+    ZorvaText {
+        Layout.alignment: Qt.AlignHCenter
+        text: "не является Git-репозиторием"
+        style: ZorvaFont.subheadline
+        color: ZorvaColor.textSecondary
+    }
+    PlainButton {
+        id: initButton
+        objectName: "initRepoButton"
+        Layout.alignment: Qt.AlignHCenter
+        focusPolicy: Qt.StrongFocus
+        leftPadding: 16
+        rightPadding: 16
+        topPadding: 8
+        bottomPadding: 8
+        Accessible.name: "Инициализировать Git"
+        onClicked: view.panel.startInitRepo()
+        contentItem: RowLayout {
+            spacing: 6
+            AppIcon { systemName: "plus.circle"; size: 13; color: "black" }
+            ZorvaText { text: "Инициализировать Git"; style: ZorvaFont.subheadline; color: "black" }
+        }
+        background: Rectangle {
+            radius: ZorvaMetrics.radiusM
+            color: "white"
+            border.width: 0.5
+            border.color: ZorvaColor.subtleBorder
+        }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusM }
+    }
+    Item { Layout.fillHeight: true; implicitWidth: 1 }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// The sign-in sheet's white button: black text (and an optional symbol) on a
+// white rounded rectangle, the same in light and dark.
+PlainButton {
+    id: button
+    property string label
+    property string symbol
+    focusPolicy: Qt.StrongFocus
+    topPadding: 8
+    bottomPadding: 8
+    Accessible.name: label
+    contentItem: RowLayout {
+        spacing: 6
+        Item { Layout.fillWidth: true; implicitHeight: 1 }
+        AppIcon { visible: button.symbol.length > 0; systemName: button.symbol; size: 13; color: "black" }
+        ZorvaText { text: button.label; style: ZorvaFont.subheadline; color: "black" }
+        Item { Layout.fillWidth: true; implicitHeight: 1 }
+    }
+    background: Rectangle {
+        radius: ZorvaMetrics.radiusM
+        color: button.hovered ? "#f2f2f2" : "white"
+        border.width: 0.5
+        border.color: ZorvaColor.subtleBorder
+    }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
+}

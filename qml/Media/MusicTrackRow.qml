@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Media
+
+// One generated music track: a round cover with a play symbol, the title on
+// one line, the length and "ZorvaNet" under it, a chevron. A click, Return
+// or Space plays the list from this track.
+PlainButton {
+    id: root
+    required property string title
+    required property url coverUrl
+    required property string subtitle
+    signal play()
+    onClicked: root.play()
+    Accessible.name: title
+
+    padding: 12
+    background: Rectangle {
+        radius: 16
+        color: root.hovered ? ZorvaColor.hoverFill : ZorvaColor.surface
+    }
+    FocusRing { cornerRadius: 16 }
+    contentItem: RowLayout {
+        spacing: 12
+        Item {
+            Layout.preferredWidth: 48
+            Layout.preferredHeight: 48
+            CachedImage {
+                id: cover
+                url: root.coverUrl
+                store: CachedImage.Gallery
+                maxPixelSize: Qt.size(96, 96)
+                Component.onCompleted: if (root.coverUrl.toString().length > 0) load()
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 24
+                color: Qt.rgba(ZorvaColor.primaryPurple.r, ZorvaColor.primaryPurple.g, ZorvaColor.primaryPurple.b, 0.3)
+            }
+            MediaImage {
+                anchors.fill: parent
+                visible: cover.hasImage
+                image: cover.image
+                fill: true
+                radius: 24
+            }
+            Rectangle { anchors.fill: parent; radius: 24; color: Qt.rgba(0, 0, 0, 0.4) }
+            SymbolIcon { anchors.centerIn: parent; systemName: "play.fill"; pixelSize: 16; color: "white" }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            ZorvaText {
+                objectName: "trackTitle"
+                Layout.fillWidth: true
+                text: root.title
+                style: ZorvaFont.subheadline
+                weight: Font.Medium
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            ZorvaText {
+                objectName: "trackSubtitle"
+                Layout.fillWidth: true
+                text: root.subtitle
+                style: ZorvaFont.caption1
+                color: ZorvaColor.textSecondary
+                elide: Text.ElideRight
+            }
+        }
+        SymbolIcon { systemName: "chevron.right"; pixelSize: 13; color: ZorvaColor.textSecondary }
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import Zorva.Ui
+
+// A file chip of the chat mock-ups.
+Rectangle {
+    property string title
+    property string symbol
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: 24
+    radius: 8
+    color: ZorvaColor.subtleFill
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 5
+        AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: 12; color: ZorvaColor.textSecondary }
+        TourText { anchors.verticalCenter: parent.verticalCenter; text: title; size: 10.5; weight: Font.Medium; color: ZorvaColor.textSecondary }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorva.Ui
+
+// The input bar of the chat mock-ups: a leading symbol, the placeholder and the send button.
+Rectangle {
+    property string placeholder
+    property string symbol
+    implicitHeight: 34
+    radius: 14
+    color: ZorvaColor.inputBackground
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 9
+        AppIcon { systemName: symbol; size: 16; color: ZorvaColor.textSecondary }
+        TourText { text: placeholder; size: 12; color: ZorvaColor.textTertiary; Layout.fillWidth: true }
+        SymbolTile {
+            side: 22
+            round: true
+            symbol: "arrow.up"
+            symbolSize: 11
+            glyph: ZorvaColor.primaryButtonText
+            fill: ZorvaColor.primaryButton
+        }
+    }
+}

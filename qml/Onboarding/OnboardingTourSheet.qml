@@ -1,0 +1,81 @@
+import QtQuick
+import Zorva.Ui
+import Zorva.Onboarding
+
+// A tour presented as the window's sheet, open from its creation. It walks
+// the guide of `kind` by the rail, the buttons and the keys (the arrows move
+// between steps, Return is the primary button, Escape the close button, Tab
+// goes round the buttons with their rings). When the tour ends its seen flag
+// is already stored: the sheet closes and announces `finished`; the presenter
+// lowers its flag and, when asked, runs its primary action after the sheet.
+// In a window smaller than the tour the page scrolls.
+ZorvaSheet {
+    id: sheet
+    property string kind: "app"
+    readonly property OnboardingGuide guide: tourGuide
+    signal finished(bool runPrimaryAction)
+
+    objectName: "onboardingTourSheet"
+    preferredWidth: 900
+    preferredHeight: 650
+    fill: ZorvaColor.background
+    escapeCloses: false
+    // The page needs 600 of height: at the main window's minimum size it takes the whole window.
+    windowMargin: 0
+    scroller: scroll
+
+    property OnboardingGuide tourGuide: OnboardingGuide {
+        kind: sheet.kind
+        onFinished: (runPrimaryAction) => {
+            sheet.close()
+            sheet.finished(runPrimaryAction)
+        }
+    }
+
+    Component.onCompleted: open()
+    // Another tour due as this one ends (both were asked for) follows in the same sheet.
+    Connections {
+        target: sheet.tourGuide
+        function onKindChanged() { if (!sheet.opened) sheet.open() }
+    }
+    onOpened: contentItem.forceActiveFocus()
+    // The tour shows over a window that is still starting (the composer asks
+    // for the keyboard when it appears): the keys stay with the tour.
+    Connections {
+        target: sheet.opened ? sheet.contentItem.Window.window : null
+        function onActiveFocusItemChanged() {
+            let item = sheet.contentItem.Window.window.activeFocusItem
+            while (item && item !== sheet.contentItem) item = item.parent
+            if (!item) Qt.callLater(() => { if (sheet.opened) sheet.contentItem.forceActiveFocus() })
+        }
+    }
+
+    contentItem: FocusScope {
+        focus: true
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Left) sheet.guide.back()
+            else if (event.key === Qt.Key_Right) sheet.guide.next()
+            else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                if (!event.isAutoRepeat) sheet.guide.primary()
+            } else if (event.key === Qt.Key_Escape) sheet.guide.close()
+            else return
+            event.accepted = true
+        }
+        Flickable {
+            id: scroll
+            objectName: "tourScroll"
+            anchors.fill: parent
+            clip: true
+            // Narrower than this the step column's pictures lose their right-hand parts.
+            contentWidth: Math.max(width, 760)
+            contentHeight: Math.max(height, 600)
+            boundsBehavior: Flickable.StopAtBounds
+            OnboardingGuideView {
+                objectName: "onboardingGuideView"
+                width: scroll.contentWidth
+                height: scroll.contentHeight
+                guide: sheet.guide
+            }
+        }
+    }
+}

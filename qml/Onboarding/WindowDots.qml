@@ -1,0 +1,19 @@
+import QtQuick
+import Zorva.Ui
+
+// The red, yellow and green dots of a mock window's title bar.
+Row {
+    property real dotOpacity: 0.76
+    spacing: 6
+    Repeater {
+        model: [ZorvaColor.signalRed, "#FFCC00", ZorvaColor.signalGreen]
+        Rectangle {
+            required property color modelData
+            anchors.verticalCenter: parent.verticalCenter
+            width: 7
+            height: 7
+            radius: 3.5
+            color: ZorvaColor.withOpacity(modelData, parent.dotOpacity)
+        }
+    }
+}

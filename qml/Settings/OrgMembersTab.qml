@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorva.Ui
+import Zorva.Settings
+
+// "Люди & Кредиты": the active organization's members, searched by e-mail as
+// one types (the filtering is the model's), and for a manager the invitation
+// and each member's menu. A removal asks first and names the member and the
+// organization. Without an active organization the page is empty.
+Item {
+    id: tab
+    required property SettingsWindowModel settings
+    readonly property OrganizationAdmin admin: settings.admin
+    readonly property bool manager: settings.viewerCanManage
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: tab.settings.hasActiveOrganization
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 4
+            spacing: 12
+            ZorvaText {
+                text: "УЧАСТНИКИ"
+                style: ZorvaFont.caption2
+                weight: Font.DemiBold
+                color: ZorvaColor.textTertiary
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                SettingsField {
+                    id: search
+                    objectName: "memberSearchField"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 240
+                    placeholderText: "Поиск участников..."
+                    text: tab.settings.memberSearch
+                    onTextEdited: tab.settings.memberSearch = text
+                    leftPadding: 26
+                    Accessible.name: "Поиск участников"
+                    AppIcon {
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        systemName: "magnifyingglass"
+                        size: 12
+                        color: ZorvaColor.textTertiary
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                SettingsButton {
+                    objectName: "inviteButton"
+                    visible: tab.manager
+                    prominent: true
+                    symbol: "person.badge.plus"
+                    text: "Пригласить"
+                    onClicked: tab.admin.showInviteSheet = true
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 16
+            Layout.bottomMargin: 6
+            spacing: 0
+            ZorvaText { Layout.fillWidth: true; text: "Участник"; style: ZorvaFont.caption2; weight: Font.Medium; color: ZorvaColor.textTertiary }
+            ZorvaText { Layout.preferredWidth: 110; text: "Роль"; style: ZorvaFont.caption2; weight: Font.Medium; color: ZorvaColor.textTertiary }
+            Item { visible: tab.manager; implicitWidth: 36 }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            implicitHeight: 1
+            color: ZorvaColor.subtleBorder
+        }
+        ListView {
+            id: list
+            objectName: "memberList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: tab.settings.members
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: MemberRow {
+                width: list.width
+                manager: tab.manager
+                onMenuRequested: (anchor) => memberMenu.show(anchor, memberId, canResend, canMakeAdmin, canMakeMember)
+            }
+        }
+        ZorvaText {
+            objectName: "orgActionMessage"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 10
+            visible: tab.admin.hasOrgActionMessage
+            text: tab.admin.orgActionMessage
+            wrapMode: Text.Wrap
+            style: ZorvaFont.caption2
+            color: tab.admin.orgActionMessageIsError ? ZorvaColor.signalRed : ZorvaColor.signalGreen
+        }
+    }
+
+    // One menu for every row, filled for the row it comes up on.
+    ZorvaMenu {
+        id: memberMenu
+        objectName: "memberMenu"
+        property string memberId
+        property bool canResend: false
+        property bool canMakeAdmin: false
+        property bool canMakeMember: false
+        function show(anchor, id, resend, makeAdmin, makeMember) {
+            memberId = id
+            canResend = resend
+            canMakeAdmin = makeAdmin
+            canMakeMember = makeMember
+            popup(anchor, 0, anchor.height)
+        }
+        ZorvaMenuItem {
+            text: "Повторить приглашение"
+            visible: memberMenu.canResend
+            height: visible ? implicitHeight : 0
+            onTriggered: tab.admin.startResendInvite(tab.settings.activeOrgId, memberMenu.memberId)
+        }
+        ZorvaMenuItem {
+            text: "Назначить админом"
+            visible: memberMenu.canMakeAdmin
+            height: visible ? implicitHeight : 0
+            onTriggered: tab.admin.startChangeMemberRole(tab.settings.activeOrgId, memberMenu.memberId, "ADMIN")
+        }
+        ZorvaMenuItem {
+            text: "Сделать участником"
+            visible: memberMenu.canMakeMember
+            height: visible ? implicitHeight : 0
+            onTriggered: tab.admin.startChangeMemberRole(tab.settings.activeOrgId, memberMenu.memberId, "MEMBER")
+        }
+        ZorvaMenuSeparator {}
+        ZorvaMenuItem {
+            text: "Удалить"
+            textColor: ZorvaColor.error
+            onTriggered: tab.settings.requestRemoveMember(memberMenu.memberId)
+        }
+    }
+
+    // The sheet and the confirmation are made when they are asked for.
+    Loader {
+        active: tab.admin.showInviteSheet
+        sourceComponent: InviteMembersSheet {
+            admin: tab.admin
+            visible: true
+        }
+    }
+    Loader {
+        active: tab.settings.removeMemberId !== ""
+        sourceComponent: SettingsAlert {
+            objectName: "removeMemberAlert"
+            visible: true
+            title: "Удалить участника?"
+            message: tab.settings.removeMemberMessage
+            actionText: "Удалить"
+            onAccepted: tab.settings.confirmRemoveMember()
+            onDismissed: tab.settings.cancelRemoveMember()
+        }
+    }
+}

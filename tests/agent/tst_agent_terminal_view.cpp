@@ -1,0 +1,244 @@
+// The agent panel's terminal view in a test window beside the window's own
+// shortcuts: typing reaches the shell and its echo the screen, the window's
+// shortcuts do not take the terminal's keys, Ctrl+Tab leaves it, a paste is
+// sent, the wheel reads the scrollback, and the shell ends with the view.
+// Screenshots in light and dark and at the window's narrowest panel
+// (build/screenshots/terminal-*.png).
+#include "platform/Appearance.h"
+#include "support/QuickTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "TerminalItem.h"
+#include "agentviewmodel/TerminalSession.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <signal.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
+
+using namespace zorva;
+using test::findItem;
+
+namespace {
+
+const char* hostQml = R"(
+  import QtQuick
+  import Zorva.Ui
+  import Zorva.Agent
+  Window {
+    id: host
+    property string folder: ""
+    property bool shown: true
+    property int shortcutHits: 0
+    visible: true
+    color: ZorvaColor.background
+    Shortcut { sequences: ["Ctrl+N", "Ctrl+U", "Escape"]; onActivated: host.shortcutHits++ }
+    Column {
+      anchors.fill: parent
+      anchors.margins: 8
+      spacing: 8
+      Rectangle {
+        objectName: "before"
+        width: 80; height: 24
+        activeFocusOnTab: true
+        color: activeFocus ? "steelblue" : ZorvaColor.surface
+      }
+      AgentTerminalView {
+        objectName: "terminalView"
+        visible: host.shown
+        width: parent.width
+        height: parent.height - 64
+        workingDirectory: host.folder
+      }
+      Rectangle {
+        objectName: "after"
+        width: 80; height: 24
+        activeFocusOnTab: true
+        color: activeFocus ? "steelblue" : ZorvaColor.surface
+      }
+    }
+  }
+)";
+
+bool processGone(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+class AgentTerminalViewTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QQmlEngine> engine;
+  std::unique_ptr<QQuickWindow> window;
+  QByteArray oldShell;
+
+  void show(const QString& folder, QSize size = QSize(520, 420), bool shown = true) {
+    window.reset();
+    engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(engine.get());
+    component.setData(hostQml, QUrl(QStringLiteral("qrc:/tst/Terminal.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QObject* object = component.createWithInitialProperties(
+        {{QStringLiteral("folder"), folder}, {QStringLiteral("shown"), shown}});
+    QVERIFY2(object, qPrintable(component.errorString()));
+    window.reset(qobject_cast<QQuickWindow*>(object));
+    window->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+  }
+
+  agentviews::TerminalItem* terminal() const {
+    return qobject_cast<agentviews::TerminalItem*>(findItem(window->contentItem(), QStringLiteral("agentTerminal")));
+  }
+
+  bool screenHas(const QString& text) const {
+    auto* t = terminal();
+    for (int row = 0; row < t->rows(); ++row)
+      if (t->visibleLineText(row).contains(text)) return true;
+    return false;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
+    oldShell = qgetenv("SHELL");
+    qputenv("SHELL", "/bin/sh");
+    qputenv("PS1", "$ ");
+    qputenv("ENV", "");
+  }
+  void cleanupTestCase() { qputenv("SHELL", oldShell); }
+  void cleanup() {
+    window.reset();
+    engine.reset();
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  void typingReachesTheShellAndShortcutsStayOut() {
+    show(QDir::tempPath());
+    auto* t = terminal();
+    QVERIFY(t);
+    QVERIFY(t->pid() > 0);
+    QVERIFY(t->hasActiveFocus());
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("$")); }));
+    test::typeText(window.get(), QStringLiteral("echo zorva$((6*7))"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("zorva42")); }));
+
+    // The window's shortcuts do not fire while the terminal has the keys;
+    // Ctrl+U goes to the shell (it clears the line there).
+    test::typeText(window.get(), QStringLiteral("junk"));
+    QTest::keyClick(window.get(), Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCOMPARE(window->property("shortcutHits").toInt(), 0);
+    // The terminal echoes what the shell got: the line was cleared, and
+    // Ctrl+N and Escape arrived as their control characters.
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("$ ^N^[")); }));
+    QVERIFY(!screenHas(QStringLiteral("junk")));
+    // Tab belongs to the shell; Ctrl+Tab leaves, Ctrl+Shift+Tab comes back.
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    QVERIFY(t->hasActiveFocus());
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("after"));
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(window->property("shortcutHits").toInt(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Backtab);
+    QVERIFY(t->hasActiveFocus());
+    QVERIFY(t->visualFocus());
+  }
+
+  void pasteWheelAndSelection() {
+    show(QDir::tempPath());
+    auto* t = terminal();
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("$")); }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("echo pasted\n"));
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("$ echo pasted")); }));
+    test::typeText(window.get(), QStringLiteral("seq 1 200"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("200")); }));
+    QVERIFY(test::spinUntil([&] { return t->session().screen().scrollbackLines() > 100; }));
+    const QPoint middle = t->mapToScene(QPointF(t->width() / 2, t->height() / 2)).toPoint();
+    QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, 120 * 10), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window.get(), &wheel);
+    QCOMPARE(t->scrollOffset(), 30);
+    // A drag over the first shown line selects it; Ctrl+Shift+C copies it.
+    const QPointF start = t->mapToScene(QPointF(0, 2));
+    const QPointF end = t->mapToScene(QPointF(t->width() - 1, 2));
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, start.toPoint());
+    QTest::mouseMove(window.get(), end.toPoint());
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, end.toPoint());
+    QVERIFY(t->hasSelection());
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), t->visibleLineText(0));
+    // Typing goes back to the bottom.
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QCOMPARE(t->scrollOffset(), 0);
+  }
+
+  void aHiddenTerminalStartsWhenFirstShownAndSurvivesTabSwitches() {
+    QTemporaryDir first;
+    QTemporaryDir later;
+    show(first.path(), QSize(520, 420), false);
+    auto* t = terminal();
+    QCOMPARE(t->pid(), qint64(0));  // a tab not opened yet runs no shell
+    window->setProperty("folder", later.path());
+    window->setProperty("shown", true);
+    const qint64 pid = t->pid();
+    QVERIFY(pid > 0);
+    QVERIFY(test::spinUntil([&] {
+      return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath() ==
+             QFileInfo(later.path()).canonicalFilePath();
+    }));
+    // Switching tabs away and back keeps the same shell.
+    window->setProperty("shown", false);
+    window->setProperty("folder", first.path());
+    window->setProperty("shown", true);
+    QCOMPARE(t->pid(), pid);
+  }
+
+  void theShellEndsWithTheView() {
+    show(QDir::tempPath());
+    const qint64 pid = terminal()->pid();
+    QVERIFY(pid > 0);
+    window.reset();
+    QVERIFY(test::spinUntil([&] { return processGone(pid); }));
+  }
+
+  void screenshots_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("light") << false << QSize(520, 420);
+    QTest::newRow("dark") << true << QSize(520, 420);
+    QTest::newRow("narrow") << false << QSize(300, 260);
+  }
+  void screenshots() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    show(QDir::tempPath(), size);
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("$")); }));
+    test::typeText(window.get(), QStringLiteral("printf '\\033[32mgreen\\033[0m \\033[1;31mbold red\\033[0m \\033[44m blue \\033[0m\\n'"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("bold red")); }));
+    test::typeText(window.get(), QStringLiteral("ls /"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("usr")); }));
+    QTest::qWait(200);
+    QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR),
+                                 QStringLiteral("terminal-") + QString::fromLatin1(QTest::currentDataTag())));
+  }
+};
+
+ZORVA_GUI_TEST_MAIN(AgentTerminalViewTest)
+#include "tst_agent_terminal_view.moc"

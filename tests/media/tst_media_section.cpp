@@ -1,0 +1,333 @@
+// The media section and the mini player shown offscreen over the demo
+// gallery of the stand-in, in light and dark and at the size the main
+// window's minimum leaves them (screenshots in build/screenshots): the three
+// tabs, the empty state, the grids and the music list, and their keyboard
+// use (tab pills, grid cells, player controls, Escape closes the playlist).
+#include "MediaServiceStandIn.h"
+#include "StandInServer.h"
+#include "api/APIClient.h"
+#include "cache/DataCacheManager.h"
+#include "media/ImageSaver.h"
+#include "media/MediaCaches.h"
+#include "media/MediaService.h"
+#include "mediaviewmodel/ImageViewer.h"
+#include "mediaviewmodel/MediaViewModel.h"
+#include "mediaviewmodel/MusicPlaybackController.h"
+#include "platform/AppInfo.h"
+#include "platform/Appearance.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "support/QuickTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
+
+using namespace zorva;
+
+namespace {
+
+const char* const kScene = R"QML(
+import QtQuick
+import Zorva.Ui
+import Zorva.Media
+Window {
+    id: win
+    required property QtObject viewModel
+    width: 900; height: 640; visible: true
+    color: ZorvaColor.background
+    MediaSection { objectName: "section"; anchors.fill: parent; viewModel: win.viewModel; focus: true }
+    FloatingMusicPlayer {
+        objectName: "miniPlayer"
+        anchors.top: parent.top; anchors.right: parent.right
+        anchors.topMargin: 54; anchors.rightMargin: 18
+        visible: MusicPlayback.controller.isVisible
+    }
+}
+)QML";
+
+class FakePlayer : public MusicPlayer {
+ public:
+  void play() override {}
+  void pause() override {}
+  void seek(double) override {}
+};
+
+}  // namespace
+
+class MediaSectionTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(server_.listen());
+    media_ = std::make_unique<standin::MediaServiceStandIn>(server_);
+    standin::MediaServiceStandIn::installDemoGallery(server_, *media_);
+    client_ = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server_.apiBaseURL()}}),
+                                          SecretStore::system(), UserDefaults::standard());
+    client_->setAuthToken(QStringLiteral("token"));
+    service_ = std::make_unique<MediaService>(*client_);
+    cache_ = std::make_unique<DataCacheManager>(UserDefaults::standard(), Clock::system());
+    MusicPlaybackController::shared().setPlayerFactory(
+        [](const MusicPlayer::Source&) -> std::unique_ptr<MusicPlayer> { return std::make_unique<FakePlayer>(); });
+  }
+
+  void section_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("light") << false << QSize(900, 640);
+    QTest::newRow("dark") << true << QSize(900, 640);
+    QTest::newRow("minimum") << false << QSize(540, 556);
+  }
+  void section() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString shots = QStringLiteral(ZORVA_SCREENSHOT_DIR);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    cache_->clearAll();
+    ImageViewerState::shared().dismiss();
+    MusicPlaybackController::shared().stop();
+    auto vm = makeViewModel();
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(vm.get())}});
+    engine.loadData(kScene);
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    window->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+
+    // Images: the header, then seven squares in rows of three.
+    QVERIFY(test::spinUntil([&] { return vm->userMusicTracks().size() == 3 && !vm->isLoading(); }));
+    auto* grid = test::findInWindow(window, QStringLiteral("imageGrid"));
+    QVERIFY(grid);
+    QCOMPARE(grid->property("count").toInt(), 7);
+    auto* title = test::findInWindow(window, QStringLiteral("sectionTitle"));
+    QCOMPARE(title->property("text").toString(), QStringLiteral("Мои изображения"));
+    QCOMPARE(title->property("textFormat").toInt(), int(Qt::PlainText));
+    const double cell = grid->property("cellWidth").toDouble();
+    QCOMPARE(cell, std::floor((size.width() - 28) / 3.0));
+    QVERIFY(test::spinUntil([&] {
+      auto* picture = test::findInWindow(window, QStringLiteral("picture"));
+      return picture && picture->isVisible();
+    }, 8000));
+    QTest::qWait(1200);  // the cells' pop-in
+    QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-images-%1").arg(tag)));
+
+    // Keyboard: Tab reaches the pills, the arrows switch tabs.
+    auto* firstPill = test::findInWindow(window, QStringLiteral("tab_0"));
+    firstPill->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Right);
+    QCOMPARE(vm->selectedTab(), MediaViewModel::MediaTab::Videos);
+    QVERIFY(test::spinUntil([&] { return test::findInWindow(window, QStringLiteral("videoGrid")) != nullptr; }));
+    QVERIFY(test::spinUntil([&] {
+      auto* videoGrid = test::findInWindow(window, QStringLiteral("videoGrid"));
+      auto* picture = videoGrid ? test::findItem(videoGrid, QStringLiteral("picture")) : nullptr;
+      return picture && picture->isVisible();
+    }, 15000));
+    QVERIFY(test::findInWindow(window, QStringLiteral("playBadge"))->isVisible());
+    QTest::qWait(600);
+    QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-videos-%1").arg(tag)));
+    QVERIFY(!VideoThumbnailCache::shared().memoryImage(vm->userVideos().first()).isNull());
+
+    QTest::keyClick(window, Qt::Key_Left);
+    QCOMPARE(vm->selectedTab(), MediaViewModel::MediaTab::Images);
+    // Tab into the grid: arrows move the current cell, Return opens it.
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(test::spinUntil([&] { return test::findInWindow(window, QStringLiteral("imageGrid")) != nullptr; }));
+    grid = test::findInWindow(window, QStringLiteral("imageGrid"));
+    if (!grid->hasActiveFocus()) grid->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(grid->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(grid->property("currentIndex").toInt(), 4);
+    // The Menu key opens the current cell's menu; Escape closes it.
+    QTest::keyClick(window, Qt::Key_Menu);
+    auto* current = grid->property("currentItem").value<QQuickItem*>();
+    QObject* cellItem = current->property("cell").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return cellItem->property("menuOpen").toBool(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !cellItem->property("menuOpen").toBool(); }));
+    if (tag == QLatin1String("light")) {
+      // "Сохранить в Загрузки" twice: a cleaned PNG name, then a free one beside it, never a replacement.
+      const QString downloads = ImageSaver::downloadsFolder();
+      QDir(downloads).removeRecursively();
+      auto* menu = cellItem->findChild<QObject*>(QStringLiteral("cellMenu"));
+      QVERIFY(menu);
+      QQuickItem* saveItem = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, saveItem), Q_ARG(int, 1));
+      QVERIFY(saveItem);
+      QCOMPARE(saveItem->property("text").toString(), QStringLiteral("Сохранить в Загрузки"));
+      QMetaObject::invokeMethod(saveItem, "triggered");
+      QVERIFY(test::spinUntil([&] { return QFile::exists(downloads + QStringLiteral("/image-5.png")); }));
+      QMetaObject::invokeMethod(saveItem, "triggered");
+      QVERIFY(test::spinUntil([&] { return QFile::exists(downloads + QStringLiteral("/image-5 (1).png")); }));
+      auto* toast = test::findItem(current, QStringLiteral("saveToast"));
+      QVERIFY(toast && toast->isVisible());
+      QCOMPARE(toast->property("text").toString(), QStringLiteral("Сохранено"));
+    }
+    grid->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([] { return ImageViewerState::shared().isPresented(); }));
+    QCOMPARE(ImageViewerState::shared().currentIndex(), 4);
+    QCOMPARE(ImageViewerState::shared().galleryURLs().size(), 7);
+    ImageViewerState::shared().dismiss();
+
+    // Music: rows, Return plays the list from the current row.
+    vm->setSelectedTab(MediaViewModel::MediaTab::Music);
+    QVERIFY(test::spinUntil([&] { return test::findInWindow(window, QStringLiteral("musicList")) != nullptr; }));
+    auto* list = test::findInWindow(window, QStringLiteral("musicList"));
+    list->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    MusicPlaybackController& player = MusicPlaybackController::shared();
+    QVERIFY(player.isVisible());
+    QCOMPARE(player.currentIndex(), 1);
+    QCOMPARE(player.trackCount(), 3);
+    auto* mini = test::findInWindow(window, QStringLiteral("miniPlayer"));
+    QVERIFY(mini->isVisible());
+    QCOMPARE(mini->width(), 340.0);
+    QCOMPARE(test::findItem(mini, QStringLiteral("playerTitle"))->property("text").toString(), QStringLiteral("Ночной город"));
+    QCOMPARE(test::findItem(mini, QStringLiteral("playlistCounter"))->property("text").toString(), QStringLiteral("2 / 3"));
+    QCOMPARE(test::findItem(mini, QStringLiteral("durationText"))->property("text").toString(), QStringLiteral("0:09"));
+    QTest::qWait(300);
+    QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-music-%1").arg(tag)));
+
+    // The player's controls by keyboard.
+    auto* play = test::findItem(mini, QStringLiteral("playPauseButton"));
+    play->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    QVERIFY(!player.isPlaying());
+    QTest::keyClick(window, Qt::Key_Tab);  // forward 15 s
+    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("forwardButton"));
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(player.currentTime(), 9.0);  // clamped to the track's length
+    QTest::keyClick(window, Qt::Key_Tab);  // next
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(player.currentIndex(), 2);
+    QVERIFY(player.isPlaying());
+    QTest::keyClick(window, Qt::Key_Tab);  // the playlist
+    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("playlistButton"));
+    QTest::keyClick(window, Qt::Key_Space);
+    QVERIFY(mini->property("showingPlaylist").toBool());
+    QTest::qWait(300);
+    QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-player-playlist-%1").arg(tag)));
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Return);  // choose a row: it plays and the popover closes
+    QVERIFY(test::spinUntil([&] { return !mini->property("showingPlaylist").toBool(); }));
+    QCOMPARE(player.currentIndex(), 1);
+    QTest::keyClick(window, Qt::Key_Space);  // focus went back to the playlist button
+    QVERIFY(mini->property("showingPlaylist").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !mini->property("showingPlaylist").toBool(); }));
+    // Close stops the music and hides the card.
+    test::click(test::findItem(mini, QStringLiteral("closeButton")));
+    QVERIFY(!player.isVisible());
+    QVERIFY(!mini->isVisible());
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  // The placeholder of media being made: as wide as offered, as tall as
+  // asked, the same dark grey in both appearances.
+  void skeleton() {
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Light);
+    QQmlApplicationEngine engine;
+    engine.loadData(R"QML(
+import QtQuick
+import Zorva.Media
+Window {
+    width: 600; height: 400; visible: true
+    MediaSkeletonView { objectName: "skeleton"; width: parent.width; skeletonHeight: 250 }
+}
+)QML");
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* skeleton = test::findInWindow(window, QStringLiteral("skeleton"));
+    QCOMPARE(skeleton->width(), 600.0);
+    QCOMPARE(skeleton->height(), 250.0);
+    QCOMPARE(skeleton->property("color").value<QColor>(), QColor(42, 42, 42));
+    QCOMPARE(skeleton->property("radius").toDouble(), 16.0);
+    QVERIFY(test::findItem(skeleton, QStringLiteral("photoSymbol"))->isVisible());
+    QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-skeleton-light")));
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  // The mini player follows the pointer when dragged and stays inside the window.
+  void playerDrag() {
+    MusicPlaybackController::shared().play({MusicTrack{"1", "https://m.example/1.mp3", "Один", {}, 60.0, {}}}, 0);
+    auto vm = makeViewModel();
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(vm.get())}});
+    engine.loadData(kScene);
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* mini = test::findInWindow(window, QStringLiteral("miniPlayer"));
+    QVERIFY(mini->isVisible());
+    const QPoint grab = mini->mapToScene(QPointF(120, 40)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(window, grab + QPoint(-30 * i, 20 * i), 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grab + QPoint(-300, 200));
+    const QPointF moved = mini->property("dragOffset").toPointF();
+    QVERIFY2(moved.x() < -200 && moved.y() > 100, qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
+    // Far beyond the window's corner: held inside it.
+    const QPoint again = mini->mapToScene(QPointF(120, 40)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, again);
+    const QPoint far(5, window->height() - 5);  // the card held there would leave the window
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(window, again + (far - again) * i / 10, 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, far);
+    const QPointF corner = mini->mapToScene(QPointF(0, 0));
+    QVERIFY(corner.x() >= -0.5);
+    QVERIFY(corner.y() + mini->height() <= window->height() + 0.5);
+    MusicPlaybackController::shared().stop();
+  }
+
+  void emptyTabs() {
+    media_->setItems(QStringLiteral("video_url"), QJsonArray{}, QStringLiteral("empty"));
+    UserDefaults::standard().set(APIClient::currentOrganizationKey, QStringLiteral("empty"));
+    cache_->clearAll();
+    auto vm = makeViewModel();
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(vm.get())}});
+    engine.loadData(kScene);
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* empty = test::findInWindow(window, QStringLiteral("emptyState"));
+    QVERIFY(test::spinUntil([&] { return empty->isVisible(); }));
+    QCOMPARE(test::findInWindow(window, QStringLiteral("emptyText"))->property("text").toString(),
+             QStringLiteral("Пока нет созданных изображений"));
+    QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-empty")));
+    UserDefaults::standard().remove(APIClient::currentOrganizationKey);
+  }
+
+ private:
+  std::unique_ptr<MediaViewModel> makeViewModel() {
+    MediaViewModel::Dependencies deps;
+    deps.service = service_.get();
+    deps.cache = cache_.get();
+    deps.probeVideo = [](QUrl) -> QCoro::Task<void> { co_return; };
+    return std::make_unique<MediaViewModel>(std::move(deps));
+  }
+
+  standin::StandInServer server_;
+  std::unique_ptr<standin::MediaServiceStandIn> media_;
+  std::unique_ptr<APIClient> client_;
+  std::unique_ptr<MediaService> service_;
+  std::unique_ptr<DataCacheManager> cache_;
+};
+
+ZORVA_MEDIA_TEST_MAIN(MediaSectionTest)
+#include "tst_media_section.moc"

@@ -1,0 +1,397 @@
+#include "AuthService.h"
+#include "OrganizationsStandIn.h"
+#include "StandInServer.h"
+#include "api/APIClient.h"
+#include "app/AppShell.h"
+#include "app/AppUpdater.h"
+#include "app/ReviewManager.h"
+#include "chatviewmodel/ChatViewModel.h"
+#include "organizations/OrganizationManager.h"
+#include "platform/UserDefaults.h"
+#include "settingsviewmodel/OrganizationAdmin.h"
+#include "settingsviewmodel/SettingsWindowModel.h"
+#include "support/QuickTestSupport.h"
+#include "SettingsTypes.h"
+#include "support/TestSupport.h"
+
+#include "../chat/ChatTestSupport.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
+
+using namespace zorva;
+
+namespace {
+
+const QString kLongName = QStringLiteral("Объединённая научно-производственная лаборатория перспективных исследований «Зорва»");
+const QString kLongEmail = QStringLiteral("konstantin.konstantinopolsky.department-of-research@very-long-company-domain.example.com");
+
+const char* kSheetHost = R"(
+import QtQuick
+import Zorva.Settings
+Window {
+    id: host
+    width: 620; height: 760; visible: true
+    property QtObject shell
+    property QtObject chat
+    property alias sheet: loader.item
+    property bool models: false
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: host.models ? modelsSheet : settingsSheet
+    }
+    Component { id: settingsSheet; SettingsSheet { shell: host.shell; Component.onCompleted: open() } }
+    Component { id: modelsSheet; ModelsSettingsSheet { chat: host.chat; Component.onCompleted: open() } }
+}
+)";
+
+const char* kWindowHost = R"(
+import QtQuick
+import Zorva.Settings
+SettingsWindow { visible: true }
+)";
+
+QJsonObject member(const QString& id, const QString& email, const QString& role) {
+  return {{"id", id}, {"email", email}, {"role", role}, {"organizationId", "org-long"}};
+}
+
+}  // namespace
+
+class SettingsScreensTest : public QObject {
+  Q_OBJECT
+
+  standin::StandInServer server;
+  standin::AuthService* accounts = nullptr;
+  test::FakeClock clock;
+  std::unique_ptr<ReviewManager> reviews;
+  std::unique_ptr<AppUpdater> updater;
+  std::unique_ptr<AppShell> shell;
+  std::unique_ptr<QQmlApplicationEngine> engine;
+  QQuickWindow* window = nullptr;
+  const QString shots = QStringLiteral(ZORVA_SCREENSHOT_DIR "/settings");
+
+  SettingsWindowModel* settings() const { return window->property("settings").value<SettingsWindowModel*>(); }
+
+  void openWindow() {
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(shell.get()))}});
+    engine->loadData(kWindowHost);
+    QVERIFY(!engine->rootObjects().isEmpty());
+    window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(test::spinUntil([&] { return window->isActive(); }));
+    QVERIFY(test::spinUntil([&] { return settings()->hasActiveOrganization(); }));
+  }
+
+  void shoot(const QString& name) {
+    QTest::qWait(60);
+    QVERIFY(test::saveScreenshot(window, shots, name));
+  }
+
+  QQuickItem* item(const QString& name) { return test::findInWindow(window, name); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
+    QVERIFY(server.listen());
+    qputenv("ZORVA_API_BASE_URL", server.apiBaseURL().toUtf8());
+  }
+
+  void init() {
+    // A script error in a page is a fault of the page.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|is not a function|Cannot assign")));
+    server.clearRoutes();
+    accounts = &standin::installAuthService(server);
+    standin::installOrganizationsService(server, *accounts);
+    QJsonObject user = standin::AuthService::demoUser(kLongEmail);
+    QJsonArray team{member("m-me", kLongEmail, "OWNER")};
+    const QStringList roles{"ADMIN", "MEMBER", "INVITED", "DELETED"};
+    for (int i = 0; i < 12; ++i)
+      team.append(member(QStringLiteral("m-%1").arg(i), QStringLiteral("person%1@zorva.ru").arg(i), roles.at(i % 4)));
+    user.insert("organizationMembers",
+                QJsonArray{standin::OrganizationsStandIn::membership("org-long", kLongName, "OWNER", kLongEmail, team),
+                           standin::OrganizationsStandIn::membership("org-2", "Второй отдел", "MEMBER", kLongEmail, {})});
+    OrganizationManager::shared().reset();
+    OrganizationManager::shared().switchToOrganization("org-long");
+    APIClient::shared().setAuthToken(accounts->openSession(user));
+    reviews = std::make_unique<ReviewManager>(UserDefaults::standard(), QStringLiteral("1.0.0"), clock);
+    updater = std::make_unique<AppUpdater>(AppUpdater::Config{}, clock);
+    AppShell::Dependencies d;
+    d.auth.disconnectChat = [] {};
+    d.reviews = reviews.get();
+    d.clock = &clock;
+    d.updater = updater.get();
+    d.websiteURL = QStringLiteral("https://zorva.example");
+    shell = std::make_unique<AppShell>(std::move(d));
+    QVERIFY(test::spinUntil([&] { return shell->auth()->hasUser(); }));
+  }
+
+  void cleanup() {
+    engine.reset();
+    window = nullptr;
+    shell.reset();
+    OrganizationManager::shared().reset();
+  }
+
+  // Every page and sheet in both themes, at the window's minimum size too,
+  // with a long organization name and a long e-mail.
+  void screenshots() {
+    const QStringList pages{"general", "appearance", "account", "about", "agent", "dictation", "orgSettings", "orgMembers"};
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      shell->theme()->setTheme(theme == "dark" ? AppTheme::dark : AppTheme::light);
+      openWindow();
+      for (const QSize& size : {QSize(860, 620), QSize(720, 520)}) {
+        window->resize(size);
+        const QString suffix = theme + (size.width() == 720 ? QStringLiteral("-min") : QString());
+        for (const QString& page : pages) {
+          settings()->selectSection(page);
+          shoot(page + QLatin1Char('-') + suffix);
+        }
+      }
+      settings()->selectSection("account");
+      settings()->admin()->setShowCreateOrgSheet(true);
+      shoot("create-org-sheet-" + theme);
+      settings()->admin()->setShowCreateOrgSheet(false);
+      settings()->selectSection("orgMembers");
+      settings()->admin()->setInviteEmails("a@zorva.ru, b@zorva.ru\nnot-an-address");
+      settings()->admin()->setShowInviteSheet(true);
+      shoot("invite-sheet-" + theme);
+      settings()->admin()->setShowInviteSheet(false);
+      settings()->requestRemoveMember("m-1");
+      shoot("remove-member-alert-" + theme);
+      settings()->cancelRemoveMember();
+      engine.reset();
+    }
+  }
+
+  // Arrows move through the pages while the sidebar has the focus; Tab goes
+  // into the page and rings what it reaches.
+  void keyboard() {
+    openWindow();
+    QCOMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(), QStringLiteral("settingsSidebar"));
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(settings()->selection(), QStringLiteral("appearance"));
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Up);
+    QCOMPARE(settings()->selection(), QStringLiteral("general"));
+    for (int i = 0; i < 7; ++i) QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(settings()->selection(), QStringLiteral("orgMembers"));
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(settings()->selection(), QStringLiteral("orgMembers"));
+    for (int i = 0; i < 7; ++i) QTest::keyClick(window, Qt::Key_Up);
+    QCOMPARE(settings()->selection(), QStringLiteral("general"));
+    // A click on a row shows its page.
+    test::click(item("sidebar_about"));
+    QCOMPARE(settings()->selection(), QStringLiteral("about"));
+    settings()->selectSection("general");
+    item("settingsSidebar")->forceActiveFocus(Qt::TabFocusReason);
+    QCOMPARE(test::tabWalk(window, 3),
+             (QStringList{"replayAppTourButton", "replayAgentTourButton", "clearCacheButton"}));
+    // Return on "Очистить кеш" asks; the focus sits on "Отмена", so Return cancels.
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(settings()->showClearCacheConfirmation());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !settings()->showClearCacheConfirmation(); }));
+    QVERIFY(window->isVisible());
+
+    // The create sheet: typed name, Return creates, the sheet closes.
+    settings()->selectSection("account");
+    settings()->admin()->setShowCreateOrgSheet(true);
+    QVERIFY(test::spinUntil([&] { return window->activeFocusItem() && window->activeFocusItem()->objectName() == "newOrgNameField"; }));
+    test::typeText(window, QStringLiteral("Lab"));
+    QCOMPARE(settings()->admin()->newOrgName(), QStringLiteral("Lab"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return !settings()->admin()->showCreateOrgSheet(); }));
+    QCOMPARE(settings()->activeOrgName(), QStringLiteral("Lab"));
+    // Escape closes a sheet, not the window.
+    settings()->admin()->setShowCreateOrgSheet(true);
+    QVERIFY(test::spinUntil([&] { return window->activeFocusItem() && window->activeFocusItem()->objectName() == "newOrgNameField"; }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !settings()->admin()->showCreateOrgSheet(); }));
+    QVERIFY(window->isVisible());
+
+    // Escape in the name field restores the stored name and keeps the window.
+    settings()->selectSection("orgSettings");
+    QQuickItem* field = item("orgNameField");
+    QVERIFY(field);
+    field->forceActiveFocus(Qt::TabFocusReason);
+    test::typeText(window, QStringLiteral("xyz"));
+    QCOMPARE(settings()->editingOrgName(), QStringLiteral("Labxyz"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(settings()->editingOrgName(), QStringLiteral("Lab"));
+    QVERIFY(window->isVisible());
+  }
+
+  void tabThroughPages_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("general") << "general" << 3;
+    QTest::newRow("appearance: cards and slider") << "appearance" << 4;
+    QTest::newRow("account: three accounts, create, sign out") << "account" << 5;
+    QTest::newRow("about: no update check to start") << "about" << 2;
+    QTest::newRow("organization settings: nothing to save") << "orgSettings" << 2;
+    QTest::newRow("members") << "orgMembers" << 4;
+  }
+  // From the sidebar, Tab reaches every control of the page in reading order,
+  // each showing that it has the focus.
+  // "Пройти обучение…" shows the tour over the settings window; Escape is the
+  // tour's close, not the window's, and the tour's end stores it as seen.
+  void replayedTourOverTheWindow() {
+    openWindow();
+    settings()->selectSection("general");
+    UserDefaults::standard().set(SettingsWindowModel::hasSeenAppOnboardingKey, true);
+    test::click(item("replayAppTourButton"));
+    QCOMPARE(UserDefaults::standard().boolean(SettingsWindowModel::hasSeenAppOnboardingKey), std::optional(false));
+    QQuickItem* loader = item("tourSheet");
+    QVERIFY(loader);
+    auto sheet = [&] { return loader->property("item").value<QObject*>(); };
+    QVERIFY(test::spinUntil([&] { return sheet() && sheet()->property("opened").toBool(); }));
+    QCOMPARE(sheet()->property("kind").toString(), QStringLiteral("app"));
+    shoot(QStringLiteral("settings-tour-replay"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !settings()->showingAppOnboarding(); }));
+    QVERIFY(window->isVisible());
+    QVERIFY(test::spinUntil([&] { return !sheet(); }));
+    QCOMPARE(UserDefaults::standard().boolean(SettingsWindowModel::hasSeenAppOnboardingKey), std::optional(true));
+    // With the tour gone, Escape closes the window again.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !window->isVisible(); }));
+  }
+
+  void tabThroughPages() {
+    QFETCH(QString, page);
+    QFETCH(int, stops);
+    openWindow();
+    settings()->selectSection(page);
+    item("settingsSidebar")->forceActiveFocus(Qt::TabFocusReason);
+    QSet<QQuickItem*> seen;
+    for (int i = 0; i < stops; ++i) {
+      QTest::keyClick(window, Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      QVERIFY2(focused, qPrintable(QStringLiteral("stop %1").arg(i)));
+      QVERIFY2(focused->objectName() != "settingsSidebar", qPrintable(QStringLiteral("back at the sidebar after %1").arg(i)));
+      // Fields show the focus by their bezel; everything else by its ring.
+      if (!focused->inherits("QQuickTextInput") && !focused->inherits("QQuickTextEdit"))
+        QVERIFY2(focused->property("visualFocus").toBool(), focused->metaObject()->className());
+      seen.insert(focused);
+    }
+    QCOMPARE(seen.size(), stops);
+  }
+
+  // The member menu: one menu, filled for the row it comes up on; "Удалить"
+  // there asks first.
+  void memberMenu() {
+    openWindow();
+    settings()->selectSection("orgMembers");
+    QTest::qWait(50);
+    QQuickItem* button = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
+      if (!button && i->objectName() == "memberMenuButton" && i->isVisible()) button = i;
+      for (QQuickItem* child : i->childItems()) find(child);
+    };
+    find(window->contentItem());
+    QVERIFY(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    QObject* menu = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      menu = window->findChild<QObject*>("memberMenu");
+      return menu && menu->property("opened").toBool();
+    }));
+    QCOMPARE(menu->property("memberId").toString(), QStringLiteral("m-0"));
+    QVERIFY(menu->property("canMakeMember").toBool() && !menu->property("canResend").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !menu->property("opened").toBool(); }));
+    QVERIFY(window->isVisible());
+  }
+
+  // The settings sheet (with its account page) and the models list, light and dark.
+  void sheets() {
+    ChatViewModel chat;
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+      shell->theme()->setTheme(theme == "dark" ? AppTheme::dark : AppTheme::light);
+      engine = std::make_unique<QQmlApplicationEngine>();
+      engine->addImportPath(QStringLiteral("qrc:/"));
+      engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(shell.get()))},
+                                    {QStringLiteral("chat"), QVariant::fromValue(static_cast<QObject*>(&chat))}});
+      engine->loadData(kSheetHost);
+      QVERIFY(!engine->rootObjects().isEmpty());
+      window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QObject* sheet = window->property("sheet").value<QObject*>();
+      QVERIFY(sheet);
+      QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
+      shoot("settings-sheet-" + theme);
+      sheet->setProperty("showingAccount", true);
+      shoot("settings-sheet-account-" + theme);
+      window->setProperty("models", true);
+      QVERIFY(test::spinUntil([&] {
+        QObject* models = window->property("sheet").value<QObject*>();
+        return models && models->property("opened").toBool();
+      }));
+      shoot("models-sheet-" + theme);
+      engine.reset();
+    }
+  }
+
+  // After a sign-out every visible window that could be a main window closes,
+  // but the main window; overlays, tool windows and hidden ones are left alone.
+  void windowsClosedAfterLogout() {
+    QQuickWindow main;
+    QWindow other, hidden, tool;
+    tool.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    for (QWindow* w : std::initializer_list<QWindow*>{&main, &other, &tool}) w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QCOMPARE(settingsviews::Settings::closeWindowsExcept(&main), 1);
+    QVERIFY(main.isVisible() && !other.isVisible() && tool.isVisible() && !hidden.isVisible());
+
+    // Through the window: "Выйти" in the account page, then 0.3 s.
+    openWindow();
+    main.show();
+    settings()->selectSection("account");
+    window->setProperty("mainWindow", QVariant::fromValue(&main));
+    settings()->confirmLogout();
+    QVERIFY(!shell->auth()->hasUser());
+    QVERIFY(window->isVisible());
+    QVERIFY(test::spinUntil([&] { return !window->isVisible(); }));
+    QVERIFY(main.isVisible());
+  }
+
+  // What service data the pages show is drawn as plain text.
+  void serviceTextIsPlain() {
+    QJsonObject user = standin::AuthService::demoUser(QStringLiteral("<b>x</b>@zorva.ru"));
+    user.insert("organizationMembers",
+                QJsonArray{standin::OrganizationsStandIn::membership("org-long", "<img src=x>Org", "OWNER", "a@b.ru", {})});
+    APIClient::shared().setAuthToken(accounts->openSession(user));
+    test::wait(shell->auth()->refreshUserData());
+    openWindow();
+    settings()->selectSection("account");
+    QTest::qWait(50);
+    int checked = 0;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* i) {
+      if (i->isVisible() && i->inherits("QQuickText") && i->property("text").toString().contains(QLatin1Char('<'))) {
+        QCOMPARE(i->property("textFormat").toInt(), int(Qt::PlainText));
+        ++checked;
+      }
+      for (QQuickItem* child : i->childItems()) visit(child);
+    };
+    visit(window->contentItem());
+    QVERIFY2(checked >= 2, qPrintable(QString::number(checked)));
+  }
+};
+
+QTEST_MAIN(SettingsScreensTest)
+#include "tst_settings_screens.moc"
