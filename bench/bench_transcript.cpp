@@ -297,10 +297,12 @@ void BM_StreamThroughView(benchmark::State& state) {
   double longestFrame = 0;
   double cpu = 0;
   double rssAfter = 0;
+  double rssBefore = 0;
   qint64 chatId = 5000;
   for (auto _ : state) {
     s.closeChat();
     s.openChat(++chatId, start);
+    rssBefore = residentMegabytes();
     s.vm->setIsGenerating(true);
     s.vm->streamHandler()->generationStarted();
     for (int i = 0; i < 3; ++i) s.nextFrame();
@@ -323,12 +325,14 @@ void BM_StreamThroughView(benchmark::State& state) {
     s.vm->streamHandler()->generationStopped();
     s.clock.advance(0.08);
     for (int i = 0; i < 3; ++i) s.nextFrame();
-    QTest::qWait(50);
+    // The freed heap goes back to the system on a pool thread once the answer ends.
+    QTest::qWait(300);
     rssAfter = residentMegabytes();
   }
   state.counters["KB"] = kilobytes;
   // What the process holds once the answer has ended and settled.
   state.counters["rss_MB_after"] = rssAfter;
+  state.counters["rss_MB_kept"] = rssAfter - rssBefore;
   state.counters["chunks"] = static_cast<double>(chunks.size());
   state.counters["cpu_s_per_KB"] = benchmark::Counter(
       static_cast<double>(kilobytes) * static_cast<double>(state.iterations()),

@@ -9,12 +9,27 @@ Item {
     id: root
     property string language
     property string code
+    // Or the "code" role of a row of a model, read in C++: a growing block's
+    // code never passes through the script engine.
+    property QtObject source: null
+    property int sourceRow: -1
     readonly property bool hasHeader: language !== ""
     readonly property alias codeText: codeEdit
     readonly property alias copyButton: copy
     readonly property real cardHeight: card.height
 
     implicitHeight: card.height + 32
+    // The width of the longest line of any of the code's items.
+    property real codeWidth: 0
+
+    function measure() {
+        let widest = 0
+        for (let i = 0; i < codePieces.count; ++i) {
+            const piece = codePieces.itemAt(i)
+            if (piece) widest = Math.max(widest, piece.fill.naturalWidth)
+        }
+        codeWidth = widest
+    }
 
     Item {
         id: card
@@ -62,7 +77,7 @@ Item {
                     implicitHeight: 24
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: "Копировать код"
-                    onClicked: ContentTools.copyText(root.code)
+                    onClicked: ContentTools.copyText(codeSlices.code)
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
 
@@ -99,28 +114,83 @@ Item {
                 interactive: contentWidth > width
                 clip: true
 
-                TextEdit {
+                // The code as a column of text items of a few dozen lines
+                // each (a growing block changes only its last), selected
+                // and copied as one text.
+                TextSelectionArea {
                     id: codeEdit
+                    objectName: "codeText"
                     x: 16
                     y: 16
                     // As wide as the longest line, measured as lines arrive:
                     // left to measure itself, the item would lay the whole
                     // code out again after every chunk.
-                    width: Math.ceil(codeFill.naturalWidth) + 1
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.NoWrap
-                    font: ZorvaFont.code
-                    selectionColor: ZorvaColor.selectionPurple
+                    width: Math.ceil(root.codeWidth) + 1
+                    implicitHeight: codeColumn.height
+                    Keys.onPressed: (event) => codeEdit.handleKey(event)
 
-                    StyledTextFill {
-                        id: codeFill
-                        document: codeEdit.textDocument
-                        kind: "code"
-                        text: root.code
-                        language: root.language
-                        textColor: ZorvaColor.textPrimary
-                        dark: ZorvaColor.dark
+                    function handleKey(event) {
+                        if (event.matches(StandardKey.Copy) && codeEdit.selectedText !== "") {
+                            ContentTools.copyText(codeEdit.selectedText)
+                            event.accepted = true
+                        } else if (event.matches(StandardKey.SelectAll)) {
+                            codeEdit.selectAll()
+                            event.accepted = true
+                        }
+                    }
+
+                    Column {
+                        id: codeColumn
+                        Repeater {
+                            id: codePieces
+                            model: CodeSlices {
+                                id: codeSlices
+                                code: root.source ? "" : root.code
+                                source.model: root.source
+                                source.row: root.sourceRow
+                                language: root.language
+                            }
+                            // Far outside the scrolling view an item is
+                            // hidden (its slot keeps its height).
+                            delegate: Item {
+                                id: codeSlot
+                                required property int index
+                                required property var slice
+                                required property string joinBefore
+                                readonly property alias fill: codeFill
+                                width: codeEdit.width
+                                height: codePiece.height
+
+                                TextEdit {
+                                    id: codePiece
+                                    readonly property string joinBefore: codeSlot.joinBefore
+                                    objectName: "codePiece" + codeSlot.index
+                                    visible: codeSlot.y + codeSlot.height >= codeBand.top && codeSlot.y <= codeBand.bottom
+                                    width: codeSlot.width
+                                    readOnly: true
+                                    selectByMouse: true
+                                    wrapMode: TextEdit.NoWrap
+                                    font: ZorvaFont.code
+                                    selectionColor: ZorvaColor.selectionPurple
+                                    Keys.onPressed: (event) => codeEdit.handleKey(event)
+
+                                    StyledTextFill {
+                                        id: codeFill
+                                        document: codePiece.textDocument
+                                        kind: "codeSlice"
+                                        block: codeSlot.slice
+                                        textColor: ZorvaColor.textPrimary
+                                        dark: ZorvaColor.dark
+                                        onFilled: root.measure()
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    ViewportBand {
+                        id: codeBand
+                        target: codeColumn
                     }
                 }
             }

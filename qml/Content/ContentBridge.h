@@ -4,6 +4,7 @@
 #include "content/StyledDocument.h"
 #include "content/TableModel.h"
 
+#include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,9 @@
 #include <QQmlParserStatus>
 #include <QVariant>
 
+#include <functional>
 #include <limits>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 namespace zorva::ui {
@@ -25,12 +28,46 @@ class MessageContentModelItem : public zorva::content::MessageContentModel {
   using MessageContentModel::MessageContentModel;
 };
 
-// The rows of one table, as its view creates them.
+// One row of a model whose values a C++ object reads as the row changes
+// (its owner's "source" group: model, row): a growing block then never
+// passes through the script engine, where each beat's copy of it would stay
+// until the engine's next collection.
+class RowSource : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QAbstractItemModel* model READ model WRITE setModel NOTIFY moved)
+  Q_PROPERTY(int row READ row WRITE setRow NOTIFY moved)
+ public:
+  using QObject::QObject;
+  QAbstractItemModel* model() const { return model_; }
+  void setModel(QAbstractItemModel* model);
+  int row() const { return row_; }
+  void setRow(int row);
+  // The row's value of the role, when there is one.
+  std::optional<QVariant> value(const char* role) const;
+
+ Q_SIGNALS:
+  void moved();
+  // The row's values may differ: read them again.
+  void changed();
+
+ private:
+  QPointer<QAbstractItemModel> model_;
+  int row_ = -1;
+};
+
+// The rows of one table, as its view creates them; its block given, or the
+// "block" role of the source row.
 class TableModelItem : public zorva::content::TableModel {
   Q_OBJECT
   QML_NAMED_ELEMENT(MarkdownTableModel)
+  Q_PROPERTY(zorva::ui::RowSource* source READ source CONSTANT)
  public:
-  using TableModel::TableModel;
+  explicit TableModelItem(QObject* parent = nullptr);
+  RowSource* source() const { return source_; }
+
+ private:
+  RowSource* source_;
 };
 
 // Fills a TextEdit's document from C++ (no HTML round trip): a run of text
@@ -41,7 +78,7 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QQuickTextDocument* document MEMBER document_ NOTIFY changed)
-  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "code", "cell" or "answer"
+  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "slice", "code", "codeSlice", "cell" or "answer"
   Q_PROPERTY(QVariant block MEMBER block_ NOTIFY changed)
   Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
   Q_PROPERTY(QString language MEMBER language_ NOTIFY changed)
@@ -93,6 +130,119 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   zorva::content::TextBlockFiller textFiller_;
   // So does code that grows.
   zorva::content::CodeFiller codeFiller_;
+};
+
+// Rows of the slices of a text for the text items that show it: after a
+// change, the rows from the first slice that changed are told so, and rows
+// are appended or removed at the end.
+// What they slice may be a role of the source row.
+class SliceRows : public QAbstractListModel {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(zorva::ui::RowSource* source READ source CONSTANT)
+ public:
+  explicit SliceRows(QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+  RowSource* source() const { return source_; }
+
+ protected:
+  void showSlices(qsizetype firstChanged, int count);
+  // The source row changed.
+  virtual void readSource() = 0;
+
+ private:
+  int count_ = 0;
+  RowSource* source_;
+};
+
+// A code block's slices, one row each ("slice", "joinBefore").
+class CodeSlicesModel : public SliceRows {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(CodeSlices)
+  Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+  Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+ public:
+  using SliceRows::SliceRows;
+  QString code() const { return code_; }
+  void setCode(const QString& code);
+  QString language() const { return language_; }
+  void setLanguage(const QString& language);
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void codeChanged();
+  void languageChanged();
+
+ private:
+  void readSource() override;  // its "code" role
+  void applyCode(const QString& code);
+
+  QString code_;
+  QString language_;
+  zorva::content::CodeSlicer slicer_;
+};
+
+// The slices of a run of text (or of one text block) for the text items
+// that show it, one row per slice ("slice", "joinBefore", "gapAbove").
+class TextSlicesModel : public SliceRows {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(TextSlices)
+  Q_PROPERTY(QVariant block READ block WRITE setBlock NOTIFY blockChanged)
+  Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
+  // The width the text items lay their text out at: a long block is cut where its lines start.
+  Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
+ public:
+  enum Role { SliceRole = Qt::UserRole + 1, JoinBeforeRole, GapAboveRole };
+  using SliceRows::SliceRows;
+  QVariant block() const { return block_; }
+  void setBlock(const QVariant& block);
+  bool streaming() const { return streaming_; }
+  void setStreaming(bool streaming);
+  double width() const { return width_; }
+  void setWidth(double width);
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void blockChanged();
+  void streamingChanged();
+  void widthChanged();
+
+ private:
+  void update();
+  void readSource() override;  // its "block" role
+
+  QVariant block_;
+  bool streaming_ = false;
+  double width_ = 0;
+  zorva::content::TextRunSlicer slicer_;
+};
+
+// A column of text items that selects as one text: a drag that starts in
+// one of them and goes on into others selects the text between, across the
+// items; selecting all and copying take in every item, joined as each
+// item's "joinBefore" says.
+class TextSelectionArea : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString text READ text)
+  Q_PROPERTY(QString selectedText READ selectedText)
+ public:
+  explicit TextSelectionArea(QQuickItem* parent = nullptr);
+  QString text() const;
+  QString selectedText() const;
+  Q_INVOKABLE void selectAll();
+  Q_INVOKABLE void deselect();
+
+ protected:
+  bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
+
+ private:
+  QList<QQuickItem*> pieces() const;
+  void extendTo(const QPointF& scenePoint);
+
+  QPointer<QQuickItem> anchor_;
 };
 
 // The stretch of an item that the scrolling view around it shows, with a

@@ -11,8 +11,11 @@ import Zorva.Content
 // height until then) and then stay.
 Item {
     id: root
-    // The table block of the message's block model.
+    // The table block of the message's block model, or the "block" role of
+    // its row, read in C++ (a growing table never enters the script engine).
     property var block
+    property QtObject source: null
+    property int sourceRow: -1
     readonly property alias table: table
     readonly property real gridWidth: table.gridWidth
     readonly property alias scroller: scroller
@@ -21,7 +24,9 @@ Item {
 
     MarkdownTableModel {
         id: table
-        block: root.block
+        block: root.source ? undefined : root.block
+        source.model: root.source
+        source.row: root.sourceRow
     }
 
     ViewportBand {

@@ -31,6 +31,8 @@ Column {
     property QtObject viewModel: null
     readonly property alias blocks: blockModel
     readonly property alias citations: blockModel.citations
+    // The same sources as a list model that changes row by row as they arrive.
+    readonly property alias citationModel: blockModel.citationModel
 
     spacing: 0
 
@@ -52,11 +54,11 @@ Column {
             id: row
             required property int index
             required property string kind
-            required property var block
+            // The row's block is read where it is needed: a text run's in
+            // C++, so a growing answer's block never enters the script engine.
+            required property var model
             required property bool special
             required property string language
-            required property string code
-            required property string formula
             required property string imageSource
             required property url imageUrl
 
@@ -98,7 +100,8 @@ Column {
                         id: text
                         objectName: "textRun"
                         width: parent.width
-                        block: row.block
+                        source: blockModel
+                        sourceRow: row.index
                         streaming: root.streaming
                         textColor: root.textColor
                     }
@@ -110,7 +113,8 @@ Column {
                     width: loader.width
                     height: implicitHeight
                     language: row.language
-                    code: row.code
+                    source: blockModel
+                    sourceRow: row.index
                 }
             }
             Component {
@@ -125,7 +129,7 @@ Column {
                         y: 8
                         width: parent.width
                         height: implicitHeight
-                        code: row.code
+                        code: row.model.code
                     }
                 }
             }
@@ -134,7 +138,7 @@ Column {
                 SourceBlockView {
                     width: loader.width
                     height: implicitHeight
-                    source: row.code
+                    source: row.model.code
                     verticalPadding: 8
                 }
             }
@@ -151,7 +155,7 @@ Column {
                         width: parent.width
                         height: implicitHeight
                         isBlock: true
-                        formula: row.formula
+                        formula: row.model.formula
                     }
                 }
             }
@@ -160,7 +164,7 @@ Column {
                 SourceBlockView {
                     width: loader.width
                     height: implicitHeight
-                    source: row.formula
+                    source: row.model.formula
                     verticalPadding: 12
                 }
             }
@@ -169,7 +173,7 @@ Column {
                 InlineFormulaParagraph {
                     width: loader.width
                     height: implicitHeight
-                    block: row.block
+                    block: row.model.block
                     textColor: root.textColor
                 }
             }
@@ -178,7 +182,8 @@ Column {
                 MarkdownTableView {
                     width: loader.width
                     height: implicitHeight
-                    block: row.block
+                    source: blockModel
+                    sourceRow: row.index
                 }
             }
             Component {

@@ -3,39 +3,97 @@ import Zorva.Ui
 import Zorva.Content
 
 // A run of headers, list items and paragraphs (or one of them): read-only,
-// selectable styled text, one paragraph per block.
-TextEdit {
+// selectable styled text, one paragraph per block. A long run is shown as a
+// column of text items of about a thousand characters each, so a run that
+// grows while an answer streams changes only its last item; the items
+// select, select all and copy as one text.
+TextSelectionArea {
     id: root
     // A run's blocks, or one block.
     property var block
+    // Or the "block" role of a row of a model, read in C++.
+    property QtObject source: null
+    property int sourceRow: -1
     property bool streaming: false
     property color textColor: ZorvaColor.textPrimary
-    readonly property alias fill: filler
+    // The first item's filler and document (a short run has only it).
+    property Item firstPiece: null
+    readonly property QtObject fill: firstPiece ? firstPiece.fill : null
+    readonly property QtObject textDocument: firstPiece ? firstPiece.textDocument : null
 
-    readOnly: true
-    selectByMouse: true
-    selectByKeyboard: true
-    wrapMode: TextEdit.Wrap
-    selectionColor: ZorvaColor.selectionPurple
-    selectedTextColor: ZorvaColor.textPrimary
-    activeFocusOnPress: true
+    implicitHeight: column.height
+    Keys.onPressed: (event) => root.handleKey(event)
 
-    onWidthChanged: filler.relayout()
-    // A long paragraph is held in pieces: copied, it reads as one.
-    Keys.onPressed: (event) => {
-        if (event.matches(StandardKey.Copy) && selectionStart !== selectionEnd) {
-            ContentTools.copyText(filler.selectedText(selectionStart, selectionEnd))
+    function handleKey(event) {
+        if (event.matches(StandardKey.Copy) && root.selectedText !== "") {
+            ContentTools.copyText(root.selectedText)
+            event.accepted = true
+        } else if (event.matches(StandardKey.SelectAll)) {
+            root.selectAll()
             event.accepted = true
         }
     }
 
-    StyledTextFill {
-        id: filler
-        document: root.textDocument
-        kind: "text"
-        block: root.block
-        streaming: root.streaming
-        textColor: root.textColor
-        dark: ZorvaColor.dark
+    Column {
+        id: column
+        width: root.width
+
+        Repeater {
+            model: TextSlices {
+                block: root.source ? undefined : root.block
+                source.model: root.source
+                source.row: root.sourceRow
+                streaming: root.streaming
+                width: root.width
+            }
+
+            // Far outside the scrolling view an item is hidden (its slot
+            // keeps its height), so a frame neither walks nor draws it.
+            delegate: Item {
+                id: slot
+                required property int index
+                required property var slice
+                required property string joinBefore
+                required property real gapAbove
+
+                width: column.width
+                height: piece.height
+
+                TextEdit {
+                    id: piece
+                    readonly property string joinBefore: slot.joinBefore
+                    readonly property alias fill: filler
+
+                    objectName: "textPiece" + slot.index
+                    visible: slot.y + slot.height >= band.top && slot.y <= band.bottom
+                    width: slot.width
+                    topPadding: slot.gapAbove
+                    readOnly: true
+                    selectByMouse: true
+                    selectByKeyboard: true
+                    wrapMode: TextEdit.Wrap
+                    selectionColor: ZorvaColor.selectionPurple
+                    selectedTextColor: ZorvaColor.textPrimary
+                    activeFocusOnPress: true
+
+                    Component.onCompleted: if (slot.index === 0) root.firstPiece = piece
+                    Keys.onPressed: (event) => root.handleKey(event)
+
+                    StyledTextFill {
+                        id: filler
+                        document: piece.textDocument
+                        kind: "slice"
+                        block: slot.slice
+                        textColor: root.textColor
+                        dark: ZorvaColor.dark
+                    }
+                }
+            }
+        }
+    }
+
+    ViewportBand {
+        id: band
+        target: column
     }
 }

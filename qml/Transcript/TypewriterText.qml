@@ -39,8 +39,8 @@ Item {
         CitationFooterView {
             objectName: "citationFooter"
             width: root.width
-            sources: markdown.citations
-            visible: sources.length > 0
+            citationModel: markdown.citationModel
+            visible: markdown.citationModel.count > 0
         }
     }
 

@@ -7,7 +7,10 @@ import Zorva.WebSearch
 Column {
     id: root
     property var sources: []
-    readonly property var chips: WebSearchFormat.citationChips(sources)
+    // Or a list model of them (its role "source", the entry), whose rows change one
+    // by one as an answer streams: only new sources make new chips.
+    property QtObject citationModel: null
+    readonly property var chips: citationModel ? [] : WebSearchFormat.citationChips(sources)
     topPadding: 8
     spacing: ZorvaMetrics.spacingM
 
@@ -21,9 +24,9 @@ Column {
         width: root.width
         spacing: ZorvaMetrics.spacingS
         Repeater {
-            model: root.chips
+            model: root.citationModel ? root.citationModel : root.chips
             CitationChip {
-                chip: modelData
+                chip: root.citationModel ? WebSearchFormat.citationChip(model.source) : modelData
                 onOpenRequested: (address) => WebSearchFormat.open(address)
             }
         }

@@ -132,11 +132,12 @@ QUrl WebSearchFormat::citationFavicon(const QString& domain) { return faviconReq
 
 QVariantList WebSearchFormat::citationChips(const QVariantList& sources) {
   QVariantList chips;
-  for (const QVariant& v : sources) {
-    const QVariantMap m = v.toMap();
-    chips.append(chipMap(m.value(QStringLiteral("url")).toString(), m.value(QStringLiteral("domain")).toString()));
-  }
+  for (const QVariant& v : sources) chips.append(citationChip(v.toMap()));
   return chips;
+}
+
+QVariantMap WebSearchFormat::citationChip(const QVariantMap& source) {
+  return chipMap(source.value(QStringLiteral("url")).toString(), source.value(QStringLiteral("domain")).toString());
 }
 
 bool WebSearchFormat::open(const QString& address) { return SearchLinkOpener::open(address); }

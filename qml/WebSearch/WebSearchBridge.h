@@ -75,6 +75,7 @@ class WebSearchFormat : public QObject {
   Q_INVOKABLE static QUrl citationFavicon(const QString& domain);
   // Citation sources ({index, url, domain} maps) as chips: {url, domain, favicon}.
   Q_INVOKABLE static QVariantList citationChips(const QVariantList& sources);
+  Q_INVOKABLE static QVariantMap citationChip(const QVariantMap& source);
   Q_INVOKABLE static bool open(const QString& address);
 };
 

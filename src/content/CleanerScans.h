@@ -61,15 +61,22 @@ class CitationCollector {
  public:
   void add(const CitationMarker& marker);
   const QList<CitationSource>& sources() const;
+  // The sources, none until a marker was added (even one that named no source).
+  const std::optional<QList<CitationSource>>& list() const;
   // The sources with those of `more` added, leaving this collector as it is.
   QList<CitationSource> sourcesWith(const QList<CitationMarker>& more) const;
+  // The first place in the sources that changed since the last call (their
+  // count or more when none did): new sources usually come at the end.
+  qsizetype takeChangedFrom() const;
 
  private:
   static std::optional<CitationSource> sourceOf(const CitationMarker& marker);
-  static void mergeInto(QList<CitationSource>& sorted, QList<CitationSource> added);
+  // Returns the first place of `sorted` that changed.
+  static qsizetype mergeInto(QList<CitationSource>& sorted, QList<CitationSource> added);
 
-  mutable QList<CitationSource> sources_;  // in order
-  mutable QList<CitationSource> added_;    // since, in the order cited
+  mutable std::optional<QList<CitationSource>> sources_;  // in order
+  mutable QList<CitationSource> added_;                   // since, in the order cited
+  mutable qsizetype changedFrom_ = 0;
   QSet<QString> domains_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "content/InlineMarkdown.h"
 #include "platform/Log.h"
+#include "platform/Memory.h"
 
 namespace zorva::content {
 
@@ -35,7 +36,48 @@ ImageSource agentImageSourceFor(const QString& url, QUrl* link) {
   return ImageSource::none;
 }
 
-MessageContentModel::MessageContentModel(QObject* parent) : QAbstractListModel(parent) {}
+bool CitationListModel::sync(const std::optional<QList<CitationSource>>& sources, qsizetype from) {
+  static const QList<CitationSource> none;
+  const QList<CitationSource>& now = sources ? *sources : none;
+  const qsizetype before = rows_.size();
+  const qsizetype common = std::min(before, now.size());
+  from = std::clamp<qsizetype>(from, 0, common);
+  while (from < common && rows_.at(from) == now.at(from)) ++from;
+  if (from == common && before == now.size()) return false;
+  for (qsizetype r = from; r < common; ++r) rows_[r] = now.at(r);
+  if (from < common) Q_EMIT dataChanged(index(int(from)), index(int(common - 1)));
+  if (now.size() < before) {
+    beginRemoveRows({}, int(now.size()), int(before - 1));
+    rows_.resize(now.size());
+    endRemoveRows();
+  } else if (now.size() > before) {
+    beginInsertRows({}, int(before), int(now.size() - 1));
+    rows_.append(now.mid(before));
+    endInsertRows();
+  }
+  if (now.size() != before) Q_EMIT countChanged();
+  return true;
+}
+
+QVariant CitationListModel::data(const QModelIndex& index, int role) const {
+  if (role != SourceRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
+  const CitationSource& s = rows_.at(index.row());
+  return QVariantMap{{QStringLiteral("index"), s.index}, {QStringLiteral("url"), s.url}, {QStringLiteral("domain"), s.domain}};
+}
+
+MessageContentModel::MessageContentModel(QObject* parent)
+    : QAbstractListModel(parent), citationModel_(new CitationListModel(this)) {}
+
+void MessageContentModel::syncCitations(qsizetype from) {
+  // Whether the text cited anything at all (an empty list) counts too.
+  const bool cited = citationSources().has_value();
+  const bool rowsChanged = citationModel_->sync(citationSources(), from);
+  if (rowsChanged || cited != cited_) {
+    cited_ = cited;
+    Q_EMIT citationsChanged();
+  }
+}
 
 // While streaming, an answer's text only grows: its start and the end of
 // what came before are compared, not all of it. A text changed elsewhere is
@@ -58,11 +100,12 @@ void MessageContentModel::setText(const QString& text) {
     return;
   }
   const QStringView more = QStringView(text).mid(text_.size());
-  const std::optional<QList<CitationSource>> citationsBefore = citationSources();
   qsizetype unchangedBefore = 0;
+  qsizetype citationsFrom = 0;
   if (cleanerInStep_) {
     cleaner_.append(more);
     unchangedBefore = cleaner_.unchangedBefore();
+    citationsFrom = cleaner_.citationsChangedFrom();
   } else {
     // The stream takes over from a text cleaned whole: the cleaner catches up once.
     cleaner_.reset();
@@ -75,7 +118,7 @@ void MessageContentModel::setText(const QString& text) {
   text_.append(more);
   const QList<Block>& next = parser_.updateGrowing(cleaner_.text(), unchangedBefore);
   applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
-  if (citationSources() != citationsBefore) Q_EMIT citationsChanged();
+  syncCitations(citationsFrom);
   Q_EMIT textChanged();
 }
 
@@ -111,7 +154,6 @@ void MessageContentModel::readSourceText() {
 void MessageContentModel::setCleanedText(CleanedText cleaned) { applyCleaned(std::move(cleaned), true); }
 
 void MessageContentModel::applyCleaned(CleanedText cleaned, bool mayGrow) {
-  const bool citationsDiffer = cleaned.citations != citationSources();
   const bool grown = mayGrow && streaming_ && !cleanerInStep_ && grows(cleaned_.text, cleaned.text);
   cleanerInStep_ = false;
   const qsizetype before = cleaned_.text.size();
@@ -127,7 +169,7 @@ void MessageContentModel::applyCleaned(CleanedText cleaned, bool mayGrow) {
   // Blocks the parser kept from the last text are the rows' own already;
   // only the rows from there on are compared.
   applyBlocks(next, std::min(parser_.keptCount(), qsizetype(blocks_.size())));
-  if (citationsDiffer) Q_EMIT citationsChanged();
+  syncCitations(0);
 }
 
 void MessageContentModel::setAgentImages(bool on) {
@@ -153,6 +195,8 @@ void MessageContentModel::setStreaming(bool streaming) {
     applyBlocks(parser_.update(cleaned_.text), 0);
   }
   Q_EMIT streamingChanged();
+  // Once the views have let go of what the stream made and replaced.
+  if (!streaming_) QMetaObject::invokeMethod(this, [] { returnFreedMemory(); }, Qt::QueuedConnection);
 }
 
 // Blocks before `unchangedBefore` are as they were. The rows made of them
@@ -229,9 +273,7 @@ void MessageContentModel::noteRefusedImage(const Block& block) const {
 
 QVariantList MessageContentModel::citations() const {
   QVariantList list;
-  const auto& sources = citationSources();
-  if (!sources) return list;
-  for (const CitationSource& s : *sources)
+  for (const CitationSource& s : citationModel_->sources())
     list.append(QVariantMap{{QStringLiteral("index"), s.index},
                             {QStringLiteral("url"), s.url},
                             {QStringLiteral("domain"), s.domain}});

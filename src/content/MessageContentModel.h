@@ -20,6 +20,31 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
 // pictures the agent made on this computer (file links to absolute paths).
 ImageSource agentImageSourceFor(const QString& url, QUrl* link = nullptr);
 
+// The web sources an answer cites, one row each (its one role "source", a
+// map of "index", "url" and "domain"), kept in step with the text row by row: as
+// markers arrive one by one, each beat appends its new sources only.
+class CitationListModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int count() const { return int(rows_.size()); }
+  const QList<CitationSource>& sources() const { return rows_; }
+  // Takes the sources on; those before `from` are known to stand. Returns
+  // whether any row changed.
+  bool sync(const std::optional<QList<CitationSource>>& sources, qsizetype from);
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count(); }
+  QVariant data(const QModelIndex& index, int role) const override;
+  enum Role { SourceRole = Qt::UserRole + 1 };
+  QHash<int, QByteArray> roleNames() const override { return {{SourceRole, "source"}}; }
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  QList<CitationSource> rows_;
+};
+
 // One message's text as a list of typed blocks for the views, one row per
 // segment: a run of consecutive text blocks (one selectable text, so a
 // selection spans its paragraphs) or a block with a view of its own. The raw
@@ -42,6 +67,8 @@ class MessageContentModel : public QAbstractListModel {
   Q_PROPERTY(int textRow READ textRow WRITE setTextRow NOTIFY textSourceChanged)
   Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
   Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
+  // The same sources as a list model, changed row by row.
+  Q_PROPERTY(QAbstractItemModel* citationModel READ citationModel CONSTANT)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   // The text is an agent's reply: its pictures follow agentImageSourceFor.
   Q_PROPERTY(bool agentImages READ agentImages WRITE setAgentImages NOTIFY agentImagesChanged)
@@ -75,6 +102,7 @@ class MessageContentModel : public QAbstractListModel {
   void setAgentImages(bool on);
   void setStreaming(bool streaming);
   QVariantList citations() const;
+  QAbstractItemModel* citationModel() const { return citationModel_; }
   int count() const { return int(rows_.size()); }
 
   const QList<Block>& blocks() const { return blocks_; }
@@ -108,6 +136,8 @@ class MessageContentModel : public QAbstractListModel {
   void applyBlocks(const QList<Block>& next, qsizetype unchangedBefore);
   void noteRefusedImage(const Block& block) const;
   void readSourceText();
+  // Brings the citation rows in step; `from`: the first that may differ.
+  void syncCitations(qsizetype from);
 
   QString text_;
   QPointer<QAbstractItemModel> textModel_;
@@ -123,6 +153,8 @@ class MessageContentModel : public QAbstractListModel {
   StreamingBlockParser parser_;
   QList<Block> blocks_;
   QList<Segment> rows_;
+  CitationListModel* citationModel_;
+  bool cited_ = false;
 };
 
 }  // namespace zorva::content

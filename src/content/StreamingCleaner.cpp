@@ -66,6 +66,7 @@ void StreamingTextCleaner::reset() { *this = StreamingTextCleaner(); }
 
 void StreamingTextCleaner::append(QStringView more) {
   const bool wasWhole = fallback_.has_value();
+  const bool wasOwn = ownCitations_;
   const qsizetype before = settled_;
   raw_ += more;
   bool restarted = false;
@@ -85,6 +86,8 @@ void StreamingTextCleaner::append(QStringView more) {
     unchangedBefore_ = before + same;
   }
   tail_ = out_.mid(settled_);
+  const qsizetype collected = sources_.takeChangedFrom();
+  citationsChangedFrom_ = restarted || wasOwn || ownCitations_ ? 0 : collected;
 }
 
 void StreamingTextCleaner::startOver() {
@@ -198,7 +201,6 @@ void StreamingTextCleaner::finish() {
   out_.truncate(settled_);
   feedLines(s, f, out_, true);
 
-  const bool anyCitation = s.anyCitation || !markers.isEmpty();
   if ((!markers.isEmpty() && !tidyCitations_) || (!links.isEmpty() && !tidyLinks_)) {
     // A removal in the held-back rest only, which tidies text already
     // settled: this once the whole text is cleaned the plain way.
@@ -208,16 +210,17 @@ void StreamingTextCleaner::finish() {
     CleanedText whole = scan::cleanEmojiFreeText(stripped);
     fallback_ = std::move(whole.text);
     citations_ = std::move(whole.citations);
+    ownCitations_ = true;
     return;
   }
   fallback_.reset();
-  if (!anyCitation)
+  // The collector's own list while no marker is held back: copied, it would
+  // be copied again whole as the next source is added to it.
+  ownCitations_ = !markers.isEmpty();
+  if (ownCitations_)
+    citations_ = sources_.sourcesWith(markers);
+  else
     citations_.reset();
-  else if (markers.isEmpty()) {
-    // The list the collector holds is shared, not copied, while no marker is added.
-    if (!citations_ || *citations_ != sources_.sources()) citations_ = sources_.sources();
-  } else if (QList<CitationSource> all = sources_.sourcesWith(markers); !citations_ || *citations_ != all)
-    citations_ = std::move(all);
 }
 
 void StreamingTextCleaner::tidyFeed(Tidy& tidy, QStringView in, QString& out) {

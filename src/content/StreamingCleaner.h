@@ -27,7 +27,11 @@ class StreamingTextCleaner {
 
   const QString& raw() const { return raw_; }
   const QString& text() const { return fallback_ ? *fallback_ : out_; }
-  const std::optional<QList<CitationSource>>& citations() const { return citations_; }
+  const std::optional<QList<CitationSource>>& citations() const { return ownCitations_ ? citations_ : sources_.list(); }
+  // The first place in citations() that the last append changed (their
+  // count or more when it changed none): while markers arrive one by one,
+  // only the new sources.
+  qsizetype citationsChangedFrom() const { return citationsChangedFrom_; }
   // How much of text() the last append left as it was before.
   qsizetype unchangedBefore() const { return unchangedBefore_; }
   // How much of text() later appends can no longer change.
@@ -75,7 +79,11 @@ class StreamingTextCleaner {
   qsizetype settled_ = 0;
   QString tail_;  // out_ after settled_, as the last append left it
   std::optional<QString> fallback_;
+  // The sources when they are not the collector's own (the text cleaned
+  // whole, or markers still held back): a copy.
   std::optional<QList<CitationSource>> citations_;
+  bool ownCitations_ = false;
+  qsizetype citationsChangedFrom_ = 0;
   qsizetype unchangedBefore_ = 0;
   int restarts_ = 0;
 };

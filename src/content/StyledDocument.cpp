@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace zorva::content {
 
@@ -131,6 +132,40 @@ bool sameBlock(const Block& a, const Block& b) {
   return a.kind == b.kind && a.level == b.level && a.number == b.number && sameText(a.content, b.content);
 }
 
+// Where the pieces of a run first differ from those of the call before,
+// from piece `from` on: the piece, whether its paragraph's shape stands, and
+// if it does, the run and how much of it stand, and the place in the run's text.
+struct FirstChange {
+  qsizetype piece = 0;
+  bool shapeStands = false;
+  qsizetype run = 0;
+  qsizetype sameInRun = 0;
+  qsizetype at = 0;
+};
+
+FirstChange firstChange(const QList<Piece>& now, const QList<Piece>& before, qsizetype from) {
+  const auto sameRuns = [](const Piece& a, const Piece& b) {
+    return a.fragment.runs.size() == b.fragment.runs.size() &&
+           std::equal(a.fragment.runs.begin(), a.fragment.runs.end(), b.fragment.runs.begin(), sameRun);
+  };
+  FirstChange c;
+  qsizetype d = from;
+  const qsizetype common = std::min(now.size(), before.size());
+  while (d < common && sameShape(now.at(d), before.at(d)) && sameRuns(now.at(d), before.at(d))) ++d;
+  c.piece = d;
+  c.shapeStands = d < common && sameShape(now.at(d), before.at(d));
+  if (!c.shapeStands) return c;
+  const QList<InlineRun>& a = now.at(d).fragment.runs;
+  const QList<InlineRun>& b = before.at(d).fragment.runs;
+  c.at = now.at(d).start;
+  const qsizetype commonRuns = std::min(a.size(), b.size());
+  while (c.run < commonRuns && sameRun(a.at(c.run), b.at(c.run))) c.at += a.at(c.run++).text.size();
+  if (c.run < commonRuns && a.at(c.run).style == b.at(c.run).style)
+    c.sameInRun = commonPrefixLength(a.at(c.run).text, b.at(c.run).text);
+  c.at += c.sameInRun;
+  return c;
+}
+
 // A line break inside a block stays inside its paragraph.
 QString inParagraph(QString text) {
   for (QChar& c : text)
@@ -233,23 +268,11 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
     cutFrom(document, 0);
   } else {
     // The first piece that differs, and in it the first run that differs.
-    qsizetype d = k;
-    const qsizetype common = std::min(pieces.size(), pieces_.size());
-    const auto sameRuns = [](const Piece& a, const Piece& b) {
-      return a.fragment.runs.size() == b.fragment.runs.size() &&
-             std::equal(a.fragment.runs.begin(), a.fragment.runs.end(), b.fragment.runs.begin(), sameRun);
-    };
-    while (d < common && sameShape(pieces.at(d), pieces_.at(d)) && sameRuns(pieces.at(d), pieces_.at(d))) ++d;
-    if (d < common && sameShape(pieces.at(d), pieces_.at(d))) {
+    const FirstChange change = firstChange(pieces, pieces_, k);
+    const qsizetype d = change.piece;
+    if (change.shapeStands) {
       // The paragraph stands: its text is rewritten from where it changed.
-      const QList<InlineRun>& now = pieces.at(d).fragment.runs;
-      const QList<InlineRun>& before = pieces_.at(d).fragment.runs;
-      qsizetype j = 0, at = pieces.at(d).start;
-      const qsizetype commonRuns = std::min(now.size(), before.size());
-      while (j < commonRuns && sameRun(now.at(j), before.at(j))) at += now.at(j++).text.size();
-      qsizetype sameInRun = 0;
-      if (j < commonRuns && now.at(j).style == before.at(j).style) sameInRun = commonPrefixLength(now.at(j).text, before.at(j).text);
-      at += sameInRun;
+      const qsizetype j = change.run, sameInRun = change.sameInRun, at = change.at;
       QTextCursor cursor(&document);
       cursor.beginEditBlock();
       const qsizetype docAt = uncutFrom(cursor, at);
@@ -370,6 +393,175 @@ QString TextBlockFiller::plainText(const QTextDocument& document, int from, int 
 
 namespace {
 
+// The part [from, to) of a piece, its runs cut there.
+Piece pieceOf(const Piece& piece, qsizetype from, qsizetype to) {
+  if (from == 0 && to == piece.length) return piece;
+  // Built field by field: a copy of the piece with its runs cleared would
+  // keep room for all of a long block's runs in every part of it, and its
+  // block the whole text the block had then (a part is drawn from its runs).
+  Piece part;
+  part.gap = piece.gap;
+  TextFragment& f = part.fragment;
+  const TextFragment& whole = piece.fragment;
+  f.fontSize = whole.fontSize;
+  f.fontWeight = whole.fontWeight;
+  f.lineSpacing = whole.lineSpacing;
+  f.spacingBefore = whole.spacingBefore;
+  f.spacingAfter = whole.spacingAfter;
+  f.headIndent = whole.headIndent;
+  f.firstLineHeadIndent = whole.firstLineHeadIndent;
+  part.start = piece.start + from;
+  part.length = to - from;
+  qsizetype at = 0;
+  for (const InlineRun& run : piece.fragment.runs) {
+    const qsizetype end = at + run.text.size();
+    if (end > from && at < to) {
+      InlineRun cut = run;
+      if (at < from || end > to) cut.text = run.text.mid(std::max(from, at) - at, std::min(to, end) - std::max(from, at));
+      part.fragment.runs.append(std::move(cut));
+    }
+    at = end;
+    if (at >= to) break;
+  }
+  return part;
+}
+
+
+}  // namespace
+
+qsizetype TextRunSlicer::update(const QList<Block>& run, bool streaming, double width) {
+  width = std::max(width, 0.0);
+  if (width != width_) {
+    // Cut again where the lines now start: the slices whose cuts stand are
+    // as they were.
+    const qsizetype changed = update(run, streaming, width_);
+    const QList<TextSlice> before = std::exchange(slices_, {});
+    width_ = width;
+    sliceFrom(0);
+    const auto end = [](const TextSlice& slice) {
+      return slice.pieces.isEmpty() ? slice.start : slice.pieces.last().start + slice.pieces.last().length;
+    };
+    qsizetype same = 0;
+    while (same < changed && same < before.size() && same < slices_.size() && before.at(same).start == slices_.at(same).start &&
+           before.at(same).continuation == slices_.at(same).continuation && end(before.at(same)) == end(slices_.at(same)) &&
+           before.at(same).pieces.size() == slices_.at(same).pieces.size())
+      ++same;
+    return same;
+  }
+  // As the filler does: the blocks that stand keep their pieces.
+  qsizetype k = 0;
+  if (started_ && streaming == streaming_)
+    while (k < run.size() && k < pieces_.size() && sameBlock(run.at(k), pieces_.at(k).block)) ++k;
+  QList<Piece> pieces = pieces_.mid(0, k);
+  buildPieces(run, k, streaming, &style_, pieces);
+
+  // Where the text first differs from the last call's, in the run's text.
+  qsizetype changed = -1;
+  if (!started_) {
+    changed = 0;
+  } else {
+    const FirstChange change = firstChange(pieces, pieces_, k);
+    const qsizetype d = change.piece;
+    if (change.shapeStands) {
+      changed = change.at;
+    } else if (d < pieces.size() || d < pieces_.size()) {
+      changed = d < pieces.size() ? pieces.at(d).start : (d > 0 ? pieces.at(d - 1).start + pieces.at(d - 1).length : 0);
+    }
+  }
+  started_ = true;
+  streaming_ = streaming;
+  pieces_ = std::move(pieces);
+  if (changed < 0) return slices_.size();
+  return sliceFrom(changed);
+}
+
+// Slices again from the one `changed` is in: a cut before it was made by
+// the text before it, which stands.
+qsizetype TextRunSlicer::sliceFrom(qsizetype changed) {
+  qsizetype s = slices_.size();
+  while (s > 0 && slices_.at(s - 1).start > changed) --s;
+  s = std::max<qsizetype>(s - 1, 0);
+  TextSlice current;
+  if (s < slices_.size()) {
+    current.start = slices_.at(s).start;
+    current.continuation = slices_.at(s).continuation;
+    current.joinBefore = slices_.at(s).joinBefore;
+  }
+  slices_.resize(s);
+  if (pieces_.isEmpty()) {
+    slices_.append(TextSlice{});
+    return s;
+  }
+  qsizetype p = std::upper_bound(pieces_.begin(), pieces_.end(), current.start,
+                                 [](qsizetype at, const Piece& piece) { return at < piece.start; }) -
+                pieces_.begin() - 1;
+  p = std::max<qsizetype>(p, 0);
+  qsizetype from = current.start - pieces_.at(p).start;
+  qsizetype held = 0;  // characters in the current slice
+  const auto cut = [&](qsizetype nextStart, bool continuation, const QString& join) {
+    slices_.append(std::move(current));
+    current = TextSlice{};
+    current.start = nextStart;
+    current.continuation = continuation;
+    current.joinBefore = join;
+    held = 0;
+  };
+  for (; p < pieces_.size(); ++p, from = 0) {
+    const Piece& piece = pieces_.at(p);
+    if (from == 0 && held >= sliceLength) cut(piece.start, false, QStringLiteral("\n"));
+    // Inside a long block: where one of its lines starts, once the slice is
+    // long enough. A line laid out from a line start breaks where it would
+    // in the whole block, so the cut draws as the block whole does. Only a
+    // window of text after the slice's start is laid out; its last line, cut
+    // short by the window (or the block's last, still growing), is never cut at.
+    while (width_ > 0 && held + (piece.length - from) > sliceLength) {
+      const qsizetype window = std::min(piece.length, from + 3 * sliceLength);
+      TextSlice part;
+      part.pieces.append(pieceOf(piece, from, window));
+      part.continuation = from > 0;
+      QTextDocument scratch;
+      fillTextSlice(scratch, part, ContentColors{});
+      // Wrapped as a text item wraps its document.
+      QTextOption option = scratch.defaultTextOption();
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      option.setUseDesignMetrics(true);
+      scratch.setDefaultTextOption(option);
+      scratch.setTextWidth(width_);
+      scratch.documentLayout()->blockBoundingRect(scratch.firstBlock());
+      const QTextLayout* lines = scratch.firstBlock().layout();
+      qsizetype at = -1;
+      for (int i = 1; lines && i + 1 < lines->lineCount(); ++i) {
+        if (held + lines->lineAt(i).textStart() >= sliceLength) {
+          at = from + lines->lineAt(i).textStart();
+          break;
+        }
+      }
+      if (at < 0) break;
+      current.pieces.append(pieceOf(piece, from, at));
+      cut(piece.start + at, true, QString());
+      from = at;
+    }
+    current.pieces.append(pieceOf(piece, from, piece.length));
+    held += piece.length - from + 1;
+  }
+  slices_.append(std::move(current));
+  return s;
+}
+
+void fillTextSlice(QTextDocument& document, const TextSlice& slice, const ContentColors& colors) {
+  resetDocument(document);
+  if (slice.pieces.isEmpty()) return;
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  const QTextBlockFormat first = paragraphFormat(slice.pieces.first());
+  cursor.setBlockFormat(slice.continuation ? continuationFormat(first) : first);
+  writeRuns(cursor, slice.pieces.first(), 0, 0, colors);
+  writePieces(cursor, slice.pieces, 1, colors);
+  cursor.endEditBlock();
+}
+
+namespace {
+
 QTextBlockFormat codeParagraph() {
   QTextBlockFormat paragraph;
   paragraph.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
@@ -445,6 +637,74 @@ void CodeFiller::fill(QTextDocument& document, const QString& code, const QStrin
   language_ = language;
   colors_ = colors;
   written_ = text;
+}
+
+qsizetype CodeSlicer::update(const QString& code, const QString& language) {
+  const QString text = withLineFeeds(code);
+  const bool inPlace = started_ && language == language_;
+  qsizetype from = 0;
+  if (inPlace) {
+    const qsizetype same = commonPrefixLength(text, written_);
+    if (same == text.size() && same == written_.size()) return slices_.size();
+    from = std::min(same, highlight_.update(text, language, same));
+  } else {
+    highlight_.reset();
+    highlight_.update(text, language, 0);
+    slices_.clear();
+  }
+  started_ = true;
+  language_ = language;
+  written_ = text;
+  const std::vector<syntaxhighlighter::Token>& tokens = highlight_.tokens();
+
+  // Again from the slice the change starts in.
+  qsizetype s = slices_.size();
+  while (s > 0 && slices_.at(s - 1).start > from) --s;
+  s = std::max<qsizetype>(s - 1, 0);
+  qsizetype start = s < slices_.size() ? slices_.at(s).start : 0;
+  slices_.resize(s);
+  const auto add = [&](qsizetype end) {
+    CodeSlice slice;
+    slice.start = start;
+    slice.text = text.mid(start, end - start);
+    slice.tokens.assign(tokens.begin() + start, tokens.begin() + end);
+    if (start > 0) slice.breakBefore = tokens[size_t(start - 1)];
+    slices_.append(std::move(slice));
+  };
+  int lines = 0;
+  // A cut after a line break, the break itself left out; never at the code's
+  // end, where the line after it has not begun.
+  for (qsizetype i = start; i < text.size(); ++i) {
+    if (text.at(i) != u'\n') continue;
+    ++lines;
+    if ((lines >= sliceLines || i - start >= sliceLength) && i + 1 < text.size()) {
+      add(i);
+      start = i + 1;
+      lines = 0;
+    }
+  }
+  add(text.size());
+  return s;
+}
+
+void fillCodeSlice(QTextDocument& document, const CodeSlice& slice, const ContentColors& colors) {
+  using syntaxhighlighter::Token;
+  resetDocument(document);
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  cursor.setBlockFormat(codeParagraph());
+  QTextCharFormat formats[int(Token::plain) + 1];
+  for (int t = 0; t <= int(Token::plain); ++t) formats[t] = tokenFormat(Token(t), colors);
+  const QString& text = slice.text;
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype j = i + 1;
+    while (j < text.size() && slice.tokens[size_t(j)] == slice.tokens[size_t(i)]) ++j;
+    cursor.insertText(text.mid(i, j - i), formats[int(slice.tokens[size_t(i)])]);
+    i = j;
+  }
+  cursor.setPosition(0);
+  cursor.setBlockCharFormat(slice.breakBefore ? formats[int(*slice.breakBefore)] : QTextCharFormat());
+  cursor.endEditBlock();
 }
 
 namespace {

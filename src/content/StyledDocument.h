@@ -12,6 +12,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <optional>
+#include <vector>
+
 namespace zorva::content {
 
 // The colours a message's text is drawn with.
@@ -90,6 +93,48 @@ class TextBlockFiller {
   void cutFrom(QTextDocument& document, qsizetype from);
 };
 
+// A run of text shown as several text items, each of about a slice's
+// length: cut between its blocks and, inside a long block, where one of its
+// lines starts at the width it is shown at. A text item lays out and draws
+// its whole text again on every change, so a run that grows as one item
+// costs its whole length on every streamed chunk; cut, it changes only its
+// last item. The cuts depend on the text and the width alone, so a run
+// streamed in ends cut as the same run set whole, and each piece's lines
+// fall where the whole block's would.
+struct TextSlice {
+  QList<TextBlockFiller::Piece> pieces;  // its blocks, the first and the last maybe in part
+  bool continuation = false;             // it starts inside a paragraph the slice before ends
+  QString joinBefore;                    // what copying puts between the slice before and it
+  qsizetype start = 0;                   // where it starts in the run's text (blocks one apart)
+  // The space above it: a document draws its first paragraph's top margin
+  // as none, so the item holding it makes that space.
+  double gapAbove() const { return continuation || pieces.isEmpty() ? 0 : pieces.first().gap; }
+};
+
+class TextRunSlicer {
+ public:
+  static constexpr qsizetype sliceLength = 1024;
+
+  // Slices the run again, its blocks laid out `width` wide (none: cut only
+  // between blocks); returns the first slice that differs from those of the
+  // call before (as many as there are when none does). While the run grows
+  // the slices before the one the change starts in stand as they are.
+  qsizetype update(const QList<Block>& run, bool streaming, double width);
+  const QList<TextSlice>& slices() const { return slices_; }
+
+ private:
+  qsizetype sliceFrom(qsizetype changed);
+
+  bool started_ = false;
+  bool streaming_ = false;
+  double width_ = 0;
+  GrowingInlineStyle style_;  // of the run's last block
+  QList<TextBlockFiller::Piece> pieces_;
+  QList<TextSlice> slices_;
+};
+// Fills a document with one slice of a run, as fillTextRun fills its part.
+void fillTextSlice(QTextDocument& document, const TextSlice& slice, const ContentColors& colors);
+
 // Fills a document with highlighted code: 14-pixel monospaced text in the
 // label colour, tokens coloured (keywords bold), one paragraph per line
 // ("\r\n" ends a line as "\n" does, so tokens fall where they were found).
@@ -114,6 +159,39 @@ class CodeFiller {
   qsizetype editStart_ = 0;
   qsizetype editWritten_ = 0;
 };
+// A code block shown as several text items of a few dozen lines each, cut
+// after a line, for the reason a run of text is: a block that grows then
+// changes only its last item. Highlighted as one text, so a token that spans
+// a cut is coloured on both sides of it.
+struct CodeSlice {
+  QString text;  // its lines, without the line break after the last
+  std::vector<syntaxhighlighter::Token> tokens;  // one per character
+  qsizetype start = 0;                           // where it starts in the code
+  // The token of the line break before it, whose format its first line
+  // takes as the code's other lines do (none at the code's start).
+  std::optional<syntaxhighlighter::Token> breakBefore;
+};
+
+class CodeSlicer {
+ public:
+  static constexpr int sliceLines = 40;
+  static constexpr qsizetype sliceLength = 2048;
+
+  // Slices the code again; returns the first slice that differs from those
+  // of the call before (as many as there are when none does).
+  qsizetype update(const QString& code, const QString& language);
+  const QList<CodeSlice>& slices() const { return slices_; }
+
+ private:
+  bool started_ = false;
+  QString language_;
+  QString written_;
+  syntaxhighlighter::GrowingHighlight highlight_;
+  QList<CodeSlice> slices_;
+};
+// Fills a document with one slice of code, as fillCode fills those lines.
+void fillCodeSlice(QTextDocument& document, const CodeSlice& slice, const ContentColors& colors);
+
 // Fills a document with one table cell: LaTeX remnants cleaned, then bold,
 // italic and code spans; header cells bold.
 void fillTableCell(QTextDocument& document, const QString& text, bool isHeader, const ContentColors& colors);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace zorva::content {
 
@@ -308,32 +309,50 @@ std::optional<CitationSource> scan::CitationCollector::sourceOf(const CitationMa
 }
 
 void scan::CitationCollector::add(const CitationMarker& marker) {
+  if (!sources_) sources_.emplace();
   std::optional<CitationSource> source = sourceOf(marker);
   if (!source || domains_.contains(source->domain)) return;
   domains_.insert(source->domain);
   added_.append(std::move(*source));
 }
 
-void scan::CitationCollector::mergeInto(QList<CitationSource>& sorted, QList<CitationSource> added) {
+qsizetype scan::CitationCollector::mergeInto(QList<CitationSource>& sorted, QList<CitationSource> added) {
   const auto byIndex = [](const CitationSource& a, const CitationSource& b) { return a.index < b.index; };
   std::stable_sort(added.begin(), added.end(), byIndex);
+  const qsizetype before = sorted.size();
   if (sorted.isEmpty() || sorted.last().index <= added.first().index) {
     sorted.append(std::move(added));
-    return;
+    return before;
   }
   // Of equal numbers, those cited before (already in order) stay first.
+  const qsizetype from = std::upper_bound(sorted.begin(), sorted.end(), added.first(), byIndex) - sorted.begin();
   QList<CitationSource> merged;
   merged.reserve(sorted.size() + added.size());
   std::merge(sorted.begin(), sorted.end(), added.begin(), added.end(), std::back_inserter(merged), byIndex);
   sorted = std::move(merged);
+  return from;
 }
 
-const QList<CitationSource>& scan::CitationCollector::sources() const {
+const std::optional<QList<CitationSource>>& scan::CitationCollector::list() const {
   if (!added_.isEmpty()) {
-    mergeInto(sources_, std::move(added_));
+    if (!sources_) sources_.emplace();
+    changedFrom_ = std::min(changedFrom_, mergeInto(*sources_, std::move(added_)));
     added_ = {};
   }
   return sources_;
+}
+
+const QList<CitationSource>& scan::CitationCollector::sources() const {
+  static const QList<CitationSource> none;
+  const auto& all = list();
+  return all ? *all : none;
+}
+
+qsizetype scan::CitationCollector::takeChangedFrom() const {
+  list();
+  const qsizetype from = changedFrom_;
+  changedFrom_ = std::numeric_limits<qsizetype>::max();
+  return from;
 }
 
 QList<CitationSource> scan::CitationCollector::sourcesWith(const QList<CitationMarker>& more) const {

@@ -18,6 +18,7 @@ class ContentModelTest : public QObject {
  private Q_SLOTS:
   void rowsAndRoles();
   void streamingTouchesOnlyTheTail();
+  void citationsArriveRowByRow();
   void lateCitationTidiesEverything();
   void endOfStreamChecksEverything();
   void textFromAnotherModel();
@@ -87,6 +88,7 @@ void ContentModelTest::streamingTouchesOnlyTheTail() {
       const CleanedText whole = cleanMessageText(answer.left(at));
       QCOMPARE(model.cleanedText(), whole.text);
       QCOMPARE(model.citationSources(), whole.citations);
+      QCOMPARE(static_cast<CitationListModel*>(model.citationModel())->sources(), whole.citations.value_or(QList<CitationSource>{}));
       QCOMPARE(model.blocks(), parseBlocks(whole.text));
       QCOMPARE(model.segments(), groupSegments(model.blocks()));
       settled = model.sealedRows();
@@ -94,6 +96,36 @@ void ContentModelTest::streamingTouchesOnlyTheTail() {
     model.setStreaming(false);
     QCOMPARE(test::describe(model.blocks()), test::describe(parseBlocks(cleanMessageText(answer).text)));
   }
+}
+
+// Citation markers streamed one by one: the sources' rows follow the text,
+// each beat touching only its new sources (a source numbered below the last
+// one moves only those after it), and their map is what the footer shows.
+void ContentModelTest::citationsArriveRowByRow() {
+  QString answer;
+  for (int i = 1; i <= 95; ++i) {
+    const int number = i % 15 == 0 ? i - 10 : i;  // now and then one out of order
+    answer += QStringLiteral("Факт %1 [%2](https://site%1.example/page). ").arg(i).arg(number);
+  }
+  MessageContentModel model;
+  auto* rows = static_cast<CitationListModel*>(model.citationModel());
+  QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  qsizetype touched = 0;
+  connect(rows, &QAbstractItemModel::dataChanged, this,
+          [&](const QModelIndex& from, const QModelIndex& to) { touched += to.row() - from.row() + 1; });
+  connect(rows, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) { touched += last - first + 1; });
+  model.setStreaming(true);
+  for (qsizetype at = 0; at < answer.size();) {
+    at = std::min(answer.size(), at + 16);
+    model.setText(answer.left(at));
+    QCOMPARE(rows->sources(), cleanMessageText(answer.left(at)).citations.value_or(QList<CitationSource>{}));
+  }
+  QCOMPARE(rows->count(), 95);
+  // 95 rows added; each of the 6 out of order moves the 10 after it.
+  QVERIFY2(touched <= 95 + 6 * 11, qPrintable(QString::number(touched)));
+  const QVariantMap first = rows->data(rows->index(0), CitationListModel::SourceRole).toMap();
+  QCOMPARE(first.value(QStringLiteral("domain")).toString(), QStringLiteral("site1.example"));
+  QCOMPARE(first.value(QStringLiteral("index")).toLongLong(), 1);
 }
 
 // A first citation late in the answer tidies the whole text, blank runs in

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -108,6 +109,8 @@ class InlineStylingTest : public QObject {
   void streamedRunEqualsWholeRun();
   void streamEndsAsSetWhole();
   void longParagraphsAreCutAtLines();
+  void streamedSlicesEqualWholeSlices();
+  void streamedCodeSlicesEqualWholeCode();
   void windowsLineEndsInCode();
   void streamedCodeEqualsWholeCode();
 };
@@ -670,6 +673,137 @@ void InlineStylingTest::streamedCodeEqualsWholeCode() {
     QVERIFY2(line == 0 || filler.lastEditStart() >= lastLine, qPrintable(QString::number(line)));
   }
   QVERIFY2(written <= 2 * code.size(), qPrintable(QString::number(written)));
+}
+
+
+namespace {
+
+QString sliceText(const TextSlice& slice) {
+  QTextDocument doc;
+  fillTextSlice(doc, slice, ContentColors::forAppearance(Qt::black, false));
+  return doc.toPlainText();
+}
+
+QString sliceDump(const TextSlice& slice) {
+  QTextDocument doc;
+  fillTextSlice(doc, slice, ContentColors::forAppearance(Qt::black, false));
+  return (slice.continuation ? QStringLiteral("+") : QStringLiteral("|")) + slice.joinBefore + formatDump(doc);
+}
+
+}  // namespace
+
+// A run streamed in chunks is cut into short slices: after every chunk the
+// slices read, joined, as the run's text; those before the first one the
+// slicer says changed are as they were; and once the stream ends they are
+// exactly the slices of the same run set whole.
+void InlineStylingTest::streamedSlicesEqualWholeSlices() {
+  QString text = QStringLiteral("## Заголовок\n\n");
+  for (int i = 0; i < 60; ++i) text += QStringLiteral("Строка %1 с **жирным, что\nидёт дальше** и `кодом` до конца.\n").arg(i);
+  text += QStringLiteral("\n- пункт с *курсивом*\n- ещё пункт\n\n");
+  for (int i = 0; i < 90; ++i) text += QStringLiteral("Предложение %1 без переноса строки, но с **жирным** словом. ").arg(i);
+  text += QStringLiteral("\n\nКонец.");
+  const auto runOf = [](const QString& t) {
+    const QList<Block> blocks = parseBlocks(t);
+    const QList<Segment> segments = groupSegments(blocks);
+    return segments.isEmpty() ? QList<Block>{} : blocks.mid(segments.first().first, segments.first().count);
+  };
+  QRandomGenerator rng(2727);
+  TextRunSlicer slicer;
+  QStringList before;
+  for (qsizetype end = 0; end < text.size();) {
+    end = std::min(text.size(), end + 1 + qsizetype(rng.bounded(40)));
+    const QList<Block> run = runOf(text.left(end));
+    const qsizetype first = slicer.update(run, true, 600);
+    const QList<TextSlice>& slices = slicer.slices();
+    QStringList now;
+    QString joined;
+    for (const TextSlice& slice : slices) {
+      now << sliceDump(slice);
+      joined += slice.joinBefore + sliceText(slice);
+    }
+    for (qsizetype i = 0; i < std::min(first, before.size()); ++i) QCOMPARE(now.at(i), before.at(i));
+    QTextDocument whole;
+    fillTextRun(whole, run, true, ContentColors::forAppearance(Qt::black, false));
+    QCOMPARE(joined, whole.toPlainText());
+    for (qsizetype i = 0; i + 1 < slices.size(); ++i)
+      QVERIFY2(sliceText(slices.at(i)).size() < TextRunSlicer::sliceLength + 600, qPrintable(QString::number(i)));
+    before = now;
+  }
+  slicer.update(runOf(text), false, 600);
+  TextRunSlicer whole;
+  whole.update(runOf(text), false, 600);
+  QVERIFY(whole.slices().size() > 6);
+  // Each line drawn where the run whole draws it, across the items.
+  const auto laidOut = [](QTextDocument& doc) {
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    doc.setDefaultTextOption(option);
+    doc.setTextWidth(600);
+    QStringList lines;
+    for (QString line : drawnLines(doc)) lines << line.remove(QRegularExpression(QStringLiteral(",[-0-9.]+:")));
+    return std::make_pair(lines, doc.size().height());
+  };
+  QTextDocument wholeDoc;
+  fillTextRun(wholeDoc, runOf(text), false, ContentColors::forAppearance(Qt::black, false));
+  const auto [wholeLines, wholeHeight] = laidOut(wholeDoc);
+  QStringList sliceLines;
+  double height = 0;
+  for (const TextSlice& slice : whole.slices()) {
+    QTextDocument doc;
+    fillTextSlice(doc, slice, ContentColors::forAppearance(Qt::black, false));
+    const auto [lines, h] = laidOut(doc);
+    sliceLines << lines;
+    height += h + slice.gapAbove();
+  }
+  QCOMPARE(sliceLines, wholeLines);
+  QVERIFY2(std::abs(height - wholeHeight) < 1, qPrintable(QStringLiteral("%1 %2").arg(height).arg(wholeHeight)));
+  QCOMPARE(slicer.slices().size(), whole.slices().size());
+  for (qsizetype i = 0; i < whole.slices().size(); ++i) QCOMPARE(sliceDump(slicer.slices().at(i)), sliceDump(whole.slices().at(i)));
+}
+
+namespace {
+
+// Each paragraph's dump, as formatDump writes it.
+QStringList paragraphDumps(const QTextDocument& doc) {
+  QStringList out;
+  for (const QString& part : formatDump(doc).split(u'¶', Qt::SkipEmptyParts)) out << part;
+  return out;
+}
+
+}  // namespace
+
+// Code streamed in chunks is cut into slices of whole lines: after every
+// chunk the slices' lines are the code's lines, formatted as the code whole
+// formats them (a docstring across a cut coloured on both sides), and those
+// before the first one said to have changed are as they were.
+void InlineStylingTest::streamedCodeSlicesEqualWholeCode() {
+  QString code;
+  for (int line = 0; line < 300; ++line) {
+    code += line % 50 == 30 ? QStringLiteral("    \"\"\"Документация,\n") : QString();
+    code += QStringLiteral("value_%1 = compute(%1, \"text\")  # note\n").arg(line);
+    code += line % 50 == 30 ? QStringLiteral("    конец\"\"\"\r\n") : QString();
+  }
+  QRandomGenerator rng(2728);
+  CodeSlicer slicer;
+  QStringList before;
+  for (qsizetype at = 0; at < code.size();) {
+    at = std::min(code.size(), at + 1 + qsizetype(rng.bounded(60)));
+    const qsizetype first = slicer.update(code.left(at), QStringLiteral("python"));
+    QStringList now;
+    for (const CodeSlice& slice : slicer.slices()) {
+      QTextDocument doc;
+      fillCodeSlice(doc, slice, colors);
+      now << paragraphDumps(doc).join(u'¶');
+      QVERIFY(slice.text.count(u'\n') < CodeSlicer::sliceLines);
+    }
+    for (qsizetype i = 0; i < std::min(first, before.size()); ++i) QCOMPARE(now.at(i), before.at(i));
+    QTextDocument whole;
+    fillCode(whole, code.left(at), QStringLiteral("python"), colors);
+    QCOMPARE(now.join(u'¶'), paragraphDumps(whole).join(u'¶'));
+    before = now;
+  }
+  QVERIFY(slicer.slices().size() > 5);
 }
 
 ZORVA_GUI_TEST_MAIN(InlineStylingTest)

@@ -134,6 +134,7 @@ class MarkdownViewTest : public QObject {
   void everyWordIsShown();
   void wideTableIsBounded();
   void farBlocksAreHidden();
+  void farPiecesAreHidden();
   void copyByKeyboard();
   void lostText_data();
   void lostText();
@@ -197,12 +198,13 @@ void MarkdownViewTest::runSelectsAsOneText() {
   QCOMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 3);
   QList<QQuickItem*> texts;
   const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-    if (item->inherits("QQuickTextEdit")) texts.append(item);
+    if (item->objectName() == QLatin1String("textRun")) texts.append(item);
     for (QQuickItem* child : item->childItems()) collect(child);
   };
   collect(row(root.get(), 0));
   collect(row(root.get(), 2));
   QCOMPARE(texts.size(), 2);
+  QCOMPARE(textsUnder(texts.at(0)).size(), 1);
   QCOMPARE(texts.at(0)->objectName(), QStringLiteral("textRun"));
   QCOMPARE(texts.at(1)->objectName(), QStringLiteral("textRun"));
   QTRY_COMPARE(texts.at(1)->property("text").toString(), QStringLiteral("После кода."));
@@ -474,6 +476,33 @@ void MarkdownViewTest::farBlocksAreHidden() {
   QCOMPARE(view(root.get())->height(), heightBefore);
 }
 
+// Inside one long code block or paragraph, the text items far from the
+// view are hidden, and their places keep their heights.
+void MarkdownViewTest::farPiecesAreHidden() {
+  QString code;
+  for (int i = 0; i < 600; ++i) code += QStringLiteral("line_%1 = compute(%1)\n").arg(i);
+  const QString paragraph = QStringLiteral("Слово за словом тянется длинный абзац без конца. ").repeated(600);
+  auto root = load(600, QStringLiteral("```python\n") + code + QStringLiteral("```\n\n") + paragraph, false);
+  QVERIFY(root);
+  QTRY_VERIFY(row(root.get(), 1));
+  const auto pieces = [&](int r) {
+    QList<QQuickItem*> out = textsUnder(row(root.get(), r));
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    return out;
+  };
+  QTRY_VERIFY(pieces(0).size() > 10 && pieces(1).size() > 10);
+  QTRY_VERIFY(pieces(0).first()->isVisible());
+  QTRY_VERIFY(!pieces(0).last()->isVisible());
+  QVERIFY(!pieces(1).last()->isVisible());
+  const double heightBefore = view(root.get())->height();
+  QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
+  flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() - flickable->height());
+  QTRY_VERIFY(pieces(1).last()->isVisible());
+  QVERIFY(!pieces(0).first()->isVisible());
+  QVERIFY(!pieces(1).first()->isVisible());
+  QCOMPARE(view(root.get())->height(), heightBefore);
+}
+
 void MarkdownViewTest::copyByKeyboard() {
   auto root = load(600, QStringLiteral("```bash\nls -la\n```"), false);
   QVERIFY(root);
@@ -579,9 +608,8 @@ void MarkdownViewTest::longAnswerStreamed() {
   v->setProperty("streaming", false);
   QTRY_VERIFY(row(root.get(), 0));
   QObject* edit = row(root.get(), 0)->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
-  const QTextDocument* doc = edit->property("textDocument").value<QQuickTextDocument*>()->textDocument();
-  // Header and paragraph, the paragraph cut in pieces.
-  QTRY_VERIFY(doc->blockCount() > 3);
+  // Header and paragraph, the paragraph cut in pieces where its lines start.
+  QTRY_VERIFY(textsUnder(qobject_cast<QQuickItem*>(edit)).size() >= 3);
   QVERIFY(QMetaObject::invokeMethod(edit, "selectAll"));
   QGuiApplication::clipboard()->clear();
   edit->setProperty("focus", true);

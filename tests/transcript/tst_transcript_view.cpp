@@ -559,7 +559,9 @@ class TranscriptViewTest : public QObject {
       QQuickItem* footer = findItem(view, QStringLiteral("citationFooter"));
       QTRY_VERIFY(footer->isVisible() && footer->height() > 0);
       QStringList domains;
-      for (const QVariant& chip : footer->property("chips").toList()) domains.append(chip.toMap().value("domain").toString());
+      // As the chips show them, in their row's order.
+      for (QQuickItem* chip : findItem(footer, QStringLiteral("chips"))->childItems())
+        if (chip->property("chip").isValid()) domains.append(chip->property("chip").toMap().value("domain").toString());
       QCOMPARE(domains, (QStringList{"Docs.Example.COM", "News.RU"}));
       // The footer lies under the text, inside the row.
       QQuickItem* markdown = findItem(view, QStringLiteral("markdown"));
