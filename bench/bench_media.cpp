@@ -82,6 +82,10 @@ struct SectionWindow {
     deps.preloadImages = [](const QStringList&) {};
     deps.probeVideo = [](QUrl) -> QCoro::Task<void> { co_return; };
     viewModel = std::make_unique<MediaViewModel>(std::move(deps));
+    // The disk's list is read off the window's thread: the section opens on
+    // it once it has come, as it does for a user coming back to it.
+    viewModel->load(false);
+    test::spinUntil([&] { return viewModel->userImages().size() == count; }, 30000);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("benchViewModel"), viewModel.get());
     QQmlComponent component(&engine);
