@@ -32,17 +32,14 @@ Item {
         toolCallCount: panel.completedToolCallCount
     }
 
-    Rectangle {
+    // The terminal brings its own dark backdrop and insets.
+    Item {
         objectName: "terminalPanel"
         anchors.fill: parent
         visible: root.tab === 1
-        color: Qt.rgba(28 / 255, 28 / 255, 30 / 255, 1)
         AgentTerminalView {
             objectName: "agentTerminal"
             anchors.fill: parent
-            anchors.leftMargin: 6
-            anchors.rightMargin: 6
-            anchors.topMargin: 4
             workingDirectory: panel.workingDirectory
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "onboarding/OnboardingGuide.h"
-#include "onboarding/OnboardingReplay.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -20,12 +19,6 @@ struct OnboardingRailModelForeign {
   QML_FOREIGN(zorva::OnboardingRailModel)
   QML_NAMED_ELEMENT(OnboardingRailModel)
   QML_UNCREATABLE("owned by the guide")
-};
-
-struct OnboardingReplayForeign {
-  Q_GADGET
-  QML_FOREIGN(zorva::OnboardingReplay)
-  QML_NAMED_ELEMENT(OnboardingReplay)
 };
 
 }  // namespace zorva::onboardingviews

@@ -7,7 +7,6 @@
 
 #include "designsystem/IconNames.h"
 #include "onboarding/OnboardingGuide.h"
-#include "onboarding/OnboardingReplay.h"
 #include "onboarding/OnboardingSteps.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -258,23 +257,6 @@ class OnboardingGuideTest : public QObject {
     QCOMPARE(ended.count(), 2);
     QVERIFY(defaults_->boolean(QStringLiteral("hasSeenAppOnboarding")).value_or(false));
     QVERIFY(defaults_->boolean(QStringLiteral("hasSeenAgentOnboarding")).value_or(false));
-  }
-
-  void replayStoresNotSeenUntilTheTourEnds() {
-    defaults_->set(QStringLiteral("hasSeenAgentOnboarding"), true);
-    OnboardingReplay replay(*defaults_);
-    QSignalSpy shown(&replay, &OnboardingReplay::shownKindChanged);
-    replay.replay(QStringLiteral("nonsense"));
-    QCOMPARE(replay.shownKind(), QString());
-    replay.replay(QStringLiteral("agent"));
-    QCOMPARE(replay.shownKind(), QStringLiteral("agent"));
-    QCOMPARE(defaults_->boolean(QStringLiteral("hasSeenAgentOnboarding")), std::optional(false));
-    auto g = guide(replay.shownKind());
-    QObject::connect(g.get(), &OnboardingGuide::finished, &replay, &OnboardingReplay::tourFinished);
-    g->close();
-    QCOMPARE(replay.shownKind(), QString());
-    QCOMPARE(defaults_->boolean(QStringLiteral("hasSeenAgentOnboarding")), std::optional(true));
-    QCOMPARE(shown.count(), 2);
   }
 };
 

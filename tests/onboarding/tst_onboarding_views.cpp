@@ -46,17 +46,6 @@ ApplicationWindow {
             onFinished: (run) => { host.ends = host.ends.concat([run]); host.kind = host.next; host.next = "" }
         }
     }
-    // The settings window's replay: the tour shows again without a primary action.
-    property alias replay: replay
-    OnboardingReplay { id: replay }
-    Loader {
-        objectName: "replayLoader"
-        active: replay.shownKind !== ""
-        sourceComponent: OnboardingTourSheet {
-            kind: replay.shownKind
-            onFinished: replay.tourFinished()
-        }
-    }
 }
 )";
 
@@ -219,22 +208,6 @@ class OnboardingViewsTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return !sheet(); }));
     QCOMPARE(window_->property("ends").toList(), (QVariantList{true, false}));
     QCOMPARE(UserDefaults::standard().boolean(QStringLiteral("hasSeenAgentOnboarding")), std::optional(true));
-  }
-
-  // Settings replay a seen tour: it counts as not seen until it ends again.
-  void replayFromSettings() {
-    UserDefaults::standard().set(QStringLiteral("hasSeenAppOnboarding"), true);
-    QObject* replay = window_->property("replay").value<QObject*>();
-    QVERIFY(QMetaObject::invokeMethod(replay, "replay", Q_ARG(QString, QStringLiteral("app"))));
-    QCOMPARE(UserDefaults::standard().boolean(QStringLiteral("hasSeenAppOnboarding")), std::optional(false));
-    auto* loader = item(QStringLiteral("replayLoader"));
-    auto replaySheet = [&] { return loader->property("item").value<QObject*>(); };
-    QVERIFY(QTest::qWaitFor([&] { return replaySheet() && replaySheet()->property("opened").toBool(); }));
-    QCOMPARE(textOf(QStringLiteral("stepCounter")), QStringLiteral("1 из 5"));
-    for (int i = 0; i < 5; ++i) press(Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([&] { return !replaySheet(); }));
-    QCOMPARE(replay->property("shownKind").toString(), QString());
-    QCOMPARE(UserDefaults::standard().boolean(QStringLiteral("hasSeenAppOnboarding")), std::optional(true));
   }
 
   // Both tours asked for: the second follows the first in the same sheet.

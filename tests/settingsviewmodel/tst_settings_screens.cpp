@@ -26,6 +26,7 @@
 Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 using namespace zorva;
 
@@ -246,6 +247,30 @@ class SettingsScreensTest : public QObject {
   }
   // From the sidebar, Tab reaches every control of the page in reading order,
   // each showing that it has the focus.
+  // "Пройти обучение…" shows the tour over the settings window; Escape is the
+  // tour's close, not the window's, and the tour's end stores it as seen.
+  void replayedTourOverTheWindow() {
+    openWindow();
+    settings()->selectSection("general");
+    UserDefaults::standard().set(SettingsWindowModel::hasSeenAppOnboardingKey, true);
+    test::click(item("replayAppTourButton"));
+    QCOMPARE(UserDefaults::standard().boolean(SettingsWindowModel::hasSeenAppOnboardingKey), std::optional(false));
+    QQuickItem* loader = item("tourSheet");
+    QVERIFY(loader);
+    auto sheet = [&] { return loader->property("item").value<QObject*>(); };
+    QVERIFY(test::spinUntil([&] { return sheet() && sheet()->property("opened").toBool(); }));
+    QCOMPARE(sheet()->property("kind").toString(), QStringLiteral("app"));
+    shoot(QStringLiteral("settings-tour-replay"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !settings()->showingAppOnboarding(); }));
+    QVERIFY(window->isVisible());
+    QVERIFY(test::spinUntil([&] { return !sheet(); }));
+    QCOMPARE(UserDefaults::standard().boolean(SettingsWindowModel::hasSeenAppOnboardingKey), std::optional(true));
+    // With the tour gone, Escape closes the window again.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !window->isVisible(); }));
+  }
+
   void tabThroughPages() {
     QFETCH(QString, page);
     QFETCH(int, stops);
