@@ -381,36 +381,22 @@ void MediaViewModel::showStoredLists(quint64 generation, std::optional<QString> 
     // Another load, or another account, owns the screen now.
     if (!self || self->generation_ != generation || self->currentAccount() != account) co_return;
     bool shown = false;
-    auto late = [](const QString& what) {
-      logLine(u"⚡ [MediaViewModel] Disk cache of %1 came after the service's reply, dropped", what);
+    // A list the service has already filled keeps the service's.
+    auto take = [&shown](const auto& list, bool filledAlready, const QString& what, auto show) {
+      if (!list || list->isEmpty()) return;
+      if (filledAlready) {
+        logLine(u"⚡ [MediaViewModel] Disk cache of %1 came after the service's reply, dropped", what);
+        return;
+      }
+      show(*list);
+      shown = true;
+      logLine(u"⚡ [MediaViewModel] Loaded %1 %2 from disk cache", list->size(), what);
     };
-    if (stored.images && !stored.images->isEmpty()) {
-      if (filled->images) {
-        late(QStringLiteral("images"));
-      } else {
-        self->images_.setLinks(*stored.images);
-        shown = true;
-        logLine(u"⚡ [MediaViewModel] Loaded %1 images from disk cache", stored.images->size());
-      }
-    }
-    if (stored.videos && !stored.videos->isEmpty()) {
-      if (filled->videos) {
-        late(QStringLiteral("videos"));
-      } else {
-        self->videos_.setLinks(*stored.videos);
-        shown = true;
-        logLine(u"⚡ [MediaViewModel] Loaded %1 videos from disk cache", stored.videos->size());
-      }
-    }
-    if (stored.tracks && !stored.tracks->isEmpty()) {
-      if (filled->music) {
-        late(QStringLiteral("music"));
-      } else {
-        self->music_.setTracks(*stored.tracks);
-        shown = true;
-        logLine(u"⚡ [MediaViewModel] Loaded %1 music tracks from disk cache", stored.tracks->size());
-      }
-    }
+    MediaViewModel* vm = self.data();
+    take(stored.images, filled->images, QStringLiteral("images"), [vm](const QStringList& l) { vm->images_.setLinks(l); });
+    take(stored.videos, filled->videos, QStringLiteral("videos"), [vm](const QStringList& l) { vm->videos_.setLinks(l); });
+    take(stored.tracks, filled->music, QStringLiteral("music tracks"),
+         [vm](const QList<MusicTrack>& l) { vm->music_.setTracks(l); });
     if (!shown) co_return;
     Q_EMIT self->listsChanged();
     // Something is on screen: the rest loads behind it.

@@ -420,7 +420,8 @@ class MediaStudioTest : public QObject {
     QCOMPARE(askedFor, (QStringList{"personal", "org3"}));
     release.fire();  // both reads end now, the personal one first
     test::wait(std::move(first));
-    QVERIFY(test::spinUntil([&] { return !vm->isLoading(); }));
+    // The personal load's one call, and the organization's three.
+    QVERIFY(test::spinUntil([&] { return f.mediaCalls() == 4 && !vm->isLoading(); }));
     QVERIFY(!seen.contains(f.origin + "/personal.png"));  // never shown under the organization
     QVERIFY(vm->userImages().isEmpty());                   // the service's empty list wins in the end
     setOrganization(std::nullopt);
