@@ -6,7 +6,7 @@
 // Scrolling: the 2,000-image grid moved through from top to bottom once its
 // pictures are on disk and in memory, a frame per step; "worst_frame_ms" and
 // "p95_frame_ms" must stay under 16 ("frames_over_16ms" counts the
-// exceptions: the script engine's collections), "frame_vs_still" is the mean scrolling
+// exceptions), "frame_vs_still" is the mean scrolling
 // frame over a frame that moves nothing, in the same run.
 #include "BenchSupport.h"
 #include "api/APIClient.h"
@@ -82,6 +82,10 @@ struct SectionWindow {
     deps.preloadImages = [](const QStringList&) {};
     deps.probeVideo = [](QUrl) -> QCoro::Task<void> { co_return; };
     viewModel = std::make_unique<MediaViewModel>(std::move(deps));
+    // The disk's list is read off the window's thread: the section opens on
+    // it once it has come, as it does for a user coming back to it.
+    viewModel->load(false);
+    test::spinUntil([&] { return viewModel->userImages().size() == count; }, 30000);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("benchViewModel"), viewModel.get());
     QQmlComponent component(&engine);
@@ -107,6 +111,11 @@ Window {
   }
   void frame() {
     QCoreApplication::processEvents();
+    // As the app's event loop does: outside a running loop, processEvents()
+    // leaves deleteLater() alone, and every cell scrolled out would live on
+    // in the window's object tree, for the script collector to walk through
+    // in one long pause.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window->grabWindow();
   }
   QQuickItem* grid() { return test::findItem(window->contentItem(), QStringLiteral("imageGrid")); }

@@ -51,12 +51,17 @@ MediaViewModel::MediaViewModel(Dependencies deps, QObject* parent)
       preloadImages_(std::move(deps.preloadImages)),
       probeVideo_(std::move(deps.probeVideo)),
       loadImage_(std::move(deps.loadImage)),
+      readStoredLists_(std::move(deps.readStoredLists)),
       viewer_(deps.viewer ? deps.viewer : &ImageViewerState::shared()) {
   if (!loadImage_) loadImage_ = [](QUrl url) { return ImageCache::shared().load(std::move(url)); };
   if (!service_) {
     ownService_ = std::make_unique<MediaService>(APIClient::shared());
     service_ = ownService_.get();
   }
+  if (!readStoredLists_)
+    readStoredLists_ = [path = cache_->databasePath()](QString account) {
+      return MediaListStore::shared().read(path, std::move(account));
+    };
   if (!preloadImages_) preloadImages_ = [](const QStringList& urls) { ImageCacheManager::shared().preload(urls); };
   connect(this, &MediaViewModel::listsChanged, this, &MediaViewModel::tabContentChanged);
   QPointer<MediaViewModel> self(this);
@@ -266,22 +271,12 @@ QCoro::Task<void> MediaViewModel::runLoad(bool force) {
   // Whether this load still speaks for what the screen shows.
   auto current = [&]() { return self && generation_ == generation && currentAccount() == account; };
 
+  auto filled = std::make_shared<FilledLists>();
   if (!anyContent()) {
-    if (auto cached = cache_->getCachedMediaImages(); cached && !cached->isEmpty()) {
-      images_.setLinks(*cached);
-      logLine(u"⚡ [MediaViewModel] Loaded %1 images from disk cache", cached->size());
-    }
-    if (auto cached = cache_->getCachedMediaVideos(); cached && !cached->isEmpty()) {
-      videos_.setLinks(*cached);
-      logLine(u"⚡ [MediaViewModel] Loaded %1 videos from disk cache", cached->size());
-    }
-    if (auto cached = cache_->getCachedMusicTracks(); cached && !cached->isEmpty()) {
-      music_.setTracks(*cached);
-      logLine(u"⚡ [MediaViewModel] Loaded %1 music tracks from disk cache", cached->size());
-    }
-    Q_EMIT listsChanged();
+    // The skeleton until the disk's lists or the service's come.
+    setIsLoading(true);
+    showStoredLists(generation, account, filled);
   }
-  if (!anyContent()) setIsLoading(true);
   logLine(QStringLiteral("🖼️ [MediaViewModel] Loading user media..."));
   logLine(QStringLiteral("🖼️ [MediaViewModel] Fetching images..."));
 
@@ -300,6 +295,7 @@ QCoro::Task<void> MediaViewModel::runLoad(bool force) {
     }
     const QStringList images = mediaLinks(imageReply);
     images_.setLinks(images);
+    filled->images = true;
     Q_EMIT listsChanged();
     logLine(u"🖼️ [MediaViewModel] Loaded %1 images", images.size());
     if (!images.isEmpty()) {
@@ -323,6 +319,7 @@ QCoro::Task<void> MediaViewModel::runLoad(bool force) {
     }
     const QStringList videos = mediaLinks(videoReply);
     videos_.setLinks(videos);
+    filled->videos = true;
     Q_EMIT listsChanged();
     logLine(u"🎬 [MediaViewModel] Final userVideos count: %1", videos.size());
     for (int i = 0; i < videos.size() && i < 3; ++i)
@@ -348,6 +345,7 @@ QCoro::Task<void> MediaViewModel::runLoad(bool force) {
     for (const auto& item : musicReply.data)
       if (auto track = trackFor(item.content)) tracks.append(*track);
     music_.setTracks(tracks);
+    filled->music = true;
     Q_EMIT listsChanged();
     logLine(u"🎵 [MediaViewModel] Loaded %1 music tracks", tracks.size());
     if (!tracks.isEmpty()) {
@@ -358,14 +356,64 @@ QCoro::Task<void> MediaViewModel::runLoad(bool force) {
 
     lastFetchTime_ = clock_->now();
     lastFetchOrgId_ = account;
-    cache_->cacheMediaImages(images);
-    cache_->cacheMediaVideos(videos);
-    cache_->cacheMusicTracks(tracks);
-    setIsLoading(false);
+    auto storing = storeLists(account, StoredMediaLists{images, videos, tracks});
+    co_await std::move(storing);
+    if (self) setIsLoading(false);
   } catch (const std::exception& e) {
     if (!self || generation_ != generation) co_return;
     logLine(u"❌ [MediaViewModel] Failed to load media: %1", errorText(e));
     setIsLoading(false);
+  }
+}
+
+void MediaViewModel::showStoredLists(quint64 generation, std::optional<QString> account,
+                                     std::shared_ptr<FilledLists> filled) {
+  [](QPointer<MediaViewModel> self, quint64 generation, std::optional<QString> account,
+     std::shared_ptr<FilledLists> filled) -> QCoro::Task<void> {
+    StoredMediaLists stored;
+    try {
+      auto reading = self->readStoredLists_(accountText(account));
+      stored = co_await std::move(reading);
+    } catch (const std::exception& e) {
+      logLine(u"❌ [MediaViewModel] Disk cache unreadable: %1", errorText(e));
+      co_return;
+    }
+    // Another load, or another account, owns the screen now.
+    if (!self || self->generation_ != generation || self->currentAccount() != account) co_return;
+    bool shown = false;
+    // A list the service has already filled keeps the service's.
+    auto take = [&shown](const auto& list, bool filledAlready, const QString& what, auto show) {
+      if (!list || list->isEmpty()) return;
+      if (filledAlready) {
+        logLine(u"⚡ [MediaViewModel] Disk cache of %1 came after the service's reply, dropped", what);
+        return;
+      }
+      show(*list);
+      shown = true;
+      logLine(u"⚡ [MediaViewModel] Loaded %1 %2 from disk cache", list->size(), what);
+    };
+    MediaViewModel* vm = self.data();
+    take(stored.images, filled->images, QStringLiteral("images"), [vm](const QStringList& l) { vm->images_.setLinks(l); });
+    take(stored.videos, filled->videos, QStringLiteral("videos"), [vm](const QStringList& l) { vm->videos_.setLinks(l); });
+    take(stored.tracks, filled->music, QStringLiteral("music tracks"),
+         [vm](const QList<MusicTrack>& l) { vm->music_.setTracks(l); });
+    if (!shown) co_return;
+    Q_EMIT self->listsChanged();
+    // Something is on screen: the rest loads behind it.
+    self->setIsLoading(false);
+  }(this, generation, std::move(account), std::move(filled));
+}
+
+QCoro::Task<void> MediaViewModel::storeLists(std::optional<QString> account, StoredMediaLists lists) {
+  const qsizetype images = lists.images ? lists.images->size() : 0;
+  const qsizetype videos = lists.videos ? lists.videos->size() : 0;
+  const qsizetype tracks = lists.tracks ? lists.tracks->size() : 0;
+  try {
+    auto writing = MediaListStore::shared().write(cache_->databasePath(), accountText(account), std::move(lists));
+    co_await std::move(writing);
+    logLine(u"📦 [MediaViewModel] Cached %1 images, %2 videos and %3 music tracks", images, videos, tracks);
+  } catch (const std::exception& e) {
+    logLine(u"❌ [MediaViewModel] Disk cache not written: %1", errorText(e));
   }
 }
 

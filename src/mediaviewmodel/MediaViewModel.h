@@ -3,6 +3,7 @@
 #include "media/MediaService.h"
 #include "media/MusicTrack.h"
 #include "mediaviewmodel/MediaListModels.h"
+#include "mediaviewmodel/MediaListStore.h"
 
 #include <QImage>
 #include <QObject>
@@ -62,6 +63,9 @@ class MediaViewModel : public QObject {
     // The picture a click opens in the viewer (the chat's image cache when none).
     std::function<QCoro::Task<QImage>(QUrl)> loadImage;
     ImageViewerState* viewer = nullptr;  // the process's viewer when none
+    // The account's stored lists ("personal" or an organization id), read
+    // off the window's thread (the data cache's database when none).
+    std::function<QCoro::Task<StoredMediaLists>(QString)> readStoredLists;
   };
 
   explicit MediaViewModel(QObject* parent = nullptr);
@@ -120,6 +124,13 @@ class MediaViewModel : public QObject {
 
  private:
   QCoro::Task<void> runLoad(bool force);
+  // Which lists the service has filled in one load: a disk read that ends
+  // after them is too late for them.
+  struct FilledLists {
+    bool images = false, videos = false, music = false;
+  };
+  void showStoredLists(quint64 generation, std::optional<QString> account, std::shared_ptr<FilledLists> filled);
+  QCoro::Task<void> storeLists(std::optional<QString> account, StoredMediaLists lists);
   void handleOrganizationChange();
   void setIsLoading(bool value);
   void clearLists();
@@ -135,6 +146,7 @@ class MediaViewModel : public QObject {
   std::function<void(const QStringList&)> preloadImages_;
   std::function<QCoro::Task<void>(QUrl)> probeVideo_;
   std::function<QCoro::Task<QImage>(QUrl)> loadImage_;
+  std::function<QCoro::Task<StoredMediaLists>(QString)> readStoredLists_;
   ImageViewerState* viewer_;
 
   MediaLinkListModel images_;

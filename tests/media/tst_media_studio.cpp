@@ -50,6 +50,8 @@ struct Fixture {
   bool probeHangs = false;
   OneShot never;
   QString origin;
+  // The disk's lists as a test hands them over, in place of the database read.
+  std::function<QCoro::Task<StoredMediaLists>(QString)> readStored;
 
   bool start() {
     UserDefaults::standard().remove(APIClient::currentOrganizationKey);
@@ -71,6 +73,7 @@ struct Fixture {
     deps.cache = cache.get();
     deps.defaults = &UserDefaults::standard();
     deps.clock = &clock;
+    deps.readStoredLists = readStored;
     deps.preloadImages = [this](const QStringList& urls) { preloaded += urls; };
     deps.probeVideo = [this](QUrl url) -> QCoro::Task<void> {
       probed.append(url);
@@ -90,6 +93,27 @@ struct Fixture {
     media->setItems(QStringLiteral("image_url"), i, org);
     media->setItems(QStringLiteral("video_url"), v, org);
     media->setItems(QStringLiteral("music_url"), m, org);
+  }
+  // One image and one video (img0.png, v0.mp4) and no music, each type's
+  // reply held back by its own delay.
+  void serveOneEach(int imagesDelayMs, int videosDelayMs) {
+    server->route("GET", QStringLiteral("/chats/media"), [=, this](const standin::RecordedRequest& r) {
+      const QString type = r.query.queryItemValue(QStringLiteral("type"));
+      QJsonArray data;
+      int delay = 0;
+      if (type == QLatin1String("image_url")) {
+        data.append(standin::MediaServiceStandIn::item(type, linkItem("imageUrl", origin + "/img0.png")));
+        delay = imagesDelayMs;
+      }
+      if (type == QLatin1String("video_url")) {
+        data.append(standin::MediaServiceStandIn::item(type, linkItem("videoUrl", origin + "/v0.mp4")));
+        delay = videosDelayMs;
+      }
+      standin::Reply reply = standin::Reply::json(
+          QJsonDocument(QJsonObject{{"data", data}, {"count", data.size()}}).toJson(QJsonDocument::Compact));
+      reply.delayMs = delay;
+      return reply;
+    });
   }
   int mediaCalls() const {
     int n = 0;
@@ -288,17 +312,121 @@ class MediaStudioTest : public QObject {
     QVERIFY(f.start());
     f.cache->cacheMediaImages({f.origin + "/old.png"});
     f.cache->cacheMusicTracks({MusicTrack{"t", f.origin + "/t.mp3", "Старый", {}, {}, {}}});
-    f.fill(QString(), 1, 0, 0);
+    // The service answers well after the disk's read has ended.
+    f.serveOneEach(300, 0);
     auto vm = f.makeViewModel();
     QStringList seen;
     connect(vm.get(), &MediaViewModel::listsChanged, vm.get(), [&] { seen.append(vm->userImages().join(',')); });
-    QSignalSpy loading(vm.get(), &MediaViewModel::isLoadingChanged);
+    QList<bool> loading;
+    connect(vm.get(), &MediaViewModel::isLoadingChanged, vm.get(), [&] { loading.append(vm->isLoading()); });
     QVERIFY(loadDone(*vm));
-    QCOMPARE(seen.first(), f.origin + "/old.png");  // the cache at once
-    QCOMPARE(loading.count(), 0);                   // something was on screen all along
+    QCOMPARE(seen.first(), f.origin + "/old.png");  // the cache first
+    QCOMPARE(seen.last(), f.origin + "/img0.png");
+    QCOMPARE(loading, (QList<bool>{true, false}));   // the skeleton only until the disk's lists came
     QCOMPARE(vm->userImages(), QStringList{f.origin + "/img0.png"});
+    QCOMPARE(vm->userVideos(), QStringList{f.origin + "/v0.mp4"});
     QVERIFY(vm->userMusicTracks().isEmpty());       // replaced by the service's empty list
+    // The next start finds the service's lists on disk.
+    QCOMPARE(f.cache->getCachedMediaImages(), QStringList{f.origin + "/img0.png"});
+    QCOMPARE(f.cache->getCachedMusicTracks(), QList<MusicTrack>{});
   }
+
+  // The disk read runs beside the service's calls; whichever of a list's
+  // two sources ends last, the service's list is the one left on screen.
+  void diskReadAndServiceOrder_data() {
+    QTest::addColumn<int>("releaseAfter");  // the service's replies done when the disk read ends
+    QTest::addColumn<QStringList>("imagesSeen");
+    QTest::addColumn<QStringList>("videosSeen");
+    QTest::newRow("disk first, then the service") << 0 << QStringList{"old.png", "img0.png"}
+                                                  << QStringList{"old.mp4", "v0.mp4"};
+    QTest::newRow("after the images: those dropped") << 1 << QStringList{"img0.png"}
+                                                     << QStringList{"old.mp4", "v0.mp4"};
+    QTest::newRow("after all: the late read dropped") << 3 << QStringList{"img0.png"} << QStringList{"v0.mp4"};
+  }
+  void diskReadAndServiceOrder() {
+    QFETCH(int, releaseAfter);
+    QFETCH(QStringList, imagesSeen);
+    QFETCH(QStringList, videosSeen);
+    Fixture f;
+    QVERIFY(f.start());
+    OneShot release;
+    QString askedFor;
+    f.readStored = [&](QString account) -> QCoro::Task<StoredMediaLists> {
+      askedFor = account;
+      QPointer<OneShot> gate(&release);
+      co_await qCoro(gate.data(), &OneShot::fired);
+      StoredMediaLists stored;
+      stored.images = QStringList{f.origin + "/old.png"};
+      stored.videos = QStringList{f.origin + "/old.mp4"};
+      stored.tracks = QList<MusicTrack>{MusicTrack{"t", f.origin + "/t.mp3", "Старый", {}, {}, {}}};
+      co_return stored;
+    };
+    auto vm = f.makeViewModel();
+    QStringList images, videos;
+    auto note = [](QStringList& seen, const QStringList& links) {
+      const QString now = links.isEmpty() ? QString() : links.first().section(QLatin1Char('/'), -1);
+      if (!now.isEmpty() && (seen.isEmpty() || seen.last() != now)) seen.append(now);
+    };
+    connect(vm.get(), &MediaViewModel::listsChanged, vm.get(), [&] {
+      note(images, vm->userImages());
+      note(videos, vm->userVideos());
+    });
+    // With the disk read ended after the images, the videos wait until it has.
+    f.serveOneEach(0, releaseAfter == 1 ? 300 : 0);
+    test::LogCapture log;
+    auto load = vm->loadUserMedia(false);
+    QCOMPARE(askedFor, QStringLiteral("personal"));
+    QVERIFY(vm->isLoading());
+    QVERIFY(!vm->currentTabEmpty());  // the skeleton, never the empty state, while the disk is read
+    if (releaseAfter == 0) release.fire();
+    if (releaseAfter == 1) {
+      QVERIFY(test::spinUntil([&] { return !vm->userImages().isEmpty(); }));
+      release.fire();
+    }
+    test::wait(std::move(load));
+    if (releaseAfter == 3) release.fire();
+    QCoreApplication::processEvents();
+    QCOMPARE(images, imagesSeen);
+    QCOMPARE(videos, videosSeen);
+    QCOMPARE(vm->userImages(), QStringList{f.origin + "/img0.png"});
+    QCOMPARE(vm->userVideos(), QStringList{f.origin + "/v0.mp4"});
+    QVERIFY(vm->userMusicTracks().isEmpty());
+    QVERIFY(!vm->isLoading());
+    QCOMPARE(log.contains(QStringLiteral("came after the service's reply, dropped")), releaseAfter > 0);
+  }
+
+  void lateDiskReadOfAnotherAccountIsDropped() {
+    Fixture f;
+    QVERIFY(f.start());
+    f.fill(QString(), 0, 0, 0);
+    f.fill(QStringLiteral("org3"), 0, 0, 0);
+    OneShot release;
+    QStringList askedFor;
+    f.readStored = [&](QString account) -> QCoro::Task<StoredMediaLists> {
+      askedFor.append(account);
+      QPointer<OneShot> gate(&release);
+      co_await qCoro(gate.data(), &OneShot::fired);
+      StoredMediaLists stored;
+      stored.images = QStringList{f.origin + "/" + account + ".png"};
+      co_return stored;
+    };
+    auto vm = f.makeViewModel();
+    QStringList seen;
+    connect(vm.get(), &MediaViewModel::listsChanged, vm.get(), [&] { seen += vm->userImages(); });
+    auto first = vm->loadUserMedia(false);
+    setOrganization(QStringLiteral("org3"));
+    NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
+    QVERIFY(test::spinUntil([&] { return askedFor.size() == 2; }));
+    QCOMPARE(askedFor, (QStringList{"personal", "org3"}));
+    release.fire();  // both reads end now, the personal one first
+    test::wait(std::move(first));
+    // The personal load's one call, and the organization's three.
+    QVERIFY(test::spinUntil([&] { return f.mediaCalls() == 4 && !vm->isLoading(); }));
+    QVERIFY(!seen.contains(f.origin + "/personal.png"));  // never shown under the organization
+    QVERIFY(vm->userImages().isEmpty());                   // the service's empty list wins in the end
+    setOrganization(std::nullopt);
+  }
+
 
   void failureKeepsWhatItHad() {
     Fixture f;
