@@ -1,6 +1,7 @@
 #include "cache/DataCacheManager.h"
 
 #include "api/APIClient.h"
+#include "cache/CachedList.h"
 #include "chat/FilePreviewCache.h"
 #include "media/MediaCaches.h"
 #include "platform/Background.h"
@@ -117,14 +118,7 @@ void DataCacheManager::saveToDisk(const QList<T>& list, const QString& key) {
 
 template <class T>
 std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const {
-  const auto bytes = database_.value(key);
-  if (!bytes) return std::nullopt;
-  try {
-    return json::decodeBytes<QList<T>>(*bytes);
-  } catch (const json::DecodeError&) {
-    // An entry an older version wrote differently reads as absent and stays.
-    return std::nullopt;
-  }
+  return readCachedList<T>(database_, key);
 }
 
 void DataCacheManager::loadPersistedData() {

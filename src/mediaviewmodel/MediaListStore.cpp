@@ -1,5 +1,6 @@
 #include "mediaviewmodel/MediaListStore.h"
 
+#include "cache/CachedList.h"
 #include "cache/DataCacheManager.h"
 #include "json/Json.h"
 #include "platform/KeyValueDatabase.h"
@@ -17,18 +18,6 @@ namespace {
 QString imagesKey(const QString& account) { return DataCacheManager::keyPrefix + QStringLiteral("media_images_") + account; }
 QString videosKey(const QString& account) { return DataCacheManager::keyPrefix + QStringLiteral("media_videos_") + account; }
 QString musicKey(const QString& account) { return DataCacheManager::keyPrefix + QStringLiteral("media_music_") + account; }
-
-template <class T>
-std::optional<QList<T>> decodeRow(const KeyValueDatabase& database, const QString& key) {
-  const auto bytes = database.value(key);
-  if (!bytes) return std::nullopt;
-  try {
-    return json::decodeBytes<QList<T>>(*bytes);
-  } catch (const json::DecodeError&) {
-    // A row an older version wrote differently reads as absent and stays.
-    return std::nullopt;
-  }
-}
 
 }  // namespace
 
@@ -65,9 +54,9 @@ QCoro::Task<StoredMediaLists> MediaListStore::read(QString databasePath, QString
     if (databasePath.isEmpty()) return lists;
     KeyValueDatabase* database = state->open(databasePath);
     if (!database) return lists;
-    lists.images = decodeRow<QString>(*database, imagesKey(account));
-    lists.videos = decodeRow<QString>(*database, videosKey(account));
-    lists.tracks = decodeRow<MusicTrack>(*database, musicKey(account));
+    lists.images = readCachedList<QString>(*database, imagesKey(account));
+    lists.videos = readCachedList<QString>(*database, videosKey(account));
+    lists.tracks = readCachedList<MusicTrack>(*database, musicKey(account));
     return lists;
   };
   auto reading = state_->worker.run(std::move(job));
