@@ -7,6 +7,9 @@
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
 #include <QList>
@@ -37,6 +40,16 @@ inline int runViewBenchmarks(int argc, char** argv, const std::function<void()>&
   if (beforeQuit) beforeQuit();
   benchmark::Shutdown();
   return 0;
+}
+
+// Delivers what is queued, as one turn of the app's event loop does.
+// Outside a running loop processEvents() leaves deleteLater() alone, so
+// every delegate a view dropped would live on in the window's object tree
+// and the script collector would walk it in one long pause the app never
+// pays.
+inline void deliverEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
+  QCoreApplication::processEvents(flags);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // CPU time of the calling thread (the window's, in the view benchmarks).

@@ -33,6 +33,7 @@ using namespace zorva;
 
 namespace {
 
+using bench::deliverEvents;
 using bench::threadCpuSeconds;
 
 class Host : public QObject {
@@ -130,7 +131,7 @@ Window {
     return s.id;
   }
   void frame() {
-    QCoreApplication::processEvents();
+    deliverEvents();
     window->grabWindow();
   }
 };

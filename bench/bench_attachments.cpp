@@ -38,6 +38,7 @@ using namespace zorva;
 
 namespace {
 
+using bench::deliverEvents;
 using bench::threadCpuSeconds;
 
 int countNamed(QQuickItem* from, const char* name) {
@@ -109,7 +110,7 @@ struct Screen {
   }
 
   void nextFrame() {
-    QCoreApplication::processEvents();
+    deliverEvents();
     window->grabWindow();
   }
 };

@@ -37,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 
 using namespace zorva;
+using bench::deliverEvents;
 using bench::threadCpuSeconds;
 
 namespace {
@@ -110,12 +111,7 @@ Window {
     frame();
   }
   void frame() {
-    QCoreApplication::processEvents();
-    // As the app's event loop does: outside a running loop, processEvents()
-    // leaves deleteLater() alone, and every cell scrolled out would live on
-    // in the window's object tree, for the script collector to walk through
-    // in one long pause.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deliverEvents();
     window->grabWindow();
   }
   QQuickItem* grid() { return test::findItem(window->contentItem(), QStringLiteral("imageGrid")); }

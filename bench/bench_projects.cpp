@@ -28,6 +28,7 @@ using namespace zorva;
 
 namespace {
 
+using bench::deliverEvents;
 using bench::threadCpuSeconds;
 
 // Names like the ones people give, about half of them with the letter searched.
@@ -83,7 +84,7 @@ Window {
     frame();
   }
   void frame() {
-    QCoreApplication::processEvents();
+    deliverEvents();
     window->grabWindow();
   }
 };

@@ -30,6 +30,7 @@ using namespace zorva;
 
 namespace {
 
+using bench::deliverEvents;
 using bench::threadCpuSeconds;
 
 // A signed-in owner of one organization with `count` members.
@@ -113,7 +114,7 @@ Window {
     frame();
   }
   void frame() {
-    QCoreApplication::processEvents();
+    deliverEvents();
     window->grabWindow();
   }
 };

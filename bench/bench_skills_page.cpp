@@ -21,6 +21,7 @@ using namespace zorva;
 
 namespace {
 
+using bench::deliverEvents;
 using bench::threadCpuSeconds;
 
 // Skills spread over the categories, about half of them with the letter searched.
@@ -75,7 +76,7 @@ Window {
     page.reset();
   }
   void frame() {
-    QCoreApplication::processEvents();
+    deliverEvents();
     window->grabWindow();
   }
 };

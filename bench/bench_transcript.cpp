@@ -57,6 +57,7 @@ using namespace zorva;
 namespace {
 
 
+using bench::deliverEvents;
 using bench::threadCpuSeconds;
 
 QQuickItem* findItem(QQuickItem* from, const QString& name) {
@@ -138,7 +139,7 @@ struct Screen {
   // Delivers what is queued, then lays out, synchronises and draws one
   // frame on this thread (the software renderer) and reads it back.
   void nextFrame() {
-    QCoreApplication::processEvents();
+    deliverEvents();
     window->grabWindow();
     ++frames;
   }
@@ -246,7 +247,7 @@ void BM_OpenChat(benchmark::State& state) {
       longestFrame = std::max(longestFrame, (now - frameStart) * 1000);
       if ((s.atEnd() && selecting.isReady()) || t.elapsed() > 5000) break;
       frameStart = threadCpuSeconds();
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      deliverEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     state.SetIterationTime(threadCpuSeconds() - cpu0);
     wall += static_cast<double>(wallTimer.nsecsElapsed()) / 1e6;

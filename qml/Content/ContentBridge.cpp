@@ -383,6 +383,13 @@ void ViewportBand::setTarget(QQuickItem* target) {
   Q_EMIT targetChanged();
 }
 
+void ViewportBand::setStep(double step) {
+  if (step <= 0 || step == step_) return;
+  step_ = step;
+  update();
+  Q_EMIT stepChanged();
+}
+
 void ViewportBand::findView() {
   for (const auto& c : std::as_const(viewConnections_)) disconnect(c);
   viewConnections_.clear();
@@ -416,8 +423,8 @@ void ViewportBand::update() {
   if (target_ && view_) {
     // The view's top edge in the target's coordinates.
     const double shownTop = view_->mapToItem(target_, QPointF(0, 0)).y();
-    top = std::floor((shownTop - step) / step) * step;
-    bottom = std::ceil((shownTop + view_->height() + step) / step) * step;
+    top = std::floor((shownTop - step_) / step_) * step_;
+    bottom = std::ceil((shownTop + view_->height() + step_) / step_) * step_;
   }
   if (top == top_ && bottom == bottom_) return;
   top_ = top;

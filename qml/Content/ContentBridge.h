@@ -257,18 +257,22 @@ class ViewportBand : public QObject {
   Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
   Q_PROPERTY(double top READ top NOTIFY bandChanged)
   Q_PROPERTY(double bottom READ bottom NOTIFY bandChanged)
+  // The margin and the step in pixels: smaller where what is kept near the
+  // view is costly to keep (a table's rows of text items).
+  Q_PROPERTY(double step READ step WRITE setStep NOTIFY stepChanged)
  public:
-  static constexpr double step = 1000;
-
   using QObject::QObject;
   QQuickItem* target() const { return target_; }
   void setTarget(QQuickItem* target);
+  double step() const { return step_; }
+  void setStep(double step);
   double top() const { return top_; }
   double bottom() const { return bottom_; }
 
  Q_SIGNALS:
   void targetChanged();
   void bandChanged();
+  void stepChanged();
 
  private Q_SLOTS:
   void update();
@@ -279,6 +283,7 @@ class ViewportBand : public QObject {
   QPointer<QQuickItem> target_;
   QPointer<QQuickItem> view_;
   QList<QMetaObject::Connection> viewConnections_;
+  double step_ = 1000;
   double top_ = -std::numeric_limits<double>::infinity();
   double bottom_ = std::numeric_limits<double>::infinity();
 };

@@ -7,8 +7,8 @@ import Zorva.Content
 // rows and thin column rules, scrolling sideways when wider than the column.
 // The rows come from a C++ model: a table that grows while its answer
 // streams gains rows, and rows already there keep their items. A row's cells
-// are built once it comes near the scrolling view (it holds its estimated
-// height until then) and then stay.
+// exist while it is near the scrolling view; elsewhere it holds the height
+// they had, or an estimate before they were first built.
 Item {
     id: root
     // The table block of the message's block model, or the "block" role of
@@ -32,6 +32,7 @@ Item {
     ViewportBand {
         id: band
         target: root
+        step: 500
     }
 
     function alignmentOf(column) {
@@ -157,27 +158,40 @@ Item {
                         readonly property color color: index % 2 === 1
                             ? Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.3))
                             : "transparent"
-                        // Near the scrolling view (in the table's coordinates).
-                        readonly property bool near: y + 8 + height >= band.top && y + 8 <= band.bottom
-                        property bool built: false
-                        onNearChanged: if (near) built = true
-                        Component.onCompleted: built = near
+                        // Near the scrolling view (in the table's coordinates). A
+                        // row is made at the column's top and placed below the
+                        // header only later: until then it is nowhere.
+                        readonly property bool near: y > 0 && y + 8 + height >= band.top && y + 8 <= band.bottom
+                        // The height its cells had when last built, kept while
+                        // they are dropped so that nothing below it moves.
+                        property real builtHeight: -1
+                        onCellWidthChanged: builtHeight = -1
+                        onCellsChanged: builtHeight = -1
 
                         objectName: "bodyRow" + index
                         width: column.width
-                        height: cellsLoader.item ? cellsLoader.item.height : estimatedHeight
+                        height: cellsLoader.item ? cellsLoader.item.height
+                                                 : builtHeight >= 0 ? builtHeight : estimatedHeight
 
-                        // Everything the row draws: built once it comes near the
-                        // view, hidden (not walked by a frame) while far from it.
+                        // Everything the row draws exists only near the view: a
+                        // long table streamed past it, or scrolled through, keeps
+                        // a screenful of cells, not thousands.
                         Loader {
                             id: cellsLoader
-                            active: bodyRow.built
-                            visible: bodyRow.near
+                            active: false
                             width: bodyRow.width
+                            // Deferred: building the cells changes the row's height,
+                            // which is part of what "near" reads.
+                            Binding on active {
+                                value: bodyRow.near
+                                delayed: true
+                            }
                             sourceComponent: Component {
                                 Item {
                                     width: bodyRow.width
                                     height: cells.height
+                                    onHeightChanged: bodyRow.builtHeight = height
+                                    Component.onCompleted: bodyRow.builtHeight = height
 
                                     RoundedFill {
                                         anchors.fill: parent

@@ -125,11 +125,24 @@ void TableModel::setTable(const Block& table) {
   Q_EMIT blockChanged();
 }
 
-// Every row's estimated height follows the grid's width.
+// A row's estimated height follows the grid's width; only the rows whose
+// estimate changes are told, so a wider grid costs what it moves.
 void TableModel::setGridWidth(double width) {
   if (width == gridWidth_) return;
+  const double before = gridWidth_;
   gridWidth_ = width;
-  if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0), index(int(rows_.size() - 1)), {EstimatedHeightRole});
+  const auto estimate = [](const Row& row, double grid) {
+    return estimatedHeight(row.widths, row.cells.isEmpty() ? grid : grid / double(row.cells.size()));
+  };
+  qsizetype runStart = -1;
+  for (qsizetype r = 0; r <= rows_.size(); ++r) {
+    const bool changed = r < rows_.size() && estimate(rows_.at(r), before) != estimate(rows_.at(r), width);
+    if (changed && runStart < 0) runStart = r;
+    if (!changed && runStart >= 0) {
+      Q_EMIT dataChanged(index(int(runStart)), index(int(r - 1)), {EstimatedHeightRole});
+      runStart = -1;
+    }
+  }
   Q_EMIT gridWidthChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,6 +27,9 @@
 #include "support/WebEngineTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/Appearance.h"
+#include "content/Blocks.h"
+#include "content/StyledDocument.h"
+#include "content/TableModel.h"
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
@@ -135,6 +139,8 @@ class MarkdownViewTest : public QObject {
   void wideTableIsBounded();
   void farBlocksAreHidden();
   void farPiecesAreHidden();
+  void farTableRowsDropTheirCells();
+  void tableGrowsAtItsEnd();
   void copyByKeyboard();
   void lostText_data();
   void lostText();
@@ -444,9 +450,14 @@ void MarkdownViewTest::wideTableIsBounded() {
   timer.start();
   auto root = load(700, text, false);
   QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(root.get())));
   QTRY_VERIFY(tableRow(root.get()));
   auto* table = tableRow(root.get())->property("view").value<QQuickItem*>();
-  QTRY_COMPARE(textsUnder(table).size(), 3 * 32);
+  QTRY_COMPARE(textsUnder(findItem(table, QStringLiteral("headerRow"))).size(), 32);
+  // Its joined cell wraps into a very tall row: the last row is near the view once scrolled to.
+  QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
+  flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() - flickable->height());
+  QTRY_COMPARE(textsUnder(findItem(table, QStringLiteral("bodyRow1"))).size(), 32);
   QTRY_VERIFY(textsUnder(findItem(table, QStringLiteral("bodyRow1"))).last()->property("text").toString().endsWith(
       QStringLiteral("c4998 | c4999")));
   QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
@@ -501,6 +512,91 @@ void MarkdownViewTest::farPiecesAreHidden() {
   QVERIFY(!pieces(0).first()->isVisible());
   QVERIFY(!pieces(1).first()->isVisible());
   QCOMPARE(view(root.get())->height(), heightBefore);
+}
+
+// A long table keeps cells only for the rows near the view: scrolled past,
+// rows drop their cells and keep the height they had, so nothing moves.
+void MarkdownViewTest::farTableRowsDropTheirCells() {
+  QString text = QStringLiteral("| № | Описание |\n|---|---|\n");
+  for (int i = 0; i < 600; ++i)
+    text += QStringLiteral("| %1 | %2 |\n").arg(i).arg(i % 7 ? QStringLiteral("коротко") : QStringLiteral("длинное описание строки, которое переносится ").repeated(3));
+  auto root = load(600, text, false);
+  QVERIFY(root);
+  QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(root.get())));
+  QTRY_VERIFY(tableRow(root.get()));
+  auto* table = tableRow(root.get())->property("view").value<QQuickItem*>();
+  const auto cellsOf = [&](int r) { return textsUnder(findItem(table, QStringLiteral("bodyRow%1").arg(r))).size(); };
+  QTRY_COMPARE(cellsOf(0), 2);
+  QCOMPARE(cellsOf(599), 0);
+  QVERIFY(textsUnder(table).size() < 2 * 200);
+  QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
+  const auto scrollTo = [&](double y) { flickable->setProperty("contentY", y); };
+  scrollTo(flickable->property("contentHeight").toDouble() - flickable->height());
+  QTRY_COMPARE(cellsOf(599), 2);
+  QTRY_COMPARE(cellsOf(0), 0);
+  QVERIFY(textsUnder(table).size() < 2 * 200);
+  const double heightAtEnd = view(root.get())->height();
+  const double rowHeight = findItem(table, QStringLiteral("bodyRow0"))->height();
+  scrollTo(0);
+  QTRY_COMPARE(cellsOf(0), 2);
+  QTRY_COMPARE(cellsOf(599), 0);
+  QCOMPARE(findItem(table, QStringLiteral("bodyRow0"))->height(), rowHeight);
+  QCOMPARE(view(root.get())->height(), heightAtEnd);
+}
+
+// A table streamed line by line: its rows arrive as inserted rows, a row
+// already there is told again only when its own estimate changes (a wider
+// row widens the grid), and it ends as the same table given whole.
+void MarkdownViewTest::tableGrowsAtItsEnd() {
+  using namespace zorva::content;
+  QString text = QStringLiteral("| № | Заметка |\n|---|---|\n");
+  for (int i = 1; i <= 60; ++i) {
+    const QString note = i == 40 ? QStringLiteral("очень длинная заметка, которая делает таблицу шире всех прочих строк ").repeated(3)
+                         : i % 9 == 0 ? QStringLiteral("заметка, которая переносится на вторую строку, когда столбец узок")
+                                      : QStringLiteral("коротко");
+    text += QStringLiteral("| %1 | %2 |\n").arg(i).arg(note);
+  }
+  const auto tableOf = [](const QString& answer) {
+    for (const Block& block : parseBlocks(answer))
+      if (block.kind == Block::Kind::table) return block;
+    return Block{};
+  };
+  const auto snapshot = [](const TableModel& model) {
+    QStringList out{QString::number(model.gridWidth())};
+    for (int r = 0; r < model.rowCount(); ++r) {
+      const QModelIndex at = model.index(r);
+      out << model.data(at, TableModel::CellsRole).toStringList().join(u'|') + QStringLiteral(" h=") +
+                 QString::number(model.data(at, TableModel::EstimatedHeightRole).toDouble());
+    }
+    return out;
+  };
+  TableModel streamed;
+  QAbstractItemModelTester tester(&streamed, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QStringList before;
+  bool extraChange = false;
+  connect(&streamed, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+    if (!roles.contains(TableModel::EstimatedHeightRole)) return;
+    const QStringList now = snapshot(streamed);
+    for (int r = from.row(); r <= to.row(); ++r) extraChange |= r + 1 < before.size() && before.at(r + 1) == now.at(r + 1);
+  });
+  int inserted = 0;
+  connect(&streamed, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+  const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+  QString shown;
+  for (const QString& line : lines) {
+    shown += line + u'\n';
+    const Block table = tableOf(shown);
+    if (table.kind != Block::Kind::table) continue;
+    before = snapshot(streamed);
+    streamed.setTable(table);
+  }
+  QVERIFY(!extraChange);
+  QCOMPARE(inserted, 60);
+  TableModel whole;
+  whole.setTable(tableOf(text));
+  QCOMPARE(snapshot(streamed), snapshot(whole));
+  // The widest row widened the grid, so the wrapping rows' estimates fell.
+  QVERIFY(streamed.gridWidth() > 2 * tableMinimumCellWidth);
 }
 
 void MarkdownViewTest::copyByKeyboard() {
