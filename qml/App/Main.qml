@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorva.Ui
 import Zorva.App
-import Zorva.Settings
 
 // The main window: 1200 × 800 (at least 800 × 600), the root view, the menu
 // with "Новая беседа" (Ctrl+N), and the AI-data consent sheet over everything
@@ -78,20 +77,24 @@ ApplicationWindow {
         consent: window.shell.consent
     }
 
-    SettingsWindow {
+    // The settings window: one for the app's life, made when first asked
+    // for, so that none of its pages is read at start.
+    Loader {
         id: settingsWindow
-        objectName: "settingsWindow"
-        shell: window.shell
-        mainWindow: window
+        objectName: "settingsWindowLoader"
+        function present() {
+            if (!item)
+                setSource(Qt.resolvedUrl("../Settings/SettingsWindow.qml"),
+                          { objectName: "settingsWindow", shell: window.shell, mainWindow: window })
+            item.show()
+            item.raise()
+            item.requestActivate()
+        }
     }
 
     Connections {
         target: window.shell
-        function onSettingsRequested() {
-            settingsWindow.show()
-            settingsWindow.raise()
-            settingsWindow.requestActivate()
-        }
+        function onSettingsRequested() { settingsWindow.present() }
         function onRaiseRequested() {
             if (window.visibility === Window.Minimized) window.showNormal()
             window.show()

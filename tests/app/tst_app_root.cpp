@@ -471,11 +471,16 @@ class AppRootTest : public QObject {
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(posted, 1);
 
-    // The settings window is one window, raised by the shell's request.
+    // The settings window is one window, made on the shell's first request
+    // (nothing of it is read at start) and raised on each.
+    QVERIFY(!findObject(window, QStringLiteral("settingsWindow")));
+    f.shell->openSettings();
     auto* settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
     QVERIFY(settings);
-    QVERIFY(!settings->isVisible());
+    QVERIFY(settings->isVisible());
+    settings->close();
     f.shell->openSettings();
+    QCOMPARE(qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow"))), settings);
     QVERIFY(settings->isVisible());
     QCOMPARE(settings->title(), QStringLiteral("Основные"));
     QCOMPARE(settings->minimumSize(), QSize(720, 520));
@@ -509,7 +514,10 @@ class AppRootTest : public QObject {
     loadMainWindow(engine, *f.shell);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     QVERIFY(activate(window));
-    auto* settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+    const auto settingsShown = [window] {
+      auto* settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+      return settings && settings->isVisible();
+    };
 
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier, scanCode, 0, 0, text);
     QCoreApplication::sendEvent(window, &press);
@@ -518,7 +526,7 @@ class AppRootTest : public QObject {
     QCoreApplication::processEvents();
 
     QCOMPARE(posted, outcome == QStringLiteral("newChat") ? 1 : 0);
-    QCOMPARE(settings->isVisible(), outcome == QStringLiteral("settings"));
+    QCOMPARE(settingsShown(), outcome == QStringLiteral("settings"));
     QCOMPARE(quit.count(), outcome == QStringLiteral("quit") ? 1 : 0);
   }
 
@@ -532,10 +540,11 @@ class AppRootTest : public QObject {
     loadMainWindow(engine, *f.shell);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     QVERIFY(activate(window));
-    auto* settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+    QQuickWindow* settings = nullptr;
     auto open = [&] {
       f.shell->openSettings();
-      return activate(settings);
+      settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+      return settings && activate(settings);
     };
 
     QVERIFY(open());

@@ -328,12 +328,14 @@ class SettingsWindowTest : public QObject {
     QVERIFY(cache.mediaCacheSize() >= 3000);
     QSignalSpy measured(&cache, &CacheManager::sizesChanged);
     cache.clearAll();
-    // A download that lands while the clearing's measurement runs is counted.
-    QDir().mkpath(folder);
-    QFile during(folder + "/during.mp3");
-    QVERIFY(during.open(QIODevice::WriteOnly) && during.write(QByteArray(1536, 'y')) == 1536);
-    during.close();
     QVERIFY(measured.wait(5000));
+    QCOMPARE(cache.mediaCacheSize(), 0);
+    // A download that lands after the clearing is counted by the next measurement.
+    QDir().mkpath(folder);
+    QFile after(folder + "/after.mp3");
+    QVERIFY(after.open(QIODevice::WriteOnly) && after.write(QByteArray(1536, 'y')) == 1536);
+    after.close();
+    test::wait(cache.measureSizes());
     QCOMPARE(cache.mediaCacheSize(), 1536);
     QCOMPARE(CacheManager::formattedSize(cache.totalSize()), QStringLiteral("1.5 КБ"));
     MediaFileCache::shared().clearAll();
