@@ -10,8 +10,6 @@
 #include "settingsviewmodel/SettingsWindowModel.h"
 #include "support/TestSupport.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -176,14 +174,5 @@ BENCHMARK(BM_MembersOpen)->Arg(50)->Arg(5000)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_MembersFilter)->Arg(50)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
-  zorva::test::isolateUserFolders();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  qputenv("QT_LOGGING_RULES", "zorva.info=false");
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zorva::bench::runViewBenchmarks(argc, argv, [] { qputenv("QT_LOGGING_RULES", "zorva.info=false"); }, {});
 }
