@@ -12,6 +12,7 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtTranslations.h"
+#include "platform/SharedGlContext.h"
 #include "platform/UserDefaults.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   // the application object exists. Formula and diagram pages share one renderer.
   zorva::WebContentProfile::limitRendererProcesses();
   zorva::WebEngineAuth::prepare();
+  zorva::sharedgl::prepareInBackground();
   // Video posters and playback use the FFmpeg media backend.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
   zorva::WebEngineAuth::install(engine);
   engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
+  // The windows exist but none is exposed until the event loop runs.
+  zorva::sharedgl::waitUntilReady();
   // The dictation overlay: its own window, made once and shown and hidden by the service.
   auto& dictation = zorva::DictationService::shared();
   zorva::DictationOverlayViewModel overlay(&zorva::AudioRecorderManager::shared(), &zorva::UserDefaults::standard());
