@@ -36,7 +36,8 @@ Item {
     }
 
     function alignmentOf(column) {
-        const a = table.alignment(column)
+        // Read as a property, so that cells follow a separator row that streams in.
+        const a = table.alignments[column] ?? 0
         return a === 1 ? TextEdit.AlignHCenter : a === 2 ? TextEdit.AlignRight : TextEdit.AlignLeft
     }
 
@@ -45,19 +46,29 @@ Item {
         property string cellText
         property bool header
         property int column
+        // The text's width on one line, as measured with its row (-1: unknown).
+        property real textWidth: -1
+        readonly property real room: width - 32
+        // A text that fits keeps its own width, so a wider grid only moves
+        // it: laying every near cell's text out again is what made a table
+        // that widens while it streams miss its frames.
+        readonly property bool fits: textWidth >= 0 && Math.ceil(textWidth) + 2 <= room
+        readonly property int alignment: root.alignmentOf(column)
         width: 140
         implicitHeight: edit.implicitHeight + 24
 
         TextEdit {
             id: edit
-            x: 16
+            x: 16 + (!cell.fits ? 0
+                     : cell.alignment === TextEdit.AlignHCenter ? Math.round((cell.room - width) / 2)
+                     : cell.alignment === TextEdit.AlignRight ? cell.room - width : 0)
             y: 12
-            width: cell.width - 32
+            width: cell.fits ? Math.ceil(cell.textWidth) + 2 : cell.room
             readOnly: true
             selectByMouse: false
             activeFocusOnPress: false
             wrapMode: TextEdit.Wrap
-            horizontalAlignment: root.alignmentOf(cell.column)
+            horizontalAlignment: cell.alignment
             StyledTextFill {
                 document: edit.textDocument
                 kind: "cell"
@@ -120,13 +131,14 @@ Item {
 
                     Row {
                         id: headerCells
+                        // By count: a cell keeps its item while its text changes.
                         Repeater {
-                            model: table.headers
+                            model: table.headers.length
                             Cell {
                                 required property int index
-                                required property string modelData
                                 width: headerRow.cellWidth
-                                cellText: modelData
+                                cellText: table.headers[index] ?? ""
+                                textWidth: table.headerTextWidths[index] ?? -1
                                 header: true
                                 column: index
                             }
@@ -154,7 +166,7 @@ Item {
                         required property var cells
                         required property real estimatedHeight
                         required property bool last
-                        readonly property real cellWidth: table.gridWidth / Math.max(1, cells.length)
+                        required property var textWidths
                         readonly property color color: index % 2 === 1
                             ? Qt.tint(ZorvaColor.background, ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.3))
                             : "transparent"
@@ -163,10 +175,14 @@ Item {
                         // header only later: until then it is nowhere.
                         readonly property bool near: y > 0 && y + 8 + height >= band.top && y + 8 <= band.bottom
                         // The height its cells had when last built, kept while
-                        // they are dropped so that nothing below it moves.
+                        // they are dropped so that nothing below it moves. A
+                        // wider grid leaves it unless the row's estimate moves
+                        // (the model tells only those rows), so widening costs
+                        // the rows it reflows, not every row of the table.
                         property real builtHeight: -1
-                        onCellWidthChanged: builtHeight = -1
-                        onCellsChanged: builtHeight = -1
+                        // (While the cells exist they keep it up to date themselves.)
+                        onEstimatedHeightChanged: if (!cellsLoader.item) builtHeight = -1
+                        onCellsChanged: if (!cellsLoader.item) builtHeight = -1
 
                         objectName: "bodyRow" + index
                         width: column.width
@@ -188,6 +204,8 @@ Item {
                             }
                             sourceComponent: Component {
                                 Item {
+                                    id: built
+                                    readonly property real cellWidth: table.gridWidth / Math.max(1, bodyRow.cells.length)
                                     width: bodyRow.width
                                     height: cells.height
                                     onHeightChanged: bodyRow.builtHeight = height
@@ -201,20 +219,22 @@ Item {
                                     }
                                     Row {
                                         id: cells
+                                        // By count: the streaming row keeps its cell
+                                        // items while the text of its last one grows.
                                         Repeater {
-                                            model: bodyRow.cells
+                                            model: bodyRow.cells.length
                                             Cell {
                                                 required property int index
-                                                required property string modelData
-                                                width: bodyRow.cellWidth
-                                                cellText: modelData
+                                                width: built.cellWidth
+                                                cellText: bodyRow.cells[index] ?? ""
+                                                textWidth: bodyRow.textWidths[index] ?? -1
                                                 column: index
                                             }
                                         }
                                     }
                                     Rules {
                                         model: bodyRow.cells.length
-                                        cellWidth: bodyRow.cellWidth
+                                        cellWidth: built.cellWidth
                                         rowHeight: cells.height
                                     }
                                 }

@@ -57,6 +57,15 @@ TableModel::Row TableModel::measure(const QStringList& source, bool header) {
   return row;
 }
 
+QList<double> TableModel::textWidths(const Row& row) {
+  QList<double> widths = row.widths;
+  // Measured capped, it wraps whatever the width: it always fills its cell.
+  if (row.source.size() > columnCap && !widths.isEmpty()) widths.last() = -1;
+  return widths;
+}
+
+QList<double> TableModel::headerTextWidths() const { return textWidths(header_); }
+
 void TableModel::setBlock(const QVariant& block) {
   if (!block.canConvert<Block>()) return;
   setTable(block.value<Block>());
@@ -65,6 +74,7 @@ void TableModel::setBlock(const QVariant& block) {
 void TableModel::setTable(const Block& table) {
   if (table.kind != Block::Kind::table) return;
   const bool headersDiffer = table.headers != table_.headers;
+  const bool alignmentsDiffer = table.alignments != table_.alignments;
   table_ = table;
   // The grid's width from what changed; all rows again only when the widest may have narrowed.
   double widest = gridWidth_;
@@ -121,6 +131,7 @@ void TableModel::setTable(const Block& table) {
   }
   setGridWidth(widest);
   if (headersDiffer) Q_EMIT headersChanged();
+  if (alignmentsDiffer) Q_EMIT alignmentsChanged();
   if (newCount != oldCount) Q_EMIT countChanged();
   Q_EMIT blockChanged();
 }
@@ -162,12 +173,23 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case EstimatedHeightRole:
       return estimatedHeight(row.widths, row.cells.isEmpty() ? gridWidth_ : gridWidth_ / double(row.cells.size()));
     case LastRole: return index.row() == rows_.size() - 1;
+    case TextWidthsRole: return QVariant::fromValue(textWidths(row));
     default: return {};
   }
 }
 
+QList<int> TableModel::alignments() const {
+  QList<int> list;
+  list.reserve(table_.alignments.size());
+  for (qsizetype c = 0; c < table_.alignments.size(); ++c) list.append(alignment(int(c)));
+  return list;
+}
+
 QHash<int, QByteArray> TableModel::roleNames() const {
-  return {{CellsRole, "cells"}, {EstimatedHeightRole, "estimatedHeight"}, {LastRole, "last"}};
+  return {{CellsRole, "cells"},
+          {EstimatedHeightRole, "estimatedHeight"},
+          {LastRole, "last"},
+          {TextWidthsRole, "textWidths"}};
 }
 
 }  // namespace zorva::content

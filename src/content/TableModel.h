@@ -25,13 +25,19 @@ class TableModel : public QAbstractListModel {
   // The table block (a Block of kind table), as the message's block model gives it.
   Q_PROPERTY(QVariant block READ block WRITE setBlock NOTIFY blockChanged)
   Q_PROPERTY(QStringList headers READ headers NOTIFY headersChanged)
+  // The header cells' text widths, as the "textWidths" role gives a row's.
+  Q_PROPERTY(QList<double> headerTextWidths READ headerTextWidths NOTIFY headersChanged)
   Q_PROPERTY(double gridWidth READ gridWidth NOTIFY gridWidthChanged)
+  // Each column's alignment as alignment() gives it; a streamed separator row
+  // can change them after the cells exist.
+  Q_PROPERTY(QList<int> alignments READ alignments NOTIFY alignmentsChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
  public:
   enum Role {
     CellsRole = Qt::UserRole + 1,  // the cell texts shown, left to right
     EstimatedHeightRole,           // the row's height before its cells are built
     LastRole,                      // whether it is the last row (rounded at the bottom)
+    TextWidthsRole,                // each cell's text on one line; -1 for a cell of joined overflow
   };
   static constexpr qsizetype columnCap = 32;
   // An overflow cell (the cells past the cap) counts at most this wide: it wraps.
@@ -43,10 +49,12 @@ class TableModel : public QAbstractListModel {
   void setBlock(const QVariant& block);
   void setTable(const Block& table);
   const QStringList& headers() const { return headers_; }
+  QList<double> headerTextWidths() const;
   double gridWidth() const { return gridWidth_; }
   int count() const { return int(rows_.size()); }
   // 0 leading, 1 center, 2 trailing; leading past the separator's cells.
   Q_INVOKABLE int alignment(int column) const;
+  QList<int> alignments() const;
 
   // A row's cells as shown: past the cap, the rest joined into the last.
   static QStringList shownCells(const QStringList& cells);
@@ -61,6 +69,7 @@ class TableModel : public QAbstractListModel {
   void blockChanged();
   void headersChanged();
   void gridWidthChanged();
+  void alignmentsChanged();
   void countChanged();
 
  private:
@@ -71,6 +80,7 @@ class TableModel : public QAbstractListModel {
     double natural = 0;    // the row's own width
   };
   static Row measure(const QStringList& source, bool header);
+  static QList<double> textWidths(const Row& row);
   void setGridWidth(double width);
 
   Block table_;

@@ -408,6 +408,18 @@ void MarkdownViewTest::streamedTableEndsAsWhole() {
   QCOMPARE(first->mapToItem(table, QPointF(0, 0)).y(), header->mapToItem(table, QPointF(0, header->height())).y());
   QCOMPARE(textsUnder(findItem(table, QStringLiteral("bodyRow8"))).size(), 3);
   for (QQuickItem* cell : textsUnder(table)) QVERIFY(!cell->property("text").toString().isEmpty());
+  // A text narrower than its cell's room keeps its measured width (a wider
+  // grid only moves it), so the measure must hold it on one line; the
+  // trailing column's texts end at the cell's right padding.
+  int fitting = 0;
+  for (QQuickItem* edit : textsUnder(table)) {
+    const double room = edit->parentItem()->width() - 32;
+    if (edit->width() >= room) continue;
+    ++fitting;
+    QCOMPARE(edit->property("lineCount").toInt(), 1);
+    if (edit->parentItem()->property("column").toInt() == 2) QCOMPARE(edit->x() + edit->width(), 16 + room);
+  }
+  QVERIFY(fitting > 10);
 }
 
 void MarkdownViewTest::everyWordIsShown_data() {
