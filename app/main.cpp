@@ -1,5 +1,4 @@
-#include "WebContentProfile.h"
-#include "WebEngineAuth.h"
+#include "WebSignInLoader.h"
 #include "agent/AgentGatewayClient.h"
 #include "agent/AgentUpdater.h"
 #include "app/AppMover.h"
@@ -16,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -27,8 +27,6 @@ Q_IMPORT_QML_PLUGIN(Zorva_ComposerPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
@@ -41,10 +39,8 @@ Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 int main(int argc, char** argv) {
-  // The web sign-in's callback schemes and QtWebEngine must be set up before
-  // the application object exists. Formula and diagram pages share one renderer.
-  zorva::WebContentProfile::limitRendererProcesses();
-  zorva::WebEngineAuth::prepare();
+  // The web engine draws through a GL context shared with every window, which
+  // must exist before the first window's; the engine itself loads on first use.
   zorva::sharedgl::prepareInBackground();
   // Video posters and playback use the FFmpeg media backend.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
@@ -89,7 +85,9 @@ int main(int argc, char** argv) {
   engine.addImportPath(QStringLiteral("qrc:/"));
   QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                    Qt::QueuedConnection);
-  zorva::WebEngineAuth::install(engine);
+  // The modules built on the web engine are plugins beside the app, loaded when first used.
+  engine.addImportPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(ZORVA_PLUGIN_QML_DIR)));
+  zorva::installWebSignInLoader(engine);
   engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}});
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
   // The windows exist but none is exposed until the event loop runs.

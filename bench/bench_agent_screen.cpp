@@ -24,7 +24,6 @@
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)

@@ -9,7 +9,6 @@
 // engine starts once per process), offscreen unless QT_QPA_PLATFORM says
 // otherwise. Without QTWEBENGINE_CHROMIUM_FLAGS the app's own setting applies
 // (--renderer-process-limit=1); set the variable to compare others.
-#include "WebContentProfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +32,6 @@
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace {
 
@@ -97,7 +95,6 @@ Measurement measure() {
 }
 
 int runChild(int argc, char** argv, int formulas) {
-  zorva::WebContentProfile::limitRendererProcesses();
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QtWebEngineQuick::initialize();
   QGuiApplication app(argc, argv);

@@ -50,7 +50,6 @@
 #include <map>
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 using namespace zorva;
 

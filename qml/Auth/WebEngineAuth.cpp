@@ -1,7 +1,7 @@
 #include "WebEngineAuth.h"
 
-#include "auth/SocialAuthService.h"
-#include "platform/AppInfo.h"
+#include "WebEngineSetup.h"
+
 #include "platform/Log.h"
 
 #include <QGuiApplication>
@@ -12,22 +12,13 @@
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-
-#include <unistd.h>
 
 namespace zorva {
 
 namespace {
 
 class WebEngineBackend;
-
-QStringList& registeredSchemes() {
-  static QStringList schemes;
-  return schemes;
-}
 
 // The sessions waiting for a callback, newest last.
 QList<WebEngineBackend*>& openSessions() {
@@ -44,7 +35,7 @@ class WebEngineBackend final : public WebAuthBackend {
   }
 
   bool start(const QUrl& url, const QString& callbackScheme, Completion done) override {
-    if (!engine_ || !profile_ || !registeredSchemes().contains(callbackScheme)) return false;
+    if (!engine_ || !profile_ || !webengine::callbackSchemes().contains(callbackScheme)) return false;
     QQmlComponent component(engine_, QUrl(QStringLiteral("qrc:/Zorva/Auth/WebAuthDialog.qml")));
     QObject* object = component.createWithInitialProperties(
         {{QStringLiteral("signInProfile"), QVariant::fromValue<QObject*>(profile_.data())},
@@ -121,27 +112,6 @@ class CallbackHandler final : public QWebEngineUrlSchemeHandler {
 
 }  // namespace
 
-QStringList WebEngineAuth::callbackSchemes() {
-  const SocialAuthConfig config = SocialAuthConfig::fromAppInfo(AppInfo::main(), QString());
-  return {config.callbackScheme, config.googleRedirectScheme()};
-}
-
-void WebEngineAuth::prepare() { prepare(callbackSchemes()); }
-
-void WebEngineAuth::prepare(const QStringList& schemes) {
-  for (const QString& name : schemes) {
-    if (registeredSchemes().contains(name)) continue;
-    QWebEngineUrlScheme scheme(name.toLatin1());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(scheme);
-    registeredSchemes().append(name);
-  }
-  // Chromium's sandbox refuses to start for the root user.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QtWebEngineQuick::initialize();
-}
-
 namespace {
 
 // One profile for every sign-in window, kept on disk so a provider's session
@@ -153,7 +123,7 @@ QQuickWebEngineProfile* signInProfile(QQmlEngine* engine) {
   profile = new QQuickWebEngineProfile(engine);
   profile->setStorageName(QStringLiteral("signin"));
   auto* handler = new CallbackHandler(profile);
-  for (const QString& scheme : registeredSchemes()) profile->installUrlSchemeHandler(scheme.toLatin1(), handler);
+  for (const QString& scheme : webengine::callbackSchemes()) profile->installUrlSchemeHandler(scheme.toLatin1(), handler);
   return profile;
 }
 

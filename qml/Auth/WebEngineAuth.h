@@ -2,8 +2,6 @@
 
 #include "platform/WebAuthSession.h"
 
-#include <QStringList>
-
 class QQmlEngine;
 
 namespace zorva {
@@ -13,15 +11,11 @@ namespace zorva {
 // so the callback reaches this process and no other program.
 class WebEngineAuth {
  public:
-  // Before the application object exists: registers the callback schemes
-  // ("zorvaapp" and Google's reversed client id) and readies QtWebEngine
-  // (shared GL contexts); no web engine process starts here.
-  static void prepare();
-  static void prepare(const QStringList& callbackSchemes);
-  // After the QML engine exists: makes this the default web sign-in back end.
-  // The web engine's profile and processes start with the first sign-in window.
+  // Makes this the default web sign-in back end of `engine`'s windows. The
+  // callback schemes are registered when this library loads (see
+  // WebEngineSetup); the web engine's profile and processes start with the
+  // first sign-in window.
   static void install(QQmlEngine& engine);
-  static QStringList callbackSchemes();
 };
 
 }  // namespace zorva

@@ -61,9 +61,4 @@ QStringList WebContentProfile::requestLog() {
   return seenRequests();
 }
 
-void WebContentProfile::limitRendererProcesses() {
-  if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) return;
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--renderer-process-limit=1");
-}
-
 }  // namespace zorva

@@ -33,10 +33,6 @@ class WebContentProfile : public QObject {
   // Every address a page of the profile asked for, for tests.
   static QStringList requestLog();
 
-  // Before QtWebEngine starts: all formula and diagram pages share one
-  // renderer process (unless the user passes Chromium flags of their own).
-  static void limitRendererProcesses();
-
  private:
   QQuickWebEngineProfile* profile_ = nullptr;
 };

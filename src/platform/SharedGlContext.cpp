@@ -55,16 +55,11 @@ void prepareInBackground() {
 }
 
 void waitUntilReady() {
-  if (!maker) return;
-  if (maker->joinable()) maker->join();
+  // Without GL here the context stays unmade, as the web engine leaves its
+  // own: its place is taken, so the web engine, loaded later on whatever
+  // thread, never tries to make one itself.
+  if (maker && maker->joinable()) maker->join();
   maker.reset();
-  if (context && !context->isValid()) {
-    // No GL here (a software or offscreen platform): windows make their own
-    // contexts, as they would with no share context at all.
-    qt_gl_set_global_share_context(nullptr);
-    delete context;
-    context = nullptr;
-  }
 }
 
 }  // namespace zorva::sharedgl

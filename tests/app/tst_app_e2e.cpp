@@ -38,7 +38,6 @@ Q_IMPORT_QML_PLUGIN(Zorva_ArtifactsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 

@@ -11,9 +11,9 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QWindow>
-#include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
-Q_IMPORT_QML_PLUGIN(Zorva_AuthPlugin)
+#include <unistd.h>
 
 using namespace zorva;
 
@@ -90,7 +90,10 @@ class WebEngineSignInTest : public QObject {
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-  zorva::WebEngineAuth::prepare();
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // The callback schemes are registered as the application object is made,
+  // by the sign-in library itself.
+  QtWebEngineQuick::initialize();
   QGuiApplication app(argc, argv);
   WebEngineSignInTest tc;
   QTEST_SET_MAIN_SOURCE_PATH

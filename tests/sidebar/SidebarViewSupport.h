@@ -21,7 +21,6 @@ Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ProjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace zorva::test {
 

@@ -29,8 +29,6 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
-
 using namespace zorva;
 
 namespace {

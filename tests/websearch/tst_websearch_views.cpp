@@ -30,7 +30,6 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ContentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_WebSearchPlugin)
-Q_IMPORT_QML_PLUGIN(Zorva_WebContentPlugin)
 
 namespace {
 
