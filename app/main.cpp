@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
   // The windows exist but none is exposed until the event loop runs.
   zorva::sharedgl::waitUntilReady();
-  // The dictation overlay: its own window, made once and shown and hidden by the service.
+  // The dictation overlay: its own window, shown and hidden by the service.
   auto& dictation = zorva::DictationService::shared();
   zorva::DictationOverlayViewModel overlay(&zorva::AudioRecorderManager::shared(), &zorva::UserDefaults::standard());
   dictation.setOverlay(&overlay);
@@ -104,10 +104,15 @@ int main(int argc, char** argv) {
                    &zorva::DictationService::requestRetry);
   QObject::connect(&overlay, &zorva::DictationOverlayViewModel::dismissRequested, &dictation,
                    &zorva::DictationService::dismissError);
-  QQmlComponent overlayWindow(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
-  std::unique_ptr<QObject> overlayView(
-      overlayWindow.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&overlay)}}));
-  if (!overlayView) qWarning().noquote() << overlayWindow.errorString();
+  // Its window is made the first time it shows, not at start.
+  std::unique_ptr<QObject> overlayView;
+  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::isVisibleChanged, &overlay, [&] {
+    if (overlayView || !overlay.isVisible()) return;
+    QQmlComponent overlayWindow(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
+    overlayView.reset(
+        overlayWindow.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&overlay)}}));
+    if (!overlayView) qWarning().noquote() << overlayWindow.errorString();
+  });
   // The launch task: notification clicks are already routed (NotificationTaps); then dictation.
   dictation.setup();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &dictation, &zorva::DictationService::prepareForQuit);

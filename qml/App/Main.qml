@@ -68,13 +68,19 @@ ApplicationWindow {
         objectName: "contentView"
         anchors.fill: parent
         shell: window.shell
-        enabled: !consentSheet.visible
+        enabled: !(consentSheet.item && consentSheet.item.visible)
     }
 
-    AIDataConsentView {
+    // Made only when consent is missing at start (most starts never show it);
+    // once made it closes itself on acceptance and stays.
+    Loader {
         id: consentSheet
-        objectName: "consentSheet"
-        consent: window.shell.consent
+        active: false
+        Component.onCompleted: active = !window.shell.consent.consentGiven
+        sourceComponent: AIDataConsentView {
+            objectName: "consentSheet"
+            consent: window.shell.consent
+        }
     }
 
     // The settings window: one for the app's life, made when first asked

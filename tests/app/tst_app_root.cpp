@@ -312,15 +312,14 @@ class AppRootTest : public QObject {
       QCOMPARE(UserDefaults::standard().boolean(ConsentGate::storageKey), std::optional<bool>(true));
     }
     {
-      // A start with consent shows no sheet at all.
+      // A start with consent does not even make the sheet.
       f.make(server.apiBaseURL());
       QQmlApplicationEngine engine;
       loadMainWindow(engine, *f.shell);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-      QObject* sheet = findObject(window, QStringLiteral("consentSheet"));
       QTest::qWait(100);
-      QVERIFY(!sheet->property("visible").toBool());
-      QVERIFY(!sheet->property("opened").toBool());
+      QVERIFY(!findObject(window, QStringLiteral("consentSheet")));
+      QVERIFY(findObject(window, QStringLiteral("contentView"))->property("enabled").toBool());
     }
   }
 
