@@ -32,7 +32,7 @@ Item {
     ViewportBand {
         id: band
         target: root
-        step: 500
+        step: 300
     }
 
     function alignmentOf(column) {
