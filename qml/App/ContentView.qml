@@ -4,10 +4,11 @@ import Zorva.SignIn
 import Zorva.App
 
 // The root view: the screen the session's flags select, and over it the
-// splash until the first session check has ended. A check that ends while the
-// splash is up fades it out in 0.3 s; otherwise it just goes. The splash and
-// the window behind wear the colours of the screen under the splash, so the
-// dark sign-in screens never come after a light splash.
+// splash, alone in the window's first frame, until the first session check
+// has ended. A check that ends while the splash is up fades it out in 0.3 s;
+// otherwise it just goes. The splash and the window behind wear the colours
+// of the screen under the splash, so the dark sign-in screens never come
+// after a light splash.
 Item {
     id: root
     required property AppShell shell
@@ -36,8 +37,8 @@ Item {
         }
         // The signed-in screen by its address: read only when first shown.
         readonly property int screen: root.router.screen
-        onScreenChanged: route()
-        Component.onCompleted: route()
+        onScreenChanged: if (root.firstFrameShown) route()
+        Component.onCompleted: if (root.firstFrameShown) route()
         function route() {
             if (screen === RootRouter.Main) {
                 setSource(Qt.resolvedUrl("HomeScreen.qml"), { shell: root.shell })
@@ -47,13 +48,25 @@ Item {
         }
     }
 
+    // The first screen is made once the window has drawn its first frame,
+    // the splash, so the window shows something at once; a view outside a
+    // window makes it straight away.
+    property bool firstFrameShown: false
+    onFirstFrameShownChanged: routed.route()
+    Component.onCompleted: if (!Window.window) firstFrameShown = true
+    Connections {
+        target: root.Window.window
+        enabled: !root.firstFrameShown
+        function onFrameSwapped() { root.firstFrameShown = true }
+    }
+
     SplashScreen {
         id: splash
         objectName: "splash"
         anchors.fill: parent
         colors: root.routedColors
         visible: opacity > 0
-        opacity: root.router.showSplash ? 1 : 0
+        opacity: root.router.showSplash || !root.firstFrameShown ? 1 : 0
         Behavior on opacity {
             enabled: root.router.splashFades
             NumberAnimation { duration: 300; easing.type: Easing.OutQuad }

@@ -191,6 +191,26 @@ class AppRootTest : public QObject {
     QVERIFY(!router.showSplash());
   }
 
+  // The window's first frame is the splash alone; the routed screen is made
+  // right after it, under the splash, which then leaves as the check says.
+  void firstFrameIsTheSplash() {
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(window);
+    QObject* routed = findObject(window, QStringLiteral("routedScreen"));
+    QObject* splash = findObject(window, QStringLiteral("splash"));
+    QVERIFY(routed && splash);
+    QVERIFY(!routed->property("item").value<QObject*>());
+    QCOMPARE(splash->property("opacity").toDouble(), 1.0);
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    QVERIFY(test::spinUntil([&] { return routed->property("item").value<QObject*>() != nullptr; }));
+    QVERIFY(swapped.count() >= 1);
+    QVERIFY(test::spinUntil([&] { return !splash->property("visible").toBool(); }));
+  }
+
   void routerMadeAfterTheCheckShowsNoSplash() {
     test::ShellFixture f;
     f.make(server.apiBaseURL());
