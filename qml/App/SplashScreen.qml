@@ -12,12 +12,15 @@ Rectangle {
         anchors.centerIn: parent
         spacing: ZorvaMetrics.spacingXL
         Image {
+            objectName: "splashLogo"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 100
             height: 100
             sourceSize: Qt.size(200, 200)
             fillMode: Image.PreserveAspectFit
-            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+            // Drawn by the app's icon renderer in its own colours (it has no
+            // tint): the first frame then loads none of Qt's image format plugins.
+            source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -194,6 +194,7 @@ class AppRootTest : public QObject {
   // The window's first frame is the splash alone; the routed screen is made
   // right after it, under the splash, which then leaves as the check says.
   void firstFrameIsTheSplash() {
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
@@ -205,7 +206,14 @@ class AppRootTest : public QObject {
     QVERIFY(routed && splash);
     QVERIFY(!routed->property("item").value<QObject*>());
     QCOMPARE(splash->property("opacity").toDouble(), 1.0);
+    // The logo is drawn by the app's own icon renderer, at the size asked.
+    QObject* logo = findObject(window, QStringLiteral("splashLogo"));
+    QVERIFY(logo);
+    QCOMPARE(logo->property("status").toInt(), 1);  // Image.Ready
+    QCOMPARE(logo->property("implicitWidth").toDouble(), 200.0);
     QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    if (!qEnvironmentVariableIsEmpty("ZORVA_SCREENSHOT_DIR") && QTest::qWaitForWindowExposed(window))
+      window->grabWindow().save(qEnvironmentVariable("ZORVA_SCREENSHOT_DIR") + QStringLiteral("/splash.png"));
     QVERIFY(test::spinUntil([&] { return routed->property("item").value<QObject*>() != nullptr; }));
     QVERIFY(swapped.count() >= 1);
     QVERIFY(test::spinUntil([&] { return !splash->property("visible").toBool(); }));
