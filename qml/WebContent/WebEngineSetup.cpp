@@ -20,8 +20,6 @@ QStringList& registered() {
   return schemes;
 }
 
-}  // namespace
-
 void registerCallbackSchemes(const QStringList& schemes) {
   QMutexLocker lock(&mutex);
   for (const QString& name : schemes) {
@@ -31,11 +29,6 @@ void registerCallbackSchemes(const QStringList& schemes) {
     QWebEngineUrlScheme::registerScheme(scheme);
     registered().append(name);
   }
-}
-
-QStringList callbackSchemes() {
-  QMutexLocker lock(&mutex);
-  return registered();
 }
 
 void prepare() {
@@ -50,13 +43,16 @@ void prepare() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-namespace {
-
 // At once when the library is loaded into a running application; otherwise
 // while the application object is made, before anything can use the engine.
 void prepareOnLoad() { qAddPreRoutine(prepare); }
 Q_CONSTRUCTOR_FUNCTION(prepareOnLoad)
 
 }  // namespace
+
+QStringList callbackSchemes() {
+  QMutexLocker lock(&mutex);
+  return registered();
+}
 
 }  // namespace zorva::webengine

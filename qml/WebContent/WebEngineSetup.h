@@ -8,14 +8,11 @@ namespace zorva::webengine {
 // web sign-in's callback schemes (the engine refuses new schemes once it
 // runs) and its process settings. Every way into the web engine in the app
 // loads this library (the formula pages and the sign-in window), and loading
-// it runs prepare() (at once, or when a program that links it makes its
+// it sets them (at once, or when a program that links it makes its
 // application object), so the engine is loaded only when first needed and is
 // still set up first.
-void prepare();
 
-// Registers further callback schemes; those already registered are skipped.
-void registerCallbackSchemes(const QStringList& schemes);
-// Every callback scheme registered so far.
+// Every callback scheme registered.
 QStringList callbackSchemes();
 
 }  // namespace zorva::webengine

@@ -28,8 +28,8 @@ class TableModel : public QAbstractListModel {
   // The header cells' text widths, as the "textWidths" role gives a row's.
   Q_PROPERTY(QList<double> headerTextWidths READ headerTextWidths NOTIFY headersChanged)
   Q_PROPERTY(double gridWidth READ gridWidth NOTIFY gridWidthChanged)
-  // Each column's alignment as alignment() gives it; a streamed separator row
-  // can change them after the cells exist.
+  // Each column's alignment (0 leading, 1 center, 2 trailing); a streamed
+  // separator row can change them after the cells exist.
   Q_PROPERTY(QList<int> alignments READ alignments NOTIFY alignmentsChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
  public:
@@ -53,7 +53,7 @@ class TableModel : public QAbstractListModel {
   double gridWidth() const { return gridWidth_; }
   int count() const { return int(rows_.size()); }
   // 0 leading, 1 center, 2 trailing; leading past the separator's cells.
-  Q_INVOKABLE int alignment(int column) const;
+  int alignment(int column) const;
   QList<int> alignments() const;
 
   // A row's cells as shown: past the cap, the rest joined into the last.
