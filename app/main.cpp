@@ -44,6 +44,14 @@ int main(int argc, char** argv) {
   zorva::sharedgl::prepareInBackground();
   // Video posters and playback use the FFmpeg media backend.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  // The scene graph packs small pictures (the icons) into one texture sized
+  // after the screen: 8 MB on a common desktop, held from the first icon on
+  // and mostly empty. Icons fill a fraction of 1024×512; a picture that finds
+  // the atlas full gets a texture of its own.
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+    qputenv("QSG_ATLAS_WIDTH", "1024");
+    qputenv("QSG_ATLAS_HEIGHT", "512");
+  }
 
   QGuiApplication app(argc, argv);
   QGuiApplication::setOrganizationName(QStringLiteral("zorvanet"));

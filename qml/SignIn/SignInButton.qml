@@ -47,7 +47,8 @@ PlainButton {
                 height: 18
                 sourceSize: Qt.size(36, 36)
                 fillMode: Image.PreserveAspectFit
-                source: control.image !== "" ? "qrc:/Zorva/SignIn/images/" + control.image + ".svg" : ""
+                // Drawn in its own colours (black leaves the mark untinted).
+                source: control.image !== "" ? DesignTables.iconSourceForDrawing(control.image, "black") : ""
             }
             ZorvaText {
                 anchors.verticalCenter: parent.verticalCenter

@@ -191,6 +191,15 @@ class SignInScreensTest : public QObject {
   }
 
   void startScreenScreenshot() {
+    // The providers' marks are drawn, in their own colours, on their buttons.
+    for (const char* name : {"googleButton", "vkButton", "yandexButton"}) {
+      QQuickItem* mark = nullptr;
+      for (QQuickItem* candidate : item(name)->findChildren<QQuickItem*>())
+        if (candidate->inherits("QQuickImage")) mark = candidate;
+      QVERIFY2(mark, name);
+      QVERIFY(test::spinUntil([&] { return mark->property("status").toInt() == 1; }));  // Image.Ready
+      QVERIFY2(mark->property("paintedWidth").toReal() > 0, name);
+    }
     Appearance::shared().setForcedScheme(Appearance::Scheme::Light);
     screenshot(QStringLiteral("signin-start-light-theme"));
     f.shell->auth()->setErrorMessage(QStringLiteral("Не удалось отправить код. Проверьте email."));
