@@ -130,6 +130,9 @@ struct Screen {
     QObject* root = component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject*>(&controller)}});
     if (!root) qFatal("%s", qPrintable(component.errorString()));
     window.reset(qobject_cast<QQuickWindow*>(root));
+    // As in the app, whose engine takes its first window's controller: rows
+    // beyond the visible ones are then made a slice at a time between frames.
+    engine.setIncubationController(window->incubationController());
     nextFrame();
   }
 

@@ -17,7 +17,7 @@ Item {
 
         Image {
             Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+            source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(48, 48)
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48

@@ -16,7 +16,7 @@ Item {
 
         Image {
             Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+            source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(64, 64)
             Layout.preferredWidth: 64
             Layout.preferredHeight: 64

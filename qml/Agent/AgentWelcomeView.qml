@@ -10,7 +10,7 @@ Item {
         spacing: 0
         Image {
             Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+            source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(40, 40)
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40

@@ -36,7 +36,7 @@ Item {
             Image {
                 Layout.preferredWidth: 26
                 Layout.preferredHeight: 26
-                source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+                source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
                 sourceSize: Qt.size(52, 52)
                 fillMode: Image.PreserveAspectFit
             }

@@ -59,7 +59,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 56
                 Layout.preferredHeight: 56
-                source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+                source: "qrc:/zorva/icons/zorvaLogo.svg"
                 cornerRadius: 13
                 shadowColor: Qt.rgba(0, 0, 0, 0.4)
                 shadowRadius: 16

@@ -8,7 +8,7 @@ Item {
         spacing: ZorvaMetrics.spacingXL
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/Zorva/SignIn/images/zorvaLogo.svg"
+            source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(40, 40)
             width: 40
             height: 40
