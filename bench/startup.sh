@@ -113,9 +113,12 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# A first start of each warms the disk caches (fonts, QML cache) for both alike.
-measure frame "$bare" >/dev/null
-measure frame "$app" >/dev/null
+# A first start of each warms the disk caches (fonts, QML cache, compiled
+# shaders) for both alike. It runs until the screen has settled: a start
+# ended at its first frame (the splash) would leave the shaders of the
+# sign-in screen uncompiled, and the PSS run would pay for compiling them.
+measure pss "$bare" >/dev/null
+measure pss "$app" >/dev/null
 
 app_times=() bare_times=()
 for i in $(seq "$runs"); do
