@@ -36,9 +36,15 @@ PlainButton {
     Behavior on scale { SpringAnimation { spring: 4; damping: 0.35 } }
     onClicked: file.open()  // also Return and Enter, as a PlainButton
     property bool menuByKey: false
+    // Made on first use: a menu costs more to make than the card.
+    property Basic.Menu menu: null
+    function ensureMenu() {
+        if (!menu) menu = menuComponent.createObject(card, { parent: card })
+        return menu
+    }
     Keys.onMenuPressed: {
         menuByKey = true
-        menu.popup(card, 0, card.height)
+        ensureMenu().popup(card, 0, card.height)
         menu.currentIndex = 0
     }
     Accessible.name: file.filename
@@ -108,28 +114,31 @@ PlainButton {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onTapped: card.ensureMenu().popup()
     }
-    Basic.Menu {
-        id: menu
-        objectName: "fileMenu"
-        // Tooltips hide while any menu of the application is open.
-        onOpened: MenuTracking.menuOpened(menu)
-        // Opened from the keyboard, the focus comes back to the card.
-        onClosed: {
-            MenuTracking.menuClosed(menu)
-            if (card.menuByKey) {
-                card.menuByKey = false
-                card.forceActiveFocus(Qt.TabFocusReason)
+    Component {
+        id: menuComponent
+        Basic.Menu {
+            id: fileMenu
+            objectName: "fileMenu"
+            // Tooltips hide while any menu of the application is open.
+            onOpened: MenuTracking.menuOpened(fileMenu)
+            // Opened from the keyboard, the focus comes back to the card.
+            onClosed: {
+                MenuTracking.menuClosed(fileMenu)
+                if (card.menuByKey) {
+                    card.menuByKey = false
+                    card.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
-        }
-        Basic.MenuItem { text: "Открыть"; onTriggered: file.open() }
-        Basic.MenuItem { text: "Сохранить"; onTriggered: file.save() }
-        Basic.MenuItem {
-            text: "Копировать ссылку"
-            visible: file.canCopyLink
-            height: visible ? implicitHeight : 0
-            onTriggered: file.copyLink()
+            Basic.MenuItem { text: "Открыть"; onTriggered: file.open() }
+            Basic.MenuItem { text: "Сохранить"; onTriggered: file.save() }
+            Basic.MenuItem {
+                text: "Копировать ссылку"
+                visible: file.canCopyLink
+                height: visible ? implicitHeight : 0
+                onTriggered: file.copyLink()
+            }
         }
     }
 }

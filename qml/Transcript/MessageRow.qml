@@ -60,10 +60,17 @@ Item {
                 Keys.onSpacePressed: openMenu()
                 Keys.onMenuPressed: openMenu()
                 property bool menuByKey: false
+                // Made on first use: most bubbles never open theirs, and a
+                // menu costs more to make than the rest of the row.
+                property Basic.Menu menu: null
+                function ensureMenu() {
+                    if (!menu) menu = bubbleMenuComponent.createObject(bubble, { parent: bubble })
+                    return menu
+                }
                 function openMenu() {
                     menuByKey = true
-                    bubbleMenu.popup(bubble, 0, bubble.height)
-                    bubbleMenu.currentIndex = 0
+                    ensureMenu().popup(bubble, 0, bubble.height)
+                    menu.currentIndex = 0
                 }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusBubble }
                 // The text's own inset: wider than it is high, off the spacing scale.
@@ -96,25 +103,28 @@ Item {
 
                 TapHandler {
                     acceptedButtons: Qt.RightButton
-                    onTapped: bubbleMenu.popup()
+                    onTapped: bubble.ensureMenu().popup()
                 }
-                Basic.Menu {
-                    id: bubbleMenu
-                    // Tooltips hide while any menu of the application is open.
-                    onOpened: MenuTracking.menuOpened(bubbleMenu)
-                    objectName: "bubbleMenu"
-                    // Opened from the keyboard, the focus comes back to the bubble.
-                    onClosed: {
-                        MenuTracking.menuClosed(bubbleMenu)
-                        if (bubble.menuByKey) {
-                            bubble.menuByKey = false
-                            bubble.forceActiveFocus(Qt.TabFocusReason)
+                Component {
+                    id: bubbleMenuComponent
+                    Basic.Menu {
+                        id: bubbleMenu
+                        // Tooltips hide while any menu of the application is open.
+                        onOpened: MenuTracking.menuOpened(bubbleMenu)
+                        objectName: "bubbleMenu"
+                        // Opened from the keyboard, the focus comes back to the bubble.
+                        onClosed: {
+                            MenuTracking.menuClosed(bubbleMenu)
+                            if (bubble.menuByKey) {
+                                bubble.menuByKey = false
+                                bubble.forceActiveFocus(Qt.TabFocusReason)
+                            }
                         }
-                    }
-                    Basic.MenuItem {
-                        objectName: "copyItem"
-                        text: "Копировать"
-                        onTriggered: TranscriptFormat.copyText(row.text)
+                        Basic.MenuItem {
+                            objectName: "copyItem"
+                            text: "Копировать"
+                            onTriggered: TranscriptFormat.copyText(row.text)
+                        }
                     }
                 }
             }

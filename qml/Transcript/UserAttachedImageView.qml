@@ -27,7 +27,13 @@ PlainButton {
     Accessible.name: "Изображение"
     // Return and Enter press it as a PlainButton: a handler of their own here would run as well.
     onClicked: if (root.loaded) ImageViewer.show(root.url, picture.image, root.chat)
-    Keys.onMenuPressed: menu.popup()
+    Keys.onMenuPressed: ensureMenu().popup()
+    // Made on first use: a menu costs more to make than the picture's frame.
+    property Basic.Menu menu: null
+    function ensureMenu() {
+        if (!menu) menu = menuComponent.createObject(root, { parent: root })
+        return menu
+    }
 
     CachedImage {
         id: picture
@@ -79,20 +85,23 @@ PlainButton {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onTapped: root.ensureMenu().popup()
     }
-    Basic.Menu {
-        id: menu
-        // Tooltips hide while any menu of the application is open.
-        onOpened: MenuTracking.menuOpened(menu)
-        onClosed: MenuTracking.menuClosed(menu)
-        Basic.MenuItem {
-            text: "Редактировать"
-            onTriggered: if (root.chat) root.chat.setEditImage(root.url.toString(), "")
-        }
-        Basic.MenuItem {
-            text: "Копировать"
-            onTriggered: root.copy()
+    Component {
+        id: menuComponent
+        Basic.Menu {
+            id: imageMenu
+            // Tooltips hide while any menu of the application is open.
+            onOpened: MenuTracking.menuOpened(imageMenu)
+            onClosed: MenuTracking.menuClosed(imageMenu)
+            Basic.MenuItem {
+                text: "Редактировать"
+                onTriggered: if (root.chat) root.chat.setEditImage(root.url.toString(), "")
+            }
+            Basic.MenuItem {
+                text: "Копировать"
+                onTriggered: root.copy()
+            }
         }
     }
 }

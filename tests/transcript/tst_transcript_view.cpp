@@ -434,6 +434,15 @@ class TranscriptViewTest : public QObject {
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow0")));
     QQuickItem* row = findItem(view, QStringLiteral("messageRow0"));
+    // The bubble's menu is made when it first opens, here by a right click.
+    QVERIFY(!row->findChild<QObject*>(QStringLiteral("bubbleMenu")));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* bubble = findItem(row, QStringLiteral("bubble"));
+    QTest::mouseClick(window, Qt::RightButton, {}, bubble->mapToScene(QPointF(10, 10)).toPoint());
+    QObject* menu = row->findChild<QObject*>(QStringLiteral("bubbleMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
     auto* copy = row->findChild<QObject*>(QStringLiteral("copyItem"));
     QVERIFY(copy);
     QMetaObject::invokeMethod(copy, "triggered");
@@ -512,6 +521,19 @@ class TranscriptViewTest : public QObject {
     QQuickItem* mine = findItem(findItem(view, QStringLiteral("part_userImage")), QStringLiteral("picture"));
     QCOMPARE(mine->height(), 240.0);
     QVERIFY(qAbs(mine->width() - 240.0 * 300 / 420) < 0.5);
+    // A right click makes and opens its menu (made only then).
+    QQuickItem* mineView = findItem(view, QStringLiteral("part_userImage"));
+    const auto menuOf = [&]() -> QObject* {
+      for (QObject* o : mineView->findChildren<QObject*>())
+        if (o->inherits("QQuickMenu")) return o;
+      return nullptr;
+    };
+    QVERIFY(!menuOf());
+    QTest::mouseClick(window, Qt::RightButton, {}, mine->mapToScene(QPointF(20, 20)).toPoint());
+    QVERIFY(menuOf());
+    QTRY_VERIFY(menuOf()->property("opened").toBool());
+    QMetaObject::invokeMethod(menuOf(), "close");
+    QTRY_VERIFY(!menuOf()->property("visible").toBool());
   }
 
   // A running search shows its query; when the payload arrives in its place
@@ -620,9 +642,9 @@ class TranscriptViewTest : public QObject {
     // Return on "Копировать" copies the text.
     QTest::keyClick(window, Qt::Key_Backtab);
     QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("bubble"));
+    QTest::keyClick(window, Qt::Key_Return);
     QObject* menu = findItem(view, QStringLiteral("messageRow0"))->findChild<QObject*>(QStringLiteral("bubbleMenu"));
     QVERIFY(menu);
-    QTest::keyClick(window, Qt::Key_Return);
     QTRY_VERIFY(menu->property("opened").toBool());
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("visible").toBool());
