@@ -4,6 +4,9 @@
 // (with the settings file written out, as the event loop does right after).
 // Neither may grow with what is cached: the ratios printed at the end should
 // stay near 1 (goal: at most 1.5).
+// BM_CacheChatList: storing the chat list after a fetch that renamed one
+// chat, with 200 chats and with 20,000: what the UI thread spends must stay
+// a small share of a frame (under 5%) whatever the list's length.
 #include "cache/DataCacheManager.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueDatabase.h"
@@ -123,6 +126,32 @@ void BM_SettingsWrite(benchmark::State& state) {
   state.counters["settings_KB"] = static_cast<double>(QFile(s.defaults->filePath()).size()) / 1024.0;
 }
 
+void BM_CacheChatList(benchmark::State& state) {
+  Store& s = storeFor(false);
+  // Two fetches' lists, one chat renamed between them, stored in turn.
+  QList<Chat> lists[2];
+  for (int i = 1; i <= state.range(0); ++i) {
+    Chat c;
+    c.id = i;
+    c.name = QStringLiteral("Беседа %1").arg(i);
+    c.updatedAt = QStringLiteral("2026-12-01T10:00:00Z");
+    lists[0] << c;
+  }
+  lists[1] = lists[0];
+  lists[1][0].name = QStringLiteral("Переименована");
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Each store finds the cache's thread idle, and this thread awake (after
+    // the wait, the first touches of the cache would count its wake-up).
+    s.cache->flushWrites();
+    benchmark::DoNotOptimize(s.cache->getCachedChats());
+    state.ResumeTiming();
+    s.cache->cacheChats(lists[n++ % 2]);
+  }
+  s.cache->flushWrites();
+}
+
 // Prints as usual and keeps each run's time, for the ratios.
 // With repetitions, the median's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -143,6 +172,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // The UI thread waits for the disk too: wall time, median of five.
 BENCHMARK(BM_CacheWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
 BENCHMARK(BM_SettingsWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
+BENCHMARK(BM_CacheChatList)->Arg(200)->Arg(20000)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->Iterations(50);
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
@@ -158,6 +188,12 @@ int main(int argc, char** argv) {
     std::printf("%s: %.0f us with %.1f MB cached, %.0f us with nothing cached: ratio %.2fx (goal: at most 1.5x)\n", name,
                 full->second, kChats * kChatBytes / (1024.0 * 1024.0), empty->second, full->second / empty->second);
   }
+  const auto small = reporter.times.find("BM_CacheChatList/200");
+  const auto large = reporter.times.find("BM_CacheChatList/20000");
+  if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0)
+    std::printf("BM_CacheChatList: %.0f us with 20,000 chats, %.0f us with 200: ratio %.2fx; %.1f%% of a 16 ms frame "
+                "(goal: under 5%%, the list being encoded and written on the cache's thread)\n",
+                large->second, small->second, large->second / small->second, large->second / 16000.0 * 100.0);
   benchmark::Shutdown();
   stores().clear();  // while Qt SQL's own connection list still exists
   return 0;

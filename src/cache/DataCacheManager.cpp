@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QPointer>
 
 #include <atomic>
@@ -40,6 +41,8 @@ struct DataCacheManager::MessageStore {
   QString path;
   std::unique_ptr<KeyValueDatabase> database;  // made and ended on the messages' thread
   QHash<QString, QList<ChatMessage>> lastKnown;
+  // Per list key, the SHA-1 of the bytes last written.
+  QHash<QString, QByteArray> listDigests;
   // Counts the clearings: a write handed over before one is dropped.
   std::atomic<quint64> clearings{0};
 
@@ -116,8 +119,33 @@ void DataCacheManager::saveToDisk(const QList<T>& list, const QString& key) {
   database_.set(key, json::encodeBytes(list));
 }
 
+// A list of 20,000 chats is megabytes of JSON: it is encoded and written on
+// the cache's own thread, and not written again when its bytes are the same
+// as the last ones written. The memory caches keep serving the new list.
+template <class T>
+void DataCacheManager::saveToDiskBehind(const QList<T>& list, const QString& key) {
+  // Read back from here until the next clearing: the write may still be on
+  // its way. The list it replaces goes with the write, so that its last
+  // reference (20,000 chats to free) is dropped on the cache's thread.
+  std::any replaced = lastSaved_.take(key);
+  lastSaved_.insert(key, std::any(list));
+  const quint64 clearings = messageStore_->clearings.load();
+  messageWorker_->start([store = messageStore_, key, list, clearings, replaced = std::move(replaced)] {
+    if (store->clearings.load() != clearings) return;  // cleared since it was handed over
+    const QByteArray bytes = json::encodeBytes(list);
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    if (store->listDigests.value(key) == digest) return;
+    KeyValueDatabase* database = store->open();
+    if (!database) return;
+    database->set(key, bytes);
+    store->listDigests.insert(key, digest);
+  });
+}
+
 template <class T>
 std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const {
+  if (const auto saved = lastSaved_.constFind(key); saved != lastSaved_.constEnd())
+    if (const auto* list = std::any_cast<QList<T>>(&saved.value())) return *list;
   return readCachedList<T>(database_, key);
 }
 
@@ -147,7 +175,7 @@ std::optional<QList<Project>> DataCacheManager::getCachedProjects() {
 void DataCacheManager::cacheProjects(const QList<Project>& projects) {
   projectsCache_.insert(projectsKey(), new QList<Project>(projects));
   projectsLastFetch_ = clock_.now();
-  saveToDisk(projects, projectsKey());
+  saveToDiskBehind(projects, projectsKey());
   logLine(u"📦 [DataCacheManager] Cached %1 projects", projects.size());
 }
 
@@ -164,7 +192,7 @@ std::optional<QList<Chat>> DataCacheManager::getCachedChats() {
 void DataCacheManager::cacheChats(const QList<Chat>& chats) {
   chatsCache_.insert(chatsKey(), new QList<Chat>(chats));
   chatsLastFetch_ = clock_.now();
-  saveToDisk(chats, chatsKey());
+  saveToDiskBehind(chats, chatsKey());
   logLine(u"📦 [DataCacheManager] Cached %1 chats", chats.size());
 }
 
@@ -253,7 +281,7 @@ std::optional<QList<Chat>> DataCacheManager::getCachedProjectChats(qint64 projec
 void DataCacheManager::cacheProjectChats(const QList<Chat>& chats, qint64 projectId) {
   projectChatsCache_.insert(projectChatsKey(projectId), new QList<Chat>(chats));
   projectChatsLastFetch_.insert(projectId, clock_.now());
-  saveToDisk(chats, projectChatsKey(projectId));
+  saveToDiskBehind(chats, projectChatsKey(projectId));
   logLine(u"📦 [DataCacheManager] Cached %1 chats for project %2", chats.size(), projectId);
 }
 
@@ -311,14 +339,20 @@ qint64 DataCacheManager::diskCacheSize() const { return database_.totalSize(keyP
 QString DataCacheManager::databasePath() const { return database_.filePath(); }
 
 void DataCacheManager::clearAll() {
-  // Writes of messages still on their way are dropped, and whatever one of
-  // them wrote meanwhile goes too.
+  // Writes still on their way are dropped, and whatever one of them wrote
+  // meanwhile goes too.
   ++messageStore_->clearings;
-  const QString messagesPrefix = keyPrefix + QStringLiteral("messages_");
-  messageWorker_->start([store = messageStore_, messagesPrefix] {
+  // Only what this thread writes: the media lists are written elsewhere.
+  QStringList behind;
+  for (const char* kind : {"messages_", "chats_", "projects_", "project_chats_"})
+    behind << keyPrefix + QLatin1String(kind);
+  messageWorker_->start([store = messageStore_, behind] {
     store->lastKnown.clear();
-    if (KeyValueDatabase* database = store->open()) database->removeAll(messagesPrefix);
+    store->listDigests.clear();
+    if (KeyValueDatabase* database = store->open())
+      for (const QString& prefix : behind) database->removeAll(prefix);
   });
+  lastSaved_.clear();
   projectsCache_.clear();
   chatsCache_.clear();
   messagesCache_.clear();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <memory>
 #include <optional>
 
@@ -102,6 +103,8 @@ class DataCacheManager {
   template <class T>
   void saveToDisk(const QList<T>& list, const QString& key);
   template <class T>
+  void saveToDiskBehind(const QList<T>& list, const QString& key);
+  template <class T>
   std::optional<QList<T>> loadFromDisk(const QString& key) const;
   void loadPersistedData();
   void moveEntriesFromSettings();
@@ -115,6 +118,9 @@ class DataCacheManager {
   UserDefaults& defaults_;
   Clock& clock_;
   KeyValueDatabase& database_;
+  // Each list key's last list handed to the cache's thread (lists share
+  // their data with the memory caches, so this costs little).
+  QHash<QString, std::any> lastSaved_;
   // The messages' own thread, with its own connection to the database file:
   // long transcripts are decoded and encoded there, never on the window's.
   struct MessageStore;

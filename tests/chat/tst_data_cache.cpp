@@ -91,15 +91,18 @@ class DataCacheTest : public QObject {
   void keysPerOrganization() {
     auto cache = makeCache();
     cache->cacheChats({chat(1, QStringLiteral("личный"))});
+    QVERIFY(cache->flushWrites());  // lists are written behind too
     QCOMPARE(database->value(QStringLiteral("cached_chats_personal")), json::encodeBytes(QList<Chat>{chat(1, QStringLiteral("личный"))}));
     setOrganization(QStringLiteral("org-1"));
     QVERIFY(!cache->getCachedChats());  // the personal list is not visible here
     cache->cacheChats({chat(2, QStringLiteral("рабочий"))});
+    QVERIFY(cache->flushWrites());
     QVERIFY(database->value(QStringLiteral("cached_chats_org-1")));
     cache->cacheMessages({message(5)}, 77);
     QVERIFY(cache->flushWrites());  // messages are written behind
     QVERIFY(database->value(QStringLiteral("cached_messages_org-1_77")));
     cache->cacheProjectChats({chat(3)}, 9);
+    QVERIFY(cache->flushWrites());
     QVERIFY(database->value(QStringLiteral("cached_project_chats_org-1_9")));
     // Nothing of the cache lands in the settings file.
     for (const QString& key : defaults->keys()) QVERIFY2(!key.startsWith(QLatin1String("cached_")), qPrintable(key));
@@ -126,6 +129,7 @@ class DataCacheTest : public QObject {
     defaults->set(QStringLiteral("currentOrganizationId"), stored);
     QCOMPARE(cachedChatIds(*cache), QList<qint64>{1});
     cache->cacheChats({chat(2)});
+    QVERIFY(cache->flushWrites());
     QCOMPARE(database->keys(QStringLiteral("cached_")), QStringList{QStringLiteral("cached_chats_personal")});
   }
 
@@ -253,6 +257,26 @@ class DataCacheTest : public QObject {
     QCOMPARE(cache->diskCacheSize(), broken.size());
   }
 
+  // A list is encoded and written on the cache's own thread, and only when
+  // its bytes changed since its last write; it reads back at once meanwhile.
+  void listsWrittenBehindOnlyWhenChanged() {
+    auto cache = makeCache();
+    const QList<Chat> chats{chat(1), chat(2)};
+    cache->cacheChats(chats);
+    QCOMPARE(cachedChatIds(*cache), (QList<qint64>{1, 2}));
+    QVERIFY(cache->flushWrites());
+    const QString key = QStringLiteral("cached_chats_personal");
+    QCOMPARE(database->value(key), json::encodeBytes(chats));
+    database->set(key, "marker");  // shows whether the row is written again
+    cache->cacheChats(chats);
+    QVERIFY(cache->flushWrites());
+    QCOMPARE(database->value(key), QByteArray("marker"));
+    cache->cacheChats({chat(3)});
+    QCOMPARE(cachedChatIds(*cache), QList<qint64>{3});
+    QVERIFY(cache->flushWrites());
+    QCOMPARE(database->value(key), json::encodeBytes(QList<Chat>{chat(3)}));
+  }
+
   void clearAllKeepsOtherSettings() {
     auto cache = makeCache();
     setOrganization(QStringLiteral("org-2"));
@@ -351,6 +375,7 @@ class DataCacheTest : public QObject {
   void storageSummary() {
     auto cache = makeCache();
     cache->cacheChats({chat(1)});
+    QVERIFY(cache->flushWrites());
     QFile image(ImageCache::shared().folder().path() + QStringLiteral("/a.jpg"));
     QVERIFY(image.open(QIODevice::WriteOnly));
     image.write(QByteArray(700, 'i'));
