@@ -60,7 +60,6 @@ struct DataCacheManager::MessageStore {
 DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValueDatabase& database)
     : defaults_(defaults), clock_(clock), database_(database) {
   moveEntriesFromSettings();
-  loadPersistedData();
   messageStore_ = std::make_shared<MessageStore>();
   messageStore_->path = database_.filePath();
   messageWorker_ = std::make_unique<SerialWorker>(QStringLiteral("zorva-message-cache"));
@@ -149,15 +148,63 @@ std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const
   return readCachedList<T>(database_, key);
 }
 
-void DataCacheManager::loadPersistedData() {
-  if (auto projects = loadFromDisk<Project>(projectsKey())) {
-    logLine(u"📦 [DataCacheManager] Loaded %1 persisted projects", projects->size());
-    projectsCache_.insert(projectsKey(), new QList<Project>(*projects));
+template <class T>
+std::optional<QList<T>> DataCacheManager::memoryList(const QCache<QString, QList<T>>& cache, const QString& key) const {
+  if (const auto* list = cache.object(key)) return *list;
+  if (const auto saved = lastSaved_.constFind(key); saved != lastSaved_.constEnd())
+    if (const auto* list = std::any_cast<QList<T>>(&saved.value())) return *list;
+  return std::nullopt;
+}
+
+std::optional<QList<Chat>> DataCacheManager::memoryCachedChats() const { return memoryList(chatsCache_, chatsKey()); }
+
+std::optional<QList<Project>> DataCacheManager::memoryCachedProjects() const {
+  return memoryList(projectsCache_, projectsKey());
+}
+
+std::optional<QList<Chat>> DataCacheManager::memoryCachedProjectChats(qint64 projectId) const {
+  return memoryList(projectChatsCache_, projectChatsKey(projectId));
+}
+
+// Thousands of chats and projects are megabytes of JSON: an earlier run's
+// lists are read where the transcripts are, never on the window's thread.
+QCoro::Task<DataCacheManager::StoredLists> DataCacheManager::loadStoredLists() {
+  const QString org = currentOrgSuffix();
+  const QString chats = chatsKey();
+  const QString projects = projectsKey();
+  const QString projectChatsPrefix = keyPrefix + QStringLiteral("project_chats_") + org + QLatin1Char('_');
+  const quint64 clearings = messageStore_->clearings.load();
+  auto reading = messageWorker_->run([store = messageStore_, chats, projects, projectChatsPrefix] {
+    StoredLists out;
+    KeyValueDatabase* database = store->open();
+    if (!database) return out;
+    out.chats = readCachedList<Chat>(*database, chats);
+    out.projects = readCachedList<Project>(*database, projects);
+    if (out.projects)
+      for (const Project& p : std::as_const(*out.projects))
+        if (auto list = readCachedList<Chat>(*database, projectChatsPrefix + QString::number(p.id)))
+          out.projectChats.insert(p.id, *list);
+    return out;
+  });
+  StoredLists stored = co_await std::move(reading);
+  // Cleared (another account) or another organization since: nothing of it shows.
+  if (messageStore_->clearings.load() != clearings || currentOrgSuffix() != org) co_return StoredLists{};
+  // What this run cached meanwhile is newer than what was read.
+  if (auto memory = memoryList(projectsCache_, projects)) {
+    stored.projects = memory;
+  } else if (stored.projects) {
+    logLine(u"📦 [DataCacheManager] Loaded %1 persisted projects", stored.projects->size());
+    projectsCache_.insert(projects, new QList<Project>(*stored.projects));
   }
-  if (auto chats = loadFromDisk<Chat>(chatsKey())) {
-    logLine(u"📦 [DataCacheManager] Loaded %1 persisted chats", chats->size());
-    chatsCache_.insert(chatsKey(), new QList<Chat>(*chats));
+  if (auto memory = memoryList(chatsCache_, chats)) {
+    stored.chats = memory;
+  } else if (stored.chats) {
+    logLine(u"📦 [DataCacheManager] Loaded %1 persisted chats", stored.chats->size());
+    chatsCache_.insert(chats, new QList<Chat>(*stored.chats));
   }
+  for (auto it = stored.projectChats.begin(); it != stored.projectChats.end(); ++it)
+    if (auto memory = memoryList(projectChatsCache_, projectChatsPrefix + QString::number(it.key()))) it.value() = *memory;
+  co_return stored;
 }
 
 bool DataCacheManager::isStale(const std::optional<double>& fetchedAt) const {

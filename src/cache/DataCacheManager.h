@@ -46,6 +46,22 @@ class DataCacheManager {
   DataCacheManager(const DataCacheManager&) = delete;
   DataCacheManager& operator=(const DataCacheManager&) = delete;
 
+  // The lists an earlier run stored for the current organization: the
+  // chats, the projects and the chats of each of those projects, read and
+  // decoded on the cache's own thread (after every write handed to it
+  // before); a list this run holds in memory is taken from there instead.
+  // Empty when the cache is cleared or the organization changes meanwhile.
+  struct StoredLists {
+    std::optional<QList<Chat>> chats;
+    std::optional<QList<Project>> projects;
+    QHash<qint64, QList<Chat>> projectChats;
+  };
+  QCoro::Task<StoredLists> loadStoredLists();
+  // The memory copies alone, when there are (nothing is read from disk).
+  std::optional<QList<Chat>> memoryCachedChats() const;
+  std::optional<QList<Project>> memoryCachedProjects() const;
+  std::optional<QList<Chat>> memoryCachedProjectChats(qint64 projectId) const;
+
   std::optional<QList<Project>> getCachedProjects();
   void cacheProjects(const QList<Project>& projects);
   bool isProjectsCacheStale() const;
@@ -106,7 +122,8 @@ class DataCacheManager {
   void saveToDiskBehind(const QList<T>& list, const QString& key);
   template <class T>
   std::optional<QList<T>> loadFromDisk(const QString& key) const;
-  void loadPersistedData();
+  template <class T>
+  std::optional<QList<T>> memoryList(const QCache<QString, QList<T>>& cache, const QString& key) const;
   void moveEntriesFromSettings();
   bool isStale(const std::optional<double>& fetchedAt) const;
 

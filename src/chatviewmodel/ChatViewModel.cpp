@@ -86,9 +86,21 @@ void ChatViewModel::setupBindings() {
 }
 
 void ChatViewModel::loadCachedData() {
-  const auto cached = cachedChats();
-  if (!cached) return;
-  QList<Chat> sorted = *cached;
+  if (const auto cached = cache_->memoryCachedChats()) {
+    showCachedChats(*cached);
+    return;
+  }
+  // An earlier run's list is read off the window's thread; a list the
+  // service sent meanwhile is newer and stays.
+  [](QPointer<ChatViewModel> self, DataCacheManager* cache) -> QCoro::Task<void> {
+    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists();
+    if (!self || self->chatsFetched_ || !stored.chats) co_return;
+    self->showCachedChats(*stored.chats);
+  }(this, cache_);
+}
+
+void ChatViewModel::showCachedChats(const QList<Chat>& cached) {
+  QList<Chat> sorted = cached;
   sortChats(sorted);
   chats_.setChats(sorted);
   logLine(u"⚡ [ChatViewModel] Loaded %1 chats from cache instantly", sorted.size());
@@ -99,6 +111,7 @@ QCoro::Task<void> ChatViewModel::handleOrganizationChange() {
   // The screen empties first, so nothing of the old organization shows while
   // the new one loads.
   chats_.setChats({});
+  chatsFetched_ = false;
   setActiveChat(std::nullopt);
   messages_.clear();
   setCurrentInput(QString());

@@ -319,6 +319,7 @@ class ChatViewModel : public QObject {
 
   void setupBindings();
   void loadCachedData();
+  void showCachedChats(const QList<Chat>& cached);
   QCoro::Task<void> handleOrganizationChange();
   void setIsUploadingAttachments(bool on);
   void setPendingFileAttachments(const QList<ChatFileAttachment>& list);
@@ -361,6 +362,9 @@ class ChatViewModel : public QObject {
   std::unique_ptr<ChatStreamHandling> streamHandler_;
 
   ChatListModel chats_;
+  // The service's list has arrived since the last organization switch: a
+  // stored list read later is older and is not shown.
+  bool chatsFetched_ = false;
   ChatMessageListModel messages_;
   std::optional<Chat> activeChat_;
   QString currentInput_;

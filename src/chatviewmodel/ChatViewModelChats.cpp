@@ -46,6 +46,7 @@ QCoro::Task<void> ChatViewModel::loadChats() {
     if (!self) co_return;
     sortChats(fetched);
     chats_.setChats(fetched);  // no reset when nothing changed
+    chatsFetched_ = true;
     cacheChats(chats_.chats());
   } catch (const std::exception& e) {
     logLine(u"Error loading chats: %1", logSnippet(errorText(e)));

@@ -84,12 +84,33 @@ void ProjectsViewModel::observeNotifications() {
 }
 
 void ProjectsViewModel::loadCachedData() {
-  const auto cached = cache_->getCachedProjects();
-  if (!cached) return;
-  setProjectsList(*cached);
-  for (const Project& p : *cached)
-    if (auto chats = cache_->getCachedProjectChats(p.id)) chatsByProjectId_.insert(p.id, *chats);
-  if (!chatsByProjectId_.isEmpty()) Q_EMIT chatsByProjectIdChanged();
+  if (const auto cached = cache_->memoryCachedProjects()) {
+    setProjectsList(*cached);
+    bool allInMemory = true;
+    for (const Project& p : *cached) {
+      if (auto chats = cache_->memoryCachedProjectChats(p.id)) chatsByProjectId_.insert(p.id, *chats);
+      else allInMemory = false;
+    }
+    if (!chatsByProjectId_.isEmpty()) Q_EMIT chatsByProjectIdChanged();
+    if (allInMemory) return;
+  }
+  // Thousands of projects' lists are read off the window's thread, in one go.
+  [](QPointer<ProjectsViewModel> self, DataCacheManager* cache) -> QCoro::Task<void> {
+    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists();
+    if (self) self->showStoredLists(stored);
+  }(this, cache_);
+}
+
+// What the service sent meanwhile is newer: only what is still missing shows.
+void ProjectsViewModel::showStoredLists(const DataCacheManager::StoredLists& stored) {
+  if (stored.projects && !lastProjectsLoadTime_ && projects().isEmpty()) setProjectsList(*stored.projects);
+  bool added = false;
+  for (auto it = stored.projectChats.cbegin(); it != stored.projectChats.cend(); ++it) {
+    if (chatsByProjectId_.contains(it.key())) continue;
+    chatsByProjectId_.insert(it.key(), it.value());
+    added = true;
+  }
+  if (added) Q_EMIT chatsByProjectIdChanged();
 }
 
 // ---- small state setters ----

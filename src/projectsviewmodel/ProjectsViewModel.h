@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cache/DataCacheManager.h"
 #include "chatviewmodel/ChatListModel.h"
 #include "projects/ProjectRecords.h"
 #include "projectsviewmodel/ProjectListModel.h"
@@ -21,7 +22,6 @@ namespace zorva {
 
 class APIClient;
 class Clock;
-class DataCacheManager;
 class UserDefaults;
 struct Notification;
 
@@ -114,6 +114,7 @@ class ProjectsViewModel : public QObject {
 
  private:
   void loadCachedData();
+  void showStoredLists(const DataCacheManager::StoredLists& stored);
   void observeNotifications();
   void handleOrganizationChange();
   void handleProjectChatCreated(const Notification& n);

@@ -164,13 +164,21 @@ class DataCacheTest : public QObject {
       p.createdAt = QStringLiteral("t");
       cache->cacheProjects({p});
       cache->cacheChats({chat(1), chat(2)});
+      cache->cacheProjectChats({chat(4)}, 3);
       cache->cacheMessages({message(1), message(2)}, 1);
     }
     reopen();
     test::LogCapture log;
     auto cache = makeCache();
+    // Read off the caller's thread, when asked for, and kept in memory.
+    QVERIFY(!cache->memoryCachedChats());
+    const DataCacheManager::StoredLists stored = test::wait(cache->loadStoredLists());
     QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Loaded 1 persisted projects")));
     QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Loaded 2 persisted chats")));
+    QCOMPARE(stored.projects->size(), 1);
+    QCOMPARE(stored.chats->size(), 2);
+    QCOMPARE(stored.projectChats.value(3), QList<Chat>{chat(4)});
+    QCOMPARE(cache->memoryCachedChats()->size(), 2);
     QCOMPARE(cache->getCachedChats()->size(), 2);
     QCOMPARE(cache->getCachedMessages(1)->size(), 2);
     QCOMPARE(cache->getCachedMessages(1)->at(0), message(1));

@@ -73,6 +73,18 @@ class ChatViewModelNavigationTest : public QObject {
     QVERIFY(f.server->requests().isEmpty());  // nothing on the network at construction
   }
 
+  // A new run: the list an earlier run stored is read off the window's
+  // thread and shows when it arrives.
+  void warmStartFromAnEarlierRun() {
+    f.cache->cacheChats({chatRecord(901, "2025-01-01T00:00:00Z", false), chatRecord(902, "2025-01-03T00:00:00Z", false)});
+    QVERIFY(f.cache->flushWrites());
+    f.cache = std::make_unique<DataCacheManager>(UserDefaults::standard(), f.clock);
+    auto vm = makeViewModel();
+    QVERIFY(vm->chats().isEmpty());  // nothing was read on this thread
+    QVERIFY(spinUntil([&] { return vm->chats().size() == 2; }));
+    QCOMPARE(vm->chats().first().id, 902);
+  }
+
   void loadDataFetchesUserChatsAndConnects() {
     serverChat(QStringLiteral("Первый"));
     auto vm = makeViewModel();
