@@ -174,6 +174,9 @@ QCoro::Task<DataCacheManager::StoredLists> DataCacheManager::loadStoredLists() {
   const QString projects = projectsKey();
   const QString projectChatsPrefix = keyPrefix + QStringLiteral("project_chats_") + org + QLatin1Char('_');
   const quint64 clearings = messageStore_->clearings.load();
+  // This cache may be gone when the reading ends (a view model that
+  // outlived it is still waiting): nothing of it is touched then.
+  const std::weak_ptr<int> alive = alive_;
   auto reading = messageWorker_->run([store = messageStore_, chats, projects, projectChatsPrefix] {
     StoredLists out;
     KeyValueDatabase* database = store->open();
@@ -187,6 +190,7 @@ QCoro::Task<DataCacheManager::StoredLists> DataCacheManager::loadStoredLists() {
     return out;
   });
   StoredLists stored = co_await std::move(reading);
+  if (alive.expired()) co_return StoredLists{};
   // Cleared (another account) or another organization since: nothing of it shows.
   if (messageStore_->clearings.load() != clearings || currentOrgSuffix() != org) co_return StoredLists{};
   // What this run cached meanwhile is newer than what was read.

@@ -138,6 +138,8 @@ class DataCacheManager {
   // Each list key's last list handed to the cache's thread (lists share
   // their data with the memory caches, so this costs little).
   QHash<QString, std::any> lastSaved_;
+  // Expires with this cache, for the readings still under way then.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // The messages' own thread, with its own connection to the database file:
   // long transcripts are decoded and encoded there, never on the window's.
   struct MessageStore;

@@ -185,6 +185,24 @@ class DataCacheTest : public QObject {
     QVERIFY(cache->isChatsCacheStale());  // restored lists carry no fetch time
   }
 
+  // A view model still waiting for the stored lists when the cache goes
+  // (a test's fixture, the end of the process): the reading ends unseen.
+  void storedListsOutliveTheCache() {
+    auto cache = makeCache();
+    cache->cacheChats({chat(1)});
+    QVERIFY(cache->flushWrites());
+    bool ended = false;
+    std::optional<QList<Chat>> chats;
+    [](DataCacheManager* c, bool* ended, std::optional<QList<Chat>>* chats) -> QCoro::Task<void> {
+      const DataCacheManager::StoredLists stored = co_await c->loadStoredLists();
+      *chats = stored.chats;
+      *ended = true;
+    }(cache.get(), &ended, &chats);
+    cache.reset();
+    QVERIFY(test::spinUntil([&] { return ended; }));
+    QVERIFY(!chats);
+  }
+
   void editing() {
     auto cache = makeCache();
     test::LogCapture log;
