@@ -191,6 +191,11 @@ class DataCacheTest : public QObject {
     auto cache = makeCache();
     cache->cacheChats({chat(1)});
     QVERIFY(cache->flushWrites());
+    // A long transcript to write first, so the reading ends only while the
+    // cache is being destroyed.
+    QList<ChatMessage> transcript;
+    for (int i = 0; i < 20000; ++i) transcript << message(i + 1);
+    cache->cacheMessages(transcript, 5);
     bool ended = false;
     std::optional<QList<Chat>> chats;
     [](DataCacheManager* c, bool* ended, std::optional<QList<Chat>>* chats) -> QCoro::Task<void> {

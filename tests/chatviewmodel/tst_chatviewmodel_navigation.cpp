@@ -79,6 +79,11 @@ class ChatViewModelNavigationTest : public QObject {
     f.cache->cacheChats({chatRecord(901, "2025-01-01T00:00:00Z", false), chatRecord(902, "2025-01-03T00:00:00Z", false)});
     QVERIFY(f.cache->flushWrites());
     f.cache = std::make_unique<DataCacheManager>(UserDefaults::standard(), f.clock);
+    // A long transcript to write first: the stored list's reading cannot
+    // have ended while the view model is made.
+    QList<ChatMessage> transcript;
+    for (int i = 0; i < 20000; ++i) transcript << textMessage(i + 1, 77, ChatMessage::Role::user, QStringLiteral("строка"));
+    f.cache->cacheMessages(transcript, 77);
     auto vm = makeViewModel();
     QVERIFY(vm->chats().isEmpty());  // nothing was read on this thread
     QVERIFY(spinUntil([&] { return vm->chats().size() == 2; }));
