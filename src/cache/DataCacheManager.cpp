@@ -142,18 +142,22 @@ void DataCacheManager::saveToDiskBehind(const QList<T>& list, const QString& key
 }
 
 template <class T>
-std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const {
+std::optional<QList<T>> DataCacheManager::lastSavedList(const QString& key) const {
   if (const auto saved = lastSaved_.constFind(key); saved != lastSaved_.constEnd())
     if (const auto* list = std::any_cast<QList<T>>(&saved.value())) return *list;
+  return std::nullopt;
+}
+
+template <class T>
+std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const {
+  if (auto saved = lastSavedList<T>(key)) return saved;
   return readCachedList<T>(database_, key);
 }
 
 template <class T>
 std::optional<QList<T>> DataCacheManager::memoryList(const QCache<QString, QList<T>>& cache, const QString& key) const {
   if (const auto* list = cache.object(key)) return *list;
-  if (const auto saved = lastSaved_.constFind(key); saved != lastSaved_.constEnd())
-    if (const auto* list = std::any_cast<QList<T>>(&saved.value())) return *list;
-  return std::nullopt;
+  return lastSavedList<T>(key);
 }
 
 std::optional<QList<Chat>> DataCacheManager::memoryCachedChats() const { return memoryList(chatsCache_, chatsKey()); }
@@ -168,7 +172,7 @@ std::optional<QList<Chat>> DataCacheManager::memoryCachedProjectChats(qint64 pro
 
 // Thousands of chats and projects are megabytes of JSON: an earlier run's
 // lists are read where the transcripts are, never on the window's thread.
-QCoro::Task<DataCacheManager::StoredLists> DataCacheManager::loadStoredLists() {
+QCoro::Task<DataCacheManager::StoredLists> DataCacheManager::loadStoredLists(StoredKind kind) {
   const QString org = currentOrgSuffix();
   const QString chats = chatsKey();
   const QString projects = projectsKey();
@@ -177,11 +181,14 @@ QCoro::Task<DataCacheManager::StoredLists> DataCacheManager::loadStoredLists() {
   // This cache may be gone when the reading ends (a view model that
   // outlived it is still waiting): nothing of it is touched then.
   const std::weak_ptr<int> alive = alive_;
-  auto reading = messageWorker_->run([store = messageStore_, chats, projects, projectChatsPrefix] {
+  auto reading = messageWorker_->run([store = messageStore_, kind, chats, projects, projectChatsPrefix] {
     StoredLists out;
     KeyValueDatabase* database = store->open();
     if (!database) return out;
-    out.chats = readCachedList<Chat>(*database, chats);
+    if (kind == StoredKind::chats) {
+      out.chats = readCachedList<Chat>(*database, chats);
+      return out;
+    }
     out.projects = readCachedList<Project>(*database, projects);
     if (out.projects)
       for (const Project& p : std::as_const(*out.projects))
@@ -194,17 +201,20 @@ QCoro::Task<DataCacheManager::StoredLists> DataCacheManager::loadStoredLists() {
   // Cleared (another account) or another organization since: nothing of it shows.
   if (messageStore_->clearings.load() != clearings || currentOrgSuffix() != org) co_return StoredLists{};
   // What this run cached meanwhile is newer than what was read.
+  if (kind == StoredKind::chats) {
+    if (auto memory = memoryList(chatsCache_, chats)) {
+      stored.chats = memory;
+    } else if (stored.chats) {
+      logLine(u"📦 [DataCacheManager] Loaded %1 persisted chats", stored.chats->size());
+      chatsCache_.insert(chats, new QList<Chat>(*stored.chats));
+    }
+    co_return stored;
+  }
   if (auto memory = memoryList(projectsCache_, projects)) {
     stored.projects = memory;
   } else if (stored.projects) {
     logLine(u"📦 [DataCacheManager] Loaded %1 persisted projects", stored.projects->size());
     projectsCache_.insert(projects, new QList<Project>(*stored.projects));
-  }
-  if (auto memory = memoryList(chatsCache_, chats)) {
-    stored.chats = memory;
-  } else if (stored.chats) {
-    logLine(u"📦 [DataCacheManager] Loaded %1 persisted chats", stored.chats->size());
-    chatsCache_.insert(chats, new QList<Chat>(*stored.chats));
   }
   for (auto it = stored.projectChats.begin(); it != stored.projectChats.end(); ++it)
     if (auto memory = memoryList(projectChatsCache_, projectChatsPrefix + QString::number(it.key()))) it.value() = *memory;

@@ -46,17 +46,18 @@ class DataCacheManager {
   DataCacheManager(const DataCacheManager&) = delete;
   DataCacheManager& operator=(const DataCacheManager&) = delete;
 
-  // The lists an earlier run stored for the current organization: the
-  // chats, the projects and the chats of each of those projects, read and
+  // The lists an earlier run stored for the current organization, read and
   // decoded on the cache's own thread (after every write handed to it
-  // before); a list this run holds in memory is taken from there instead.
-  // Empty when the cache is cleared or the organization changes meanwhile.
+  // before): the chats, or the projects with the chats of each; a list this
+  // run holds in memory is taken from there instead. Empty when the cache is
+  // cleared or the organization changes meanwhile.
+  enum class StoredKind { chats, projects };
   struct StoredLists {
     std::optional<QList<Chat>> chats;
     std::optional<QList<Project>> projects;
     QHash<qint64, QList<Chat>> projectChats;
   };
-  QCoro::Task<StoredLists> loadStoredLists();
+  QCoro::Task<StoredLists> loadStoredLists(StoredKind kind);
   // The memory copies alone, when there are (nothing is read from disk).
   std::optional<QList<Chat>> memoryCachedChats() const;
   std::optional<QList<Project>> memoryCachedProjects() const;
@@ -122,6 +123,8 @@ class DataCacheManager {
   void saveToDiskBehind(const QList<T>& list, const QString& key);
   template <class T>
   std::optional<QList<T>> loadFromDisk(const QString& key) const;
+  template <class T>
+  std::optional<QList<T>> lastSavedList(const QString& key) const;
   template <class T>
   std::optional<QList<T>> memoryList(const QCache<QString, QList<T>>& cache, const QString& key) const;
   void moveEntriesFromSettings();

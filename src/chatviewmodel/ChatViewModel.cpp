@@ -93,7 +93,7 @@ void ChatViewModel::loadCachedData() {
   // An earlier run's list is read off the window's thread; a list the
   // service sent meanwhile is newer and stays.
   [](QPointer<ChatViewModel> self, DataCacheManager* cache) -> QCoro::Task<void> {
-    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists();
+    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists(DataCacheManager::StoredKind::chats);
     if (!self || self->chatsFetched_ || !stored.chats) co_return;
     self->showCachedChats(*stored.chats);
   }(this, cache_);

@@ -336,7 +336,6 @@ class ChatViewModel : public QObject {
   void prefetchImagesOf(const QList<ChatMessage>& messages);
 
   // The data cache (per organization) and the record of the generation in flight.
-  std::optional<QList<Chat>> cachedChats() const;
   void cacheChats(const QList<Chat>& chats);
   // A chat's cached transcript: from memory at once, or read and decoded off
   // the window's thread.

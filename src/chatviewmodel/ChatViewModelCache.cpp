@@ -6,7 +6,6 @@
 
 namespace zorva {
 
-std::optional<QList<Chat>> ChatViewModel::cachedChats() const { return cache_->getCachedChats(); }
 void ChatViewModel::cacheChats(const QList<Chat>& chats) { cache_->cacheChats(chats); }
 std::optional<QList<ChatMessage>> ChatViewModel::memoryCachedMessages(qint64 chatId) const {
   return cache_->memoryCachedMessages(chatId);

@@ -191,7 +191,9 @@ QCoro::Task<void> prefetchChatImages(MediaPrefetchService::Sources s, QPointer<C
   if (!chats) co_return;
   QStringList links;
   for (const Chat& chat : *chats) {
-    const auto messages = s.cache.getCachedMessages(chat.id);
+    // A transcript not in memory is read and decoded on the cache's thread.
+    const auto messages = co_await s.cache.loadCachedMessages(chat.id);
+    if (stopped(cancel)) co_return;
     if (!messages) continue;
     for (const ChatMessage& m : *messages) {
       if (!m.content) continue;

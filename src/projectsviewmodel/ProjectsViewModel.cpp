@@ -96,7 +96,7 @@ void ProjectsViewModel::loadCachedData() {
   }
   // Thousands of projects' lists are read off the window's thread, in one go.
   [](QPointer<ProjectsViewModel> self, DataCacheManager* cache) -> QCoro::Task<void> {
-    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists();
+    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists(DataCacheManager::StoredKind::projects);
     if (self) self->showStoredLists(stored);
   }(this, cache_);
 }

@@ -172,12 +172,15 @@ class DataCacheTest : public QObject {
     auto cache = makeCache();
     // Read off the caller's thread, when asked for, and kept in memory.
     QVERIFY(!cache->memoryCachedChats());
-    const DataCacheManager::StoredLists stored = test::wait(cache->loadStoredLists());
+    const auto storedChats = test::wait(cache->loadStoredLists(DataCacheManager::StoredKind::chats));
+    const auto storedProjects = test::wait(cache->loadStoredLists(DataCacheManager::StoredKind::projects));
     QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Loaded 1 persisted projects")));
     QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Loaded 2 persisted chats")));
-    QCOMPARE(stored.projects->size(), 1);
-    QCOMPARE(stored.chats->size(), 2);
-    QCOMPARE(stored.projectChats.value(3), QList<Chat>{chat(4)});
+    QCOMPARE(storedChats.chats->size(), 2);
+    QVERIFY(!storedChats.projects);  // each kind reads only its own lists
+    QCOMPARE(storedProjects.projects->size(), 1);
+    QVERIFY(!storedProjects.chats);
+    QCOMPARE(storedProjects.projectChats.value(3), QList<Chat>{chat(4)});
     QCOMPARE(cache->memoryCachedChats()->size(), 2);
     QCOMPARE(cache->getCachedChats()->size(), 2);
     QCOMPARE(cache->getCachedMessages(1)->size(), 2);
@@ -199,7 +202,7 @@ class DataCacheTest : public QObject {
     bool ended = false;
     std::optional<QList<Chat>> chats;
     [](DataCacheManager* c, bool* ended, std::optional<QList<Chat>>* chats) -> QCoro::Task<void> {
-      const DataCacheManager::StoredLists stored = co_await c->loadStoredLists();
+      const DataCacheManager::StoredLists stored = co_await c->loadStoredLists(DataCacheManager::StoredKind::chats);
       *chats = stored.chats;
       *ended = true;
     }(cache.get(), &ended, &chats);
