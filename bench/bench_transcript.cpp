@@ -11,7 +11,8 @@
 // CPU); "rows_built" counts the message rows created and "frames" the frames
 // drawn until then, neither of which may grow with N; "frame_ms_max" is the
 // longest the window's thread was busy from one frame to the next (the frame
-// included), which must stay under 16 ms.
+// included, its drawing not: the app draws on a thread of its own), which
+// must stay under 16 ms.
 //
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
@@ -109,6 +110,9 @@ struct Screen {
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window;
   int frames = 0;
+  // The window's thread's CPU time spent drawing frames, which the app does
+  // on its render thread; here the software renderer draws on this one.
+  double drawingSeconds = 0;
 
   // `service`: the chat view model works against it (its cache and service
   // included) instead of a silent backend.
@@ -133,6 +137,12 @@ struct Screen {
     // As in the app, whose engine takes its first window's controller: rows
     // beyond the visible ones are then made a slice at a time between frames.
     engine.setIncubationController(window->incubationController());
+    QObject::connect(
+        window.get(), &QQuickWindow::beforeRendering, window.get(), [this] { drawingFrom_ = threadCpuSeconds(); },
+        Qt::DirectConnection);
+    QObject::connect(
+        window.get(), &QQuickWindow::afterRendering, window.get(),
+        [this] { drawingSeconds += threadCpuSeconds() - drawingFrom_; }, Qt::DirectConnection);
     nextFrame();
   }
 
@@ -175,6 +185,9 @@ struct Screen {
     chat.name = QStringLiteral("Беседа");
     vm->showChat(chat, messages);
   }
+
+ private:
+  double drawingFrom_ = 0;
 };
 
 std::unique_ptr<Screen> theScreen;
@@ -243,12 +256,14 @@ void BM_OpenChat(benchmark::State& state) {
     // The thread's busy time from one frame to the next: what it did between
     // them and the frame itself (waiting for the stand-in's reply is idle).
     double frameStart = cpu0;
+    double drawnBefore = s.drawingSeconds;
     for (;;) {
       s.nextFrame();
       const double now = threadCpuSeconds();
-      longestFrame = std::max(longestFrame, (now - frameStart) * 1000);
+      longestFrame = std::max(longestFrame, (now - frameStart - (s.drawingSeconds - drawnBefore)) * 1000);
       if ((s.atEnd() && selecting.isReady()) || t.elapsed() > 5000) break;
       frameStart = threadCpuSeconds();
+      drawnBefore = s.drawingSeconds;
       deliverEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     state.SetIterationTime(threadCpuSeconds() - cpu0);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextBlock>
@@ -33,7 +34,29 @@ void StyledTextFill::schedule() {
 }
 
 void StyledTextFill::componentComplete() {
-  if (pending_) fill();
+  if (!pending_) return;
+  presetLayout();
+  fill();
+}
+
+// Made together, the filler completes just before its text item, which then
+// gives the document its base address and width; each of those lays the
+// whole document out again, and until then the document is 0 wide, where
+// every character wraps onto a line of its own. Given both first, as the
+// item will, the filled document is laid out once, already wrapped.
+void StyledTextFill::presetLayout() {
+  if (!document_ || !document_->textDocument()) return;
+  auto* item = qobject_cast<QQuickItem*>(document_->parent());
+  if (!item || !item->inherits("QQuickTextEdit")) return;
+  QTextDocument& doc = *document_->textDocument();
+  if (const QQmlContext* context = qmlContext(item)) {
+    const QUrl base = context->resolvedUrl(item->property("baseUrl").toUrl());
+    if (doc.baseUrl() != base) doc.setBaseUrl(base);
+  }
+  // Before its completion the item has no implicit size, so a width here was
+  // given to it; without wrapping the item sizes its document another way.
+  const double width = item->width() - item->property("leftPadding").toDouble() - item->property("rightPadding").toDouble();
+  if (doc.textWidth() <= 0 && width > 0 && item->property("wrapMode").toInt() != QTextOption::NoWrap) doc.setTextWidth(width);
 }
 
 void StyledTextFill::fill() {
@@ -75,12 +98,6 @@ void StyledTextFill::fill() {
     textFiller_.fill(doc, block_.value<Block>(), streaming_, colors);
   else
     doc.clear();
-  // The text item draws each paragraph from its laid-out glyphs: kept, they
-  // are not shaped a second time for drawing after every layout. Only the
-  // paragraphs the fill wrote are new.
-  enableLayoutCache(doc, kind_ == QLatin1String("code") ? codeFiller_.lastEditStart()
-                         : run || block                  ? textFiller_.lastEditStart()
-                                                         : 0);
   ++fills_;
   Q_EMIT filled();
 }
@@ -101,15 +118,9 @@ double StyledTextFill::codeLineWidth(const QString& line) {
   return layout.maximumWidth();
 }
 
-void StyledTextFill::enableLayoutCache(QTextDocument& doc, qsizetype from) {
-  for (QTextBlock block = doc.findBlock(int(from)); block.isValid(); block = block.next())
-    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
-}
-
 void StyledTextFill::relayout() {
   if (!document_ || !document_->textDocument() || kind_ != QLatin1String("text")) return;
   textFiller_.relayout(*document_->textDocument());
-  enableLayoutCache(*document_->textDocument(), 0);
 }
 
 QString StyledTextFill::selectedText(int from, int to) const {

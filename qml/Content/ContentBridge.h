@@ -110,8 +110,8 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
 
  private:
   void schedule();
+  void presetLayout();
   void fill();
-  static void enableLayoutCache(QTextDocument& doc, qsizetype from);
   static double codeLineWidth(const QString& line);
 
   QPointer<QQuickTextDocument> document_;

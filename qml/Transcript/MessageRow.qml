@@ -39,12 +39,19 @@ Item {
         }
 
         // The bubble hugs its text and keeps to the right, as wide as the
-        // column at most.
+        // column at most. Only a user's row with text makes one.
+        Loader {
+            active: row.isUser && row.text.length > 0
+            visible: active
+            width: column.width
+            sourceComponent: bubbleRow
+        }
+    }
+
+    Component {
+        id: bubbleRow
         RowLayout {
             objectName: "userBubble"
-            visible: row.isUser && row.text.length > 0
-            anchors.left: parent.left
-            anchors.right: parent.right
             spacing: 0
             // By keyboard the bubble takes the focus (Tab); Return, Space or
             // the menu key open its actions, Escape closes them.

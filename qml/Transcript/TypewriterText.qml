@@ -20,9 +20,14 @@ Item {
     implicitHeight: dots.visible ? dots.implicitHeight : body.height
     height: implicitHeight
 
-    ThinkingDotsView {
+    // The dots, the sources and the fade are made only while they show: most
+    // answers are settled and cite nothing, and opening a chat makes a row
+    // for each answer on screen at once.
+    Loader {
         id: dots
-        visible: root.streaming && !markdown.blocks.hasText
+        active: root.streaming && !markdown.blocks.hasText
+        visible: active
+        sourceComponent: ThinkingDotsView {}
     }
 
     Column {
@@ -36,26 +41,32 @@ Item {
             width: root.width
             streaming: root.streaming
         }
-        CitationFooterView {
-            objectName: "citationFooter"
+        Loader {
+            active: markdown.citationModel.count > 0
+            visible: active
             width: root.width
-            citationModel: markdown.citationModel
-            visible: markdown.citationModel.count > 0
+            sourceComponent: CitationFooterView {
+                objectName: "citationFooter"
+                width: root.width
+                citationModel: markdown.citationModel
+            }
         }
     }
 
     // The fade: the background drawn over the bottom band, opaque at its end.
-    Rectangle {
-        objectName: "typingFade"
-        visible: root.streaming && !dots.visible
+    Loader {
+        active: root.streaming && !dots.visible
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: body.bottom
         height: Math.min(30, body.height)
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.alpha(ZorvaColor.background, 0) }
-            GradientStop { position: 0.6; color: Qt.alpha(ZorvaColor.background, 0.6) }
-            GradientStop { position: 1.0; color: ZorvaColor.background }
+        sourceComponent: Rectangle {
+            objectName: "typingFade"
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.alpha(ZorvaColor.background, 0) }
+                GradientStop { position: 0.6; color: Qt.alpha(ZorvaColor.background, 0.6) }
+                GradientStop { position: 1.0; color: ZorvaColor.background }
+            }
         }
     }
 }

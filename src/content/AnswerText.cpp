@@ -116,7 +116,7 @@ void fillAnswerParagraph(QTextDocument& document, const QString& text, const Ans
   for (const LinkPiece& piece : splitMarkdownLinks(text))
     for (const InlineRun& run : parseInlineMarkdown(piece.text))
       cursor.insertText(run.text, answerFormat(run.style, piece.href, colors));
-  cursor.endEditBlock();
+  endFill(cursor);
 }
 
 }  // namespace zorva::content

@@ -88,6 +88,13 @@ QTextCharFormat runFormat(RunStyle style, double size, int weight, const QColor&
 
 }  // namespace
 
+void endFill(QTextCursor& cursor, qsizetype from) {
+  QTextDocument* document = cursor.document();
+  for (QTextBlock block = document->findBlock(int(from)); block.isValid(); block = block.next())
+    if (block.layout() && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
+  cursor.endEditBlock();
+}
+
 namespace {
 
 using Piece = TextBlockFiller::Piece;
@@ -234,7 +241,7 @@ void fillPieces(QTextDocument& document, const QList<Piece>& pieces, const Conte
   cursor.setBlockFormat(paragraphFormat(pieces.first()));
   writeRuns(cursor, pieces.first(), 0, 0, colors);
   writePieces(cursor, pieces, 1, colors);
-  cursor.endEditBlock();
+  endFill(cursor);
 }
 
 }  // namespace
@@ -279,7 +286,7 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
       editWritten_ = writeRuns(cursor, pieces.at(d), j, sameInRun, colors);
       editWritten_ += writePieces(cursor, pieces, d + 1, colors);
       if (cuts_.isEmpty() || cuts_.last() < pieces.at(d).start) keepParagraphFormat(cursor, docAt, pieces.at(d));
-      cursor.endEditBlock();
+      endFill(cursor, docAt);
       editStart_ = at;
       cutFrom(document, docAt);
     } else if (d > 0 && (d < pieces.size() || d < pieces_.size())) {
@@ -290,7 +297,7 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
       const qsizetype docAt = uncutFrom(cursor, at);
       editWritten_ = writePieces(cursor, pieces, d, colors);
       if (cuts_.isEmpty() || cuts_.last() < pieces.at(d - 1).start) keepParagraphFormat(cursor, docAt, pieces.at(d - 1));
-      cursor.endEditBlock();
+      endFill(cursor, docAt);
       editStart_ = at;
       cutFrom(document, docAt);
     } else if (d == 0 && (!pieces.isEmpty() || !pieces_.isEmpty())) {
@@ -372,7 +379,7 @@ void TextBlockFiller::relayout(QTextDocument& document) {
     cursor.setPosition(int(cuts_.at(i) + i));
     cursor.deleteChar();
   }
-  cursor.endEditBlock();
+  endFill(cursor);
   cuts_.clear();
   cutFrom(document, 0);
   document.documentLayout()->documentSize();
@@ -557,7 +564,7 @@ void fillTextSlice(QTextDocument& document, const TextSlice& slice, const Conten
   cursor.setBlockFormat(slice.continuation ? continuationFormat(first) : first);
   writeRuns(cursor, slice.pieces.first(), 0, 0, colors);
   writePieces(cursor, slice.pieces, 1, colors);
-  cursor.endEditBlock();
+  endFill(cursor);
 }
 
 namespace {
@@ -630,7 +637,7 @@ void CodeFiller::fill(QTextDocument& document, const QString& code, const QStrin
     cursor.setPosition(int(from));
     const int start = cursor.block().position();
     cursor.setBlockCharFormat(start == 0 ? QTextCharFormat() : formats[int(tokens[size_t(start - 1)])]);
-    cursor.endEditBlock();
+    endFill(cursor, start);
   }
   document_ = &document;
   characterCount_ = document.characterCount();
@@ -704,7 +711,7 @@ void fillCodeSlice(QTextDocument& document, const CodeSlice& slice, const Conten
   }
   cursor.setPosition(0);
   cursor.setBlockCharFormat(slice.breakBefore ? formats[int(*slice.breakBefore)] : QTextCharFormat());
-  cursor.endEditBlock();
+  endFill(cursor);
 }
 
 namespace {
@@ -732,7 +739,7 @@ void fillTableCell(QTextDocument& document, const QString& text, bool isHeader, 
   cursor.beginEditBlock();
   for (const InlineRun& run : parseInlineMarkdown(cleanTableCellLatex(text)))
     cursor.insertText(run.text, cellFormat(run.style, isHeader, colors));
-  cursor.endEditBlock();
+  endFill(cursor);
 }
 
 double tableCellTextWidth(const QString& text, bool isHeader) {

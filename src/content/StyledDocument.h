@@ -30,6 +30,11 @@ struct ContentColors {
   bool operator==(const ContentColors&) const = default;
 };
 
+// Ends a fill's edit, so the document lays out once; the paragraphs from
+// `from` on keep the glyphs that layout shapes, so drawing them (and laying
+// them out again at another width) does not shape them a second time.
+void endFill(QTextCursor& cursor, qsizetype from = 0);
+
 // The bundled families (installed with the app, so text measures the same
 // on every machine).
 QString bodyFontFamily();

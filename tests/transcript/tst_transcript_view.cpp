@@ -592,8 +592,9 @@ class TranscriptViewTest : public QObject {
     vm_->setMessages({msg(2, ChatMessage::Role::assistant, {MessageContent::text("Просто ответ")})});
     auto root = load(900, 700);
     QQuickItem* view = list(root.get());
-    QTRY_VERIFY(findItem(view, QStringLiteral("citationFooter")));
-    QVERIFY(!findItem(view, QStringLiteral("citationFooter"))->isVisible());
+    QTRY_VERIFY(findItem(view, QStringLiteral("markdown")));
+    const QQuickItem* footer = findItem(view, QStringLiteral("citationFooter"));
+    QVERIFY(!footer || !footer->isVisible());
   }
 
   // By keyboard alone: Tab reaches the file card, the bubble, the reasoning
