@@ -24,6 +24,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThread>
 
 namespace zorva::test {
 
@@ -49,12 +50,34 @@ struct ScreenFixture {
   std::unique_ptr<DataCacheManager> cache;
   std::unique_ptr<GenerationStateManager> generationState;
 
+  // The stand-in's objects live on this thread, when there is one; it must
+  // be running. A benchmark of the window's thread gives it one, as the
+  // service's work is not the app's.
+  QThread* serviceThread = nullptr;
+
+  // Runs `fn` where the stand-in lives, and waits for it.
+  template <class Fn>
+  void onService(Fn&& fn) {
+    if (!serviceThread) {
+      fn();
+      return;
+    }
+    QObject context;
+    context.moveToThread(serviceThread);
+    QMetaObject::invokeMethod(&context, std::forward<Fn>(fn), Qt::BlockingQueuedConnection);
+  }
+
   bool start() {
-    server = std::make_unique<standin::StandInServer>();
-    if (!server->listen()) return false;
-    chat = std::make_unique<standin::ChatServiceStandIn>(*server);
-    storage = std::make_unique<standin::ChatViewModelService>(*server, chat.get());
-    storage->installUser();
+    bool listening = false;
+    onService([&] {
+      server = std::make_unique<standin::StandInServer>();
+      if (!server->listen()) return;
+      chat = std::make_unique<standin::ChatServiceStandIn>(*server);
+      storage = std::make_unique<standin::ChatViewModelService>(*server, chat.get());
+      storage->installUser();
+      listening = true;
+    });
+    if (!listening) return false;
     qputenv(ChatService::socketURLEnvironment, QStringLiteral("ws://127.0.0.1:%1").arg(server->port()).toUtf8());
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
                                          SecretStore::system(), UserDefaults::standard());
@@ -74,9 +97,11 @@ struct ScreenFixture {
     backend.reset();
     service.reset();
     client.reset();
-    storage.reset();
-    chat.reset();
-    server.reset();
+    onService([&] {
+      storage.reset();
+      chat.reset();
+      server.reset();
+    });
     qunsetenv(ChatService::socketURLEnvironment);
   }
 
