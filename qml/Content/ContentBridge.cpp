@@ -415,6 +415,8 @@ void ViewportBand::findView() {
     between.append(item);
   }
   if (!view_) return;
+  // Read on every scroll of the view: looked up once.
+  viewDirection_ = view_->metaObject()->property(view_->metaObject()->indexOfProperty("flickableDirection"));
   // A list places its rows itself: the target moves in the view when any
   // item between them moves.
   for (QQuickItem* item : std::as_const(between))
@@ -430,7 +432,7 @@ void ViewportBand::findView() {
 void ViewportBand::update() {
   double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
   // A sideways view's direction may be set after the band first looked.
-  if ((!view_ && target_ && target_->window()) || (view_ && view_->property("flickableDirection").toInt() == 1)) findView();
+  if ((!view_ && target_ && target_->window()) || (view_ && viewDirection_.read(view_).toInt() == 1)) findView();
   if (target_ && view_) {
     // The view's top edge in the target's coordinates.
     const double shownTop = view_->mapToItem(target_, QPointF(0, 0)).y();

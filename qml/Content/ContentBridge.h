@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickTextDocument>
@@ -282,6 +283,7 @@ class ViewportBand : public QObject {
 
   QPointer<QQuickItem> target_;
   QPointer<QQuickItem> view_;
+  QMetaProperty viewDirection_;
   QList<QMetaObject::Connection> viewConnections_;
   double step_ = 1000;
   double top_ = -std::numeric_limits<double>::infinity();
