@@ -185,7 +185,8 @@ QCoro::Task<void> AuthViewModel::checkAuth(bool showError) {
   if (!self) co_return;
   if (loaded) {
     // Before any screen of this account reads the cached lists.
-    cache_->claimForAccount(loaded->id);
+    co_await cache_->claimForAccount(loaded->id);
+    if (!self) co_return;
     setUser(std::move(loaded));
     setIsAuthenticated(true);
     organizations_->validateAccess(user_->validOrganizations());
