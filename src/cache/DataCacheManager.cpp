@@ -87,6 +87,11 @@ DataCacheManager::~DataCacheManager() {
 
 bool DataCacheManager::flushWrites(int timeoutMs) { return messageWorker_->drain(timeoutMs); }
 
+QCoro::Task<void> DataCacheManager::writesDone() {
+  auto idle = messageWorker_->idle();
+  co_await std::move(idle);
+}
+
 // Once, for a settings file written by an earlier version: the same keys and
 // bytes go into the database (on the cache's thread, before anything else
 // there; a key it already holds keeps its row), and the settings file
@@ -546,6 +551,11 @@ QCoro::Task<void> CacheManager::clearAndMeasure() {
   dataCache_.clearAll();
   MediaFileCache::shared().clearAll();
   [[maybe_unused]] auto previews = filepreviews::clear();
+  // The data cache's rows go on its own thread: measured once they have.
+  QPointer<CacheManager> self(this);
+  auto cleared = dataCache_.writesDone();
+  co_await std::move(cleared);
+  if (!self) co_return;
   co_await measureSizes();
 }
 

@@ -103,6 +103,8 @@ class DataCacheManager {
   // Blocks until every write handed to the cache's thread is done, for at
   // most `timeoutMs` (quitting, checks); whether they all are.
   bool flushWrites(int timeoutMs = 5000);
+  // Ends when every write and clearing handed to the cache's thread is done.
+  QCoro::Task<void> writesDone();
 
   // Bytes of every stored "cached_" entry, of all organizations, once the
   // cache's writes are done (checks; the app measures on a thread of its own).
