@@ -95,7 +95,9 @@ QCoro::Task<void> prefetchChatData(MediaPrefetchService::Sources s, QPointer<Can
   for (qsizetype i = 0; i < considered; ++i) {
     if (stopped(cancel)) co_return;
     const qint64 id = chats.at(i).id;
-    if (s.cache.getCachedMessages(id) && !s.cache.isMessagesCacheStale(id)) continue;
+    // Fresh only when fetched in this run: the cheap check first, so a
+    // transcript is never read from disk here only to be refetched.
+    if (!s.cache.isMessagesCacheStale(id) && s.cache.getCachedMessages(id)) continue;
     try {
       const QList<ChatMessage> messages = co_await s.chats.getMessages(id);
       s.cache.cacheMessages(messages, id);

@@ -493,7 +493,14 @@ void ProjectsViewModel::handleProjectChatDeleted(const Notification& n) {
   if (!holdsInteger(value)) return;
   const qint64 chatId = value.toLongLong();
   for (const Project& project : projects()) {
-    const auto cached = cache_->getCachedProjectChats(project.id);
+    // The chats this view model holds for the project (every stored and
+    // fetched list), else the cache's memory copy: with thousands of projects
+    // a deletion reads none of their lists from disk on the window's thread.
+    std::optional<QList<Chat>> cached;
+    if (const auto held = chatsByProjectId_.constFind(project.id); held != chatsByProjectId_.cend())
+      cached = *held;
+    else
+      cached = cache_->memoryCachedProjectChats(project.id);
     if (!cached) continue;
     const bool holds = std::any_of(cached->begin(), cached->end(), [&](const Chat& c) { return c.id == chatId; });
     if (!holds) continue;
