@@ -92,7 +92,7 @@ Store& storeFor(bool full) {
     s.defaults->set(QString::fromLatin1(key), QStringLiteral("value"));
   s.defaults->sync();
   s.database = std::make_unique<KeyValueDatabase>(dir + QStringLiteral("/datacache.sqlite"));
-  s.cache = std::make_unique<DataCacheManager>(*s.defaults, clock(), s.database->filePath());
+  s.cache = std::make_unique<DataCacheManager>(*s.defaults, clock(), *s.database);
   if (full) {
     QList<Chat> chats;
     for (int i = 1; i <= kChats; ++i) {

@@ -185,8 +185,7 @@ QCoro::Task<void> AuthViewModel::checkAuth(bool showError) {
   if (!self) co_return;
   if (loaded) {
     // Before any screen of this account reads the cached lists.
-    co_await cache_->claimForAccount(loaded->id);
-    if (!self) co_return;
+    cache_->claimForAccount(loaded->id);
     setUser(std::move(loaded));
     setIsAuthenticated(true);
     organizations_->validateAccess(user_->validOrganizations());

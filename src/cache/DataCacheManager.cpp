@@ -32,7 +32,7 @@ const QString kOwnerKey = QStringLiteral("owner");
 }  // namespace
 
 DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock)
-    : DataCacheManager(defaults, clock, KeyValueDatabase::standardCachePath()) {}
+    : DataCacheManager(defaults, clock, KeyValueDatabase::standardCache()) {}
 
 // What the messages' thread keeps: its own connection to the database file
 // (a connection serves the thread that made it) and, per chat, the list it
@@ -45,19 +45,10 @@ struct DataCacheManager::MessageStore {
   QHash<QString, QByteArray> listDigests;
   // Counts the clearings: a write handed over before one is dropped.
   std::atomic<quint64> clearings{0};
-  // The last clearing done here.
-  std::atomic<quint64> clearsDone{0};
 
   KeyValueDatabase* open() {
     if (!database) database = std::make_unique<KeyValueDatabase>(path);
     return database->isOpen() ? database.get() : nullptr;
-  }
-  // Runs clearing number `requested`.
-  void clear(quint64 requested) {
-    lastKnown.clear();
-    listDigests.clear();
-    if (KeyValueDatabase* db = open()) db->removeAll(keyPrefix);
-    clearsDone.store(requested);
   }
   void remember(const QString& key, const QList<ChatMessage>& messages) {
     // A bounded memory: as many chats as the memory cache keeps, and some.
@@ -66,12 +57,12 @@ struct DataCacheManager::MessageStore {
   }
 };
 
-DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock, const QString& databasePath)
-    : defaults_(defaults), clock_(clock), databasePath_(databasePath) {
-  messageStore_ = std::make_shared<MessageStore>();
-  messageStore_->path = databasePath_;
-  messageWorker_ = std::make_unique<SerialWorker>(QStringLiteral("zorva-message-cache"));
+DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValueDatabase& database)
+    : defaults_(defaults), clock_(clock), database_(database) {
   moveEntriesFromSettings();
+  messageStore_ = std::make_shared<MessageStore>();
+  messageStore_->path = database_.filePath();
+  messageWorker_ = std::make_unique<SerialWorker>(QStringLiteral("zorva-message-cache"));
   if (auto* app = QCoreApplication::instance()) {
     // The last answer's transcript is on disk before the process ends.
     quitHook_ = std::make_unique<QObject>();
@@ -87,44 +78,23 @@ DataCacheManager::~DataCacheManager() {
 
 bool DataCacheManager::flushWrites(int timeoutMs) { return messageWorker_->drain(timeoutMs); }
 
-QCoro::Task<void> DataCacheManager::writesDone() {
-  auto idle = messageWorker_->idle();
-  co_await std::move(idle);
-}
-
 // Once, for a settings file written by an earlier version: the same keys and
-// bytes go into the database (on the cache's thread, before anything else
-// there; a key it already holds keeps its row), and the settings file
-// shrinks back to settings.
+// bytes go into the database, and the settings file shrinks back to settings.
 void DataCacheManager::moveEntriesFromSettings() {
-  QList<QPair<QString, QByteArray>> entries;
+  if (!database_.isOpen()) return;
+  QList<QPair<QString, QByteArray>> moved;
   QStringList keys;
   for (const QString& key : defaults_.keys()) {
     if (!key.startsWith(keyPrefix)) continue;
     keys << key;
-    if (const auto bytes = defaults_.data(key)) entries.append({key, *bytes});
+    const auto bytes = defaults_.data(key);
+    if (bytes && !database_.value(key)) moved.append({key, *bytes});
   }
   if (keys.isEmpty()) return;
-  messageWorker_->start([store = messageStore_, entries] {
-    KeyValueDatabase* database = store->open();
-    if (!database) return;
-    QList<QPair<QString, QByteArray>> fresh;
-    for (const auto& entry : entries)
-      if (!database->value(entry.first)) fresh.append(entry);
-    database->setMany(fresh);
-  });
-  for (const QString& key : std::as_const(keys)) defaults_.remove(key);
+  database_.setMany(moved);
+  for (const QString& key : keys) defaults_.remove(key);
   defaults_.sync();
-  logLine(u"📦 [DataCacheManager] Moved %1 cached lists out of the settings file", entries.size());
-}
-
-KeyValueDatabase* DataCacheManager::windowDatabase() const {
-  if (!windowDatabase_) windowDatabase_ = std::make_unique<KeyValueDatabase>(databasePath_);
-  return windowDatabase_->isOpen() ? windowDatabase_.get() : nullptr;
-}
-
-bool DataCacheManager::clearingPending() const {
-  return messageStore_->clearsDone.load() != messageStore_->clearings.load();
+  logLine(u"📦 [DataCacheManager] Moved %1 cached lists out of the settings file", moved.size());
 }
 
 QString DataCacheManager::currentOrgSuffix() const {
@@ -145,9 +115,7 @@ QString DataCacheManager::projectChatsKey(qint64 projectId) const {
 
 template <class T>
 void DataCacheManager::saveToDisk(const QList<T>& list, const QString& key) {
-  // Not to be removed by a clearing handed over before it.
-  if (clearingPending()) messageWorker_->drain(5000);
-  if (KeyValueDatabase* database = windowDatabase()) database->set(key, json::encodeBytes(list));
+  database_.set(key, json::encodeBytes(list));
 }
 
 // A list of 20,000 chats is megabytes of JSON: it is encoded and written on
@@ -183,11 +151,7 @@ std::optional<QList<T>> DataCacheManager::lastSavedList(const QString& key) cons
 template <class T>
 std::optional<QList<T>> DataCacheManager::loadFromDisk(const QString& key) const {
   if (auto saved = lastSavedList<T>(key)) return saved;
-  // A clearing still on its way: nothing is stored any more.
-  if (clearingPending()) return std::nullopt;
-  KeyValueDatabase* database = windowDatabase();
-  if (!database) return std::nullopt;
-  return readCachedList<T>(*database, key);
+  return readCachedList<T>(database_, key);
 }
 
 template <class T>
@@ -431,67 +395,53 @@ void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
 
 // ---- size and clearing --------------------------------------------------------------------------
 
-qint64 DataCacheManager::diskCacheSize() const {
-  messageWorker_->drain(5000);
-  KeyValueDatabase* database = windowDatabase();
-  return database ? database->totalSize(keyPrefix) : 0;
-}
+qint64 DataCacheManager::diskCacheSize() const { return database_.totalSize(keyPrefix); }
 
-QString DataCacheManager::databasePath() const { return databasePath_; }
+QString DataCacheManager::databasePath() const { return database_.filePath(); }
 
 void DataCacheManager::clearAll() {
   // Writes still on their way are dropped, and whatever one of them wrote
-  // meanwhile goes too; a read of this thread finds nothing until it is done.
-  const quint64 requested = ++messageStore_->clearings;
-  messageWorker_->start([store = messageStore_, requested] { store->clear(requested); });
-  clearMemory();
-  logLine(QStringLiteral("🗑️ [DataCacheManager] Cleared all caches"));
-}
-
-void DataCacheManager::clearMemory() {
+  // meanwhile goes too.
+  ++messageStore_->clearings;
+  // Only what this thread writes: the media lists are written elsewhere.
+  QStringList behind;
+  for (const char* kind : {"messages_", "chats_", "projects_", "project_chats_"})
+    behind << keyPrefix + QLatin1String(kind);
+  messageWorker_->start([store = messageStore_, behind] {
+    store->lastKnown.clear();
+    store->listDigests.clear();
+    if (KeyValueDatabase* database = store->open())
+      for (const QString& prefix : behind) database->removeAll(prefix);
+  });
   lastSaved_.clear();
   projectsCache_.clear();
   chatsCache_.clear();
   messagesCache_.clear();
   projectChatsCache_.clear();
+  database_.removeAll(keyPrefix);
   projectsLastFetch_.reset();
   chatsLastFetch_.reset();
   messagesLastFetch_.clear();
   projectChatsLastFetch_.clear();
+  logLine(QStringLiteral("🗑️ [DataCacheManager] Cleared all caches"));
 }
 
-QCoro::Task<void> DataCacheManager::claimForAccount(const QString& userId) {
-  const bool inMemory = !chatsCache_.isEmpty() || !projectsCache_.isEmpty() || !messagesCache_.isEmpty() ||
-                        !projectChatsCache_.isEmpty();
-  const std::weak_ptr<int> alive = alive_;
-  // Not a temporary inside the co_await: GCC 12 destroys those twice.
-  auto claiming = messageWorker_->run([store = messageStore_, userId, inMemory] {
-    KeyValueDatabase* database = store->open();
-    if (!database) {
-      if (inMemory) store->clear(++store->clearings);
-      return inMemory;
-    }
-    const auto owner = database->value(kOwnerKey);
-    if (owner && QString::fromUtf8(*owner) == userId) return false;
-    // Lists left by another account (or by a version that did not record
-    // whose they were) must never be shown to this one.
-    const bool clearing = inMemory || !database->keys(keyPrefix).isEmpty();
-    if (clearing) store->clear(++store->clearings);
-    database->set(kOwnerKey, userId.toUtf8());
-    return clearing;
-  });
-  const bool cleared = co_await std::move(claiming);
-  if (alive.expired() || !cleared) co_return;
-  logLine(QStringLiteral("🗑️ [DataCacheManager] Cached lists belong to another account"));
-  clearMemory();
-  logLine(QStringLiteral("🗑️ [DataCacheManager] Cleared all caches"));
+void DataCacheManager::claimForAccount(const QString& userId) {
+  const auto owner = database_.value(kOwnerKey);
+  if (owner && QString::fromUtf8(*owner) == userId) return;
+  // Lists left by another account (or by a version that did not record
+  // whose they were) must never be shown to this one.
+  if (!database_.keys(keyPrefix).isEmpty() || !chatsCache_.isEmpty() || !projectsCache_.isEmpty() ||
+      !messagesCache_.isEmpty() || !projectChatsCache_.isEmpty()) {
+    logLine(QStringLiteral("🗑️ [DataCacheManager] Cached lists belong to another account"));
+    clearAll();
+  }
+  database_.set(kOwnerKey, userId.toUtf8());
 }
 
 void DataCacheManager::clearForSignOut() {
   clearAll();
-  messageWorker_->start([store = messageStore_] {
-    if (KeyValueDatabase* database = store->open()) database->remove(kOwnerKey);
-  });
+  database_.remove(kOwnerKey);
   // Copies of the account's files, kept for its file cards.
   [[maybe_unused]] auto previews = filepreviews::clear();
 }
@@ -551,11 +501,6 @@ QCoro::Task<void> CacheManager::clearAndMeasure() {
   dataCache_.clearAll();
   MediaFileCache::shared().clearAll();
   [[maybe_unused]] auto previews = filepreviews::clear();
-  // The data cache's rows go on its own thread: measured once they have.
-  QPointer<CacheManager> self(this);
-  auto cleared = dataCache_.writesDone();
-  co_await std::move(cleared);
-  if (!self) co_return;
   co_await measureSizes();
 }
 

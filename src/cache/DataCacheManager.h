@@ -32,9 +32,7 @@ class UserDefaults;
 // is no id the API client would send), read afresh on every call. Entries
 // that earlier versions kept in the settings file move into the database.
 // The lists belong to one signed-in account: another account's are removed
-// before it can see them. The database is read and written on the cache's own
-// thread; the window's thread opens a connection of its own only to read a
-// list no longer in memory.
+// before it can see them.
 class DataCacheManager {
  public:
   static inline const QString keyPrefix = QStringLiteral("cached_");
@@ -43,7 +41,7 @@ class DataCacheManager {
   static DataCacheManager& shared();
   // On the app's standard cache database.
   DataCacheManager(UserDefaults& defaults, Clock& clock);
-  DataCacheManager(UserDefaults& defaults, Clock& clock, const QString& databasePath);
+  DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValueDatabase& database);
   ~DataCacheManager();
   DataCacheManager(const DataCacheManager&) = delete;
   DataCacheManager& operator=(const DataCacheManager&) = delete;
@@ -103,22 +101,17 @@ class DataCacheManager {
   // Blocks until every write handed to the cache's thread is done, for at
   // most `timeoutMs` (quitting, checks); whether they all are.
   bool flushWrites(int timeoutMs = 5000);
-  // Ends when every write and clearing handed to the cache's thread is done.
-  QCoro::Task<void> writesDone();
 
-  // Bytes of every stored "cached_" entry, of all organizations, once the
-  // cache's writes are done (checks; the app measures on a thread of its own).
+  // Bytes of every stored "cached_" entry, of all organizations.
   qint64 diskCacheSize() const;
   // The database file, for a reader on another thread (its own connection).
   QString databasePath() const;
-  // Empties memory and removes every "cached_" entry (on the cache's thread,
-  // before anything handed to it later); other settings stay.
+  // Empties memory and removes every "cached_" entry; other settings stay.
   void clearAll();
 
   // The signed-in account these lists are for, before any screen of it reads
   // them: the lists of another account, or of an unknown one, are removed.
-  // Done when the database records the claim.
-  QCoro::Task<void> claimForAccount(const QString& userId);
+  void claimForAccount(const QString& userId);
   // At sign-out: removes everything and forgets the account.
   void clearForSignOut();
 
@@ -135,11 +128,6 @@ class DataCacheManager {
   template <class T>
   std::optional<QList<T>> memoryList(const QCache<QString, QList<T>>& cache, const QString& key) const;
   void moveEntriesFromSettings();
-  void clearMemory();
-  // The window's thread's own connection, opened on first use.
-  KeyValueDatabase* windowDatabase() const;
-  // Whether a clearing handed to the cache's thread is still to run there.
-  bool clearingPending() const;
   bool isStale(const std::optional<double>& fetchedAt) const;
 
   QString projectsKey() const { return keyPrefix + QStringLiteral("projects_") + currentOrgSuffix(); }
@@ -149,8 +137,7 @@ class DataCacheManager {
 
   UserDefaults& defaults_;
   Clock& clock_;
-  QString databasePath_;
-  mutable std::unique_ptr<KeyValueDatabase> windowDatabase_;
+  KeyValueDatabase& database_;
   // Each list key's last list handed to the cache's thread (lists share
   // their data with the memory caches, so this costs little).
   QHash<QString, std::any> lastSaved_;

@@ -53,7 +53,7 @@ class DataCacheTest : public QObject {
   QString databasePath;
 
   std::unique_ptr<DataCacheManager> makeCache() {
-    return std::make_unique<DataCacheManager>(*defaults, clock, database->filePath());
+    return std::make_unique<DataCacheManager>(*defaults, clock, *database);
   }
   // As a new run of the app finds the files.
   void reopen() {
@@ -281,7 +281,7 @@ class DataCacheTest : public QObject {
 
   void undecodableEntryReadsAbsentButCounts() {
     auto cache = makeCache();
-    test::wait(cache->claimForAccount(QStringLiteral("user-1")));  // a row of its own, not a cached list
+    cache->claimForAccount(QStringLiteral("user-1"));  // a row of its own, not a cached list
     const QByteArray broken = R"([{"id":1,"createdAt":"t","chatId":1,"role":"user"}])";  // no usageTokens
     database->set(QStringLiteral("cached_messages_personal_1"), broken);
     database->set(QStringLiteral("cachedX"), QByteArray(1000, 'x'));  // "_" is no wildcard
@@ -330,25 +330,6 @@ class DataCacheTest : public QObject {
     QCOMPARE(cache->diskCacheSize(), 0);
   }
 
-  // The window's thread neither opens the database nor writes it when a
-  // clearing is asked for: the cache's thread removes the rows. A list read
-  // from disk before that finds nothing, not the rows about to go.
-  void readsBeforeAClearingRunsFindNothing() {
-    auto cache = makeCache();
-    cache->cacheChats({chat(1)});
-    QVERIFY(cache->flushWrites());
-    cache = makeCache();  // a new run: nothing in memory
-    // The cache's thread busy first, so the clearing cannot have run yet.
-    QList<ChatMessage> transcript;
-    for (int i = 0; i < 20000; ++i) transcript << message(i + 1);
-    cache->cacheMessages(transcript, 77);
-    cache->clearAll();
-    QVERIFY(!cache->getCachedChats());
-    QVERIFY(cache->flushWrites());
-    QVERIFY(database->keys(QStringLiteral("cached_")).isEmpty());
-    QVERIFY(!cache->getCachedChats());
-  }
-
   // A settings file of an earlier version holding the cache: the entries move
   // into the database with their keys and bytes, the settings stay.
   void entriesMoveOutOfTheSettingsFile() {
@@ -363,7 +344,6 @@ class DataCacheTest : public QObject {
     test::LogCapture log;
     auto cache = makeCache();
     QVERIFY(log.contains(QStringLiteral("📦 [DataCacheManager] Moved 3 cached lists out of the settings file")));
-    QVERIFY(cache->flushWrites());  // written on the cache's thread
     QCOMPARE(database->value(QStringLiteral("cached_chats_personal")), chats);
     QCOMPARE(database->value(QStringLiteral("cached_messages_org-1_5")), messages);
     QCOMPARE(database->value(QStringLiteral("cached_media_images_personal")), big);
@@ -392,7 +372,7 @@ class DataCacheTest : public QObject {
     QFETCH(QString, claimant);
     QFETCH(bool, kept);
     auto cache = makeCache();
-    if (!owner.isEmpty()) test::wait(cache->claimForAccount(owner));
+    if (!owner.isEmpty()) cache->claimForAccount(owner);
     cache->cacheChats({chat(1)});
     cache->cacheMessages({message(1)}, 1);
     setOrganization(QStringLiteral("org-1"));
@@ -401,13 +381,13 @@ class DataCacheTest : public QObject {
     if (signedOut) cache->clearForSignOut();
     reopen();
     cache = makeCache();
-    test::wait(cache->claimForAccount(claimant));
+    cache->claimForAccount(claimant);
     QCOMPARE(cachedChatIds(*cache), kept ? QList<qint64>{1} : QList<qint64>{});
     QCOMPARE(cache->getCachedMessages(1).has_value(), kept);
     QCOMPARE(database->keys(QStringLiteral("cached_")).size(), kept ? 3 : 0);
     // The claim is remembered: the same account later keeps its new lists.
     cache->cacheChats({chat(2)});
-    test::wait(cache->claimForAccount(claimant));
+    cache->claimForAccount(claimant);
     QCOMPARE(cachedChatIds(*cache), QList<qint64>{2});
   }
 

@@ -95,7 +95,6 @@ class MediaSectionTest : public QObject {
     const QString shots = QStringLiteral(ZORVA_SCREENSHOT_DIR);
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     cache_->clearAll();
-    QVERIFY(cache_->flushWrites());  // the rows go on the cache's thread
     ImageViewerState::shared().dismiss();
     MusicPlaybackController::shared().stop();
     auto vm = makeViewModel();
@@ -299,7 +298,6 @@ Window {
     media_->setItems(QStringLiteral("video_url"), QJsonArray{}, QStringLiteral("empty"));
     UserDefaults::standard().set(APIClient::currentOrganizationKey, QStringLiteral("empty"));
     cache_->clearAll();
-    QVERIFY(cache_->flushWrites());
     auto vm = makeViewModel();
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(vm.get())}});

@@ -64,7 +64,6 @@ struct Fixture {
     client->setAuthToken(QStringLiteral("token-A"));
     cache = std::make_unique<DataCacheManager>(UserDefaults::standard(), clock);
     cache->clearAll();
-    cache->flushWrites();  // the rows go on the cache's thread
     service = std::make_unique<MediaService>(*client);
     return true;
   }
