@@ -338,10 +338,17 @@ QCoro::Task<void> AgentGatewayClient::execute(QPointer<AgentRun> run, Request re
 
   run->readErrorOutput();
   run->handleLines(run->errorOutput_.finish());
+  // A process killed by a signal has no exit code of its own (Qt reports the
+  // signal's number in its place): a death by a signal is never a clean exit.
+  const bool killed = process->exitStatus() == QProcess::CrashExit;
   const int exitCode = process->exitCode();
+  if (killed) {
+    run->exitSignal_ = exitCode;
+    logLine(u"[AgentGatewayClient] Process killed by signal %1", exitCode);
+  }
   if (const auto answer = run->errorOutput_.finalAnswer()) {
     for (const QString& text : *answer) run->yield(AgentEvent::textChunk(text));
-  } else if (exitCode != 0) {
+  } else if (killed || exitCode != 0) {
     run->yield(AgentEvent::error(QStringLiteral("Агент завершился с ошибкой (код %1)").arg(exitCode)));
   }
   run->yield(AgentEvent::done());

@@ -36,6 +36,9 @@ class AgentRun : public QObject {
   bool isRunning() const;
   // Everything yielded so far.
   const QList<AgentEvent>& events() const { return events_; }
+  // The signal that ended the run's process, when it died of one; set before
+  // the run's last events are yielded.
+  std::optional<int> exitSignal() const { return exitSignal_; }
   // Ends this run's process and everything it started (SIGTERM, then SIGKILL
   // after the grace period); other runs go on.
   void abort();
@@ -59,6 +62,7 @@ class AgentRun : public QObject {
   ProcessGroups& groups_;
   QList<AgentEvent> events_;
   bool finished_ = false;
+  std::optional<int> exitSignal_;
   QProcess* process_ = nullptr;
   std::optional<QString> configCopy_;
   AgentErrorOutput errorOutput_;

@@ -512,9 +512,37 @@ void AgentViewModel::onEvent(quint64 runId, const AgentEvent& event) {
   // stands in for a reply that has no text.
   it->second->watcher->pollOnce();
   const QString text = QStringLiteral("Ошибка: ") + event.text;
+  // A runtime killed by a signal stopped in the middle of its work: whatever
+  // it wrote before is cut short, and the reply must say so.
+  const bool killed = it->second->handle && it->second->handle->exitSignal();
   live_.update(it->second->sessionId, it->second->replyIndex, [&](AgentMessage& m) {
     if (m.text.isEmpty()) m.text = text;
+    else if (killed) m.text += QStringLiteral("\n\n") + text;
   });
+}
+
+void AgentViewModel::failOpenToolCalls(const Run& run) {
+  // The run's process is gone, so none of its tools is still working: a call
+  // the transcript never completed failed with it.
+  const QString output = QStringLiteral("Не выполнено: агент завершил работу раньше");
+  QSet<QUuid> failed;
+  live_.update(run.sessionId, run.replyIndex, [&](AgentMessage& m) {
+    for (AgentToolCall& call : m.toolCalls) {
+      if (call.isComplete) continue;
+      call.isComplete = true;
+      call.output = output;
+      failed.insert(call.id);
+    }
+  });
+  if (failed.isEmpty()) return;
+  bool changed = false;
+  for (AgentChatEvent& e : feed(run.sessionId).chatEvents) {
+    if (e.kind != AgentChatEvent::Kind::toolCall || !failed.contains(e.call.id) || e.call.isComplete) continue;
+    e.call.isComplete = true;
+    e.call.output = output;
+    changed = true;
+  }
+  if (changed && !closing_) feedChanged(run.sessionId, &AgentViewModel::chatEventsChanged);
 }
 
 void AgentViewModel::applyTranscriptEvent(const QString& sessionId, const AgentSessionEvent& event) {
@@ -624,6 +652,7 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
 
   const QString session = run->sessionId;
   const double duration = clock_.now() - run->startTime;
+  failOpenToolCalls(*run);
   live_.update(session, run->replyIndex, [&](AgentMessage& m) {
     m.isStreaming = false;
     m.duration = duration;

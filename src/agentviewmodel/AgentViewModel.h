@@ -205,6 +205,7 @@ class AgentViewModel : public QObject {
   void clearComposer(const QString& typedInput);
   void startRun(const QString& sessionId, int replyIndex, const QString& runText, const QString& folder);
   void onEvent(quint64 runId, const AgentEvent& event);
+  void failOpenToolCalls(const Run& run);
   void onTranscript(quint64 runId, const AgentSessionEvent& event);
   void onStderrLine(quint64 runId, const QString& line);
   // Takes the run down: its reply stops streaming and is stored in its own

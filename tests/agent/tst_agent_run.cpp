@@ -271,6 +271,37 @@ class AgentRunTest : public QObject {
     QVERIFY(QDir(AgentPaths::runConfigsDirectory()).entryList(QDir::Files).isEmpty());
   }
 
+  // A runtime that dies of a signal in the middle of its work never ended
+  // cleanly, whatever number stands in for its exit code.
+  void killedBySignal_data() {
+    QTest::addColumn<QJsonObject>("end");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("signal");  // 0: no signal
+    QTest::newRow("SIGKILL") << step("killSelf", QStringLiteral("SIGKILL")) << 0 << 9;
+    QTest::newRow("SIGSEGV") << step("killSelf", QStringLiteral("SIGSEGV")) << 0 << 11;
+    QTest::newRow("exit code 9 is no signal") << step("pauseMs", 1) << 9 << 0;
+  }
+
+  void killedBySignal() {
+    QFETCH(QJsonObject, end);
+    QFETCH(int, exitCode);
+    QFETCH(int, signal);
+    fixture->home.writeScenario(scenario({step("stderr", QStringLiteral("[exec] running make\n")), end}, exitCode));
+    AgentRun* run = gateway->sendMessage(QStringLiteral("q"), QStringLiteral("s-killed"), std::nullopt,
+                                         QStringLiteral("m"), std::nullopt);
+    auto c = collect(run);
+    std::optional<int> seenSignal;
+    connect(run, &AgentRun::eventYielded, run, [&, run](const AgentEvent& e) {
+      if (e.kind == Kind::error) seenSignal = run->exitSignal();
+    });
+    QVERIFY(test::spinUntil([&] { return c->finished; }, 20000));
+    const int code = signal ? signal : exitCode;
+    QCOMPARE(kinds(c->events),
+             QStringLiteral("start:exec | error:Агент завершился с ошибкой (код %1) | done").arg(code));
+    QCOMPARE(seenSignal, signal ? std::optional<int>(signal) : std::nullopt);
+    QCOMPARE(configCopies(), 0);
+  }
+
   void failuresBeforeLaunch_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("error");

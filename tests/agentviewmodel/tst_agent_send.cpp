@@ -137,6 +137,53 @@ class AgentSendTest : public QObject {
     QCOMPARE(f->vm->messages().at(3).text, QStringLiteral("Ошибка: Агент завершился с ошибкой (код 3)"));
   }
 
+  // A runtime that dies in the middle of its work says so under what it
+  // wrote, and no tool call of it is left running; one that merely exits
+  // with an error keeps its text as it is.
+  void aRuntimeThatDiesMidTaskSaysSo_data() {
+    QTest::addColumn<QJsonObject>("end");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("text");
+    const QString partial = QStringLiteral("Частичный ответ");
+    QTest::newRow("SIGKILL") << step("killSelf", QStringLiteral("SIGKILL")) << 0
+                             << partial + QStringLiteral("\n\nОшибка: Агент завершился с ошибкой (код 9)");
+    QTest::newRow("SIGSEGV") << step("killSelf", QStringLiteral("SIGSEGV")) << 0
+                             << partial + QStringLiteral("\n\nОшибка: Агент завершился с ошибкой (код 11)");
+    QTest::newRow("exit code 3") << step("pauseMs", 1) << 3 << partial;
+  }
+
+  void aRuntimeThatDiesMidTaskSaysSo() {
+    QFETCH(QJsonObject, end);
+    QFETCH(int, exitCode);
+    QFETCH(QString, text);
+    const AgentSession session = f->openNewSession();
+    f->env.home.writeScenario(
+        scenario({transcriptText(QStringLiteral("r1"), QStringLiteral("Частичный ответ")),
+                  transcriptToolCall(QStringLiteral("r2"), QStringLiteral("call-1"), QStringLiteral("exec")),
+                  step("pauseMs", 300), end},
+                 exitCode),
+        session.id);
+    f->send(QStringLiteral("Собери проект"));
+    QVERIFY(f->waitUntilIdle(session.id));
+
+    const AgentMessage reply = f->vm->messages().at(1);
+    QCOMPARE(reply.text, text);
+    QVERIFY(!reply.isStreaming);
+    QCOMPARE(reply.toolCalls.size(), 1);
+    QVERIFY(reply.toolCalls.first().isComplete);
+    QCOMPARE(reply.toolCalls.first().output, QStringLiteral("Не выполнено: агент завершил работу раньше"));
+    bool logged = false;
+    for (const AgentChatEvent& e : f->vm->chatEvents())
+      if (e.kind == AgentChatEvent::Kind::toolCall) {
+        QVERIFY(e.call.isComplete);
+        logged = true;
+      }
+    QVERIFY(logged);
+    const StoredAgentMessage stored = f->stored(session.id)->messages.at(1);
+    QCOMPARE(stored.text, text);
+    QVERIFY(stored.toolCalls && stored.toolCalls->size() == 1 && stored.toolCalls->first().isComplete);
+  }
+
   // A run goes on in its own session while another one is shown and sends:
   // each reply lands in its own session, only the background one notifies,
   // and neither session's log shows the other's stream.
