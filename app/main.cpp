@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "dictation/AudioRecorderManager.h"
 #include "dictation/DictationService.h"
+#include "platform/AppLifetime.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtTranslations.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
   }
 
   QGuiApplication app(argc, argv);
+  // SIGTERM, SIGINT and SIGHUP quit as the app's own quit does.
+  zorva::applifetime::quitOnTerminationSignals();
   QGuiApplication::setOrganizationName(QStringLiteral("zorvanet"));
   QGuiApplication::setApplicationName(QStringLiteral("zorva"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zorva"));

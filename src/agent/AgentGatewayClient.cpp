@@ -6,6 +6,7 @@
 #include "agent/JsonFile.h"
 #include "agent/RuntimeCommands.h"
 #include "api/APIClient.h"
+#include "platform/AppLifetime.h"
 #include "platform/Background.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -51,7 +52,9 @@ struct Prepared {
 };
 
 void removeCopy(const std::optional<QString>& path) {
-  if (path) QFile::remove(*path);
+  if (!path) return;
+  QFile::remove(*path);
+  applifetime::dropFile(*path);
 }
 
 }  // namespace
@@ -209,7 +212,14 @@ std::optional<QString> AgentGatewayClient::prepareRuntimeConfig(const std::optio
   ensurePrivateDirectory(folder);
   const QString path = folder + QStringLiteral("/zudovada-") +
                        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
-  jsonfile::writeObject(path, *config, ownerOnlyFile);
+  // Should the app die before the run ends, the token must not stay behind.
+  applifetime::watchFile(path);
+  try {
+    jsonfile::writeObject(path, *config, ownerOnlyFile);
+  } catch (...) {
+    applifetime::dropFile(path);
+    throw;
+  }
   return path;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/Clock.h"
+#include "platform/ProcessGroups.h"
 
 namespace zorva {
 
@@ -41,7 +42,7 @@ QProcessEnvironment GitProcess::environment() {
 void GitProcess::prepare(QProcess& process) {
   process.setProgram(program());
   process.setProcessEnvironment(environment());
-  process.setChildProcessModifier([] { ::setsid(); });
+  ProcessGroups::makeGroupLeader(process);
 }
 
 std::optional<QString> GitProcess::decodeUtf8(const QByteArray& bytes) {

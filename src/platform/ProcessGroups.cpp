@@ -1,5 +1,6 @@
 #include "platform/ProcessGroups.h"
 
+#include "platform/AppLifetime.h"
 #include "platform/Clock.h"
 
 #include <QEventLoop>
@@ -7,6 +8,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 #include <signal.h>
 #include <unistd.h>
@@ -39,7 +42,23 @@ ProcessGroups::~ProcessGroups() {
 }
 
 void ProcessGroups::makeGroupLeader(QProcess& process) {
-  process.setChildProcessModifier([] { ::setsid(); });
+  const pid_t parent = ::getpid();
+  const bool lasting = applifetime::onLastingThread();
+  process.setChildProcessModifier([parent, lasting] {
+    ::setsid();
+    applifetime::dieWithParent(parent, lasting, SIGKILL);
+  });
+  // What the leader started is out of reach of the system's signal: the
+  // watcher kills the group should the app die while the leader runs.
+  QObject::connect(&process, &QProcess::stateChanged, &process,
+                   [&process, leader = std::make_shared<qint64>(0)](QProcess::ProcessState state) {
+                     if (state == QProcess::Running && *leader == 0) {
+                       *leader = process.processId();
+                       applifetime::watchGroup(*leader);
+                     }
+                     if (state == QProcess::NotRunning && *leader > 0)
+                       applifetime::dropGroup(std::exchange(*leader, 0));
+                   });
 }
 
 void ProcessGroups::kill(qint64 leader) {

@@ -1,5 +1,7 @@
 #include "platform/Pty.h"
 
+#include "platform/AppLifetime.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -70,7 +72,8 @@ Reaper& reaper() {
 
 // The child's side between fork and exec: async-signal-safe calls only.
 [[noreturn]] void runChild(const char* program, char* const* argv, char* const* envp, const char* folder,
-                           const char* fallback, const char* failure, size_t failureLength) {
+                           const char* fallback, const char* failure, size_t failureLength, pid_t parent,
+                           bool forkedOnLastingThread) {
   // Dispositions and the mask the app set up are not the shell's.
   sigset_t none;
   sigemptyset(&none);
@@ -80,6 +83,9 @@ Reaper& reaper() {
   dfl.sa_handler = SIG_DFL;
   for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH})
     sigaction(s, &dfl, nullptr);
+  // Should the app die without closing the terminal, the shell hangs up as
+  // with a closed terminal window (its jobs with it).
+  applifetime::dieWithParent(parent, forkedOnLastingThread, SIGHUP);
   // Only the terminal goes along: no descriptor of the app leaks into the shell.
 #ifdef SYS_close_range
   syscall(SYS_close_range, 3U, ~0U, 0U);
@@ -125,6 +131,8 @@ std::unique_ptr<PtyProcess> PtyProcess::start(const PtySpawn& spawn, QString* er
   size.ws_row = static_cast<unsigned short>(qMax(1, spawn.rows));
   size.ws_col = static_cast<unsigned short>(qMax(1, spawn.columns));
 
+  const pid_t parent = ::getpid();
+  const bool lasting = applifetime::onLastingThread();
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) {
@@ -133,7 +141,7 @@ std::unique_ptr<PtyProcess> PtyProcess::start(const PtySpawn& spawn, QString* er
   }
   if (pid == 0)
     runChild(program.c_str(), argv.data(), envp.data(), folder.c_str(), fallback.c_str(), failure.c_str(),
-             failure.size());
+             failure.size(), parent, lasting);
 
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   ::fcntl(master, F_SETFD, FD_CLOEXEC);

@@ -10,7 +10,10 @@
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
+
+#include <signal.h>
 
 using namespace zorva;
 
@@ -77,6 +80,119 @@ class AgentQuitTest : public QObject {
     QVERIFY(test::spinUntil([&] { return test::processIsGone(runtime) && test::processIsGone(helper); }, 1000));
     test::setProxyCredential(AgentProvisionService::tokenAccount, std::nullopt);
   }
+
+  // The app ended from outside while a run goes on (a separate program with
+  // the app's wiring): asked to quit, it quits as by its own hand; killed, it
+  // leaves nothing either. Its runtime, the program the runtime started, the
+  // configuration copy holding the proxy token and the child watcher all go.
+  void endedFromOutsideLeavesNothing_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("quits");  // whether the app's own quit runs
+    QTest::newRow("SIGTERM") << SIGTERM << true;
+    QTest::newRow("SIGINT") << SIGINT << true;
+    QTest::newRow("SIGHUP") << SIGHUP << true;
+    QTest::newRow("SIGKILL") << SIGKILL << false;
+  }
+
+  void endedFromOutsideLeavesNothing() {
+    QFETCH(int, signal);
+    QFETCH(bool, quits);
+    test::AgentHome home;
+    home.installBundle();
+    test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
+    AgentConfigManager(AgentProvisionService::shared())
+        .generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
+    const QString id = QStringLiteral("S-HOST");
+    home.writeScenario(runWithHelper(), id);
+
+    Host host(id);
+    const QString waiting = home.standinDir() + QStringLiteral("/waiting-") + id;
+    QVERIFY(test::spinUntil([&] { return QFileInfo::exists(waiting); }, 30000));
+    const qint64 runtime = test::pidIn(waiting);
+    const qint64 helper = test::pidIn(home.standinDir() + QStringLiteral("/child-") + id);
+    const qint64 watcher = host.watcher();
+    QVERIFY(runtime > 0 && helper > 0 && watcher > 0);
+    const QDir copies(AgentPaths::runConfigsDirectory());
+    // All there before the end: what follows would see them.
+    QCOMPARE(copies.entryList(QDir::Files).size(), 1);
+    QVERIFY(!test::processIsGone(runtime) && !test::processIsGone(helper) && !test::processIsGone(watcher));
+
+    ::kill(static_cast<pid_t>(host.process.processId()), signal);
+    QVERIFY(test::spinUntil([&] { return host.process.state() == QProcess::NotRunning; }, 30000));
+    if (quits) {
+      QCOMPARE(host.process.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(host.process.exitCode(), 0);
+    } else {
+      QCOMPARE(host.process.exitStatus(), QProcess::CrashExit);
+    }
+    QVERIFY(test::spinUntil([&] {
+      return test::processIsGone(runtime) && test::processIsGone(helper) && test::processIsGone(watcher) &&
+             copies.entryList(QDir::Files).isEmpty();
+    }, 15000));
+    test::setProxyCredential(AgentProvisionService::tokenAccount, std::nullopt);
+  }
+
+  // Without the watcher the system still ends the runtime with the app: it
+  // was forked by the app's main thread and told to die with it.
+  void runtimeDiesWithTheAppEvenWithoutTheWatcher() {
+    test::AgentHome home;
+    home.installBundle();
+    test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
+    AgentConfigManager(AgentProvisionService::shared())
+        .generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
+    const QString id = QStringLiteral("S-ORPHAN");
+    home.writeScenario(runWithHelper(), id);
+    Host host(id);
+    const QString waiting = home.standinDir() + QStringLiteral("/waiting-") + id;
+    QVERIFY(test::spinUntil([&] { return QFileInfo::exists(waiting); }, 30000));
+    const qint64 runtime = test::pidIn(waiting);
+    const qint64 helper = test::pidIn(home.standinDir() + QStringLiteral("/child-") + id);
+    const qint64 watcher = host.watcher();
+    QVERIFY(runtime > 0 && helper > 0 && watcher > 0);
+
+    ::kill(static_cast<pid_t>(watcher), SIGKILL);
+    QVERIFY(test::spinUntil([&] { return test::processIsGone(watcher); }, 15000));
+    QVERIFY(!test::processIsGone(runtime));
+    ::kill(static_cast<pid_t>(host.process.processId()), SIGKILL);
+    QVERIFY(test::spinUntil([&] { return test::processIsGone(runtime); }, 15000));
+    // The program the runtime started is the watcher's to end: gone with it.
+    ::kill(static_cast<pid_t>(helper), SIGKILL);
+    test::setProxyCredential(AgentProvisionService::tokenAccount, std::nullopt);
+  }
+
+ private:
+  // A runtime that waits for a signal, with a program of its own that
+  // ignores SIGTERM.
+  static QJsonObject runWithHelper() {
+    const QJsonArray steps{QJsonObject{{QStringLiteral("spawnChild"), true}},
+                           QJsonObject{{QStringLiteral("waitForSignal"), true}}};
+    return QJsonObject{{QStringLiteral("steps"), steps}};
+  }
+
+  // The program standing for the app, started with this test's environment
+  // (its home, its keyring session).
+  struct Host {
+    QProcess process;
+    explicit Host(const QString& sessionId) {
+      process.setProgram(QStringLiteral(ZORVA_AGENT_RUN_HOST));
+      process.setArguments({sessionId});
+      process.setProcessChannelMode(QProcess::SeparateChannels);
+      process.setReadChannel(QProcess::StandardOutput);
+      process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+      process.start(QIODevice::ReadOnly);
+    }
+    ~Host() {
+      if (process.state() == QProcess::NotRunning) return;
+      process.kill();
+      process.waitForFinished(10000);
+    }
+    // The child watcher's pid the program reports; 0 when it reports none.
+    qint64 watcher() {
+      if (!test::spinUntil([&] { return process.canReadLine(); }, 30000)) return 0;
+      const QByteArray line = process.readLine().trimmed();
+      return line.startsWith("watcher ") ? line.mid(8).toLongLong() : 0;
+    }
+  };
 };
 
 ZORVA_TEST_MAIN(AgentQuitTest)

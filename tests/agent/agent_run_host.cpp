@@ -1,0 +1,30 @@
+// A stand-in for the app around one agent run: the same quit wiring as the
+// app's main, the shared runtime client, one run started for the session id
+// given as the first argument. Tests end it from outside (a signal, a kill)
+// and look at what it leaves. It prints "watcher <pid>" once the child
+// watcher runs, so a test can see that go too.
+#include "agent/AgentGatewayClient.h"
+#include "platform/AppLifetime.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  zorva::applifetime::quitOnTerminationSignals();
+  if (app.arguments().size() < 2) return 2;
+  zorva::AgentGatewayClient::shared().sendMessage(QStringLiteral("q"), app.arguments().at(1), std::nullopt,
+                                                  QStringLiteral("m"), std::nullopt);
+  auto* report = new QTimer(&app);
+  QObject::connect(report, &QTimer::timeout, &app, [report] {
+    if (const qint64 watcher = zorva::applifetime::watcherPid()) {
+      std::printf("watcher %lld\n", static_cast<long long>(watcher));
+      std::fflush(stdout);
+      report->stop();
+    }
+  });
+  report->start(20);
+  return app.exec();
+}
