@@ -55,8 +55,6 @@ int main(int argc, char** argv) {
   }
 
   QGuiApplication app(argc, argv);
-  // SIGTERM, SIGINT and SIGHUP quit as the app's own quit does.
-  zorva::applifetime::quitOnTerminationSignals();
   QGuiApplication::setOrganizationName(QStringLiteral("zorvanet"));
   QGuiApplication::setApplicationName(QStringLiteral("zorva"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zorva"));
@@ -67,6 +65,8 @@ int main(int argc, char** argv) {
   zorva::SingleInstance instance;
   if (instance.forwardToRunningInstance(app.arguments().mid(1))) return 0;
   instance.listen();
+  // SIGTERM, SIGINT and SIGHUP quit as the app's own quit does; children end with the app however it ends.
+  zorva::applifetime::install();
   // Only the one running copy may clear the copies of attachments an earlier run left,
   // and the agent configuration copies (they hold the proxy token) of runs that outlived it.
   zorva::staging::removeLeftovers();

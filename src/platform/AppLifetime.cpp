@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstddef>
@@ -182,7 +183,8 @@ struct Watcher {
     const int fd = connection();
     if (fd < 0) return;
     for (;;) {
-      if (::send(fd, &message, size, MSG_NOSIGNAL) >= 0) return;
+      // Never waits: a watcher that stopped reading must not stop the window.
+      if (::send(fd, &message, size, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) return;
       if (errno == EINTR) continue;
       logLine(u"❌ [AppLifetime] The child watcher is gone: %1", QString::fromLocal8Bit(std::strerror(errno)));
       return;
@@ -197,7 +199,7 @@ Watcher& watcher() {
 
 }  // namespace
 
-void quitOnTerminationSignals() {
+void install() {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || quitPipe[0] >= 0) return;
   if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -220,6 +222,12 @@ void quitOnTerminationSignals() {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &action, nullptr);
+
+  QThreadPool::globalInstance()->start([] {
+    Watcher& w = watcher();
+    std::lock_guard lock(w.mutex);
+    w.connection();
+  });
 }
 
 bool onLastingThread() {

@@ -24,9 +24,11 @@ namespace zorva::applifetime {
 // reaches what a child started in its own group, which the system's signal
 // does not.
 
-// Installs the quit on SIGTERM, SIGINT and SIGHUP; call once, after the
-// application object exists, on its thread.
-void quitOnTerminationSignals();
+// Installs the quit on SIGTERM, SIGINT and SIGHUP and starts the watcher
+// (off the calling thread: a fork of a large process takes a while, and is
+// cheapest while the app is still small). Call once, after the application
+// object exists, on its thread.
+void install();
 
 // Whether the calling thread lives as long as the app (its main thread):
 // only a child forked there may be tied to its parent thread's death.

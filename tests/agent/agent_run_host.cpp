@@ -2,7 +2,8 @@
 // app's main, the shared runtime client, one run started for the session id
 // given as the first argument. Tests end it from outside (a signal, a kill)
 // and look at what it leaves. It prints "watcher <pid>" once the child
-// watcher runs, so a test can see that go too.
+// watcher runs, so a test can see that go too, and "quitting" as its quit
+// begins.
 #include "agent/AgentGatewayClient.h"
 #include "platform/AppLifetime.h"
 
@@ -13,7 +14,7 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  zorva::applifetime::quitOnTerminationSignals();
+  zorva::applifetime::install();
   if (app.arguments().size() < 2) return 2;
   zorva::AgentGatewayClient::shared().sendMessage(QStringLiteral("q"), app.arguments().at(1), std::nullopt,
                                                   QStringLiteral("m"), std::nullopt);
@@ -26,5 +27,9 @@ int main(int argc, char** argv) {
     }
   });
   report->start(20);
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+    std::printf("quitting\n");
+    std::fflush(stdout);
+  });
   return app.exec();
 }

@@ -87,15 +87,20 @@ class AgentQuitTest : public QObject {
   // configuration copy holding the proxy token and the child watcher all go.
   void endedFromOutsideLeavesNothing_data() {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("quits");  // whether the app's own quit runs
-    QTest::newRow("SIGTERM") << SIGTERM << true;
-    QTest::newRow("SIGINT") << SIGINT << true;
-    QTest::newRow("SIGHUP") << SIGHUP << true;
-    QTest::newRow("SIGKILL") << SIGKILL << false;
+    QTest::addColumn<bool>("twice");  // sent again once the quit has begun
+    QTest::addColumn<bool>("quits");  // whether the app's own quit runs to its end
+    QTest::newRow("SIGTERM") << SIGTERM << false << true;
+    QTest::newRow("SIGINT") << SIGINT << false << true;
+    QTest::newRow("SIGHUP") << SIGHUP << false << true;
+    QTest::newRow("SIGKILL") << SIGKILL << false << false;
+    // A quit that takes long (the runtime ignores SIGTERM: a grace period)
+    // is cut short by a second Ctrl+C.
+    QTest::newRow("SIGINT twice") << SIGINT << true << false;
   }
 
   void endedFromOutsideLeavesNothing() {
     QFETCH(int, signal);
+    QFETCH(bool, twice);
     QFETCH(bool, quits);
     test::AgentHome home;
     home.installBundle();
@@ -103,7 +108,7 @@ class AgentQuitTest : public QObject {
     AgentConfigManager(AgentProvisionService::shared())
         .generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
     const QString id = QStringLiteral("S-HOST");
-    home.writeScenario(runWithHelper(), id);
+    home.writeScenario(runWithHelper(twice), id);
 
     Host host(id);
     const QString waiting = home.standinDir() + QStringLiteral("/waiting-") + id;
@@ -118,6 +123,10 @@ class AgentQuitTest : public QObject {
     QVERIFY(!test::processIsGone(runtime) && !test::processIsGone(helper) && !test::processIsGone(watcher));
 
     ::kill(static_cast<pid_t>(host.process.processId()), signal);
+    if (twice) {
+      QCOMPARE(host.nextLine(), QByteArray("quitting"));
+      ::kill(static_cast<pid_t>(host.process.processId()), signal);
+    }
     QVERIFY(test::spinUntil([&] { return host.process.state() == QProcess::NotRunning; }, 30000));
     if (quits) {
       QCOMPARE(host.process.exitStatus(), QProcess::NormalExit);
@@ -163,9 +172,11 @@ class AgentQuitTest : public QObject {
  private:
   // A runtime that waits for a signal, with a program of its own that
   // ignores SIGTERM.
-  static QJsonObject runWithHelper() {
-    const QJsonArray steps{QJsonObject{{QStringLiteral("spawnChild"), true}},
-                           QJsonObject{{QStringLiteral("waitForSignal"), true}}};
+  static QJsonObject runWithHelper(bool ignoresSigterm = false) {
+    QJsonArray steps;
+    if (ignoresSigterm) steps.append(QJsonObject{{QStringLiteral("ignoreSigterm"), true}});
+    steps.append(QJsonObject{{QStringLiteral("spawnChild"), true}});
+    steps.append(QJsonObject{{QStringLiteral("waitForSignal"), true}});
     return QJsonObject{{QStringLiteral("steps"), steps}};
   }
 
@@ -186,10 +197,13 @@ class AgentQuitTest : public QObject {
       process.kill();
       process.waitForFinished(10000);
     }
+    QByteArray nextLine() {
+      if (!test::spinUntil([&] { return process.canReadLine(); }, 30000)) return {};
+      return process.readLine().trimmed();
+    }
     // The child watcher's pid the program reports; 0 when it reports none.
     qint64 watcher() {
-      if (!test::spinUntil([&] { return process.canReadLine(); }, 30000)) return 0;
-      const QByteArray line = process.readLine().trimmed();
+      const QByteArray line = nextLine();
       return line.startsWith("watcher ") ? line.mid(8).toLongLong() : 0;
     }
   };
