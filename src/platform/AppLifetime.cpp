@@ -68,6 +68,8 @@ char watchedFiles[fileSlots][pathLimit];
   // Out of the app's session, so a Ctrl+C or a hang-up meant for the app does
   // not end it; it ends by itself once the app is gone.
   ::setsid();
+  // Told apart from the app in a process list.
+  ::prctl(PR_SET_NAME, "zorva-watcher");
   struct sigaction ignore;
   std::memset(&ignore, 0, sizeof ignore);
   ignore.sa_handler = SIG_IGN;
