@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   zorva::applifetime::install();
   if (app.arguments().size() < 2) return 2;
+  // Before the shared client's own handler, which waits for its runs to end.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+    std::printf("quitting\n");
+    std::fflush(stdout);
+  });
   zorva::AgentGatewayClient::shared().sendMessage(QStringLiteral("q"), app.arguments().at(1), std::nullopt,
                                                   QStringLiteral("m"), std::nullopt);
   auto* report = new QTimer(&app);
@@ -27,9 +32,5 @@ int main(int argc, char** argv) {
     }
   });
   report->start(20);
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
-    std::printf("quitting\n");
-    std::fflush(stdout);
-  });
   return app.exec();
 }
