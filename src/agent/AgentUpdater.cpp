@@ -359,6 +359,8 @@ QCoro::Task<void> AgentUpdater::install() {
       QStringLiteral("--fail"),
       QStringLiteral("--max-filesize"),
       QString::number(kMaxArchiveBytes),
+      // A stalled transfer ends after a minute without a byte; a slow one
+      // runs as long as it keeps moving, so no limit on the whole transfer.
       QStringLiteral("--speed-limit"),
       QStringLiteral("1"),
       QStringLiteral("--speed-time"),
@@ -368,8 +370,6 @@ QCoro::Task<void> AgentUpdater::install() {
       QStringLiteral("-sS"),
       // Written as it arrives, so the file's size is the progress.
       QStringLiteral("--no-buffer"),
-      QStringLiteral("--max-time"),
-      QStringLiteral("600"),
       QStringLiteral("-H"),
       QStringLiteral("User-Agent: Mozilla/5.0 (X11; Linux x86_64) Zorva"),
       downloadUrl.toString(QUrl::FullyEncoded)};
