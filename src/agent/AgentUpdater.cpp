@@ -3,6 +3,7 @@
 #include "agent/AgentPaths.h"
 #include "agent/AgentProcessManager.h"
 #include "agent/ChildProgram.h"
+#include "agent/RuntimeArchive.h"
 #include "agent/RuntimePlugins.h"
 #include "api/APIClient.h"
 #include "api/APIError.h"
@@ -20,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QUrl>
 
 namespace zorva {
@@ -89,13 +91,6 @@ void removeAny(const QString& path) {
     QDir(path).removeRecursively();
   else if (info.exists() || info.isSymLink())
     QFile::remove(path);
-}
-
-// A member that would land outside the folder it is unpacked into.
-bool isUnsafeMember(const QString& name) {
-  if (name.startsWith(QLatin1Char('/'))) return true;
-  const QStringList parts = name.split(QLatin1Char('/'));
-  return parts.contains(QStringLiteral(".."));
 }
 
 // Moves every top-level entry of `staging` into `target`, setting aside what
@@ -413,17 +408,30 @@ QCoro::Task<void> AgentUpdater::install() {
   });
   co_await std::move(clearing);
   if (!self) co_return;
-  const QStringList listArguments{QStringLiteral("-tzf"), archive};
   const QStringList extractArguments{QStringLiteral("-xzf"), archive, QStringLiteral("-C"), staging,
                                      QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions")};
-  auto listingRun = runChildProgram(options_.tarProgram, listArguments);
-  const ChildResult listing = co_await std::move(listingRun);
+  // Every member is judged from tar's own listing before one is written.
+  ChildOptions listingOptions;
+  QProcessEnvironment listingEnvironment = QProcessEnvironment::systemEnvironment();
+  listingEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  listingOptions.environment = listingEnvironment;
+  // One byte over the limit tells a cut listing from a whole one.
+  listingOptions.maxStandardOutput = options_.maxListingBytes + 1;
+  auto listingRun = runChildProgram(options_.tarProgram, runtimearchive::listingArguments(archive), listingOptions);
+  ChildResult listing = co_await std::move(listingRun);
   if (!self) co_return;
   QString refusal;
-  if (!listing.succeeded()) refusal = listing.errorTail();
-  for (const QByteArray& line : listing.standardOutput.split('\n')) {
-    if (refusal.isEmpty() && !line.isEmpty() && isUnsafeMember(QString::fromUtf8(line)))
-      refusal = QStringLiteral("unsafe member ") + QString::fromUtf8(line);
+  if (!listing.succeeded()) {
+    refusal = listing.started ? listing.errorTail() : listing.launchError;
+    if (refusal.isEmpty()) refusal = QStringLiteral("tar could not list the archive");
+  } else if (listing.standardOutput.size() > options_.maxListingBytes) {
+    refusal = QStringLiteral("the member listing is longer than %1 bytes").arg(options_.maxListingBytes);
+  } else {
+    auto judging = runInBackground([bytes = std::move(listing.standardOutput), cap = options_.maxUnpackedBytes] {
+      return runtimearchive::refusal(bytes, cap).value_or(QString());
+    });
+    refusal = co_await std::move(judging);
+    if (!self) co_return;
   }
   if (refusal.isEmpty()) {
     auto extracting = runChildProgram(options_.tarProgram, extractArguments);

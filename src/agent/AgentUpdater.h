@@ -77,6 +77,10 @@ class AgentUpdater : public QObject {
     QString curlProgram = QStringLiteral("curl");
     QString tarProgram = QStringLiteral("tar");
     int progressIntervalMs = 500;
+    // What the bundle may unpack to (it is some 400 MB packed), and how long
+    // tar's listing of its members may be; an archive over either is refused.
+    qint64 maxUnpackedBytes = 4LL * 1024 * 1024 * 1024;
+    qint64 maxListingBytes = 64LL * 1024 * 1024;
   };
 
   static AgentUpdater& shared();
