@@ -9,6 +9,7 @@
 #include "api/APIError.h"
 #include "api/HttpTransfer.h"
 #include "platform/Background.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QUrl>
+
+#include <qcoro/qcorosignal.h>
 
 namespace zorva {
 
@@ -236,6 +239,27 @@ QCoro::Task<void> AgentUpdater::refreshLocalVersion() {
 }
 
 QCoro::Task<void> AgentUpdater::checkForUpdates() {
+  // One runtime operation at a time: a check copies the bundle's plugins, as
+  // an installation does, so none starts while one installs, and a check
+  // asked for while another runs waits for that one's outcome.
+  if (installRunning_) {
+    logLine(QStringLiteral("[AgentUpdater] Check skipped: an installation is running"));
+    co_return;
+  }
+  if (const std::shared_ptr<OneShot> running = checkRunning_) {
+    if (!running->done) co_await qCoro(running.get(), &OneShot::fired);
+    co_return;
+  }
+  auto done = std::make_shared<OneShot>();
+  checkRunning_ = done;
+  QPointer<AgentUpdater> self(this);
+  auto checking = checkOnce();
+  co_await std::move(checking);
+  if (self && checkRunning_ == done) checkRunning_.reset();
+  done->fire();
+}
+
+QCoro::Task<void> AgentUpdater::checkOnce() {
   QPointer<AgentUpdater> self(this);
   isChecking_ = true;
   updateError_.reset();
@@ -295,6 +319,11 @@ QCoro::Task<void> AgentUpdater::downloadAndInstall() {
   updateError_.reset();
   Q_EMIT stateChanged();
   try {
+    // A check already running finishes its plugin copy first.
+    if (const std::shared_ptr<OneShot> check = checkRunning_) {
+      if (!check->done) co_await qCoro(check.get(), &OneShot::fired);
+      if (!self) co_return;
+    }
     auto installing = install();
     co_await std::move(installing);
   } catch (...) {

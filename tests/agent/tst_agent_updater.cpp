@@ -374,6 +374,62 @@ class AgentUpdaterTest : public QObject {
     QVERIFY(!updater->isUpdating());
   }
 
+  // One runtime operation at a time: a check asked for while an installation
+  // runs copies no plugins and asks the service nothing.
+  void aCheckDuringAnInstallationIsSkipped() {
+    home->installBundle();
+    Reply slow = Reply::text(makeBundle(QStringLiteral("4.0.0")), 200, "application/gzip");
+    slow.trickleBytes = 4096;
+    slow.trickleIntervalMs = 40;
+    agent->bundleReply = slow;
+    bool installed = false;
+    auto first = [&]() -> QCoro::Task<void> {
+      co_await updater->downloadAndInstall();
+      installed = true;
+    };
+    auto running = first();
+    QTRY_VERIFY_WITH_TIMEOUT(updater->downloadedBytes() > 0, 15000);
+    const int asked = agent->versionRequests;
+    test::LogCapture log;
+    test::wait(updater->checkForUpdates());
+    QVERIFY(log.contains(QStringLiteral("[AgentUpdater] Check skipped: an installation is running")));
+    QCOMPARE(agent->versionRequests, asked);
+    QVERIFY(!updater->isCheckingForUpdates());
+    QVERIFY(updater->isUpdating());
+    QTRY_VERIFY_WITH_TIMEOUT(installed, 30000);
+    // The same check once the installation is over does ask.
+    test::wait(updater->checkForUpdates());
+    QCOMPARE(agent->versionRequests, asked + 1);
+  }
+
+  // An installation asked for while a check runs waits for the check's end
+  // before it asks the service anything.
+  void anInstallationWaitsForARunningCheck() {
+    home->installBundle();
+    serveBundle(makeBundle(QStringLiteral("4.1.0")));
+    agent->version.insert(QStringLiteral("zudovada"), QStringLiteral("4.1.0"));
+    QList<bool> checkingWhenAsked;
+    server.route("GET", QStringLiteral("/agent/version"), [&](const standin::RecordedRequest&) {
+      checkingWhenAsked << updater->isCheckingForUpdates();
+      Reply reply = Reply::json(QJsonDocument(agent->version).toJson(QJsonDocument::Compact));
+      // The check's answer comes slowly, so the installation is asked for
+      // while the check is still out.
+      if (checkingWhenAsked.size() == 1) reply.delayMs = 300;
+      return reply;
+    });
+    bool checked = false;
+    auto checking = [&]() -> QCoro::Task<void> {
+      co_await updater->checkForUpdates();
+      checked = true;
+    };
+    auto check = checking();
+    QTRY_COMPARE_WITH_TIMEOUT(checkingWhenAsked.size(), 1, 15000);
+    test::wait(updater->downloadAndInstall(), 30000);
+    QVERIFY(checked);
+    QCOMPARE(checkingWhenAsked, (QList<bool>{true, false}));
+    QCOMPARE(updater->localVersionText(), QStringLiteral("4.1.0"));
+  }
+
   void aFailedDownloadSaysWhatCurlSaid_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("code");
