@@ -430,6 +430,31 @@ class AgentUpdaterTest : public QObject {
     QCOMPARE(updater->localVersionText(), QStringLiteral("4.1.0"));
   }
 
+  // Two screens appearing at once start one check: the second waits for the
+  // first one's outcome and copies nothing itself.
+  void aSecondCheckWaitsForTheRunningOne() {
+    home->installBundle();
+    int asked = 0;
+    server.route("GET", QStringLiteral("/agent/version"), [&](const standin::RecordedRequest&) {
+      ++asked;
+      Reply reply = Reply::json(QJsonDocument(agent->version).toJson(QJsonDocument::Compact));
+      reply.delayMs = 300;
+      return reply;
+    });
+    bool firstDone = false;
+    auto checking = [&]() -> QCoro::Task<void> {
+      co_await updater->checkForUpdates();
+      firstDone = true;
+    };
+    auto first = checking();
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 15000);
+    test::wait(updater->checkForUpdates());
+    QVERIFY(!updater->isCheckingForUpdates());
+    QTRY_VERIFY(firstDone);
+    QCOMPARE(updater->remoteVersionText(), QStringLiteral("2026.12.1"));
+    QCOMPARE(asked, 1);
+  }
+
   void aFailedDownloadSaysWhatCurlSaid_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("code");
