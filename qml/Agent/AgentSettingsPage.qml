@@ -5,9 +5,9 @@ import Zorva.Ui
 import Zorva.Agent
 
 // The agent tab of the settings: the runtime's update (versions, check,
-// install with progress and errors), the model and the depth of thinking,
-// the sandbox mode, the log folder and configuration, and resetting the
-// activation. Made without arguments it works on the app's shared agent
+// install with progress and errors), the sandbox mode, the log folder and
+// configuration, and resetting the activation. The model is chosen in the
+// composer's menus, not here. Made without arguments it works on the app's shared agent
 // services; a test hands it its own page model.
 Rectangle {
     id: root
@@ -217,26 +217,6 @@ Rectangle {
                     text: "Проверить обновления"
                     enabled: root.page && root.page.canCheck
                     onClicked: root.page.checkForUpdates()
-                }
-            }
-
-            SectionTitle { text: "Модель" }
-            Card {
-                AgentSettingsPicker {
-                    objectName: "modelPicker"
-                    Layout.fillWidth: true
-                    title: "Модель"
-                    labels: root.page ? root.page.modelLabels : []
-                    currentIndex: root.page ? root.page.modelIndex : -1
-                    onChosen: (index) => root.page.chooseModel(index)
-                }
-                AgentSettingsPicker {
-                    objectName: "thinkingPicker"
-                    Layout.fillWidth: true
-                    title: "Глубина размышлений"
-                    labels: root.page ? root.page.thinkingLabels : []
-                    currentIndex: root.page ? root.page.thinkingIndex : -1
-                    onChosen: (index) => root.page.chooseThinkingLevel(index)
                 }
             }
 

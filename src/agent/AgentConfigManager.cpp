@@ -53,7 +53,7 @@ QString builtInTemplate(const QString& name) {
   } else if (name == QLatin1String("SOUL.md")) {
     lines = {QStringLiteral("# SOUL.md - Who You Are"),
              QString(),
-             QStringLiteral("You are Zorva AI's local macOS agent. Be concise, practical, warm, and careful with the "
+             QStringLiteral("You are Zorva AI's local Linux agent. Be concise, practical, warm, and careful with the "
                             "user's computer."),
              QString(),
              QStringLiteral("- Help by doing, not only explaining."),
@@ -67,7 +67,7 @@ QString builtInTemplate(const QString& name) {
                             "browsers, and recurring workflows.")};
   } else if (name == QLatin1String("IDENTITY.md")) {
     lines = {QStringLiteral("# IDENTITY.md - Who Am I?"), QString(), QStringLiteral("- **Name:** Zorva Agent"),
-             QStringLiteral("- **Role:** Local AI agent on macOS"),
+             QStringLiteral("- **Role:** Local AI agent on Linux"),
              QStringLiteral("- **Vibe:** Helpful, careful, direct")};
   } else if (name == QLatin1String("USER.md")) {
     lines = {QStringLiteral("# USER.md - About Your Human"), QString(),
@@ -127,6 +127,16 @@ void AgentConfigManager::seedWorkspaceTemplatesIfNeeded() {
   for (const char* name : {"AGENTS.md", "SOUL.md", "TOOLS.md", "IDENTITY.md", "USER.md", "HEARTBEAT.md"}) {
     const QString fileName = QString::fromLatin1(name);
     if (!QFileInfo::exists(workspaceFile(fileName))) writeText(workspaceFile(fileName), workspaceTemplate(fileName));
+  }
+  // Earlier versions told the runtime it ran on macOS, which sent it to
+  // macOS commands; a copy of those texts nobody has edited is written anew.
+  for (const QString& name : {QStringLiteral("SOUL.md"), QStringLiteral("IDENTITY.md")}) {
+    const QString earlier = builtInTemplate(name).replace(QStringLiteral("Linux"), QStringLiteral("macOS"));
+    QFile file(workspaceFile(name));
+    if (file.open(QIODevice::ReadOnly) && file.read(64 * 1024) == earlier.toUtf8()) {
+      file.close();
+      writeText(workspaceFile(name), workspaceTemplate(name));
+    }
   }
   const QString bootstrap = workspaceFile(QStringLiteral("BOOTSTRAP.md"));
   if (QFileInfo::exists(markerPath()) || QFileInfo::exists(bootstrap)) return;

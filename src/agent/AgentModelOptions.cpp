@@ -9,13 +9,13 @@ const QList<AgentModelOption>& modelOptions() {
       {QStringLiteral("auto"), QStringLiteral("Авто"), 1.0},
       {QStringLiteral("grok-4-1-fast-non-reasoning-latest"), QStringLiteral("Grok 4.1 Fast"), 1.0},
       {QStringLiteral("grok-4.20"), QStringLiteral("Grok 4.2"), 11.0},
-      {QStringLiteral("gpt-5.4"), QStringLiteral("GPT 5.4"), 21.6},
+      {QStringLiteral("gpt-5.4"), QStringLiteral("GPT 5.4"), 21.6, true},
       {QStringLiteral("claude-sonnet-4-6"), QStringLiteral("Claude Sonnet 4.6"), 11.4},
-      {QStringLiteral("claude-opus-4-6"), QStringLiteral("Claude Opus 4.7"), 19.0},
+      {QStringLiteral("claude-opus-4-6"), QStringLiteral("Claude Opus 4.7"), 19.0, true},
       {QStringLiteral("deepseek-v4-flash"), QStringLiteral("DeepSeek V4"), 0.6},
       {QStringLiteral("deepseek-v4-pro"), QStringLiteral("DeepSeek V4 Pro"), 7.8},
       {QStringLiteral("gemini-3.1-flash-lite-preview"), QStringLiteral("Gemini Flash 3.1"), 1.1},
-      {QStringLiteral("gemini-3.1-pro-preview-customtools"), QStringLiteral("Gemini Pro 3.1"), 23.8},
+      {QStringLiteral("gemini-3.1-pro-preview-customtools"), QStringLiteral("Gemini Pro 3.1"), 23.8, true},
       {QStringLiteral("gpt-5.4-codex"), QStringLiteral("GPT Codex"), 11.4},
   };
   return options;

@@ -3,11 +3,13 @@
 #include "agent/AgentPaths.h"
 #include "agent/AgentProcessManager.h"
 #include "agent/ChildProgram.h"
+#include "agent/RuntimeArchive.h"
 #include "agent/RuntimePlugins.h"
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "api/HttpTransfer.h"
 #include "platform/Background.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 
@@ -20,7 +22,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QUrl>
+
+#include <qcoro/qcorosignal.h>
 
 namespace zorva {
 
@@ -89,13 +94,6 @@ void removeAny(const QString& path) {
     QDir(path).removeRecursively();
   else if (info.exists() || info.isSymLink())
     QFile::remove(path);
-}
-
-// A member that would land outside the folder it is unpacked into.
-bool isUnsafeMember(const QString& name) {
-  if (name.startsWith(QLatin1Char('/'))) return true;
-  const QStringList parts = name.split(QLatin1Char('/'));
-  return parts.contains(QStringLiteral(".."));
 }
 
 // Moves every top-level entry of `staging` into `target`, setting aside what
@@ -241,6 +239,27 @@ QCoro::Task<void> AgentUpdater::refreshLocalVersion() {
 }
 
 QCoro::Task<void> AgentUpdater::checkForUpdates() {
+  // One runtime operation at a time: a check copies the bundle's plugins, as
+  // an installation does, so none starts while one installs, and a check
+  // asked for while another runs waits for that one's outcome.
+  if (installRunning_) {
+    logLine(QStringLiteral("[AgentUpdater] Check skipped: an installation is running"));
+    co_return;
+  }
+  if (const std::shared_ptr<OneShot> running = checkRunning_) {
+    if (!running->done) co_await qCoro(running.get(), &OneShot::fired);
+    co_return;
+  }
+  auto done = std::make_shared<OneShot>();
+  checkRunning_ = done;
+  QPointer<AgentUpdater> self(this);
+  auto checking = checkOnce();
+  co_await std::move(checking);
+  if (self && checkRunning_ == done) checkRunning_.reset();
+  done->fire();
+}
+
+QCoro::Task<void> AgentUpdater::checkOnce() {
   QPointer<AgentUpdater> self(this);
   isChecking_ = true;
   updateError_.reset();
@@ -300,6 +319,11 @@ QCoro::Task<void> AgentUpdater::downloadAndInstall() {
   updateError_.reset();
   Q_EMIT stateChanged();
   try {
+    // A check already running finishes its plugin copy first.
+    if (const std::shared_ptr<OneShot> check = checkRunning_) {
+      if (!check->done) co_await qCoro(check.get(), &OneShot::fired);
+      if (!self) co_return;
+    }
     auto installing = install();
     co_await std::move(installing);
   } catch (...) {
@@ -359,6 +383,8 @@ QCoro::Task<void> AgentUpdater::install() {
       QStringLiteral("--fail"),
       QStringLiteral("--max-filesize"),
       QString::number(kMaxArchiveBytes),
+      // A stalled transfer ends after a minute without a byte; a slow one
+      // runs as long as it keeps moving, so no limit on the whole transfer.
       QStringLiteral("--speed-limit"),
       QStringLiteral("1"),
       QStringLiteral("--speed-time"),
@@ -368,8 +394,6 @@ QCoro::Task<void> AgentUpdater::install() {
       QStringLiteral("-sS"),
       // Written as it arrives, so the file's size is the progress.
       QStringLiteral("--no-buffer"),
-      QStringLiteral("--max-time"),
-      QStringLiteral("600"),
       QStringLiteral("-H"),
       QStringLiteral("User-Agent: Mozilla/5.0 (X11; Linux x86_64) Zorva"),
       downloadUrl.toString(QUrl::FullyEncoded)};
@@ -413,17 +437,30 @@ QCoro::Task<void> AgentUpdater::install() {
   });
   co_await std::move(clearing);
   if (!self) co_return;
-  const QStringList listArguments{QStringLiteral("-tzf"), archive};
   const QStringList extractArguments{QStringLiteral("-xzf"), archive, QStringLiteral("-C"), staging,
                                      QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions")};
-  auto listingRun = runChildProgram(options_.tarProgram, listArguments);
-  const ChildResult listing = co_await std::move(listingRun);
+  // Every member is judged from tar's own listing before one is written.
+  ChildOptions listingOptions;
+  QProcessEnvironment listingEnvironment = QProcessEnvironment::systemEnvironment();
+  listingEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  listingOptions.environment = listingEnvironment;
+  // One byte over the limit tells a cut listing from a whole one.
+  listingOptions.maxStandardOutput = options_.maxListingBytes + 1;
+  auto listingRun = runChildProgram(options_.tarProgram, runtimearchive::listingArguments(archive), listingOptions);
+  ChildResult listing = co_await std::move(listingRun);
   if (!self) co_return;
   QString refusal;
-  if (!listing.succeeded()) refusal = listing.errorTail();
-  for (const QByteArray& line : listing.standardOutput.split('\n')) {
-    if (refusal.isEmpty() && !line.isEmpty() && isUnsafeMember(QString::fromUtf8(line)))
-      refusal = QStringLiteral("unsafe member ") + QString::fromUtf8(line);
+  if (!listing.succeeded()) {
+    refusal = listing.started ? listing.errorTail() : listing.launchError;
+    if (refusal.isEmpty()) refusal = QStringLiteral("tar could not list the archive");
+  } else if (listing.standardOutput.size() > options_.maxListingBytes) {
+    refusal = QStringLiteral("the member listing is longer than %1 bytes").arg(options_.maxListingBytes);
+  } else {
+    auto judging = runInBackground([bytes = std::move(listing.standardOutput), cap = options_.maxUnpackedBytes] {
+      return runtimearchive::refusal(bytes, cap).value_or(QString());
+    });
+    refusal = co_await std::move(judging);
+    if (!self) co_return;
   }
   if (refusal.isEmpty()) {
     auto extracting = runChildProgram(options_.tarProgram, extractArguments);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@ class QNetworkAccessManager;
 namespace zorva {
 
 class AgentProcessManager;
+class OneShot;
 
 // One runtime bundle as the service describes it, and as version.json
 // records the installed one. `sha256`, when the service sends it, is the
@@ -77,6 +79,10 @@ class AgentUpdater : public QObject {
     QString curlProgram = QStringLiteral("curl");
     QString tarProgram = QStringLiteral("tar");
     int progressIntervalMs = 500;
+    // What the bundle may unpack to (it is some 400 MB packed), and how long
+    // tar's listing of its members may be; an archive over either is refused.
+    qint64 maxUnpackedBytes = 4LL * 1024 * 1024 * 1024;
+    qint64 maxListingBytes = 64LL * 1024 * 1024;
   };
 
   static AgentUpdater& shared();
@@ -107,11 +113,13 @@ class AgentUpdater : public QObject {
   // Whether `directory` holds the runtime: "node" and the entry script.
   static bool binariesPresent(const QString& directory);
 
-  // Never throws; the outcome is the published state.
+  // Never throws; the outcome is the published state. Skipped while an
+  // installation runs; while another check runs, waits for its outcome.
   QCoro::Task<void> checkForUpdates();
   // Installs the current bundle; the first installation and every update.
   // Throws AgentUpdaterError, TransportError, json::DecodeError or FileError.
-  // A second call while one runs is refused (AgentUpdaterError::busy).
+  // A second call while one runs is refused (AgentUpdaterError::busy); a
+  // check that is running is waited for before anything starts.
   QCoro::Task<void> downloadAndInstall();
   // Reads version.json and looks for the runtime's files, in the background.
   QCoro::Task<void> refreshLocalVersion();
@@ -127,6 +135,7 @@ class AgentUpdater : public QObject {
 
  private:
   QCoro::Task<AgentVersionInfo> fetchVersion(const QString& url);
+  QCoro::Task<void> checkOnce();
   QCoro::Task<void> install();
   void setProgress(double progress, const QString& status);
   void setDownloading(const std::optional<QString>& path);
@@ -141,6 +150,7 @@ class AgentUpdater : public QObject {
   bool isUpdating_ = false;
   bool installRunning_ = false;
   bool isChecking_ = false;
+  std::shared_ptr<OneShot> checkRunning_;  // fired when the running check ends
   std::optional<QString> updateError_;
   double downloadProgress_ = 0;
   QString statusText_;

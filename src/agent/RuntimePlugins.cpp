@@ -2,6 +2,7 @@
 
 #include "agent/AgentPaths.h"
 #include "agent/JsonFile.h"
+#include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+
+#include <filesystem>
+#include <system_error>
 
 namespace zorva::runtimeplugins {
 
@@ -55,7 +59,13 @@ void copyFolder(const QString& from, const QString& to) {
                                                          QDir::NoDotAndDotDot)) {
     const QString target = to + QLatin1Char('/') + entry.fileName();
     if (entry.isSymLink()) {
-      if (!QFile::link(entry.symLinkTarget(), target)) throw FileError(QStringLiteral("Cannot copy %1").arg(target));
+      // The link as it is written: a relative one still points beside its
+      // copy, not back into the folder copied from.
+      std::error_code error;
+      const std::filesystem::path written =
+          std::filesystem::read_symlink(QFile::encodeName(entry.filePath()).toStdString(), error);
+      if (error || !QFile::link(QFile::decodeName(written.c_str()), target))
+        throw FileError(QStringLiteral("Cannot copy %1").arg(target));
     } else if (entry.isDir()) {
       copyFolder(entry.filePath(), target);
     } else if (!QFile::copy(entry.filePath(), target)) {
@@ -66,8 +76,16 @@ void copyFolder(const QString& from, const QString& to) {
 
 void installBundledPlugins(const QString& bundleDirectory) {
   QStringList sources;
+  const QString bundle = QFileInfo(bundleDirectory).canonicalFilePath();
   for (const QString& relative : {QStringLiteral("/plugins"), QStringLiteral("/zudovada/Resources/Agent/plugins")}) {
-    if (QFileInfo(bundleDirectory + relative).isDir()) sources.append(bundleDirectory + relative);
+    const QFileInfo source(bundleDirectory + relative);
+    if (!source.isDir()) continue;
+    // A linked folder is followed only while it stays in the runtime's folder.
+    if (bundle.isEmpty() || !source.canonicalFilePath().startsWith(bundle + QLatin1Char('/'))) {
+      logLine(u"[AgentUpdater] Plugins folder leads outside the runtime's folder, skipped: %1", source.filePath());
+      continue;
+    }
+    sources.append(source.canonicalFilePath());
   }
   if (sources.isEmpty()) return;
   makeFolder(pluginsFolder());

@@ -11,7 +11,6 @@
 #include "platform/Background.h"
 #include "platform/FileReveal.h"
 #include "platform/Log.h"
-#include "platform/NotificationCenter.h"
 #include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 
@@ -46,8 +45,6 @@ AgentSettingsPageModel::AgentSettingsPageModel(Dependencies deps, QObject* paren
   std::optional<QString> stored = defaults ? defaults->string(AgentViewModel::selectedModelKey) : std::nullopt;
   if (!stored && defaults) stored = defaults->string(AgentViewModel::legacyModelKey);
   selectedModel_ = agentmodels::normalizedModel(stored);
-  thinkingLevel_ = (defaults ? defaults->string(AgentViewModel::thinkingLevelKey) : std::nullopt)
-                       .value_or(QStringLiteral("off"));
   sandboxMode_ = (defaults ? defaults->string(AgentViewModel::sandboxKey) : std::nullopt)
                      .value_or(QStringLiteral("standard"));
   if (AgentUpdater* updater = deps_.updater) {
@@ -105,32 +102,6 @@ QString AgentSettingsPageModel::sandboxDescription(const QString& mode) {
   if (mode == QLatin1String("permissive"))
     return QStringLiteral("Агент имеет полный доступ к файловой системе и командам. Используйте с осторожностью.");
   return {};
-}
-
-QStringList AgentSettingsPageModel::modelLabels() const {
-  QStringList out;
-  for (const AgentModelOption& o : agentmodels::modelOptions()) out << o.name;
-  return out;
-}
-
-int AgentSettingsPageModel::modelIndex() const {
-  const auto& options = agentmodels::modelOptions();
-  for (int i = 0; i < options.size(); ++i)
-    if (options[i].id == selectedModel_) return i;
-  return -1;
-}
-
-QStringList AgentSettingsPageModel::thinkingLabels() const {
-  QStringList out;
-  for (const ThinkingLevel& l : agentmodels::thinkingLevels()) out << l.name;
-  return out;
-}
-
-int AgentSettingsPageModel::thinkingIndex() const {
-  const auto& levels = agentmodels::thinkingLevels();
-  for (int i = 0; i < levels.size(); ++i)
-    if (levels[i].id == thinkingLevel_) return i;
-  return -1;
 }
 
 void AgentSettingsPageModel::appear() { showPage(++visit_); }
@@ -198,32 +169,6 @@ void AgentSettingsPageModel::chooseSandbox(int index) {
   if (deps_.defaults) deps_.defaults->set(AgentViewModel::sandboxKey, sandboxMode_);
   Q_EMIT sandboxChanged();
   regenerate();
-}
-
-void AgentSettingsPageModel::chooseModel(int index) {
-  const auto& options = agentmodels::modelOptions();
-  if (index < 0 || index >= options.size() || options[index].id == selectedModel_) return;
-  selectedModel_ = options[index].id;
-  storeModelChoice();
-  regenerate();
-}
-
-void AgentSettingsPageModel::chooseThinkingLevel(int index) {
-  const auto& levels = agentmodels::thinkingLevels();
-  if (index < 0 || index >= levels.size() || levels[index].id == thinkingLevel_) return;
-  thinkingLevel_ = levels[index].id;
-  storeModelChoice();
-}
-
-void AgentSettingsPageModel::storeModelChoice() {
-  if (deps_.defaults) {
-    deps_.defaults->set(AgentViewModel::selectedModelKey, selectedModel_);
-    deps_.defaults->set(AgentViewModel::legacyModelKey, selectedModel_);
-    deps_.defaults->set(AgentViewModel::thinkingLevelKey, thinkingLevel_);
-  }
-  Q_EMIT modelChoiceChanged();
-  // The open windows' agents follow the stored choice.
-  NotificationCenter::defaultCenter().post(notifications::agentModelChoiceChanged);
 }
 
 QCoro::Task<void> AgentSettingsPageModel::regenerate() {

@@ -20,11 +20,12 @@ class AgentUpdater;
 class UserDefaults;
 
 // The agent tab of the settings window: the runtime's versions with the
-// update check and installation (through the shared updater), the model and
-// the depth of thinking the agent runs with, the sandbox mode (stored at once
-// and written into the runtime's configuration), the log folder and the
-// configuration file, and resetting the activation. A new page is made each
-// time the tab is shown, so it starts from what is stored.
+// update check and installation (through the shared updater), the sandbox
+// mode (stored at once and written into the runtime's configuration), the log
+// folder and the configuration file, and resetting the activation. The model
+// is chosen in the composer only: the page reads the stored one to write the
+// configuration and never changes it. A new page is made each time the tab is
+// shown, so it starts from what is stored.
 class AgentSettingsPageModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString localVersionText READ localVersionText NOTIFY updaterChanged)
@@ -41,10 +42,6 @@ class AgentSettingsPageModel : public QObject {
   Q_PROPERTY(QStringList sandboxLabels READ sandboxLabels CONSTANT)
   Q_PROPERTY(int sandboxIndex READ sandboxIndex NOTIFY sandboxChanged)
   Q_PROPERTY(QString sandboxDescription READ sandboxDescription NOTIFY sandboxChanged)
-  Q_PROPERTY(QStringList modelLabels READ modelLabels CONSTANT)
-  Q_PROPERTY(int modelIndex READ modelIndex NOTIFY modelChoiceChanged)
-  Q_PROPERTY(QStringList thinkingLabels READ thinkingLabels CONSTANT)
-  Q_PROPERTY(int thinkingIndex READ thinkingIndex NOTIFY modelChoiceChanged)
   Q_PROPERTY(bool isLoadingTokens READ isLoadingTokens NOTIFY tokensChanged)
   Q_PROPERTY(QString tokenError READ tokenError NOTIFY tokensChanged)
  public:
@@ -90,11 +87,6 @@ class AgentSettingsPageModel : public QObject {
   static QString sandboxDescription(const QString& mode);
 
   const QString& selectedModel() const { return selectedModel_; }
-  const QString& thinkingLevel() const { return thinkingLevel_; }
-  QStringList modelLabels() const;
-  int modelIndex() const;
-  QStringList thinkingLabels() const;
-  int thinkingIndex() const;
 
   bool isLoadingTokens() const { return isLoadingTokens_; }
   const QString& tokenError() const { return tokenError_; }
@@ -108,8 +100,6 @@ class AgentSettingsPageModel : public QObject {
   Q_INVOKABLE void checkForUpdates();
   Q_INVOKABLE void installUpdate();
   Q_INVOKABLE void chooseSandbox(int index);
-  Q_INVOKABLE void chooseModel(int index);
-  Q_INVOKABLE void chooseThinkingLevel(int index);
   Q_INVOKABLE void openLogsFolder();
   Q_INVOKABLE void openConfiguration();
   Q_INVOKABLE void resetActivation();
@@ -131,7 +121,6 @@ class AgentSettingsPageModel : public QObject {
  Q_SIGNALS:
   void updaterChanged();
   void sandboxChanged();
-  void modelChoiceChanged();
   void tokensChanged();
   // The configuration was looked at again after a sandbox change.
   void configRegenerated(zorva::AgentSettingsPageModel::Regeneration outcome);
@@ -141,11 +130,9 @@ class AgentSettingsPageModel : public QObject {
   QCoro::Task<void> loadTokens();
   QCoro::Task<void> install();
   QCoro::Task<void> regenerate();
-  void storeModelChoice();
 
   Dependencies deps_;
   QString selectedModel_;
-  QString thinkingLevel_;
   QString sandboxMode_;
   QList<AgentTokenInfo> tokens_;
   bool isLoadingTokens_ = false;

@@ -60,7 +60,7 @@ class AgentConfigTest : public QObject {
 
     // Built-in texts: no line feed after the last line.
     const QByteArray soul = test::readAll(ws(QStringLiteral("SOUL.md")));
-    QVERIFY(soul.startsWith("# SOUL.md - Who You Are\n\nYou are Zorva AI's local macOS agent."));
+    QVERIFY(soul.startsWith("# SOUL.md - Who You Are\n\nYou are Zorva AI's local Linux agent."));
     QVERIFY(soul.endsWith("- Answer in Russian by default."));
     QCOMPARE(test::readAll(ws(QStringLiteral("USER.md"))).split('\n').at(2),
              QByteArray("- **Timezone:** ") + QTimeZone::systemTimeZoneId());
@@ -253,6 +253,31 @@ class AgentConfigTest : public QObject {
     manager->ensureWorkspaceExists();
     QVERIFY(QFileInfo::exists(ws(QStringLiteral("BOOTSTRAP.md"))));
     QVERIFY(QFileInfo::exists(ws(QStringLiteral(".zudovada/workspace-state.json"))));
+  }
+
+  void textsNamingMacOSAreRewrittenUnlessEdited() {
+    manager->ensureWorkspaceExists();
+    for (const char* name :
+         {"AGENTS.md", "SOUL.md", "TOOLS.md", "IDENTITY.md", "USER.md", "HEARTBEAT.md", "BOOTSTRAP.md"})
+      QVERIFY2(!test::readAll(ws(QString::fromLatin1(name))).contains("macOS"), name);
+    QVERIFY(test::readAll(ws(QStringLiteral("IDENTITY.md"))).contains("\n- **Role:** Local AI agent on Linux\n"));
+
+    // What an earlier version wrote: an untouched copy is brought up to date,
+    // an edited one is the user's.
+    const QByteArray earlierSoul =
+        "# SOUL.md - Who You Are\n\nYou are Zorva AI's local macOS agent. Be concise, practical, warm, and careful "
+        "with the user's computer.\n\n- Help by doing, not only explaining.\n- Prefer reversible changes.\n- Ask "
+        "before destructive commands or external actions.\n- Keep private information private.\n- Answer in Russian "
+        "by default.";
+    const QByteArray earlierIdentity =
+        "# IDENTITY.md - Who Am I?\n\n- **Name:** Zorva Agent\n- **Role:** Local AI agent on macOS\n- **Vibe:** "
+        "Helpful, careful, direct";
+    const QByteArray fresh = test::readAll(ws(QStringLiteral("SOUL.md")));
+    test::writeText(ws(QStringLiteral("SOUL.md")), earlierSoul);
+    test::writeText(ws(QStringLiteral("IDENTITY.md")), earlierIdentity + "\n- **Owner:** me");
+    manager->ensureWorkspaceExists();
+    QCOMPARE(test::readAll(ws(QStringLiteral("SOUL.md"))), fresh);
+    QCOMPARE(test::readAll(ws(QStringLiteral("IDENTITY.md"))), earlierIdentity + "\n- **Owner:** me");
   }
 
   void runtimeTemplatesWinOverBuiltIns() {

@@ -1,8 +1,8 @@
 // The agent settings page: its rules (the configuration's key, regenerating
-// the configuration, the sandbox and model choices, the update texts) over a
-// real updater in a test home, then the page itself in an offscreen window,
-// with screenshots in light and dark and at a narrow size
-// (build/screenshots/agent-settings-*.png).
+// the configuration, the sandbox choice, the stored model left alone, the
+// update texts) over a real updater in a test home, then the page itself in
+// an offscreen window, with screenshots in light and dark and at a narrow
+// size (build/screenshots/agent-settings-*.png).
 #include "agent/AgentPaths.h"
 #include "agent/AgentProcessManager.h"
 #include "agent/AgentUpdater.h"
@@ -11,7 +11,6 @@
 #include "agentviewmodel/AgentSettingsPageModel.h"
 #include "agentviewmodel/AgentViewModel.h"
 #include "platform/Appearance.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "AgentTestSupport.h"
 #include "support/QuickTestSupport.h"
@@ -204,19 +203,20 @@ class AgentSettingsPageTest : public QObject {
     QVERIFY(log.contains(QStringLiteral("[AgentSettings] Config regenerated with model=deepseek-v4-flash, sandbox=permissive")));
   }
 
-  void aModelChoiceReachesTheOpenWindows() {
+  // The composer alone chooses the model: the page writes the stored one (an
+  // older key, renamed model included) into the configuration and leaves the
+  // stored keys as they were.
+  void theStoredModelIsWrittenIntoTheConfigurationButNeverChanged() {
+    UserDefaults::standard().set(AgentViewModel::legacyModelKey, QStringLiteral("gemini-2.5-flash"));
+    writeText(AgentPaths::configPath(), R"({"models":{"providers":{"deepseek":{"apiKey":"k"}}}})");
     makePage();
-    QCOMPARE(page->thinkingIndex(), 0);
-    int heard = 0;
-    QObject context;
-    NotificationCenter::defaultCenter().observe(notifications::agentModelChoiceChanged, &context,
-                                                [&](const Notification&) { ++heard; });
-    page->chooseThinkingLevel(3);
-    QCOMPARE(UserDefaults::standard().string(AgentViewModel::thinkingLevelKey), QStringLiteral("medium"));
-    QCOMPARE(heard, 1);
-    QCOMPARE(page->thinkingIndex(), 3);
-    page->chooseModel(page->modelIndex());  // the same model: nothing
-    QCOMPARE(heard, 1);
+    QSignalSpy regenerated(page.get(), &AgentSettingsPageModel::configRegenerated);
+    page->chooseSandbox(0);
+    QVERIFY(regenerated.wait());
+    QCOMPARE(generated, QStringList{QStringLiteral("k gemini-3.1-flash-lite-preview locked")});
+    QVERIFY(!UserDefaults::standard().contains(AgentViewModel::selectedModelKey));
+    QCOMPARE(UserDefaults::standard().string(AgentViewModel::legacyModelKey), QStringLiteral("gemini-2.5-flash"));
+    QVERIFY(!UserDefaults::standard().contains(AgentViewModel::thinkingLevelKey));
   }
 
   void updateTextsAndButtons() {
@@ -300,9 +300,9 @@ class AgentSettingsPageTest : public QObject {
     show();
     window->requestActivate();
     QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
-    const QStringList order = test::tabWalk(window.get(), 8);
-    QCOMPARE(order, (QStringList{"checkButton", "modelPickerButton", "thinkingPickerButton", "sandboxPickerButton",
-                                 "openLogsButton", "openConfigButton", "resetActivationButton", "checkButton"}));
+    const QStringList order = test::tabWalk(window.get(), 6);
+    QCOMPARE(order, (QStringList{"checkButton", "sandboxPickerButton", "openLogsButton", "openConfigButton",
+                                 "resetActivationButton", "checkButton"}));
   }
 
   void screenshots_data() {

@@ -31,22 +31,102 @@ QByteArray pluginManifest(const QString& id) {
       .toJson();
 }
 
-// A gzip tar of the stand-in runtime laid out as the bundle, with a "node"
-// that runs the machine's own and one plugin of the service.
-QByteArray makeBundle(const QString& version, const std::function<void(const QString&)>& adjust = {}) {
-  QTemporaryDir dir;
-  const QString root = dir.path() + QStringLiteral("/bundle");
+// The stand-in runtime laid out as the bundle in `root`, with a "node" that
+// runs the machine's own and one plugin of the service.
+void writeBundleFolder(const QString& root, const QString& version) {
   test::AgentHome::copyBundleFiles(root);
   writeFile(root + QStringLiteral("/node"), "#!/bin/sh\nexec node \"$@\"\n", true);
   writeFile(root + QStringLiteral("/zudovada/VERSION"), version.toUtf8());
   writeFile(root + QStringLiteral("/plugins/zorvabot-tools/zudovada.plugin.json"),
             pluginManifest(QStringLiteral("zorvabot-tools")));
+}
+
+// A gzip tar of the bundle folder, as tar makes it.
+QByteArray makeBundle(const QString& version, const std::function<void(const QString&)>& adjust = {}) {
+  QTemporaryDir dir;
+  const QString root = dir.path() + QStringLiteral("/bundle");
+  writeBundleFolder(root, version);
   if (adjust) adjust(root);
   const QString archive = dir.path() + QStringLiteral("/bundle.tar.gz");
   QProcess tar;
   tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), archive, QStringLiteral("-C"), root, QStringLiteral(".")});
   tar.waitForFinished();
   return test::readAll(archive);
+}
+
+// A tar archive written header by header, so that it can hold what a test
+// user cannot put on disk (a device) and names tar itself would not store.
+class TarBuilder {
+ public:
+  void file(const QByteArray& name, const QByteArray& bytes, int mode = 0644) {
+    header(name, '0', bytes.size(), {}, mode);
+    bytes_ += bytes;
+    bytes_ += QByteArray((512 - bytes.size() % 512) % 512, '\0');
+  }
+  void folder(const QByteArray& name) { header(name, '5', 0, {}, 0755); }
+  void symlink(const QByteArray& name, const QByteArray& target) { header(name, '2', 0, target, 0777); }
+  void hardLink(const QByteArray& name, const QByteArray& target) { header(name, '1', 0, target, 0644); }
+  // '3' a character device, '4' a block device, '6' a fifo.
+  void special(const QByteArray& name, char type) { header(name, type, 0, {}, 0644); }
+  // Every folder and file under `root`, folders first.
+  void tree(const QString& root) {
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (it.hasNext()) paths << it.next();
+    paths.sort();
+    for (const QString& path : std::as_const(paths)) {
+      const QByteArray name = "./" + path.mid(root.size() + 1).toUtf8();
+      const QFileInfo info(path);
+      if (info.isDir())
+        folder(name + '/');
+      else
+        file(name, test::readAll(path), info.isExecutable() ? 0755 : 0644);
+    }
+  }
+  QByteArray gzipped() const {
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-n"), QStringLiteral("-c")});
+    gzip.write(bytes_ + QByteArray(1024, '\0'));
+    gzip.closeWriteChannel();
+    gzip.waitForFinished();
+    return gzip.readAllStandardOutput();
+  }
+
+ private:
+  void header(const QByteArray& name, char type, qint64 size, const QByteArray& link, int mode) {
+    QByteArray h(512, '\0');
+    auto put = [&h](int at, const QByteArray& field) { h.replace(at, field.size(), field); };
+    auto octal = [](qint64 value, int width) { return QByteArray::number(value, 8).rightJustified(width - 1, '0'); };
+    Q_ASSERT(name.size() < 100 && link.size() < 100);
+    put(0, name);
+    put(100, octal(mode, 8));
+    put(108, octal(0, 8));
+    put(116, octal(0, 8));
+    put(124, octal(size, 12));
+    put(136, octal(1'700'000'000, 12));
+    put(148, QByteArray(8, ' '));
+    h[156] = type;
+    put(157, link);
+    put(257, QByteArray("ustar\0" "00", 8));
+    put(329, octal(1, 8));
+    put(337, octal(3, 8));
+    int sum = 0;
+    for (char c : std::as_const(h)) sum += static_cast<unsigned char>(c);
+    put(148, octal(sum, 7) + '\0');
+    bytes_ += h;
+  }
+
+  QByteArray bytes_;
+};
+
+// The bundle written by hand with `extra` members after it.
+QByteArray handMadeBundle(const std::function<void(TarBuilder&)>& extra) {
+  QTemporaryDir dir;
+  writeBundleFolder(dir.path(), QStringLiteral("5.0.0"));
+  TarBuilder tar;
+  tar.tree(dir.path());
+  if (extra) extra(tar);
+  return tar.gzipped();
 }
 
 // Every file under `folder` with its bytes (links by target), the updater's
@@ -99,6 +179,15 @@ class AgentUpdaterTest : public QObject {
 
   QString agentDir() const { return AgentPaths::agentDirectory(); }
 
+  void makeUpdater(const std::function<void(AgentUpdater::Options&)>& adjust = {}) {
+    AgentUpdater::Options options;
+    options.versionURL = server.apiBaseURL() + QStringLiteral("/agent/version");
+    options.processManager = processes.get();
+    options.progressIntervalMs = 20;
+    if (adjust) adjust(options);
+    updater = std::make_unique<AgentUpdater>(options);
+  }
+
  private Q_SLOTS:
   void initTestCase() { QVERIFY(server.listen()); }
 
@@ -110,11 +199,7 @@ class AgentUpdaterTest : public QObject {
     processes = std::make_unique<AgentProcessManager>([]() -> QCoro::Task<bool> {
       co_return AgentUpdater::binariesPresent(AgentPaths::agentDirectory());
     });
-    AgentUpdater::Options options;
-    options.versionURL = server.apiBaseURL() + QStringLiteral("/agent/version");
-    options.processManager = processes.get();
-    options.progressIntervalMs = 20;
-    updater = std::make_unique<AgentUpdater>(options);
+    makeUpdater();
   }
 
   void cleanup() {
@@ -207,6 +292,167 @@ class AgentUpdaterTest : public QObject {
     QVERIFY(!updater->isUpdating());
     QVERIFY(!QFileInfo::exists(QDir(agentDir()).filePath(QStringLiteral("../escape.txt"))));
     QCOMPARE(processes->status().kind, AgentStatus::Kind::stopped);
+  }
+
+  // Each member kind on its own after the bundle: what may stay is installed,
+  // what may write or point outside the folder, what is no plain file, folder
+  // or link, and what is too big to judge or unpack refuses the whole archive
+  // before tar writes anything.
+  void theArchiveMembersAreJudgedBeforeUnpacking_data() {
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("refusal");  // "" : installed
+    QTest::addColumn<QString>("present");  // a path the installed runtime has
+    using Extra = std::function<void(TarBuilder&)>;
+    auto row = [](const char* tag, const Extra& extra, const QString& refusal, const QString& present = {}) {
+      QTest::newRow(tag) << handMadeBundle(extra) << refusal << present;
+    };
+    row("the bundle alone", {}, {}, QStringLiteral("zudovada/VERSION"));
+    row("link inside", [](TarBuilder& t) {
+      t.folder("./zudovada/node_modules/.bin/");
+      t.symlink("./zudovada/node_modules/.bin/zudovada", "../zudovada/dist/index.js");
+    }, {}, QStringLiteral("zudovada/node_modules/.bin/zudovada"));
+    row("hard link inside", [](TarBuilder& t) { t.hardLink("./zudovada/VERSION.copy", "./zudovada/VERSION"); }, {},
+        QStringLiteral("zudovada/VERSION.copy"));
+    row("quoted name", [](TarBuilder& t) { t.file("./zudovada/\xc3\xbc \"q\" -> \\x\n.md", "text"); }, {},
+        QStringLiteral("zudovada/\u00fc \"q\" -> \\x\n.md"));
+    row("absolute name", [](TarBuilder& t) { t.file("/tmp/zorva-escape.txt", "x"); },
+        QStringLiteral("member outside the folder"));
+    row("name climbing out", [](TarBuilder& t) { t.file("./zudovada/../../escape.txt", "x"); },
+        QStringLiteral("member outside the folder"));
+    row("link to an absolute path", [](TarBuilder& t) { t.symlink("./zudovada/etc", "/etc"); },
+        QStringLiteral("link leading outside"));
+    row("link climbing out", [](TarBuilder& t) { t.symlink("./zudovada/up", "../../.."); },
+        QStringLiteral("link leading outside"));
+    // Read as text the target stays inside; followed through "here" it does not.
+    row("link out through another link", [](TarBuilder& t) {
+      t.symlink("./zudovada/here", ".");
+      t.symlink("./zudovada/out", "here/../..");
+    }, QStringLiteral("link leading outside"));
+    row("file written through a link", [](TarBuilder& t) {
+      t.symlink("./zudovada/lib", "node_modules");
+      t.file("./zudovada/lib/extra.js", "x");
+    }, QStringLiteral("member inside a link"));
+    row("hard link to outside", [](TarBuilder& t) { t.hardLink("./zudovada/passwd", "/etc/passwd"); },
+        QStringLiteral("hard link to outside"));
+    row("character device", [](TarBuilder& t) { t.special("./zudovada/null", '3'); },
+        QStringLiteral("member of a refused kind ('c')"));
+    row("fifo", [](TarBuilder& t) { t.special("./zudovada/pipe", '6'); },
+        QStringLiteral("member of a refused kind ('p')"));
+    // The limits below are made small for the test: 1 MiB and 64 KiB.
+    row("over the size cap", [](TarBuilder& t) { t.file("./zudovada/zeros", QByteArray(1100 * 1024, '\0')); },
+        QStringLiteral("members unpack to more than 1048576 bytes"));
+    row("listing over its limit", [](TarBuilder& t) {
+      for (int i = 0; i < 600; ++i) t.file("./zudovada/" + QByteArray::number(i).rightJustified(80, 'n'), {});
+    }, QStringLiteral("the member listing is longer than 65536 bytes"));
+  }
+
+  void theArchiveMembersAreJudgedBeforeUnpacking() {
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, refusal);
+    QFETCH(QString, present);
+    makeUpdater([](AgentUpdater::Options& o) {
+      o.maxUnpackedBytes = 1024 * 1024;
+      o.maxListingBytes = 64 * 1024;
+    });
+    serveBundle(archive);
+    test::LogCapture log;
+    try {
+      test::wait(updater->downloadAndInstall(), 30000);
+      QVERIFY2(refusal.isEmpty(), "the archive should be refused");
+      QVERIFY(AgentUpdater::binariesPresent(agentDir()));
+      const QFileInfo kept(agentDir() + QLatin1Char('/') + present);
+      QVERIFY2(kept.exists() || kept.isSymLink(), qPrintable(present));
+    } catch (const AgentUpdaterError& error) {
+      QVERIFY2(!refusal.isEmpty(), qPrintable(log.lines().join('\n')));
+      QCOMPARE(error.code(), 1);
+      QVERIFY2(log.contains(QStringLiteral("[AgentUpdater] Extract failed: ") + refusal),
+               qPrintable(log.lines().join('\n')));
+      // Refused before tar wrote a thing.
+      QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/zudovada")));
+      QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/.staging")));
+    }
+    QVERIFY(!updater->isUpdating());
+  }
+
+  // One runtime operation at a time: a check asked for while an installation
+  // runs copies no plugins and asks the service nothing.
+  void aCheckDuringAnInstallationIsSkipped() {
+    home->installBundle();
+    Reply slow = Reply::text(makeBundle(QStringLiteral("4.0.0")), 200, "application/gzip");
+    slow.trickleBytes = 4096;
+    slow.trickleIntervalMs = 40;
+    agent->bundleReply = slow;
+    bool installed = false;
+    auto first = [&]() -> QCoro::Task<void> {
+      co_await updater->downloadAndInstall();
+      installed = true;
+    };
+    auto running = first();
+    QTRY_VERIFY_WITH_TIMEOUT(updater->downloadedBytes() > 0, 15000);
+    const int asked = agent->versionRequests;
+    test::LogCapture log;
+    test::wait(updater->checkForUpdates());
+    QVERIFY(log.contains(QStringLiteral("[AgentUpdater] Check skipped: an installation is running")));
+    QCOMPARE(agent->versionRequests, asked);
+    QVERIFY(!updater->isCheckingForUpdates());
+    QVERIFY(updater->isUpdating());
+    QTRY_VERIFY_WITH_TIMEOUT(installed, 30000);
+    // The same check once the installation is over does ask.
+    test::wait(updater->checkForUpdates());
+    QCOMPARE(agent->versionRequests, asked + 1);
+  }
+
+  // An installation asked for while a check runs waits for the check's end
+  // before it asks the service anything.
+  void anInstallationWaitsForARunningCheck() {
+    home->installBundle();
+    serveBundle(makeBundle(QStringLiteral("4.1.0")));
+    agent->version.insert(QStringLiteral("zudovada"), QStringLiteral("4.1.0"));
+    QList<bool> checkingWhenAsked;
+    server.route("GET", QStringLiteral("/agent/version"), [&](const standin::RecordedRequest&) {
+      checkingWhenAsked << updater->isCheckingForUpdates();
+      Reply reply = Reply::json(QJsonDocument(agent->version).toJson(QJsonDocument::Compact));
+      // The check's answer comes slowly, so the installation is asked for
+      // while the check is still out.
+      if (checkingWhenAsked.size() == 1) reply.delayMs = 300;
+      return reply;
+    });
+    bool checked = false;
+    auto checking = [&]() -> QCoro::Task<void> {
+      co_await updater->checkForUpdates();
+      checked = true;
+    };
+    auto check = checking();
+    QTRY_COMPARE_WITH_TIMEOUT(checkingWhenAsked.size(), 1, 15000);
+    test::wait(updater->downloadAndInstall(), 30000);
+    QVERIFY(checked);
+    QCOMPARE(checkingWhenAsked, (QList<bool>{true, false}));
+    QCOMPARE(updater->localVersionText(), QStringLiteral("4.1.0"));
+  }
+
+  // Two screens appearing at once start one check: the second waits for the
+  // first one's outcome and copies nothing itself.
+  void aSecondCheckWaitsForTheRunningOne() {
+    home->installBundle();
+    int asked = 0;
+    server.route("GET", QStringLiteral("/agent/version"), [&](const standin::RecordedRequest&) {
+      ++asked;
+      Reply reply = Reply::json(QJsonDocument(agent->version).toJson(QJsonDocument::Compact));
+      reply.delayMs = 300;
+      return reply;
+    });
+    bool firstDone = false;
+    auto checking = [&]() -> QCoro::Task<void> {
+      co_await updater->checkForUpdates();
+      firstDone = true;
+    };
+    auto first = checking();
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 15000);
+    test::wait(updater->checkForUpdates());
+    QVERIFY(!updater->isCheckingForUpdates());
+    QTRY_VERIFY(firstDone);
+    QCOMPARE(updater->remoteVersionText(), QStringLiteral("2026.12.1"));
+    QCOMPARE(asked, 1);
   }
 
   void aFailedDownloadSaysWhatCurlSaid_data() {
@@ -406,6 +652,42 @@ class AgentUpdaterTest : public QObject {
     const QJsonObject load = written[QStringLiteral("plugins")][QStringLiteral("load")].toObject();
     QCOMPARE(load[QStringLiteral("paths")].toArray(), (QJsonArray{outside, plugins + QStringLiteral("/good")}));
     QCOMPARE(load[QStringLiteral("watch")], QJsonValue(true));
+  }
+
+  // A linked plugin folder is followed only while it stays in the runtime's
+  // folder; links inside a plugin are copied as they are written.
+  void aLinkedPluginsFolderIsFollowedOnlyInside_data() {
+    QTest::addColumn<QString>("link");   // in the bundle
+    QTest::addColumn<QString>("under");  // the plugin's folder below the link's target
+    QTest::addColumn<bool>("inside");    // where the link leads
+    QTest::newRow("plugins leading out") << QStringLiteral("plugins") << QString() << false;
+    QTest::newRow("plugins leading inside") << QStringLiteral("plugins") << QString() << true;
+    QTest::newRow("second source's parent leading out")
+        << QStringLiteral("zudovada/Resources") << QStringLiteral("Agent/plugins") << false;
+  }
+
+  void aLinkedPluginsFolderIsFollowedOnlyInside() {
+    QFETCH(QString, link);
+    QFETCH(QString, under);
+    QFETCH(bool, inside);
+    const QString bundle = home->path() + QStringLiteral("/bundle");
+    const QString target =
+        inside ? bundle + QStringLiteral("/zudovada/shipped") : home->path() + QStringLiteral("/elsewhere");
+    const QString plugin = target + (under.isEmpty() ? QString() : QLatin1Char('/') + under) + QStringLiteral("/p");
+    writeFile(plugin + QStringLiteral("/zudovada.plugin.json"), pluginManifest(QStringLiteral("p")));
+    writeFile(plugin + QStringLiteral("/index.js"), "x");
+    QVERIFY(QDir().mkpath(plugin + QStringLiteral("/bin")));
+    QVERIFY(QFile::link(QStringLiteral("../index.js"), plugin + QStringLiteral("/bin/tool")));
+    QVERIFY(QDir().mkpath(QFileInfo(bundle + QLatin1Char('/') + link).absolutePath()));
+    QVERIFY(QFile::link(target, bundle + QLatin1Char('/') + link));
+
+    test::LogCapture log;
+    runtimeplugins::installBundledPlugins(bundle);
+    const QString copy = AgentPaths::zudoVadaDirectory() + QStringLiteral("/plugins/p");
+    QCOMPARE(QFileInfo::exists(copy + QStringLiteral("/zudovada.plugin.json")), inside);
+    QCOMPARE(log.contains(QStringLiteral("Plugins folder leads outside the runtime's folder")), !inside);
+    if (inside)
+      QCOMPARE(QFileInfo(copy + QStringLiteral("/bin/tool")).symLinkTarget(), copy + QStringLiteral("/index.js"));
   }
 
   void anUnreadableConfigurationIsLeftAlone() {

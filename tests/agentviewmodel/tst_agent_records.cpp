@@ -97,6 +97,11 @@ class AgentRecordsTest : public QObject {
     QCOMPARE(models.first().id, QStringLiteral("auto"));
     QCOMPARE(models.last().id, QStringLiteral("gpt-5.4-codex"));
     QCOMPARE(agentmodels::supportedModelIds().size(), 11);
+    QStringList premium;
+    for (const AgentModelOption& o : models)
+      if (o.isPremium) premium << o.id;
+    QCOMPARE(premium, (QStringList{QStringLiteral("gpt-5.4"), QStringLiteral("claude-opus-4-6"),
+                                   QStringLiteral("gemini-3.1-pro-preview-customtools")}));
     const auto& levels = agentmodels::thinkingLevels();
     QCOMPARE(levels.size(), 6);
     QCOMPARE(levels.first().id, QStringLiteral("off"));

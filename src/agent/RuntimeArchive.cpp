@@ -1,0 +1,208 @@
+#include "agent/RuntimeArchive.h"
+
+#include <QHash>
+#include <QList>
+
+namespace zorva::runtimearchive {
+
+namespace {
+
+using Path = QList<QByteArray>;
+
+struct Member {
+  char kind = 0;  // the first mode letter: '-', 'd', 'l', 'h', 'c', 'b', 'p', ...
+  QByteArray name;
+  QByteArray target;  // of a symbolic or a hard link
+  qint64 size = 0;
+  QByteArray shown;  // the name as tar quoted it, for messages
+};
+
+// One C-quoted string of the listing, from its opening quote at `pos`; `pos`
+// ends after the closing one.
+std::optional<QByteArray> readQuoted(const QByteArray& line, qsizetype& pos) {
+  if (pos >= line.size() || line.at(pos) != '"') return std::nullopt;
+  QByteArray out;
+  for (++pos; pos < line.size(); ++pos) {
+    char c = line.at(pos);
+    if (c == '"') {
+      ++pos;
+      return out;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++pos >= line.size()) return std::nullopt;
+    c = line.at(pos);
+    switch (c) {
+      case '\\':
+      case '"':
+      case '\'':
+      case '?':
+        out += c;
+        break;
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'v': out += '\v'; break;
+      default: {
+        if (c < '0' || c > '7') return std::nullopt;
+        int value = 0;
+        int digits = 0;
+        while (digits < 3 && pos < line.size() && line.at(pos) >= '0' && line.at(pos) <= '7') {
+          value = value * 8 + (line.at(pos) - '0');
+          ++pos;
+          ++digits;
+        }
+        --pos;
+        if (value > 255) return std::nullopt;
+        out += char(value);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// `mode owner size date time "name"`, then ` -> "target"` for a symbolic
+// link or ` link to "target"` for a hard link. Only the mode, the size and
+// the quoted parts are read: the date's form varies.
+std::optional<Member> readLine(const QByteArray& line) {
+  const qsizetype quote = line.indexOf('"');
+  if (quote < 0) return std::nullopt;
+  const QList<QByteArray> fields = line.left(quote).simplified().split(' ');
+  if (fields.size() < 3 || fields.first().size() < 10) return std::nullopt;
+  Member member;
+  member.kind = fields.first().at(0);
+  qsizetype pos = quote;
+  auto name = readQuoted(line, pos);
+  if (!name) return std::nullopt;
+  member.name = *name;
+  member.shown = line.mid(quote, pos - quote).left(300);
+  const QByteArray rest = line.mid(pos);
+  const QByteArray linkMark = member.kind == 'l' ? QByteArray(" -> ") : QByteArray(" link to ");
+  if (member.kind == 'l' || member.kind == 'h') {
+    if (!rest.startsWith(linkMark)) return std::nullopt;
+    pos += linkMark.size();
+    auto target = readQuoted(line, pos);
+    if (!target || pos != line.size()) return std::nullopt;
+    member.target = *target;
+  } else if (!rest.isEmpty()) {
+    return std::nullopt;
+  }
+  if (member.kind == '-') {
+    bool ok = false;
+    member.size = fields.at(2).toLongLong(&ok);
+    if (!ok || member.size < 0) return std::nullopt;
+  }
+  return member;
+}
+
+// A member name as its folders, "." and empty parts dropped; nothing when it
+// is absolute or has a ".." part.
+std::optional<Path> plainPath(const QByteArray& name) {
+  if (name.startsWith('/')) return std::nullopt;
+  Path path;
+  for (const QByteArray& part : name.split('/')) {
+    if (part.isEmpty() || part == ".") continue;
+    if (part == "..") return std::nullopt;
+    path.append(part);
+  }
+  return path;
+}
+
+QByteArray joined(const Path& path) { return path.join('/'); }
+
+// Whether some folder on the way to `path` is one of the archive's links:
+// tar would write through it.
+bool passesThroughLink(const Path& path, const QHash<QByteArray, QByteArray>& links) {
+  if (links.isEmpty()) return false;
+  Path prefix;
+  for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+    prefix.append(path.at(i));
+    if (links.contains(joined(prefix))) return true;
+  }
+  return false;
+}
+
+// Walks `target` from the folder `at`, following the archive's own links as
+// the file system will once they are unpacked; `at` ends where it leads.
+// False when the walk leaves the top folder or follows too many links.
+bool walk(Path& at, const QByteArray& target, const QHash<QByteArray, QByteArray>& links, int& budget) {
+  if (target.startsWith('/')) return false;
+  for (const QByteArray& part : target.split('/')) {
+    if (part.isEmpty() || part == ".") continue;
+    if (part == "..") {
+      if (at.isEmpty()) return false;
+      at.removeLast();
+      continue;
+    }
+    at.append(part);
+    const auto link = links.constFind(joined(at));
+    if (link == links.cend()) continue;
+    if (--budget < 0) return false;
+    at.removeLast();
+    if (!walk(at, *link, links, budget)) return false;
+  }
+  return true;
+}
+
+QString quoted(const QByteArray& shown) { return QString::fromLatin1(shown); }
+
+}  // namespace
+
+QStringList listingArguments(const QString& archive) {
+  // --absolute-names: names and link targets as the archive holds them, not
+  // as tar would trim them, so that what climbs out is seen.
+  return {QStringLiteral("-tvz"), QStringLiteral("--absolute-names"), QStringLiteral("--numeric-owner"),
+          QStringLiteral("--quoting-style=c"), QStringLiteral("-f"), archive};
+}
+
+std::optional<QString> refusal(const QByteArray& listing, qint64 maxUnpackedBytes) {
+  QList<Member> members;
+  QHash<QByteArray, QByteArray> links;  // plain name → target
+  qint64 total = 0;
+  for (const QByteArray& line : listing.split('\n')) {
+    if (line.isEmpty()) continue;
+    auto member = readLine(line);
+    if (!member) return QStringLiteral("unreadable listing line: ") + QString::fromLatin1(line.left(300));
+    switch (member->kind) {
+      case '-':
+      case 'd':
+      case 'l':
+      case 'h':
+        break;
+      default:
+        return QStringLiteral("member of a refused kind ('%1'): %2")
+            .arg(QString(QLatin1Char(member->kind)), quoted(member->shown));
+    }
+    const auto path = plainPath(member->name);
+    if (!path) return QStringLiteral("member outside the folder: ") + quoted(member->shown);
+    if (member->kind == 'l') links.insert(joined(*path), member->target);
+    total += member->size;
+    if (total > maxUnpackedBytes)
+      return QStringLiteral("members unpack to more than %1 bytes").arg(maxUnpackedBytes);
+    members.append(std::move(*member));
+  }
+
+  for (const Member& member : std::as_const(members)) {
+    const Path path = *plainPath(member.name);
+    if (passesThroughLink(path, links)) return QStringLiteral("member inside a link: ") + quoted(member.shown);
+    if (member.kind == 'l') {
+      Path at = path;
+      if (!at.isEmpty()) at.removeLast();
+      int budget = 40;
+      if (!walk(at, member.target, links, budget))
+        return QStringLiteral("link leading outside the folder: ") + quoted(member.shown);
+    } else if (member.kind == 'h') {
+      const auto target = plainPath(member.target);
+      if (!target || passesThroughLink(*target, links))
+        return QStringLiteral("hard link to outside the folder: ") + quoted(member.shown);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zorva::runtimearchive
