@@ -6,11 +6,15 @@ import Zorva.Media
 // link is empty, the chat's image attachment view for an http(s) link (the
 // shared image cache, its placeholder and failure tile, the viewer, the
 // menu), a picture an agent made on this computer (decoded off the window's
-// thread, no larger than shown), nothing for any other link.
+// thread, no larger than shown), nothing for any other link. A linked image
+// (a badge) opens its web page on a click, or on Return or Space once it
+// has the focus; its menu stays on the right button.
 Item {
     id: root
     property string imageSource   // "skeleton", "remote", "local" or "none"
     property url imageUrl
+    property url imageLink        // the page a click opens; empty when the image is not linked
+    readonly property bool linked: imageLink.toString() !== "" && imageSource !== "none"
     property QtObject viewModel: null   // the window's chat view model, when there is one
 
     implicitHeight: imageSource === "none" ? 0 : content.height + 16
@@ -54,6 +58,29 @@ Item {
                 height: implicitHeight
                 url: root.imageUrl
                 viewModel: root.viewModel
+                // The link takes the focus in its place: Return opens the page, not the viewer.
+                activeFocusOnTab: !root.linked
+            }
+        }
+        MouseArea {
+            objectName: "imageLink"
+            anchors.fill: parent
+            visible: root.linked
+            enabled: root.linked
+            acceptedButtons: Qt.LeftButton
+            cursorShape: Qt.PointingHandCursor
+            activeFocusOnTab: root.linked
+            onClicked: DesignTables.openLink(root.imageLink)
+            Keys.onReturnPressed: DesignTables.openLink(root.imageLink)
+            Keys.onSpacePressed: DesignTables.openLink(root.imageLink)
+            Accessible.role: Accessible.Link
+            Accessible.name: "Открыть ссылку"
+            Rectangle {
+                anchors.fill: parent
+                radius: ZorvaMetrics.radiusL
+                color: "transparent"
+                border.width: parent.activeFocus ? 2 : 0
+                border.color: ZorvaColor.accentAdaptive
             }
         }
     }

@@ -61,6 +61,7 @@ Column {
             required property string language
             required property string imageSource
             required property url imageUrl
+            required property url imageLink
 
             // Nothing after it yet while streaming: the block may still grow.
             readonly property bool settled: !root.streaming || index < blockModel.count - 1
@@ -193,6 +194,7 @@ Column {
                     height: implicitHeight
                     imageSource: row.imageSource
                     imageUrl: row.imageUrl
+                    imageLink: row.imageLink
                     viewModel: root.viewModel
                 }
             }

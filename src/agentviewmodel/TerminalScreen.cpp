@@ -1,5 +1,7 @@
 #include "agentviewmodel/TerminalScreen.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -203,7 +205,7 @@ const VTermScreenCallbacks screenCallbacks = {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int rows, int columns, int scrollbackLimit)
-    : d_(std::make_unique<Private>()), rows_(qMax(1, rows)), columns_(qMax(1, columns)) {
+    : d_(std::make_unique<Private>()), rows_(qMax(1, rows)), columns_(qMax(minColumns, columns)) {
   d_->scrollbackLimit = scrollbackLimit;
   d_->vt = vterm_new(rows_, columns_);
   vterm_set_utf8(d_->vt, 1);
@@ -231,8 +233,16 @@ void TerminalScreen::feed(const char* bytes, qsizetype size) {
   vterm_screen_flush_damage(d_->screen);
   // The cursor is looked at once per chunk, not followed at every character:
   // a move alone (an arrow key at a prompt) still asks for a paint.
+  readCursor();
+}
+
+void TerminalScreen::readCursor() {
   VTermPos cursor;
   vterm_state_get_cursorpos(d_->state, &cursor);
+  // Kept on the screen whatever the emulation reports while a scrolling
+  // region or the size has just changed under it.
+  cursor.row = std::clamp(cursor.row, 0, rows_ - 1);
+  cursor.col = std::clamp(cursor.col, 0, columns_ - 1);
   if (cursor.row != d_->cursor.row || cursor.col != d_->cursor.col) {
     d_->cursor = cursor;
     changed_ = true;
@@ -243,12 +253,15 @@ QByteArray TerminalScreen::takeOutput() { return std::exchange(d_->output, QByte
 
 void TerminalScreen::resize(int rows, int columns) {
   rows = qMax(1, rows);
-  columns = qMax(1, columns);
+  columns = qMax(minColumns, columns);
   if (rows == rows_ && columns == columns_) return;
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(d_->vt, rows, columns);
   vterm_screen_flush_damage(d_->screen);
+  // The emulation moved the cursor with the text; the next output may be
+  // far off.
+  readCursor();
   changed_ = true;
 }
 
@@ -389,10 +402,26 @@ void TerminalScreen::typeText(const QString& text) {
 }
 
 void TerminalScreen::paste(const QString& text) {
-  QString body = text;
-  body.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-  body.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-  body.remove(QStringLiteral("\x1b[201~"));
+  // Line breaks are sent as Enter sends them. No other control character
+  // reaches the program: without an escape character a paste can neither
+  // end its own bracketing (an end marker taken out of the text could be
+  // put together again by what surrounds it) nor send any key sequence, and
+  // C0 and C1 controls could act as keys of their own.
+  QString body;
+  body.reserve(text.size());
+  qsizetype dropped = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c == u'\r' || c == u'\n') {
+      body.append(QLatin1Char('\r'));
+      if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+    } else if (c == u'\t' || (c >= 0x20 && c != 0x7f && !(c >= 0x80 && c <= 0x9f))) {
+      body.append(QChar(c));
+    } else {
+      ++dropped;
+    }
+  }
+  if (dropped > 0) logLine(u"⚠️ [Terminal] Left %1 control characters out of a paste", dropped);
   vterm_keyboard_start_paste(d_->vt);
   d_->output.append(body.toUtf8());
   vterm_keyboard_end_paste(d_->vt);

@@ -43,6 +43,9 @@ class TerminalScreen {
   };
 
   static constexpr int defaultScrollbackLimit = 10000;
+  // The narrowest screen: the emulation cannot place a wide character on a
+  // screen of one column.
+  static constexpr int minColumns = 2;
   static const QRgb defaultForeground;
   static const QRgb defaultBackground;
 
@@ -58,6 +61,7 @@ class TerminalScreen {
   // mouse reports and the emulation's answers to the program's queries.
   QByteArray takeOutput();
 
+  // At least one row and minColumns columns, whatever is asked.
   void resize(int rows, int columns);
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -87,9 +91,10 @@ class TerminalScreen {
   bool key(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
   // Text from an input method: sent as typed.
   void typeText(const QString& text);
-  // A paste: line breaks become carriage returns, and the text is bracketed
-  // when the program asked for bracketed pastes (an end marker inside the
-  // text is taken out, so the paste cannot end itself early).
+  // A paste: line breaks become carriage returns, every other control
+  // character but the tab is left out (so the paste cannot end itself early
+  // or send keys), and the text is bracketed when the program asked for
+  // bracketed pastes.
   void paste(const QString& text);
   // Mouse reports, for a program that asked for them (cell coordinates).
   void mouseMove(int line, int column, Qt::KeyboardModifiers modifiers);
@@ -101,6 +106,9 @@ class TerminalScreen {
   std::function<void()> onBell;
 
  private:
+  // Takes the emulation's cursor, kept on the screen.
+  void readCursor();
+
   struct Private;
   std::unique_ptr<Private> d_;
   int rows_;

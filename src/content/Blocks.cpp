@@ -3,6 +3,7 @@
 #include "content/Emoji.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zorva::content {
 
@@ -67,11 +68,12 @@ Block Block::table(QStringList headers, QList<QStringList> rows, QList<ColumnAli
   return b;
 }
 
-Block Block::image(QString url, std::optional<QString> alt) {
+Block Block::image(QString url, std::optional<QString> alt, QString link) {
   Block b;
   b.kind = Kind::image;
   b.url = std::move(url);
   b.alt = std::move(alt);
+  b.link = std::move(link);
   return b;
 }
 
@@ -124,23 +126,173 @@ qsizetype imageAddressEnd(QStringView s, qsizetype from) {
   return first;
 }
 
-// "![alt](url)" with blanks around and nothing else: the whole text is one
-// image. The address ends at its own ")", so text after it (a caption, a
-// second image) makes the text no image line and is kept.
-bool matchImageBlock(QStringView s, QString* alt, QString* url) {
+// The first place of one character at or after a point, remembered, so
+// that the searches of one text, made at points that only move on, read
+// it once.
+class NextOf {
+ public:
+  NextOf(QStringView s, QChar c) : s_(s), c_(c) {}
+  qsizetype from(qsizetype start) {
+    if (start < start_ || (at_ >= 0 && start > at_)) {
+      start_ = start;
+      at_ = s_.indexOf(c_, start);
+    }
+    return at_;
+  }
+
+ private:
+  QStringView s_;
+  QChar c_;
+  qsizetype start_ = std::numeric_limits<qsizetype>::max();
+  qsizetype at_ = -1;
+};
+
+// What the image scans of one text share.
+struct ImageScan {
+  explicit ImageScan(QStringView text)
+      : s(text), doubleQuote(text, u'"'), singleQuote(text, u'\''), closeParen(text, u')') {}
+  QStringView s;
+  NextOf doubleQuote, singleQuote, closeParen;
+};
+
+// The address in "(…)" from `from` (just past the "("): `url` and the ")"
+// that closes it. An address without blanks (its parentheses paired) may
+// be followed by a title in double or single quotes or in parentheses,
+// which is not part of the address; anything else is read as before, the
+// whole text up to imageAddressEnd() being the address. False when no ")"
+// follows at all.
+bool readAddress(ImageScan& scan, qsizetype from, QStringView* url, qsizetype* close) {
+  const QStringView s = scan.s;
+  const qsizetype n = s.size();
+  qsizetype i = from;
+  int depth = 0;
+  for (; i < n && !s[i].isSpace(); ++i) {
+    if (s[i] == u'(') {
+      ++depth;
+    } else if (s[i] == u')') {
+      if (depth == 0) break;
+      --depth;
+    }
+  }
+  if (i < n && s[i] == u')') {
+    *url = s.mid(from, i - from);
+    *close = i;
+    return true;
+  }
+  qsizetype j = i;
+  while (j < n && isBlank(s[j])) ++j;
+  if (j > i && j < n && i > from && (s[j] == u'"' || s[j] == u'\'' || s[j] == u'(')) {
+    NextOf& shut = s[j] == u'"' ? scan.doubleQuote : s[j] == u'\'' ? scan.singleQuote : scan.closeParen;
+    qsizetype t = shut.from(j + 1);
+    if (t >= 0) {
+      ++t;
+      while (t < n && isBlank(s[t])) ++t;
+      if (t < n && s[t] == u')') {
+        *url = s.mid(from, i - from);
+        *close = t;
+        return true;
+      }
+    }
+  }
+  const qsizetype end = imageAddressEnd(s, from);
+  if (end < 0) return false;
+  *url = s.mid(from, end - from);
+  *close = end;
+  return true;
+}
+
+// Where the code span that a "`" at `i` opens ends (past its closing "`"),
+// as the inline styling reads code spans: a "`" before another "`" opens
+// none, and the next "`" closes it. -1 when it opens none.
+qsizetype codeSpanEnd(QStringView s, qsizetype i) {
+  if (i + 1 >= s.size() || s[i + 1] == u'`') return -1;
+  const qsizetype close = s.indexOf(u'`', i + 1);
+  return close < 0 ? -1 : close + 1;
+}
+
+// Whether a code span is left open after `line`, given whether one was
+// before it: a "`" with no close yet may still be closed by a later line.
+bool codeSpanOpenAfter(QStringView line, bool open) {
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] != u'`') continue;
+    if (open)
+      open = false;
+    else if (i + 1 >= line.size() || line[i + 1] != u'`')
+      open = true;
+  }
+  return open;
+}
+
+// One image's markdown: "![alt](address)", perhaps inside a link
+// "[![alt](address)](link)".
+struct ImageSyntax {
+  qsizetype start = 0;  // its "!", or the "[" of its link
+  qsizetype end = 0;    // past its last ")"
+  QStringView alt;
+  QStringView url;
+  QStringView link;
+};
+
+// The "](" that ends an image's alt text starting at `from`: the first one
+// outside code spans, so that code a span holds stays code. -1 when there
+// is none.
+qsizetype altEnd(QStringView s, qsizetype from) {
+  for (qsizetype i = from; i + 1 < s.size();) {
+    if (s[i] == u'`') {
+      const qsizetype e = codeSpanEnd(s, i);
+      i = e < 0 ? i + 1 : e;
+      continue;
+    }
+    if (s[i] == u']' && s[i + 1] == u'(') return i;
+    ++i;
+  }
+  return -1;
+}
+
+// The image whose "![" stands at `i`, outside code spans; `earliest`:
+// where its link's "[" may stand at the soonest. False when there is none,
+// and then no image starts after it either (none would find the end of its
+// alt text or the close of its address).
+bool imageAt(ImageScan& scan, qsizetype i, qsizetype earliest, ImageSyntax* out) {
+  const QStringView s = scan.s;
+  const qsizetype k = altEnd(s, i + 2);
+  if (k < 0) return false;
+  QStringView url;
+  qsizetype close = 0;
+  if (!readAddress(scan, k + 2, &url, &close)) return false;
+  *out = {i, close + 1, s.mid(i + 2, k - i - 2), url, {}};
+  // A linked image, as badges are written: the link's brackets go with it.
+  if (i > earliest && s[i - 1] == u'[' && close + 2 < s.size() && s[close + 1] == u']' && s[close + 2] == u'(') {
+    QStringView link;
+    qsizetype linkClose = 0;
+    if (readAddress(scan, close + 3, &link, &linkClose)) {
+      out->start = i - 1;
+      out->end = linkClose + 1;
+      out->link = link;
+    }
+  }
+  return true;
+}
+
+Block imageBlock(const ImageSyntax& m) {
+  return Block::image(m.url.toString(), nonEmpty(m.alt), m.link.toString());
+}
+
+// An image (linked or not) with blanks around and nothing else: the whole
+// text is one image. The address ends at its own ")", so text after it (a
+// caption, a second image) makes the text no image line and is kept.
+std::optional<Block> matchImageBlock(QStringView s) {
   qsizetype b = 0, e = s.size();
   while (b < e && s[b].isSpace()) ++b;
   while (e > b && s[e - 1].isSpace()) --e;
-  if (e - b < 5 || s[b] != u'!' || s[b + 1] != u'[' || s[e - 1] != u')') return false;
-  const qsizetype k = s.indexOf(u"](", b + 2);
-  if (k < 0 || k + 2 > e - 1) return false;
-  const qsizetype close = imageAddressEnd(s.left(e), k + 2);
-  if (close != e - 1) return false;
-  const QStringView altPart = s.mid(b + 2, k - b - 2), urlPart = s.mid(k + 2, close - k - 2);
-  if (altPart.contains(u'\n') || urlPart.contains(u'\n')) return false;
-  *alt = altPart.toString();
-  *url = urlPart.toString();
-  return true;
+  if (e - b < 5 || s[e - 1] != u')') return std::nullopt;
+  const qsizetype bang = s[b] == u'[' ? b + 1 : b;
+  if (bang + 1 >= e || s[bang] != u'!' || s[bang + 1] != u'[') return std::nullopt;
+  ImageScan scan(s.left(e));
+  ImageSyntax m;
+  if (!imageAt(scan, bang, b, &m) || m.start != b || m.end != e) return std::nullopt;
+  if (m.alt.contains(u'\n') || m.url.contains(u'\n') || m.link.contains(u'\n')) return std::nullopt;
+  return imageBlock(m);
 }
 
 class Parser {
@@ -154,6 +306,7 @@ class Parser {
     if (!start.paragraph.isEmpty()) {
       paragraph_.append(start.paragraph);
       firstLineHoldsNoImage_ = start.paragraphHoldsNoImage;
+      firstLineCodeSpanOpen_ = start.paragraphCodeSpanOpen;
     }
     table_ = start.table;
     lastResume_ = lastResume;
@@ -233,10 +386,9 @@ class Parser {
       flushParagraph();
       return after;
     }
-    QString alt, url;
-    if (matchImageBlock(trimmed, &alt, &url)) {
+    if (auto image = matchImageBlock(trimmed)) {
       flushParagraph();
-      out_.append(Block::image(url, alt.isEmpty() ? std::nullopt : std::optional<QString>(alt)));
+      out_.append(std::move(*image));
       return after;
     }
     if (trimmed.startsWith(u'|') && end < text_.size()) {
@@ -324,33 +476,43 @@ class Parser {
     if (paragraph_.isEmpty()) return;
     QString joined;
     // The lines at the start that hold no image: the growing paragraph of a
-    // stream is searched for images only in its lines since the last update.
+    // stream is searched for images only in its lines since the last update,
+    // knowing whether a code span the earlier lines opened is still open.
     bool noImage = true;
+    bool codeOpen = false;
     qsizetype imageFreeBefore = 0;
     const auto noteResume = [&] {
       if (!lastResume_) return;
       lastResume_->paragraph = joined;
       lastResume_->paragraphHoldsNoImage = noImage;
+      lastResume_->paragraphCodeSpanOpen = noImage && codeOpen;
     };
     for (qsizetype i = 0; i < paragraph_.size(); ++i) {
       if (i == resumeLines_) noteResume();
       if (i) joined += u' ';
-      joined += paragraph_.at(i);
-      noImage = noImage && (i == 0 && firstLineHoldsNoImage_ ? true : !paragraph_.at(i).contains(u"!["));
-      if (noImage) imageFreeBefore = joined.size();
+      const QStringView line = paragraph_.at(i);
+      joined += line;
+      const bool resumed = i == 0 && firstLineHoldsNoImage_;
+      noImage = noImage && (resumed || !line.contains(u"!["));
+      if (noImage) {
+        imageFreeBefore = joined.size();
+        codeOpen = resumed ? firstLineCodeSpanOpen_ : codeSpanOpenAfter(line, codeOpen);
+      }
     }
     if (resumeLines_ == paragraph_.size()) noteResume();
     resumeLines_ = -1;
     paragraph_.clear();
     firstLineHoldsNoImage_ = false;
+    firstLineCodeSpanOpen_ = false;
     joined = trimBlanks(joined).toString();
     if (joined.isEmpty()) return;
-    QString alt, url;
-    if (imageFreeBefore == 0 && matchImageBlock(joined, &alt, &url)) {
-      out_.append(Block::image(url, alt.isEmpty() ? std::nullopt : std::optional<QString>(alt)));
-      return;
+    if (imageFreeBefore == 0) {
+      if (auto image = matchImageBlock(joined)) {
+        out_.append(std::move(*image));
+        return;
+      }
     }
-    if (auto parts = parseLineWithInlineImages(joined, std::min(imageFreeBefore, joined.size()))) {
+    if (auto parts = parseLineWithInlineImages(joined, std::min(imageFreeBefore, joined.size()), codeOpen)) {
       out_.append(*parts);
       return;
     }
@@ -371,6 +533,7 @@ class Parser {
   // How many rows of the open table lie before the last resume point.
   qsizetype resumeRows_ = -1;
   bool firstLineHoldsNoImage_ = false;
+  bool firstLineCodeSpanOpen_ = false;
 };
 
 }  // namespace
@@ -469,21 +632,34 @@ bool isTableSeparator(QStringView line) {
   return dash;
 }
 
-std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom) {
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom, bool inCodeSpan) {
   QList<Block> blocks;
-  qsizetype last = 0, from = searchFrom;
-  for (;;) {
-    const qsizetype s = text.indexOf(u"![", from);
-    if (s < 0) break;
-    const qsizetype k = text.indexOf(u"](", s + 2);
-    if (k < 0) break;
-    const qsizetype r = imageAddressEnd(text, k + 2);
-    if (r < 0) break;
-    const QStringView before = trimBlanks(text.mid(last, s - last));
+  ImageScan scan(text);
+  const qsizetype n = text.size();
+  qsizetype last = 0, i = searchFrom;
+  // A code span opened before `searchFrom` ends at the next "`"; with none
+  // it was no code span.
+  if (inCodeSpan) {
+    const qsizetype close = text.indexOf(u'`', searchFrom);
+    if (close >= 0) i = close + 1;
+  }
+  while (i + 1 < n) {
+    if (text[i] == u'`') {
+      // Code spans come first: an image's markdown inside one is code to show.
+      const qsizetype e = codeSpanEnd(text, i);
+      i = e < 0 ? i + 1 : e;
+      continue;
+    }
+    if (text[i] != u'!' || text[i + 1] != u'[') {
+      ++i;
+      continue;
+    }
+    ImageSyntax m;
+    if (!imageAt(scan, i, last, &m)) break;
+    const QStringView before = trimBlanks(text.mid(last, m.start - last));
     if (!before.isEmpty()) blocks.append(Block::paragraph(before.toString()));
-    const QStringView alt = text.mid(s + 2, k - s - 2);
-    blocks.append(Block::image(text.mid(k + 2, r - k - 2).toString(), nonEmpty(alt)));
-    last = from = r + 1;
+    blocks.append(imageBlock(m));
+    last = i = m.end;
   }
   if (blocks.isEmpty()) return std::nullopt;
   const QStringView rest = trimBlanks(text.mid(last));

@@ -28,6 +28,7 @@ struct Block {
   QList<ColumnAlignment> alignments;
   QString url;                  // image
   std::optional<QString> alt;   // image; absent rather than empty
+  QString link;                 // image: where a click on it leads; empty for none
 
   static Block header(int level, QString content);
   static Block listItem(QString content);
@@ -37,7 +38,7 @@ struct Block {
   static Block latexBlock(QString formula);
   static Block paragraph(QString content);
   static Block table(QStringList headers, QList<QStringList> rows, QList<ColumnAlignment> alignments);
-  static Block image(QString url, std::optional<QString> alt);
+  static Block image(QString url, std::optional<QString> alt, QString link = {});
 
   // Headers, list items and paragraphs: the blocks that read as running text.
   bool isText() const {
@@ -63,10 +64,14 @@ QList<ColumnAlignment> parseTableAlignments(QStringView line);
 // "-", and has nothing but "|", "-", ":" and blanks.
 bool isTableSeparator(QStringView line);
 // The paragraphs and images of a paragraph that holds inline images; none
-// when it holds no image.
+// when it holds no image. An image's markdown inside a code span is code,
+// not an image; an image inside a link ("[![alt](address)](link)") is one
+// image that leads to the link; a title after an address is not part of it.
 // `searchFrom`: where the first image may start (the text before it is
-// known to hold none).
-std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom = 0);
+// known to hold none); `inCodeSpan`: whether that text leaves a code span
+// open there.
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom = 0,
+                                                      bool inCodeSpan = false);
 
 // The line with Unicode space separators and tabs removed at both ends (line
 // breaks stay).
@@ -112,6 +117,7 @@ class StreamingBlockParser {
     // that grows is read on from its last row, not from its header.
     std::optional<Block> table;
     bool paragraphHoldsNoImage = false;  // no "![" in `paragraph`: it is not searched again
+    bool paragraphCodeSpanOpen = false;  // and it ends inside a code span that is not closed yet
   };
 
  private:

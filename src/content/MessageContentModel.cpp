@@ -36,6 +36,15 @@ ImageSource agentImageSourceFor(const QString& url, QUrl* link) {
   return ImageSource::none;
 }
 
+QUrl imageLinkFor(const QString& link) {
+  if (link.isEmpty()) return {};
+  const QUrl parsed(link, QUrl::StrictMode);
+  const QString scheme = parsed.scheme().toLower();
+  const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  if (!parsed.isValid() || !web || parsed.host().isEmpty()) return {};
+  return parsed;
+}
+
 bool CitationListModel::sync(const std::optional<QList<CitationSource>>& sources, qsizetype from) {
   static const QList<CitationSource> none;
   const QList<CitationSource>& now = sources ? *sources : none;
@@ -263,7 +272,13 @@ qsizetype MessageContentModel::sealedRows() const {
 }
 
 void MessageContentModel::noteRefusedImage(const Block& block) const {
-  if (block.kind != Block::Kind::image || block.url.isEmpty()) return;
+  if (block.kind != Block::Kind::image) return;
+  if (!block.link.isEmpty() && imageLinkFor(block.link).isEmpty()) {
+    const QUrl link(block.link);
+    const QString scheme = link.scheme().isEmpty() ? QStringLiteral("none") : link.scheme().toLower();
+    logLine(u"⚠️ [MarkdownImage] Refused an image's link with scheme %1", scheme.left(16));
+  }
+  if (block.url.isEmpty()) return;
   const ImageSource source = agentImages_ ? agentImageSourceFor(block.url) : imageSourceFor(block.url);
   if (source != ImageSource::none) return;
   const QUrl parsed(block.url);
@@ -334,6 +349,7 @@ QVariant MessageContentModel::data(const QModelIndex& index, int role) const {
       else imageSourceFor(b.url, &link);
       return link;
     }
+    case ImageLinkRole: return imageLinkFor(b.link);
   }
   return {};
 }
@@ -350,7 +366,8 @@ QHash<int, QByteArray> MessageContentModel::roleNames() const {
           {RowsRole, "rows"},
           {AlignmentsRole, "alignments"},
           {ImageSourceRole, "imageSource"},
-          {ImageUrlRole, "imageUrl"}};
+          {ImageUrlRole, "imageUrl"},
+          {ImageLinkRole, "imageLink"}};
 }
 
 }  // namespace zorva::content

@@ -19,6 +19,8 @@ ImageSource imageSourceFor(const QString& url, QUrl* remote = nullptr);
 // The same for an agent's reply: a remote picture only over https, and the
 // pictures the agent made on this computer (file links to absolute paths).
 ImageSource agentImageSourceFor(const QString& url, QUrl* link = nullptr);
+// The web page a linked image opens: http or https with a host, else empty.
+QUrl imageLinkFor(const QString& link);
 
 // The web sources an answer cites, one row each (its one role "source", a
 // map of "index", "url" and "domain"), kept in step with the text row by row: as
@@ -86,6 +88,7 @@ class MessageContentModel : public QAbstractListModel {
     AlignmentsRole,
     ImageSourceRole,
     ImageUrlRole,
+    ImageLinkRole,  // where a click on a linked image leads: an http(s) link, else none
   };
 
   explicit MessageContentModel(QObject* parent = nullptr);

@@ -68,7 +68,12 @@ class TestTerminal : public QObject {
   void linesPastTheLastRowGoIntoScrollback();
   void keysAreEncodedAsTerminalsDo_data();
   void keysAreEncodedAsTerminalsDo();
-  void pastesAreBracketedOnlyWhenAsked();
+  void pastesReachTheProgramInert_data();
+  void pastesReachTheProgramInert();
+  void wideCharactersOnNarrowScreens_data();
+  void wideCharactersOnNarrowScreens();
+  void cursorFollowsAResize_data();
+  void cursorFollowsAResize();
   void theShellGetsItsFolderEnvironmentAndName();
   void aSecondFolderChangesNothing();
   void theShellAndWhatItRunsEndWithTheSession();
@@ -175,14 +180,133 @@ void TestTerminal::keysAreEncodedAsTerminalsDo() {
   QCOMPARE(screen.takeOutput(), sent);
 }
 
-void TestTerminal::pastesAreBracketedOnlyWhenAsked() {
+// Pastes against the bytes a program in the terminal reads: a reader in
+// raw mode (no echo, no line editing) copies every byte it gets to a file.
+// Line breaks arrive as CR, tabs as they are, and no other control
+// character, least of all an escape that could end the bracketing early.
+void TestTerminal::pastesReachTheProgramInert_data() {
+  QTest::addColumn<bool>("bracketed");
+  QTest::addColumn<QStringList>("pastes");
+  QTest::addColumn<QByteArray>("received");
+  const QByteArray start("\x1b[200~"), end("\x1b[201~");
+  const auto row = [](const char* name, bool bracketed, const QStringList& pastes, const QByteArray& received) {
+    QTest::newRow(name) << bracketed << pastes << received;
+  };
+  row("lines", true, {QStringLiteral("ls\nrm -rf x")}, start + "ls\rrm -rf x" + end);
+  row("line breaks of every kind", true, {QStringLiteral("a\r\nb\rc\nd\n")}, start + "a\rb\rc\rd\r" + end);
+  row("tab and text", true, {QStringLiteral("a\tб 中 😀\u00a0z")},
+      start + QStringLiteral("a\tб 中 😀\u00a0z").toUtf8() + end);
+  row("end marker", true, {QStringLiteral("x\x1b[201~\ntouch pwned\n")}, start + "x[201~\rtouch pwned\r" + end);
+  row("nested end marker", true, {QStringLiteral("x\x1b[20\x1b[201~1~\ntouch pwned\n")},
+      start + "x[20[201~1~\rtouch pwned\r" + end);
+  row("doubly nested end marker", true, {QStringLiteral("\x1b[2\x1b[20\x1b[201~1~01~\ntouch pwned\n")},
+      start + "[2[20[201~1~01~\rtouch pwned\r" + end);
+  row("start marker", true, {QStringLiteral("\x1b[200~a")}, start + "[200~a" + end);
+  row("end marker split over two pastes", true, {QStringLiteral("a\x1b[20"), QStringLiteral("1~\nb")},
+      start + "a[20" + end + start + "1~\rb" + end);
+  row("other C0 controls and DEL", true,
+      {QStringLiteral("a") + QChar(0) + QStringLiteral("\x01\x03\x04\x08\x0b\x0c\x15\x1a\x1c\x7f" "b")},
+      start + "ab" + end);
+  row("C1 controls", true, {QStringLiteral("a\u009b201~\u0085\u0090q\u009c\u0080\u009fb")}, start + "a201~qb" + end);
+  row("not bracketed", false, {QStringLiteral("echo a\x1b[201~\x1b\x03\u009b\nb")}, QByteArray("echo a[201~\rb"));
+}
+
+void TestTerminal::pastesReachTheProgramInert() {
+  QFETCH(bool, bracketed);
+  QFETCH(QStringList, pastes);
+  QFETCH(QByteArray, received);
+  QTemporaryDir dir;
+  const QString reader = dir.filePath(QStringLiteral("reader"));
+  const QString out = dir.filePath(QStringLiteral("received"));
+  {
+    QFile script(reader);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nstty raw -echo\n[ -n \"$PASTE_BRACKETED\" ] && printf '\\033[?2004h'\n"
+                 "printf ready\nexec cat > \"$PASTE_OUT\"\n");
+  }
+  QVERIFY(QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ScopedEnv shell("SHELL", QFile::encodeName(reader));
+  ScopedEnv output("PASTE_OUT", QFile::encodeName(out));
+  ScopedEnv mode("PASTE_BRACKETED", bracketed ? "1" : "");
+  TerminalSession session;
+  QVERIFY(session.start(dir.path()));
+  QVERIFY(test::spinUntil([&] { return session.screen().lineText(0) == QStringLiteral("ready"); }, 15000));
+  for (const QString& paste : pastes) session.paste(paste);
+  // A mark typed after the pastes: once it is in the file, so is all before it.
+  session.typeText(QStringLiteral("@end@"));
+  QByteArray got;
+  QVERIFY(test::spinUntil(
+      [&] {
+        QFile file(out);
+        got = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return got.endsWith("@end@");
+      },
+      15000));
+  QCOMPARE(got, received + "@end@");
+}
+
+// A wide character on the narrowest screen: a screen asked for one column
+// has two, made so or resized to it, and every character is kept.
+void TestTerminal::wideCharactersOnNarrowScreens_data() {
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<bool>("resized");
+  for (int columns : {1, 2, 3}) {
+    QTest::addRow("%d columns", columns) << columns << false;
+    QTest::addRow("resized to %d columns", columns) << columns << true;
+  }
+}
+
+void TestTerminal::wideCharactersOnNarrowScreens() {
+  QFETCH(int, columns);
+  QFETCH(bool, resized);
+  TerminalScreen screen(6, resized ? 80 : columns, 100);
+  if (resized) screen.resize(6, columns);
+  QCOMPARE(screen.columns(), std::max(columns, 2));
+  const QString text = QStringLiteral("界a界界😀b");
+  screen.feed(text.toUtf8());
+  QString shown;
+  for (int line = -screen.scrollbackLines(); line < screen.rows(); ++line) {
+    for (int col = 0; col < screen.columns();) {
+      const TerminalScreen::Cell cell = screen.cell(line, col);
+      shown += cell.text;
+      if (cell.text == QStringLiteral("界")) QCOMPARE(cell.width, 2);
+      col += std::max(1, cell.width);
+    }
+  }
+  QCOMPARE(shown, text);
+  // A screen made wider again still takes them.
+  screen.resize(6, 1);
+  screen.feed(QStringLiteral("\r\n界").toUtf8());
+  QCOMPARE(screen.cell(screen.cursor().y(), 0).text, QStringLiteral("界"));
+}
+
+// After a resize the cursor is where the next output goes, on the screen,
+// without waiting for output to read it again.
+void TestTerminal::cursorFollowsAResize_data() {
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("columns");
+  QTest::newRow("shrunk under the cursor") << QByteArray("\x1b[20;70Hx") << 10 << 40;
+  QTest::newRow("narrower only") << QByteArray("\x1b[3;70Hx") << 24 << 30;
+  QTest::newRow("grown") << QByteArray("\x1b[5;5Hx") << 40 << 120;
+  QTest::newRow("scrolling region, one row left") << QByteArray("\x1b[5;20r\x1b[18;3Hx") << 1 << 80;
+  QTest::newRow("scrolling region, two rows left") << QByteArray("\x1b[5;20r\x1b[18;3Hx") << 2 << 20;
+}
+
+void TestTerminal::cursorFollowsAResize() {
+  QFETCH(QByteArray, before);
+  QFETCH(int, rows);
+  QFETCH(int, columns);
   TerminalScreen screen(24, 80);
-  screen.paste(QStringLiteral("ls\nrm -rf x\x1b[201~y"));
-  QCOMPARE(screen.takeOutput(), QByteArray("ls\rrm -rf xy"));
-  screen.feed(QByteArrayLiteral("\x1b[?2004h"));
-  screen.takeOutput();
-  screen.paste(QStringLiteral("a\r\nb\x1b[201~\nc"));
-  QCOMPARE(screen.takeOutput(), QByteArray("\x1b[200~a\rb\rc\x1b[201~"));
+  screen.feed(before);
+  screen.takeChanged();
+  screen.resize(rows, columns);
+  const QPoint at = screen.cursor();
+  QVERIFY2(at.x() >= 0 && at.x() < columns && at.y() >= 0 && at.y() < rows,
+           qPrintable(QStringLiteral("cursor at %1,%2").arg(at.x()).arg(at.y())));
+  QVERIFY(screen.takeChanged());
+  screen.feed(QByteArrayLiteral("Z"));
+  QCOMPARE(screen.cell(at.y(), at.x()).text, QStringLiteral("Z"));
 }
 
 void TestTerminal::theShellGetsItsFolderEnvironmentAndName() {

@@ -8,7 +8,7 @@ namespace zorva::test {
 
 // A compact, readable form of a block list for table tests:
 // "p:text", "h2:Title", "li:item", "n3:item", "code(lang):…", "mermaid:…",
-// "latex:…", "img:url|alt", "table:a,b/LT/1,2;3,4", joined with " ¦ ";
+// "latex:…", "img:url|alt" ("img:url|alt|→link" for a linked image), "table:a,b/LT/1,2;3,4", joined with " ¦ ";
 // line breaks inside a block show as "⏎".
 inline QString describe(const QList<content::Block>& blocks) {
   using Kind = content::Block::Kind;
@@ -23,7 +23,10 @@ inline QString describe(const QList<content::Block>& blocks) {
       case Kind::mermaidBlock: s = QStringLiteral("mermaid:") + b.code; break;
       case Kind::latexBlock: s = QStringLiteral("latex:") + b.formula; break;
       case Kind::paragraph: s = QStringLiteral("p:") + b.content; break;
-      case Kind::image: s = QStringLiteral("img:%1|%2").arg(b.url, b.alt.value_or(QStringLiteral("-"))); break;
+      case Kind::image:
+        s = QStringLiteral("img:%1|%2").arg(b.url, b.alt.value_or(QStringLiteral("-")));
+        if (!b.link.isEmpty()) s += QStringLiteral("|→") + b.link;
+        break;
       case Kind::table: {
         QString align;
         for (content::ColumnAlignment a : b.alignments)
@@ -63,6 +66,14 @@ inline QStringList fixtureAnswers() {
                      "| a | b |\n|---|---|\n| 1 | 2 |\nтекст после\n| x |\n|-|\n| y |\n# Заголовок\n"
                      "| h1 | h2 |\n|:--|--:|\n") +
           QStringLiteral("| ячейка | значение |\n").repeated(3) + QStringLiteral("| хвост | т"),
+      // Image syntax in code spans (one open over lines), titles, linked images.
+      QStringLiteral("Синтаксис картинки: `![подпись](адрес)` — пишите так.\n\nСтрока с `началом кода\nи ещё строка\n"
+                     "и ![не картинка](https://e.com/n.png) внутри` и после ![картинка](https://e.com/y.png)\n\n"
+                     "![Схема](https://e.com/s.png \"Заголовок\")\nтекст ![a](https://e.com/a.png 'т') и (скобки)\n\n"
+                     "[![build](https://img.example/b.svg)](https://ci.example/x) "
+                     "[![cov](https://img.example/c.svg \"c\")](https://cov.example/y)\n"
+                     "Значок [![ok](https://img.example/ok.svg)](https://example.com) в строке, ``![a](u)`` и "
+                     "it`s ![b](https://e.com/b.png)\nстрока `незакрытый код ![c](https://e.com/c.png)\n"),
   };
 }
 

@@ -18,6 +18,7 @@ class BlockParserTest : public QObject {
   void streamingEqualsOneShot();
   void streamingKeepsSettledBlocks();
   void streamingRestartsOnEdit();
+  void imageScanStaysLinear();
 };
 
 void BlockParserTest::rules_data() {
@@ -63,6 +64,30 @@ void BlockParserTest::rules_data() {
   row("two images", "![a](u1) ![b](u2)", "img:u1|a ¦ img:u2|b");
   row("address with a pair of parentheses", "![w](https://w.org/F_(b))", "img:https://w.org/F_(b)|w");
   row("parentheses then caption", "![w](https://w.org/F_(b)) (c)", "img:https://w.org/F_(b)|w ¦ p:(c)");
+  // Code spans come first: an image's markdown inside one is code to show.
+  row("image syntax in a code span", "Синтаксис картинки: `![подпись](адрес)` — пишите так.",
+      "p:Синтаксис картинки: `![подпись](адрес)` — пишите так.");
+  row("code span alone", "`![a](u)`", "p:`![a](u)`");
+  row("code span over lines", "Код `начало\n![a](u) конец` после", "p:Код `начало ![a](u) конец` после");
+  row("code span after a double tick", "``![a](u)``", "p:``![a](u)``");
+  row("code spans around an image", "`код` ![a](u) `ещё`", "p:`код` ¦ img:u|a ¦ p:`ещё`");
+  row("lone tick is no code span", "it`s ![a](u)", "p:it`s ¦ img:u|a");
+  row("code span from the alt on", "![a`](u) b` c", "p:![a`](u) b` c");
+  row("code span inside the alt", "![`x`](u)", "img:u|`x`");
+  row("code span inside the alt holding a close", "![a `](` b](u)", "img:u|a `](` b");
+  // A title after the address is not part of it.
+  row("title in double quotes", "![Схема](https://e.com/s.png \"Заголовок\")", "img:https://e.com/s.png|Схема");
+  row("title in single quotes, inline", "до ![a](u 'т') после", "p:до ¦ img:u|a ¦ p:после");
+  row("title in parentheses", "![a](u (т))", "img:u|a");
+  row("title holding a parenthesis", "![a](u \"x) y\") z", "img:u|a ¦ p:z");
+  row("address with a blank and no title", "![a](my pic.png)", "img:my pic.png|a");
+  // A linked image is one image that leads to its link.
+  row("linked image", "[![a](https://i.e/b.svg)](https://site.e/x)", "img:https://i.e/b.svg|a|→https://site.e/x");
+  row("badges", "[![b1](i1)](l1) [![b2](i2 \"t\")](l2 \"u\")", "img:i1|b1|→l1 ¦ img:i2|b2|→l2");
+  row("linked image in a line", "Сборка: [![ok](i)](l) — зелёная", "p:Сборка: ¦ img:i|ok|→l ¦ p:— зелёная");
+  row("linked image over lines", "[![a\nb](i)](l)", "img:i|a b|→l");
+  row("bracket that is no link", "[![a](i)] текст", "p:[ ¦ img:i|a ¦ p:] текст");
+  row("link never closed", "[![a](i)](l", "p:[ ¦ img:i|a ¦ p:](l");
   row("numbered", "3. Third", "n3:Third");
   row("numbered too big", "12345678901234567890. x", "p:12345678901234567890. x");
   row("no blank after dot", "1.5 kg of flour", "p:1.5 kg of flour");
@@ -184,6 +209,26 @@ void BlockParserTest::streamingRestartsOnEdit() {
   QCOMPARE(describe(parser.update(edited)), QStringLiteral("p:uno ¦ p:two ¦ p:three"));
   QCOMPARE(parser.keptCount(), 0);
   QCOMPARE(describe(parser.update(QStringLiteral("uno"))), QStringLiteral("p:uno"));
+}
+
+// Text made to be slow for an image scan that starts over at every "![":
+// alt texts that a code span runs through, titles that never close,
+// links that never close, image syntax in code spans. Twice the text must
+// cost about twice the time, not four times.
+void BlockParserTest::imageScanStaysLinear() {
+  const auto timeOf = [](int repeat) {
+    const QString text = QStringLiteral("![a`b ").repeated(repeat) + QStringLiteral("![a](u 'x) ").repeated(repeat) +
+                         QStringLiteral("[![a](u \"t)](l ").repeated(repeat) +
+                         QStringLiteral("`![a](u)` ![b](v (w").repeated(repeat);
+    zorva::test::ThreadCpuTimer t;
+    for (int i = 0; i < 3; ++i) parseBlocks(text + QString::number(i));
+    return double(t.nsecsElapsed());
+  };
+  // The quickest of three rounds: other work on a loaded machine only ever adds time.
+  const auto quickest = [&](int repeat) { return std::min({timeOf(repeat), timeOf(repeat), timeOf(repeat)}); };
+  timeOf(500);
+  const double small = quickest(4000), large = quickest(16000);
+  QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
 }
 
 QTEST_GUILESS_MAIN(BlockParserTest)

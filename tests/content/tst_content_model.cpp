@@ -24,6 +24,8 @@ class ContentModelTest : public QObject {
   void textFromAnotherModel();
   void imageLinks_data();
   void imageLinks();
+  void linkedImagesLeadOnlyToWebPages_data();
+  void linkedImagesLeadOnlyToWebPages();
 };
 
 void ContentModelTest::rowsAndRoles() {
@@ -235,6 +237,41 @@ void ContentModelTest::imageLinks() {
   QCOMPARE(model.data(model.index(0), MessageContentModel::ImageUrlRole).toUrl().isValid(), source == QLatin1String("remote"));
   QCOMPARE(log.lines().size(), logged ? 1 : 0);
   if (logged && url.size() > 8) QVERIFY(!log.lines().first().contains(url.mid(5)));
+}
+
+void ContentModelTest::linkedImagesLeadOnlyToWebPages_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("opens");
+  QTest::newRow("https") << QStringLiteral("[![a](https://i.e/b.png)](https://e.com/p?q=1)")
+                         << QStringLiteral("https://e.com/p?q=1");
+  QTest::newRow("http, with a title") << QStringLiteral("[![a](https://i.e/b.png)](http://e.com/p \"t\")")
+                                      << QStringLiteral("http://e.com/p");
+  QTest::newRow("not linked") << QStringLiteral("![a](https://i.e/b.png)") << QString();
+  QTest::newRow("javascript") << QStringLiteral("[![a](https://i.e/b.png)](javascript:alert(1))") << QString();
+  QTest::newRow("file") << QStringLiteral("[![a](https://i.e/b.png)](file:///etc/passwd)") << QString();
+  QTest::newRow("mailto") << QStringLiteral("[![a](https://i.e/b.png)](mailto:a@e.com)") << QString();
+  QTest::newRow("relative") << QStringLiteral("[![a](https://i.e/b.png)](/docs)") << QString();
+  QTest::newRow("no host") << QStringLiteral("[![a](https://i.e/b.png)](https:///x)") << QString();
+}
+
+// A linked image (a badge) keeps its picture and leads to its link, but
+// only to a web page; any other link is logged by its scheme alone.
+void ContentModelTest::linkedImagesLeadOnlyToWebPages() {
+  QFETCH(QString, text);
+  QFETCH(QString, opens);
+  test::LogCapture log;
+  MessageContentModel model;
+  model.setText(text);
+  QCOMPARE(model.rowCount(), 1);
+  QCOMPARE(model.data(model.index(0), MessageContentModel::KindRole).toString(), QStringLiteral("image"));
+  QCOMPARE(model.data(model.index(0), MessageContentModel::ImageUrlRole).toUrl(),
+           QUrl(QStringLiteral("https://i.e/b.png")));
+  QCOMPARE(model.data(model.index(0), MessageContentModel::ImageLinkRole).toUrl().toString(), opens);
+  // A link refused is logged by its scheme alone.
+  const bool refused = opens.isEmpty() && text.startsWith(u'[');
+  QCOMPARE(log.lines().size(), refused ? 1 : 0);
+  const QString link = text.mid(text.lastIndexOf(QStringLiteral("](")) + 2).chopped(1);
+  if (refused) QVERIFY(!log.lines().first().contains(link.mid(link.indexOf(u':') + 1)));
 }
 
 ZORVA_TEST_MAIN(ContentModelTest)

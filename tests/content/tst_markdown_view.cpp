@@ -4,6 +4,7 @@
 // items while an answer streams, the copy button by keyboard, and
 // screenshots in light and dark.
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtQml/qqmlextensionplugin.h>
@@ -44,6 +46,15 @@ QQuickItem* findItem(QQuickItem* from, const QString& name) {
   }
   return nullptr;
 }
+
+// Takes the links handed to the desktop.
+class LinkCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public Q_SLOTS:
+  void open(const QUrl& url) { opened.append(url); }
+};
 
 const char* const answer =
     "# Ответ\n\nОбычный абзац с **жирным**, *курсивом* и `кодом`.\n\n"
@@ -141,6 +152,7 @@ class MarkdownViewTest : public QObject {
   void farTableRowsDropTheirCells();
   void tableGrowsAtItsEnd();
   void copyByKeyboard();
+  void codeAndLinkedImages();
   void lostText_data();
   void lostText();
   void longAnswerStreamed_data();
@@ -624,6 +636,40 @@ void MarkdownViewTest::copyByKeyboard() {
   QVERIFY(button->hasActiveFocus());
   QTest::keyClick(window, Qt::Key_Return);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ls -la"));
+}
+
+// Image syntax in a code span is shown as code; a linked image (a badge) is
+// a picture whose click, or Return once it has the focus, opens its page.
+void MarkdownViewTest::codeAndLinkedImages() {
+  LinkCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+  const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+  auto root = load(600,
+                   QStringLiteral("Синтаксис картинки: `![подпись](адрес)` — пишите так.\n\n"
+                                  "[![Сборка](http://127.0.0.1:9/b.png \"Статус\")](https://ci.example/run)"),
+                   false);
+  QVERIFY(root);
+  auto* window = qobject_cast<QQuickWindow*>(root.get());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QTRY_VERIFY(row(root.get(), 1));
+  QCOMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 2);
+  QObject* text = row(root.get(), 0)->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
+  QTRY_COMPARE(text->property("text").toString(), QStringLiteral("Синтаксис картинки: ![подпись](адрес) — пишите так."));
+
+  QQuickItem* image = row(root.get(), 1);
+  QCOMPARE(image->property("kind").toString(), QStringLiteral("image"));
+  QCOMPARE(image->property("imageUrl").toUrl(), QUrl(QStringLiteral("http://127.0.0.1:9/b.png")));
+  QQuickItem* link = findItem(image, QStringLiteral("imageLink"));
+  QVERIFY(link);
+  QTRY_VERIFY(link->isVisible() && link->height() > 0);
+  const QPointF middle = link->mapToScene(QPointF(link->width() / 2, link->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, middle.toPoint());
+  QTRY_COMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://ci.example/run"))});
+  window->requestActivate();
+  link->forceActiveFocus(Qt::TabFocusReason);
+  QVERIFY(link->hasActiveFocus());
+  QTest::keyClick(window, Qt::Key_Return);
+  QTRY_COMPARE(catcher.opened.size(), 2);
 }
 
 // Text that a rule of the parser could swallow is shown: every word of the

@@ -21,7 +21,8 @@ using namespace zorva::content;
 namespace {
 
 qsizetype blockSize(const Block& b) {
-  qsizetype n = b.content.size() + b.code.size() + b.formula.size() + b.url.size() + b.alt.value_or(QString()).size() +
+  qsizetype n = b.content.size() + b.code.size() + b.formula.size() + b.url.size() + b.link.size() +
+                b.alt.value_or(QString()).size() +
                 b.language.value_or(QString()).size();
   for (const QString& h : b.headers) n += h.size();
   for (const QStringList& row : b.rows)
