@@ -170,7 +170,7 @@ void report(benchmark::State& state, const std::string& name, bool small, double
 // One refresh of a panel already on screen, per changed file.
 void BM_RefreshPerChangedFile(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
-  const QString repo = makeRepository(files == 100 ? 100 : 20000, files);
+  const QString repo = makeRepository(files == 100 ? 100 : bench::sized(20000, 200), files);
   GitPanelViewModel panel;
   panel.setWorkingDirectory(repo);
   panel.appear();
@@ -211,8 +211,18 @@ void BM_GraphFirstScreen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RefreshPerChangedFile)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_GraphFirstScreen)->Arg(100)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_RefreshPerChangedFile)
+    ->Arg(100)
+    ->Arg(bench::sized(10000, 200))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(9, 1));
+BENCHMARK(BM_GraphFirstScreen)
+    ->Arg(100)
+    ->Arg(bench::sized(20000, 200))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(15, 1));
 
 int main(int argc, char** argv) {
   test::isolateUserFolders();
@@ -222,9 +232,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   workspace = &dir;
   qputenv("GIT_CONFIG_GLOBAL", (dir.path() + QStringLiteral("/gitconfig")).toUtf8());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = bench::runBenchmarks(&argc, argv);
   workspace = nullptr;
-  return 0;
+  return code;
 }

@@ -98,15 +98,22 @@ void BM_PinChat(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SelectChat)->Arg(200)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_PinChat)->Arg(200)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SelectChat)
+    ->Arg(200)
+    ->Arg(bench::sized(20000, 400))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(40, 2));
+BENCHMARK(BM_PinChat)
+    ->Arg(200)
+    ->Arg(bench::sized(20000, 400))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(40, 2));
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
   qputenv("QT_LOGGING_RULES", "zorva.info=false");
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(&argc, argv);
 }

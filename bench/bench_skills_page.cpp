@@ -4,6 +4,7 @@
 // frame). Main-thread CPU time; "per_skill_vs_20" is the cost per skill over
 // that with 20 skills in the same run, which must stay within 1.5.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "agent/AgentSkillsService.h"
 #include "agentviewmodel/AgentSkillsPage.h"
 
@@ -49,13 +50,14 @@ struct PageWindow {
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window;
 
-  explicit PageWindow(int count) { service.setSkills(makeSkills(count)); }
+  explicit PageWindow(int count) {
+    service.setSkills(makeSkills(count));
+    bench::prepareEngine(engine);
+  }
 
   void open() {
     page = std::make_unique<AgentSkillsPage>(service);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    window = bench::makeWindow(engine, R"(
 import QtQuick
 import Zorva.Agent
 Window {
@@ -64,11 +66,8 @@ Window {
     width: 940; height: 700; visible: true
     AgentSkillsView { anchors.fill: parent; page: host.page }
 }
-)", QUrl(QStringLiteral("qrc:/bench/Skills.qml")));
-    QObject* root = component.createWithInitialProperties(
+)", QUrl(QStringLiteral("qrc:/bench/Skills.qml")),
         {{QStringLiteral("page"), QVariant::fromValue(static_cast<QObject*>(page.get()))}});
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
     frame();
   }
   void close() {
@@ -128,7 +127,17 @@ void BM_SkillsPageFilter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SkillsPageOpen)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SkillsPageFilter)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SkillsPageOpen)
+    ->Arg(20)
+    ->Arg(bench::sized(2000, 40))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(20, 1));
+BENCHMARK(BM_SkillsPageFilter)
+    ->Arg(20)
+    ->Arg(bench::sized(2000, 40))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(20, 1));
 
 int main(int argc, char** argv) { return bench::runViewBenchmarks(argc, argv, {}, {}); }

@@ -29,6 +29,7 @@
 // the main thread by the software renderer and read back, so it is an upper
 // bound of what the window's thread spends on a beat.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "../tests/chatviewmodel/ChatViewModelTestSupport.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/MessagePartsModel.h"
@@ -132,12 +133,8 @@ struct Screen {
     }
     vm = std::make_unique<ChatViewModel>(deps);
     controller.chat = vm.get();
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(test::transcriptWindowQml(900, 700), QUrl(QStringLiteral("qrc:/bench/Transcript.qml")));
-    QObject* root = component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject*>(&controller)}});
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, test::transcriptWindowQml(900, 700), QUrl(QStringLiteral("qrc:/bench/Transcript.qml")), {{"controller", QVariant::fromValue<QObject*>(&controller)}});
     // As in the app, whose engine takes its first window's controller: rows
     // beyond the visible ones are then made a slice at a time between frames.
     engine.setIncubationController(window->incubationController());
@@ -378,10 +375,16 @@ void BM_StreamThroughView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->Arg(1500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_OpenChat)
+    ->Arg(10)
+    ->Arg(zorva::bench::sized(1000, 40))
+    ->Arg(zorva::bench::sized(1500, 60))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zorva::bench::sized(8, 2));
 BENCHMARK(BM_StreamThroughView)
     ->ArgNames({"KB", "shape"})
-    ->ArgsProduct({{10, 40, 200}, {0, 1, 2, 3}})
+    ->ArgsProduct({zorva::bench::smokeRun() ? std::vector<int64_t>{4} : std::vector<int64_t>{10, 40, 200}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
