@@ -238,6 +238,32 @@ Chat storedChat(const QList<ChatMessage>& messages) {
   return Chat::fromJson(json::Object(record));
 }
 
+// The wall time the window's thread spends blocked in its event loop: from
+// the loop's going to sleep to the first event it delivers after.
+class IdleMeter : public QObject {
+ public:
+  explicit IdleMeter(std::function<double()> now) : now_(std::move(now)) {
+    blocking_ = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                        [this] { blockedAt_ = now_(); });
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~IdleMeter() override {
+    QCoreApplication::instance()->removeEventFilter(this);
+    disconnect(blocking_);
+  }
+  bool eventFilter(QObject*, QEvent*) override {
+    if (blockedAt_ >= 0) idleMs += now_() - blockedAt_;
+    blockedAt_ = -1;
+    return false;
+  }
+  double idleMs = 0;
+
+ private:
+  std::function<double()> now_;
+  QMetaObject::Connection blocking_;
+  double blockedAt_ = -1;
+};
+
 // A message row's parts model is made when its row is first built.
 QList<transcript::MessagePartsModel*> partsModels(ChatViewModel& vm) {
   return vm.messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly);
@@ -259,15 +285,8 @@ void BM_OpenChat(benchmark::State& state) {
   QElapsedTimer clock;
   clock.start();
   const auto wallMs = [&clock] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
-  double idleMs = 0;
-  double blockedAt = -1;
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  const QMetaObject::Connection blocking =
-      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] { blockedAt = wallMs(); });
-  const QMetaObject::Connection awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
-    if (blockedAt >= 0) idleMs += wallMs() - blockedAt;
-    blockedAt = -1;
-  });
+  IdleMeter idle(wallMs);
+  double& idleMs = idle.idleMs;
   for (auto _ : state) {
     state.PauseTiming();
     const Chat chat = storedChat(messages);
@@ -321,8 +340,6 @@ void BM_OpenChat(benchmark::State& state) {
     for (auto* model : partsModels(*s.vm))
       if (!modelsBefore.contains(model)) ++built;
   }
-  QObject::disconnect(blocking);
-  QObject::disconnect(awake);
   state.counters["messages"] = count;
   state.counters["rows_built"] = benchmark::Counter(built, benchmark::Counter::kAvgIterations);
   state.counters["wall_ms"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
