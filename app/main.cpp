@@ -1,25 +1,18 @@
+#include "AppWiring.h"
 #include "WebSignInLoader.h"
 #include "agent/AgentGatewayClient.h"
 #include "agent/AgentUpdater.h"
 #include "app/AppMover.h"
 #include "app/AppShell.h"
-#include "chatviewmodel/AttachmentStaging.h"
-#include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
-#include "dictation/AudioRecorderManager.h"
-#include "dictation/DictationService.h"
+#include "chatviewmodel/AttachmentStaging.h"
 #include "platform/AppLifetime.h"
-#include "platform/DesktopNotifications.h"
-#include "platform/NotificationCenter.h"
 #include "platform/QtTranslations.h"
 #include "platform/SharedGlContext.h"
-#include "platform/UserDefaults.h"
-#include "dictationviewmodel/DictationOverlayViewModel.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
@@ -77,21 +70,10 @@ int main(int argc, char** argv) {
   zorva::appmover::moveToApplicationsIfNeeded();
 
   zorva::AppShell shell;
-  QObject::connect(&instance, &zorva::SingleInstance::argumentsReceived, &shell,
-                   &zorva::AppShell::handleForwardedArguments);
-  // Clicks on the app's desktop notifications: a chat is left for the main window.
-  QObject::connect(&zorva::NotificationTaps::shared(), &zorva::NotificationTaps::tapped, &shell,
-                   &zorva::AppShell::raiseRequested);
-  // Services ask for a desktop notification through the hub (a skill installed, …).
-  zorva::NotificationCenter::defaultCenter().observe(
-      zorva::notifications::showUserNotification, &shell, [](const zorva::Notification& n) {
-        zorva::DesktopNotifications::shared().show(n.userInfo.value(QStringLiteral("title")).toString(),
-                                                   n.userInfo.value(QStringLiteral("body")).toString(), {});
-      });
-  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &shell, &zorva::AppShell::applicationStateChanged);
-  shell.applicationStateChanged(QGuiApplication::applicationState());
-
   QQmlApplicationEngine engine;
+  // Everything the process connects to the shell and the dictation overlay (tested end to end).
+  zorva::AppWiring wiring(shell, engine, {.instance = &instance});
+
   // The app's QML modules are compiled in, under qrc:/Zorva/….
   engine.addImportPath(QStringLiteral("qrc:/"));
   QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
@@ -103,31 +85,8 @@ int main(int argc, char** argv) {
   engine.load(QUrl(QStringLiteral("qrc:/Zorva/App/Main.qml")));
   // The windows exist but none is exposed until the event loop runs.
   zorva::sharedgl::waitUntilReady();
-  // The dictation overlay: its own window, shown and hidden by the service.
-  auto& dictation = zorva::DictationService::shared();
-  zorva::DictationOverlayViewModel overlay(&zorva::AudioRecorderManager::shared(), &zorva::UserDefaults::standard());
-  dictation.setOverlay(&overlay);
-  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::stopRequested, &dictation,
-                   &zorva::DictationService::requestStop);
-  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::cancelRequested, &dictation,
-                   &zorva::DictationService::cancelDictation);
-  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::retryRequested, &dictation,
-                   &zorva::DictationService::requestRetry);
-  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::dismissRequested, &dictation,
-                   &zorva::DictationService::dismissError);
-  // Its window is made the first time it shows, not at start.
-  std::unique_ptr<QObject> overlayView;
-  QObject::connect(&overlay, &zorva::DictationOverlayViewModel::isVisibleChanged, &overlay, [&] {
-    if (overlayView || !overlay.isVisible()) return;
-    QQmlComponent overlayWindow(&engine, QUrl(QStringLiteral("qrc:/Zorva/Dictation/DictationOverlayWindow.qml")));
-    overlayView.reset(
-        overlayWindow.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&overlay)}}));
-    if (!overlayView) qWarning().noquote() << overlayWindow.errorString();
-  });
-  // The launch task: notification clicks are already routed (NotificationTaps); then dictation.
-  dictation.setup();
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &dictation, &zorva::DictationService::prepareForQuit);
-  const int code = app.exec();
-  dictation.setOverlay(nullptr);
-  return code;
+  // The launch task: notification clicks are already routed; then dictation.
+  wiring.startDictation();
+
+  return app.exec();
 }

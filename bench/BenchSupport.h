@@ -3,6 +3,7 @@
 // What the chat benchmarks share: a clock that moves only when told, and a
 // chat backend that sends nowhere (the socket is not what is measured).
 
+#include "BenchRun.h"
 #include "chatviewmodel/ChatBackend.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
@@ -35,11 +36,9 @@ inline int runViewBenchmarks(int argc, char** argv, const std::function<void()>&
   if (beforeApp) beforeApp();
   QGuiApplication app(argc, argv);
   QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int code = runBenchmarks(&argc, argv);
   if (beforeQuit) beforeQuit();
-  benchmark::Shutdown();
-  return 0;
+  return code;
 }
 
 // Delivers what is queued, as one turn of the app's event loop does.

@@ -161,8 +161,8 @@ void BM_WatcherPoll(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TranscriptEvents)->Arg(10)->Arg(1000)->Iterations(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WatcherPoll)->Arg(50)->Arg(50 * 1024)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TranscriptEvents)->Arg(10)->Arg(bench::sized(1000, 20))->Iterations(bench::sized(60, 2))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatcherPoll)->Arg(50)->Arg(bench::sized(50 * 1024, 100))->Iterations(bench::sized(200, 2))->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
@@ -170,8 +170,5 @@ int main(int argc, char** argv) {
   qputenv("HOME", home.path().toUtf8());
   qputenv("QT_LOGGING_RULES", "zorva.info=false");
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(&argc, argv);
 }

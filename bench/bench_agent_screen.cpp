@@ -5,6 +5,7 @@
 // that of the 10-message one in the same run, which must stay within 1.5:
 // only the rows in view are built.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
 #include "agentviewmodel/AgentWindowWorkspace.h"
@@ -85,7 +86,7 @@ struct Screen {
     sessions->waitForPendingWrites();
     test::spinUntil([&] { return sessions->isLoaded(); });
     small = fill(10);
-    large = fill(1000);
+    large = fill(bench::sized(1000, 20));
     empty = sessions->createSession(std::nullopt).id;
     AgentViewModel::Dependencies d;
     d.sessionStore = sessions.get();
@@ -95,9 +96,8 @@ struct Screen {
     workspace = std::make_unique<AgentWindowWorkspace>(d, nullptr);
     workspace->setSidebarTab(AgentSidebarTab::Tasks);
     host = std::make_unique<Host>(workspace.get());
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, R"(
 import QtQuick
 import Zorva.Agent
 Window {
@@ -110,11 +110,8 @@ Window {
         AgentSidebarView { width: 360; height: parent.height; controller: w.controller }
     }
 }
-)", QUrl(QStringLiteral("qrc:/bench/AgentScreen.qml")));
-    QObject* root = component.createWithInitialProperties(
+)", QUrl(QStringLiteral("qrc:/bench/AgentScreen.qml")),
         {{QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject*>(host.get()))}});
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
     frame();
   }
   ~Screen() {
@@ -167,7 +164,7 @@ void BM_AgentScreenOpenSession(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AgentScreenOpenSession)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AgentScreenOpenSession)->Arg(10)->Arg(bench::sized(1000, 20))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(20, 1));
 
 int main(int argc, char** argv) {
   return bench::runViewBenchmarks(argc, argv, [] { test::prepareWebEngine(); }, [] { theScreen.reset(); });

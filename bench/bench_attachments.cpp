@@ -6,6 +6,7 @@
 // pictures' thumbnails are decoded off the window's thread). "items_built"
 // counts the row's items alive after the frame; it may not grow with N.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "chatviewmodel/AttachmentStaging.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "composer/ComposerController.h"
@@ -83,12 +84,8 @@ struct Screen {
     c.intake = intake.get();
     c.clock = &clock;
     composer = std::make_unique<ComposerController>(c);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(windowQml, QUrl(QStringLiteral("qrc:/bench/Attachments.qml")));
-    QObject* root = component.createWithInitialProperties({{"composer", QVariant::fromValue<QObject*>(composer.get())}});
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, windowQml, QUrl(QStringLiteral("qrc:/bench/Attachments.qml")), {{"composer", QVariant::fromValue<QObject*>(composer.get())}});
     nextFrame();
   }
 
@@ -151,7 +148,7 @@ void BM_AddAttachments(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AddAttachments)->Arg(20)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AddAttachments)->Arg(20)->Arg(bench::sized(100, 5))->Arg(bench::sized(400, 10))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(5, 1));
 
 int main(int argc, char** argv) {
   return zorva::bench::runViewBenchmarks(argc, argv, {}, [] { theScreen.reset(); });

@@ -9,6 +9,8 @@
 #include "content/MessageContentModel.h"
 #include "content/TextCleaners.h"
 
+#include "BenchRun.h"
+
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -50,7 +52,7 @@ void parseInlines(const QList<Block>& blocks, benchmark::State&) {
 }
 
 void BM_CleanAndParse1MB(benchmark::State& state) {
-  const QString text = answerOf(1024);
+  const QString text = answerOf(zorva::bench::sized(1024, 64));
   for (auto _ : state) {
     clearEmojiCache();
     const CleanedText cleaned = cleanMessageText(text);
@@ -60,10 +62,10 @@ void BM_CleanAndParse1MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
-BENCHMARK(BM_CleanAndParse1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleanAndParse1MB)->Unit(benchmark::kMillisecond)->Apply(zorva::bench::oneRoundInSmokeRun);
 
 void BM_CmarkGfm1MB(benchmark::State& state) {
-  const QByteArray utf8 = answerOf(1024).toUtf8();
+  const QByteArray utf8 = answerOf(zorva::bench::sized(1024, 64)).toUtf8();
   cmark_gfm_core_extensions_ensure_registered();
   for (auto _ : state) {
     cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
@@ -77,7 +79,7 @@ void BM_CmarkGfm1MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * utf8.size());
 }
-BENCHMARK(BM_CmarkGfm1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CmarkGfm1MB)->Unit(benchmark::kMillisecond)->Apply(zorva::bench::oneRoundInSmokeRun);
 
 // Streams the answer in 24-character chunks; reports CPU time per KB.
 template <bool withCleaners>
@@ -104,17 +106,22 @@ void streamAnswer(benchmark::State& state) {
 }
 
 void BM_StreamParserAndModel(benchmark::State& state) { streamAnswer<false>(state); }
-BENCHMARK(BM_StreamParserAndModel)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamParserAndModel)
+    ->Arg(10)
+    ->Arg(zorva::bench::sized(200, 20))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
 
 void BM_StreamWithCleaners(benchmark::State& state) { streamAnswer<true>(state); }
-BENCHMARK(BM_StreamWithCleaners)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamWithCleaners)
+    ->Arg(10)
+    ->Arg(zorva::bench::sized(200, 20))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zorva::bench::runBenchmarks(&argc, argv);
 }

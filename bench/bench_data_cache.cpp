@@ -7,6 +7,7 @@
 // BM_CacheChatList: storing the chat list after a fetch that renamed one
 // chat, with 200 chats and with 20,000: what the UI thread spends must stay
 // a small share of a frame (under 5%) whatever the list's length.
+#include "BenchRun.h"
 #include "cache/DataCacheManager.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueDatabase.h"
@@ -154,7 +155,7 @@ void BM_CacheChatList(benchmark::State& state) {
 
 // Prints as usual and keeps each run's time, for the ratios.
 // With repetitions, the median's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::Reporter {
  public:
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -162,7 +163,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
     }
-    ConsoleReporter::ReportRuns(runs);
+    bench::Reporter::ReportRuns(runs);
   }
 };
 
@@ -170,17 +171,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 // Arg 0: nothing cached; arg 1: 200 chats × 50 KB cached.
 // The UI thread waits for the disk too: wall time, median of five.
-BENCHMARK(BM_CacheWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
-BENCHMARK(BM_SettingsWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->MinTime(0.5);
-BENCHMARK(BM_CacheChatList)->Arg(200)->Arg(20000)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->Iterations(50);
+BENCHMARK(BM_CacheWrite)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(bench::sized(5, 1))
+    ->MinTime(bench::sized(0.5, 0.001));
+BENCHMARK(BM_SettingsWrite)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(bench::sized(5, 1))
+    ->MinTime(bench::sized(0.5, 0.001));
+BENCHMARK(BM_CacheChatList)
+    ->Arg(200)
+    ->Arg(bench::sized(20000, 400))
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(bench::sized(5, 1))
+    ->Iterations(bench::sized(50, 1));
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
   QCoreApplication app(argc, argv);
   QLoggingCategory::setFilterRules(QStringLiteral("zorva.info=false"));
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int code = bench::runBenchmarks(&argc, argv, &reporter);
   for (const char* name : {"BM_CacheWrite", "BM_SettingsWrite"}) {
     const auto empty = reporter.times.find(std::string(name) + "/0");
     const auto full = reporter.times.find(std::string(name) + "/1");
@@ -194,7 +212,6 @@ int main(int argc, char** argv) {
     std::printf("BM_CacheChatList: %.0f us with 20,000 chats, %.0f us with 200: ratio %.2fx; %.1f%% of a 16 ms frame "
                 "(goal: under 5%%, the list being encoded and written on the cache's thread)\n",
                 large->second, small->second, large->second / small->second, large->second / 16000.0 * 100.0);
-  benchmark::Shutdown();
   stores().clear();  // while Qt SQL's own connection list still exists
-  return 0;
+  return code;
 }

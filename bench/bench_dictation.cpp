@@ -5,6 +5,7 @@
 //  2. The key watcher's CPU time while other keys are typed 20 times a
 //     second for 30 s (argument: seconds), beside the same time with no
 //     watcher; goal: at most 1% of one core.
+#include "BenchRun.h"
 #include "dictation/DictationTestSupport.h"
 #include "dictation/AccessibilityPermissionManager.h"
 #include "dictation/AudioRecorderManager.h"
@@ -81,7 +82,7 @@ double cpuWhileTyping(int seconds) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
+  const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : bench::sized(30, 1);
   if (!X11Keyboard::unavailableReason().isEmpty()) {
     std::fprintf(stderr, "needs an X11 display: run through scripts/with-xvfb\n");
     return 1;
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     floor.append(double(clock.nsecsElapsed()) / 1e6);
     arrived = true;
   };
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < bench::sized(40, 3); ++i) {
     arrived = false;
     clock.start();
     typist.sendKey(XK_b);
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     tap.append(double(clock.nsecsElapsed()) / 1e6);
     started = true;
   });
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < bench::sized(30, 3); ++i) {
     typist.sendKey(XK_Control_L);
     QTest::qWait(60);
     started = false;

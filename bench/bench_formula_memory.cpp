@@ -10,6 +10,8 @@
 // otherwise. Without QTWEBENGINE_CHROMIUM_FLAGS the app's own setting applies
 // (--renderer-process-limit=1); set the variable to compare others.
 
+#include "BenchViews.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,20 +106,15 @@ int runChild(int argc, char** argv, int formulas) {
     answer += QStringLiteral("$$\\sum_{k=1}^{%1} \\frac{k^2}{%2 + \\sqrt{k}} = x_{%1}$$\n\n").arg(i + 1).arg(i + 2);
 
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(
+  zorva::bench::prepareEngine(engine);
+  std::unique_ptr<QQuickWindow> root = zorva::bench::makeWindow(
+      engine,
       "import QtQuick\nimport Zorva.Ui\nimport Zorva.Content\n"
       "Window { width: 900; height: 1000; visible: true; color: ZorvaColor.background\n"
       "  property alias view: view\n"
       "  Flickable { anchors.fill: parent; contentHeight: view.height + 32\n"
       "    MarkdownView { id: view; x: 16; y: 16; width: parent.width - 32 } } }\n",
       QUrl(QStringLiteral("qrc:/bench/Formulas.qml")));
-  std::unique_ptr<QObject> root(component.create());
-  if (!root) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    return 1;
-  }
   QElapsedTimer clock;
   clock.start();
   root->property("view").value<QObject*>()->setProperty("text", answer);
@@ -125,7 +122,7 @@ int runChild(int argc, char** argv, int formulas) {
   // Every formula has reported its height (no view is left at its first 40).
   const auto ready = [&] {
     int typeset = 0;
-    QList<QQuickItem*> items{qobject_cast<QQuickWindow*>(root.get())->contentItem()};
+    QList<QQuickItem*> items{root->contentItem()};
     while (!items.isEmpty()) {
       QQuickItem* item = items.takeLast();
       if (item->objectName() == QLatin1String("latexView") && item->property("reportedHeight").toReal() != 40.0)
@@ -143,7 +140,7 @@ int runChild(int argc, char** argv, int formulas) {
   const qint64 readyMs = clock.elapsed();
   const bool allReady = ready();
   // Let the renderer settle (garbage collection, tiles) before reading.
-  QTimer::singleShot(3000, &app, &QCoreApplication::quit);
+  QTimer::singleShot(zorva::bench::sized(3000, 0), &app, &QCoreApplication::quit);
   app.exec();
   const Measurement m = measure();
   std::fflush(stdout);
@@ -151,7 +148,7 @@ int runChild(int argc, char** argv, int formulas) {
               allReady ? 1 : 0, static_cast<long long>(readyMs), static_cast<long long>(m.appKb),
               static_cast<long long>(m.webKb), m.webProcesses);
   std::fflush(stdout);
-  return allReady ? 0 : 2;
+  return allReady && zorva::bench::otherErrors() == 0 ? 0 : 2;
 }
 
 QHash<QString, qint64> runMeasurement(const QString& self, int formulas) {
@@ -164,7 +161,9 @@ QHash<QString, qint64> runMeasurement(const QString& self, int formulas) {
   for (const QString& line : out.split(u'\n'))
     if (line.startsWith(QLatin1String("formulas=")))
       for (const QString& pair : line.split(u' ')) values.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1).toLongLong());
-  if (child.exitCode() != 0) values.insert(QStringLiteral("failed"), child.exitCode());
+  // A crash, a QML error or a formula left untypeset fails the run.
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !values.contains(QStringLiteral("ready")))
+    values.insert(QStringLiteral("failed"), qMax(1, child.exitCode()));
   return values;
 }
 
@@ -175,14 +174,14 @@ int main(int argc, char** argv) {
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication app(argc, argv);
-  const int formulas = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
+  const int formulas = argc > 1 ? QByteArray(argv[1]).toInt() : zorva::bench::sized(100, 3);
   const QString self = QCoreApplication::applicationFilePath();
   QTextStream out(stdout);
   const auto show = [&](const char* label, const QHash<QString, qint64>& v) {
     out << label << ": " << v.value(QStringLiteral("formulas")) << " formula(s), typeset in "
         << v.value(QStringLiteral("ready_ms")) << " ms; web engine " << v.value(QStringLiteral("web_pss_kb")) / 1024
         << " MB PSS in " << v.value(QStringLiteral("web_processes")) << " process(es); app process "
-        << v.value(QStringLiteral("app_pss_kb")) / 1024 << " MB" << (v.contains(QStringLiteral("failed")) ? " (NOT ALL TYPESET)" : "")
+        << v.value(QStringLiteral("app_pss_kb")) / 1024 << " MB" << (v.contains(QStringLiteral("failed")) ? " (FAILED)" : "")
         << Qt::endl;
   };
   const auto reference = runMeasurement(self, 1);

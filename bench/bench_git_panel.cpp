@@ -1,14 +1,21 @@
-// The git panel on large repositories made with git fast-import in a
-// temporary folder: refreshing the panel with 100 and with 10,000 changed
-// files (20,000 commits), as the cost per changed file, and the panel's first
-// screen of the commit graph on 100 and on 20,000 commits. Each is measured
-// as wall time until the rows are built, beside the window thread's own CPU
-// time and its longest stall (a 1 ms timer's largest gap while git works):
-// git runs as child processes the window thread never waits for. "vs_100"
-// is the cost over that of the small repository in the same run, which must
-// stay within 1.5.
+// The git panel (Zorva.Git's GitPanel in an offscreen window) on large
+// repositories made with git fast-import in a temporary folder: refreshing
+// the panel with 100 and with 10,000 changed files (20,000 commits), and the
+// panel coming on screen with the commit graph of 100 and of 20,000 commits.
+// Each is measured as wall time until the rows are built and drawn, which the
+// user waits for, beside the window thread's own CPU time and its longest
+// stall (a 1 ms timer's largest gap while git works): git runs as child
+// processes the window thread never waits for. The goals are on the whole
+// action, the small case being mostly fixed cost: the graph's first screen
+// (one screen either way) with 20,000 commits within 1.5 times that with 100
+// ("vs_100"); the refresh with 10,000 changed files within 1 s of wall time in
+// an optimised build ("per_unit_us", per changed file, is shown for the
+// trend; its ratio to the 100-file refresh shrinks with the count and says
+// nothing).
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "gitui/GitPanelViewModel.h"
+#include "gitui/GitPanelRowsModel.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -19,6 +26,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +38,60 @@
 #include <memory>
 #include <vector>
 
+Q_IMPORT_QML_PLUGIN(Zorva_GitPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+
 using namespace zorva;
 using bench::threadCpuSeconds;
 
 namespace {
 
 QTemporaryDir* workspace = nullptr;
+
+// A window already on screen, into which the panel is loaded as the agent
+// panel loads it.
+struct PanelWindow {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  QObject* place = nullptr;
+
+  PanelWindow() {
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, R"(
+import QtQuick
+import Zorva.Git
+Window {
+    id: host
+    property string repo
+    property alias place: place
+    width: 360; height: 800; visible: true
+    Loader {
+        id: place
+        anchors.fill: parent
+        active: false
+        sourceComponent: GitPanel { workingDirectory: host.repo; toolCallCount: 0 }
+    }
+}
+)", QUrl(QStringLiteral("qrc:/bench/GitPanel.qml")));
+    place = window->property("place").value<QObject*>();
+    frame();
+  }
+  GitPanelViewModel* open(const QString& repo) {
+    window->setProperty("repo", repo);
+    place->setProperty("active", true);
+    auto* panel = place->property("item").value<QObject*>();
+    return panel ? qobject_cast<GitPanelViewModel*>(panel->property("viewModel").value<QObject*>()) : nullptr;
+  }
+  void close() {
+    place->setProperty("active", false);
+    frame();
+  }
+  void frame() {
+    bench::deliverEvents();
+    window->grabWindow();
+  }
+};
 
 void git(const QString& dir, const QStringList& args, const QByteArray& input = {}) {
   QProcess p;
@@ -170,11 +228,13 @@ void report(benchmark::State& state, const std::string& name, bool small, double
 // One refresh of a panel already on screen, per changed file.
 void BM_RefreshPerChangedFile(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
-  const QString repo = makeRepository(files == 100 ? 100 : 20000, files);
-  GitPanelViewModel panel;
-  panel.setWorkingDirectory(repo);
-  panel.appear();
+  const QString repo = makeRepository(files == 100 ? 100 : bench::sized(20000, 200), files);
+  PanelWindow w;
+  GitPanelViewModel* shown = w.open(repo);
+  if (!shown) qFatal("the panel did not load");
+  GitPanelViewModel& panel = *shown;
   if (!refreshed(panel) || panel.service()->changedFiles().size() != files) qFatal("the changes did not load");
+  w.frame();
   // Every round finds one file more or less changed, so the rows are built
   // again (a refresh that finds the same files builds none).
   QFile first(repo + QStringLiteral("/src/part0/file0.c"));
@@ -182,6 +242,7 @@ void BM_RefreshPerChangedFile(benchmark::State& state) {
   Rounds rounds = measure(state, [&] {
     panel.refresh();
     if (!refreshed(panel)) qFatal("the refresh did not end");
+    w.frame();
   }, [&] {
     restored = !restored;
     if (!first.open(QIODevice::WriteOnly)) qFatal("cannot change a file");
@@ -197,34 +258,46 @@ void BM_GraphFirstScreen(benchmark::State& state) {
   const int commits = static_cast<int>(state.range(0));
   const QString repo = makeRepository(commits, 1);
   git(repo, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--"), QStringLiteral(".")});
+  PanelWindow w;
   Rounds rounds = measure(state, [&] {
-    GitPanelViewModel panel;
-    panel.setWorkingDirectory(repo);
-    panel.appear();
-    if (!refreshed(panel)) qFatal("the panel did not load");
-    if (panel.service()->recentCommits().size() != 15 || panel.rows()->indexOf(QStringLiteral("graph")) < 0)
+    GitPanelViewModel* panel = w.open(repo);
+    if (!panel || !refreshed(*panel)) qFatal("the panel did not load");
+    if (panel->service()->recentCommits().size() != 15 || panel->rows()->indexOf(QStringLiteral("graph")) < 0)
       qFatal("the graph did not show 15 commits");
-  });
+    w.frame();
+  }, [&] { w.close(); });
   state.counters["commits"] = commits;
   report(state, "graph", commits == 100, 1, rounds);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RefreshPerChangedFile)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_GraphFirstScreen)->Arg(100)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_RefreshPerChangedFile)
+    ->Arg(100)
+    ->Arg(bench::sized(10000, 200))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(9, 1));
+BENCHMARK(BM_GraphFirstScreen)
+    ->Arg(100)
+    ->Arg(bench::sized(20000, 200))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(15, 1));
 
 int main(int argc, char** argv) {
-  test::isolateUserFolders();
-  qputenv("QT_LOGGING_RULES", "zorva.info=false");
-  qputenv("GIT_CONFIG_NOSYSTEM", "1");
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  workspace = &dir;
-  qputenv("GIT_CONFIG_GLOBAL", (dir.path() + QStringLiteral("/gitconfig")).toUtf8());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  workspace = nullptr;
-  return 0;
+  std::unique_ptr<QTemporaryDir> dir;
+  return bench::runViewBenchmarks(
+      argc, argv,
+      [&] {
+        qputenv("QT_LOGGING_RULES", "zorva.info=false");
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        dir = std::make_unique<QTemporaryDir>();
+        workspace = dir.get();
+        qputenv("GIT_CONFIG_GLOBAL", (dir->path() + QStringLiteral("/gitconfig")).toUtf8());
+      },
+      [&] {
+        workspace = nullptr;
+        dir.reset();
+      });
 }

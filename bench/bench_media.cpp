@@ -9,6 +9,7 @@
 // exceptions), "frame_vs_still" is the mean scrolling
 // frame over a frame that moves nothing, in the same run.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "api/APIClient.h"
 #include "cache/DataCacheManager.h"
 #include "media/ImageStore.h"
@@ -87,10 +88,9 @@ struct SectionWindow {
     // it once it has come, as it does for a user coming back to it.
     viewModel->load(false);
     test::spinUntil([&] { return viewModel->userImages().size() == count; }, 30000);
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    bench::prepareEngine(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("benchViewModel"), viewModel.get());
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    window = bench::makeWindow(engine, R"(
 import QtQuick
 import Zorva.Media
 Window {
@@ -104,10 +104,7 @@ Window {
     }
 }
 )", QUrl(QStringLiteral("qrc:/bench/Media.qml")));
-    QObject* root = component.create();
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
-    loader = root->property("loader").value<QObject*>();
+    loader = window->property("loader").value<QObject*>();
     frame();
   }
   void frame() {
@@ -197,8 +194,17 @@ void BM_ScrollImages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenImagesTab)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ScrollImages)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenImagesTab)
+    ->Arg(20)
+    ->Arg(bench::sized(2000, 40))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(20, 1));
+BENCHMARK(BM_ScrollImages)
+    ->Arg(bench::sized(2000, 40))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(2, 1));
 
 int main(int argc, char** argv) {
   return bench::runViewBenchmarks(argc, argv, [] { qputenv("QT_LOGGING_RULES", "zorva.info=false"); }, [] {});

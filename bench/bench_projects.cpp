@@ -4,6 +4,7 @@
 // CPU time; "per_project_vs_50" is the cost per project over that with 50
 // projects in the same run, which must stay within 1.5.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "projectsviewmodel/ProjectListModel.h"
 #include "projectsviewmodel/ProjectSearchModel.h"
 #include "support/TestSupport.h"
@@ -53,9 +54,8 @@ struct ListWindow {
 
   explicit ListWindow(int count) {
     list.setProjects(projects(count));
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, R"(
 import QtQuick
 import Zorva.Projects
 Window {
@@ -74,10 +74,7 @@ Window {
     }
 }
 )", QUrl(QStringLiteral("qrc:/bench/Projects.qml")));
-    QObject* root = component.create();
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
-    search = root->property("search").value<ProjectSearchModel*>();
+    search = window->property("search").value<ProjectSearchModel*>();
     search->setSourceModel(&list);
     frame();
   }
@@ -113,7 +110,7 @@ void BM_ProjectSearch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ProjectSearch)->Arg(50)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProjectSearch)->Arg(50)->Arg(zorva::bench::sized(5000, 100))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zorva::bench::sized(20, 1));
 
 int main(int argc, char** argv) {
   return zorva::bench::runViewBenchmarks(argc, argv, [] { qputenv("QT_LOGGING_RULES", "zorva.info=false"); }, {});

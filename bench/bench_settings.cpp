@@ -5,6 +5,7 @@
 // "per_member_vs_50" is the cost per member over that with 50 members in the
 // same run, which must stay within 1.5.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "settingsviewmodel/OrganizationMembersModel.h"
 #include "settingsviewmodel/SettingsSession.h"
 #include "settingsviewmodel/SettingsWindowModel.h"
@@ -88,9 +89,8 @@ struct MembersWindow {
     deps.session = &session;
     deps.appVersion = QStringLiteral("1.0 (1)");
     settings = std::make_unique<SettingsWindowModel>(deps);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, R"(
 import QtQuick
 import Zorva.Settings
 Window {
@@ -105,10 +105,7 @@ Window {
         sourceComponent: OrgMembersTab { settings: root.settings }
     }
 }
-)", QUrl(QStringLiteral("qrc:/bench/Members.qml")));
-    QObject* root = component.createWithInitialProperties({{QStringLiteral("settings"), QVariant::fromValue(settings.get())}});
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
+)", QUrl(QStringLiteral("qrc:/bench/Members.qml")), {{QStringLiteral("settings"), QVariant::fromValue(settings.get())}});
     frame();
   }
   void frame() {
@@ -170,8 +167,18 @@ void BM_MembersFilter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MembersOpen)->Arg(50)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MembersFilter)->Arg(50)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MembersOpen)
+    ->Arg(50)
+    ->Arg(zorva::bench::sized(5000, 100))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zorva::bench::sized(20, 1));
+BENCHMARK(BM_MembersFilter)
+    ->Arg(50)
+    ->Arg(zorva::bench::sized(5000, 100))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zorva::bench::sized(20, 1));
 
 int main(int argc, char** argv) {
   return zorva::bench::runViewBenchmarks(argc, argv, [] { qputenv("QT_LOGGING_RULES", "zorva.info=false"); }, {});

@@ -73,13 +73,15 @@ void BM_StreamAnswer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StreamAnswer)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StreamAnswer)
+    ->Arg(10)
+    ->Arg(zorva::bench::sized(200, 20))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zorva::bench::runBenchmarks(&argc, argv);
 }

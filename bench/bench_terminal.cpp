@@ -10,6 +10,7 @@
 // without coming back to its event loop (the CPU time between two ticks of a
 // 5 ms timer) while the flood streamed, and must stay under 16.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "TerminalItem.h"
 #include "agentviewmodel/TerminalSession.h"
 
@@ -34,7 +35,7 @@ using namespace zorva;
 
 namespace {
 
-constexpr qsizetype floodBytes = 20 * 1000 * 1000;
+const qsizetype floodBytes = bench::sized<qsizetype>(20 * 1000 * 1000, 200 * 1000);
 constexpr int rows = 40;
 constexpr int columns = 120;
 
@@ -152,9 +153,8 @@ struct TerminalWindow {
   agentviews::TerminalItem* terminal = nullptr;
 
   TerminalWindow() {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, R"(
 import QtQuick
 import Zorva.Agent
 Window {
@@ -162,9 +162,7 @@ Window {
     visible: true
     AgentTerminalView { anchors.fill: parent; workingDirectory: "/" }
 }
-)",
-                      QUrl(QStringLiteral("qrc:/bench/Terminal.qml")));
-    window.reset(qobject_cast<QQuickWindow*>(component.create()));
+)", QUrl(QStringLiteral("qrc:/bench/Terminal.qml")));
     std::function<agentviews::TerminalItem*(QQuickItem*)> find = [&](QQuickItem* item) -> agentviews::TerminalItem* {
       if (auto* t = qobject_cast<agentviews::TerminalItem*>(item)) return t;
       for (QQuickItem* child : item->childItems())
@@ -262,9 +260,9 @@ void BM_TerminalFlood(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LibvtermReference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TerminalScreenFeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TerminalFlood)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibvtermReference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
+BENCHMARK(BM_TerminalScreenFeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
+BENCHMARK(BM_TerminalFlood)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
 
 int main(int argc, char** argv) {
   return bench::runViewBenchmarks(

@@ -6,16 +6,22 @@
 // decoded from the cache database, then the service's copy fetched over
 // loopback HTTP from the stand-in, decoded and compared), up to the first
 // frame that shows it at its end (the last row at the bottom and the rows on
-// screen with their text) and the selection's end. Measured as main-thread CPU
+// screen with their text) and the selection's end. Timed as main-thread CPU
 // time (the list's deliberate short wait before its jump to the end costs no
-// CPU); "rows_built" counts the message rows created and "frames" the frames
-// drawn until then, neither of which may grow with N; "frame_ms_max" is the
-// longest the window's thread was busy from one frame to the next (the frame
-// included, its drawing not: the app draws on a thread of its own), which
-// must stay under 16 ms. The first chat a process opens also loads the
-// message views' types and the text's fonts: its longest frame is
-// "first_open_frame_ms" (in the counters of the first size run), not part of
-// "frame_ms_max".
+// CPU), with the wall time the user waits beside it ("wall_ms"); "rows_built"
+// counts the message rows created and "frames" the frames drawn until then,
+// neither of which may grow with N. "frame_ms_max" is the longest the
+// window's thread was busy from one frame to the next (the frame included,
+// its drawing not: the app draws on a thread of its own), which must stay
+// under 16 ms; "frame_wall_ms_max" is the same span in wall time with the
+// drawing (here on this thread, by the software renderer) included.
+// The first chat a process opens, which every user meets once, also loads
+// the message views' types and the text's fonts; it is timed apart, in the
+// counters of the first size run: "first_open_wall_ms" (the whole open) and
+// its longest frame, "first_open_frame_ms" (CPU, drawing left out) and
+// "first_open_frame_wall_ms" (wall, drawing in). Goals: every frame, the
+// first open's included, under 16 ms of CPU; the whole open of 1,500 messages
+// within 100 ms of wall time in an optimised build.
 //
 // BM_StreamThroughView: an answer of N KB streamed chunk by chunk, each
 // chunk flushed (the worst case of the 80 ms beat) and followed by a frame.
@@ -29,6 +35,7 @@
 // the main thread by the software renderer and read back, so it is an upper
 // bound of what the window's thread spends on a beat.
 #include "BenchSupport.h"
+#include "BenchViews.h"
 #include "../tests/chatviewmodel/ChatViewModelTestSupport.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/MessagePartsModel.h"
@@ -37,6 +44,7 @@
 #include "support/WebEngineTestSupport.h"
 #include "TranscriptWindowStandIn.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -132,12 +140,8 @@ struct Screen {
     }
     vm = std::make_unique<ChatViewModel>(deps);
     controller.chat = vm.get();
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(test::transcriptWindowQml(900, 700), QUrl(QStringLiteral("qrc:/bench/Transcript.qml")));
-    QObject* root = component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject*>(&controller)}});
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    window.reset(qobject_cast<QQuickWindow*>(root));
+    bench::prepareEngine(engine);
+    window = bench::makeWindow(engine, test::transcriptWindowQml(900, 700), QUrl(QStringLiteral("qrc:/bench/Transcript.qml")), {{"controller", QVariant::fromValue<QObject*>(&controller)}});
     // As in the app, whose engine takes its first window's controller: rows
     // beyond the visible ones are then made a slice at a time between frames.
     engine.setIncubationController(window->incubationController());
@@ -234,6 +238,32 @@ Chat storedChat(const QList<ChatMessage>& messages) {
   return Chat::fromJson(json::Object(record));
 }
 
+// The wall time the window's thread spends blocked in its event loop: from
+// the loop's going to sleep to the first event it delivers after.
+class IdleMeter : public QObject {
+ public:
+  explicit IdleMeter(std::function<double()> now) : now_(std::move(now)) {
+    blocking_ = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                        [this] { blockedAt_ = now_(); });
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~IdleMeter() override {
+    QCoreApplication::instance()->removeEventFilter(this);
+    disconnect(blocking_);
+  }
+  bool eventFilter(QObject*, QEvent*) override {
+    if (blockedAt_ >= 0) idleMs += now_() - blockedAt_;
+    blockedAt_ = -1;
+    return false;
+  }
+  double idleMs = 0;
+
+ private:
+  std::function<double()> now_;
+  QMetaObject::Connection blocking_;
+  double blockedAt_ = -1;
+};
+
 // A message row's parts model is made when its row is first built.
 QList<transcript::MessagePartsModel*> partsModels(ChatViewModel& vm) {
   return vm.messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly);
@@ -247,8 +277,16 @@ void BM_OpenChat(benchmark::State& state) {
   double built = 0;
   double frameCount = 0;
   double longestFrame = 0;
+  double longestWallFrame = 0;
   static bool opened = false;
   double firstOpenFrame = -1;
+  double firstOpenWallFrame = -1;
+  double firstOpenWall = -1;
+  QElapsedTimer clock;
+  clock.start();
+  const auto wallMs = [&clock] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
+  IdleMeter idle(wallMs);
+  double& idleMs = idle.idleMs;
   for (auto _ : state) {
     state.PauseTiming();
     const Chat chat = storedChat(messages);
@@ -268,19 +306,29 @@ void BM_OpenChat(benchmark::State& state) {
     // The thread's busy time from one frame to the next: what it did between
     // them and the frame itself (waiting for the stand-in's reply is idle).
     double frameStart = cpu0;
+    double frameStartWall = wallMs();
     double drawnBefore = s.drawingSeconds;
-    double& longest = opened ? longestFrame : firstOpenFrame;
+    const bool first = !opened;
+    double& longest = first ? firstOpenFrame : longestFrame;
+    double& longestWall = first ? firstOpenWallFrame : longestWallFrame;
     opened = true;
     for (;;) {
       s.nextFrame();
       const double now = threadCpuSeconds();
       longest = std::max(longest, (now - frameStart - (s.drawingSeconds - drawnBefore)) * 1000);
+      longestWall = std::max(longestWall, wallMs() - frameStartWall);
       if ((s.atEnd() && selecting.isReady()) || t.elapsed() > 5000) break;
       frameStart = threadCpuSeconds();
+      frameStartWall = wallMs();
       drawnBefore = s.drawingSeconds;
+      // Waiting for the stand-in's reply is idle, not part of a frame: the
+      // event loop's blocked time is taken out of the wall time.
+      const double idleBefore = idleMs;
       deliverEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      frameStartWall += idleMs - idleBefore;
     }
     state.SetIterationTime(threadCpuSeconds() - cpu0);
+    if (first) firstOpenWall = static_cast<double>(wallTimer.nsecsElapsed()) / 1e6;
     wall += static_cast<double>(wallTimer.nsecsElapsed()) / 1e6;
     frameCount += s.frames - frames0;
     if (!s.atEnd() || !selecting.isReady()) {
@@ -297,7 +345,12 @@ void BM_OpenChat(benchmark::State& state) {
   state.counters["wall_ms"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(frameCount, benchmark::Counter::kAvgIterations);
   state.counters["frame_ms_max"] = longestFrame;
-  if (firstOpenFrame >= 0) state.counters["first_open_frame_ms"] = firstOpenFrame;
+  state.counters["frame_wall_ms_max"] = longestWallFrame;
+  if (firstOpenFrame >= 0) {
+    state.counters["first_open_frame_ms"] = firstOpenFrame;
+    state.counters["first_open_frame_wall_ms"] = firstOpenWallFrame;
+    state.counters["first_open_wall_ms"] = firstOpenWall;
+  }
 }
 
 double residentMegabytes() {
@@ -378,10 +431,16 @@ void BM_StreamThroughView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenChat)->Arg(10)->Arg(1000)->Arg(1500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_OpenChat)
+    ->Arg(10)
+    ->Arg(zorva::bench::sized(1000, 40))
+    ->Arg(zorva::bench::sized(1500, 60))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(zorva::bench::sized(8, 2));
 BENCHMARK(BM_StreamThroughView)
     ->ArgNames({"KB", "shape"})
-    ->ArgsProduct({{10, 40, 200}, {0, 1, 2, 3}})
+    ->ArgsProduct({zorva::bench::smokeRun() ? std::vector<int64_t>{4} : std::vector<int64_t>{10, 40, 200}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

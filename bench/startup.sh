@@ -8,11 +8,15 @@
 # The app talks to the loopback stand-in and signs nobody in, so it ends on
 # the sign-in screen. Run by hand on a built tree:
 #   bench/startup.sh [build dir (build)] [runs (7)]
+# With ZORVA_BENCH_SMOKE set (the suite's smoke run) it starts each program
+# once, without a warm-up start or a wait to settle, only to show that both
+# start and draw.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-runs=${2:-7}
-settle=${ZORVA_BENCH_SETTLE:-4}  # seconds after the first frame before PSS is read
+smoke=${ZORVA_BENCH_SMOKE:+1}
+runs=${2:-$([ -n "$smoke" ] && echo 1 || echo 7)}
+settle=${ZORVA_BENCH_SETTLE:-$([ -n "$smoke" ] && echo 0 || echo 4)}  # seconds after the first frame before PSS is read
 
 if [ -z "${ZORVA_IN_KEYRING_SESSION:-}" ]; then
   exec bash scripts/with-private-keyring "$0" "$build" "$runs"
@@ -117,8 +121,10 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 # shaders) for both alike. It runs until the screen has settled: a start
 # ended at its first frame (the splash) would leave the shaders of the
 # sign-in screen uncompiled, and the PSS run would pay for compiling them.
-measure pss "$bare" >/dev/null
-measure pss "$app" >/dev/null
+if [ -z "$smoke" ]; then
+  measure pss "$bare" >/dev/null
+  measure pss "$app" >/dev/null
+fi
 
 app_times=() bare_times=()
 for i in $(seq "$runs"); do

@@ -1,23 +1,32 @@
-// The whole application under a real X server (Xvfb): the application object
-// and the main window as the app builds them, against the loopback stand-in
-// with a fresh profile. A new user accepts the consent, signs in with the
-// e-mail code the demo prints and reaches the main window. Screenshots of the
-// splash, offline, sign-in and consent screens, light and dark, go to
-// build/screenshots.
+// The whole application under a real X server (Xvfb): the application object,
+// what main() connects to it (AppWiring) and the main window as the app builds
+// them, against the loopback stand-in with a fresh profile. A new user accepts
+// the consent, signs in with the e-mail code the demo prints and reaches the
+// main window. Screenshots of the splash, offline, sign-in and consent
+// screens, light and dark, go to build/screenshots.
 #include "support/WebEngineTestSupport.h"
 #include "AppTestSupport.h"
+#include "AppWiring.h"
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
 #include "ChatViewModelService.h"
 #include "StandInServer.h"
 #include "app/AppShell.h"
 #include "app/ConsentGate.h"
+#include "app/DeepLinkHandler.h"
+#include "app/NotificationTaps.h"
 #include "chat/ChatService.h"
 #include "composer/ComposerController.h"
+#include "dictation/DictationService.h"
+#include "dictation/DictationTestSupport.h"
+#include "dictation/TextInjector.h"
+#include "dictation/TranscriptionRequest.h"
 #include "mainwindow/MainWindowController.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "support/TestSupport.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,6 +34,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -40,6 +50,7 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
 
 using namespace zorva;
 using standin::Reply;
@@ -56,6 +67,43 @@ QQuickItem* findItem(QQuickItem* from, const QString& name) {
 
 // The item only counts when it and every parent are shown.
 bool shown(QQuickItem* item) { return item && item->isVisible(); }
+
+// Plays the desktop's notification service on a bus connection of its own.
+class FakeNotificationService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+ public:
+  QStringList shown;  // "title|body"
+ public Q_SLOTS:
+  uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+              const QVariantMap&, int) {
+    shown << summary + QLatin1Char('|') + body;
+    return uint(shown.size());
+  }
+};
+
+// The dictation service over parts the test plays: a recognition that fails
+// with 500 or answers the next text, a paste that only keeps the text.
+struct Dictation : test::DictationRig {
+  struct Injector : TextInjector {
+    QStringList texts;
+    QCoro::Task<void> inject(QString text) override {
+      texts << text;
+      co_return;
+    }
+  } injector;
+  QList<std::optional<QString>> replies;  // none: the service fails
+  DictationService service{[this] {
+    DictationService::Dependencies deps = serviceParts();
+    deps.injector = &injector;
+    deps.transcribe = [this](QString) -> QCoro::Task<QString> {
+      const std::optional<QString> reply = replies.takeFirst();
+      if (!reply) throw TranscriptionError(500, QStringLiteral("сбой"));
+      co_return *reply;
+    };
+    return deps;
+  }()};
+};
 
 }  // namespace
 
@@ -234,6 +282,86 @@ class AppEndToEndTest : public QObject {
       screenshot(w, QStringLiteral("offline-") + suffix);
     }
     UserDefaults::standard().remove(ThemeManager::storageKey);
+  }
+
+  // Each button of the dictation overlay reaches the service through the
+  // app's wiring, and the overlay's window is made when it first shows.
+  void dictationOverlayButtonsDriveTheService_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("fromAnError");  // else from a recording
+    QTest::addColumn<bool>("audioKept");  // for another retry
+    QTest::newRow("stop") << "stop" << false << false;
+    QTest::newRow("cancel") << "cancel" << false << false;
+    QTest::newRow("retry") << "retry" << true << false;
+    QTest::newRow("dismiss") << "dismiss" << true << true;
+  }
+  void dictationOverlayButtonsDriveTheService() {
+    QFETCH(QString, button);
+    QFETCH(bool, fromAnError);
+    QFETCH(bool, audioKept);
+    using Kind = DictationService::StateKind;
+    test::ShellFixture f;
+    f.make(server.apiBaseURL(), false);
+    Dictation d;
+    QQmlApplicationEngine engine;
+    AppWiring wiring(*f.shell, engine, {.dictation = &d.service, .recorder = &d.recorder, .defaults = d.defaults.get()});
+    DictationOverlayViewModel& overlay = wiring.dictationOverlay();
+
+    test::wait(d.service.startDictation());
+    QCOMPARE(d.service.stateKind(), Kind::recording);
+    QVERIFY(overlay.isVisible());
+    QVERIFY2(wiring.dictationOverlayWindow(), "the overlay's window was not made");
+    if (fromAnError) {
+      d.replies << std::nullopt;
+      test::wait(d.service.stopDictation());
+      QCOMPARE(d.service.stateKind(), Kind::error);
+      QVERIFY(d.service.lastAudioPath());
+    }
+
+    d.replies << QStringLiteral("продиктованный текст");
+    QMetaObject::invokeMethod(&overlay, button.toLatin1().constData());
+    // Stop and retry paste once the recording is on disk and recognised;
+    // cancel and dismiss act at once.
+    if (button == QLatin1String("stop") || button == QLatin1String("retry"))
+      QTRY_COMPARE(d.injector.texts, QStringList{QStringLiteral("продиктованный текст")});
+    QCOMPARE(d.service.stateKind(), Kind::idle);
+    QVERIFY(!d.recorder.isRecording());
+    QVERIFY(!overlay.isVisible());
+    QCOMPARE(bool(d.service.lastAudioPath()), audioKept);
+  }
+
+  // A service's request for a desktop notification reaches the desktop's
+  // notification service, and a click on one brings the window forward.
+  void notificationRequestsReachTheDesktop() {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifyd"));
+    QVERIFY(bus.isConnected());
+    FakeNotificationService fake;
+    QVERIFY(bus.registerObject(DesktopNotifications::objectPath, &fake, QDBusConnection::ExportAllSlots));
+    QVERIFY(bus.registerService(DesktopNotifications::serviceName));
+    {
+      test::ShellFixture f;
+      f.make(server.apiBaseURL(), false);
+      DesktopNotifications notifications(QDBusConnection::sessionBus());
+      DeepLinkHandler links;
+      NotificationTaps taps(notifications, links);
+      Dictation d;
+      QQmlApplicationEngine engine;
+      AppWiring wiring(*f.shell, engine,
+                       {.taps = &taps, .notifications = &notifications, .dictation = &d.service, .recorder = &d.recorder,
+                        .defaults = d.defaults.get()});
+      QSignalSpy shown(&notifications, &DesktopNotifications::shown);
+      NotificationCenter::defaultCenter().post(
+          notifications::showUserNotification, {},
+          {{QStringLiteral("title"), QStringLiteral("Навык установлен")}, {QStringLiteral("body"), QStringLiteral("pdf")}});
+      QVERIFY(shown.wait(5000));
+      QCOMPARE(fake.shown, QStringList{QStringLiteral("Навык установлен|pdf")});
+
+      QSignalSpy raised(f.shell.get(), &AppShell::raiseRequested);
+      Q_EMIT taps.tapped({});
+      QCOMPARE(raised.count(), 1);
+    }
+    bus.unregisterService(DesktopNotifications::serviceName);
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifyd"));
   }
 
   void newUserSignsInByEmail() {

@@ -145,6 +145,8 @@ class ArtifactViewsTest : public QObject {
   }
 };
 
+ZORVA_WEBENGINE_SANITIZER_OPTIONS
+
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
   zorva::test::prepareWebEngine();

@@ -7,6 +7,7 @@
 #include "auth/SocialAuthService.h"
 #include "platform/WebAuthSession.h"
 #include "support/TestSupport.h"
+#include "support/WebEngineTestSupport.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -74,6 +75,8 @@ class WebEngineOnDemandTest : public QObject {
     QVERIFY(test::spinUntil([&] { return failed; }));
   }
 };
+
+ZORVA_WEBENGINE_SANITIZER_OPTIONS
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();

@@ -6,6 +6,7 @@
 #include "WebEngineAuth.h"
 #include "auth/SocialAuthService.h"
 #include "support/TestSupport.h"
+#include "support/WebEngineTestSupport.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -86,6 +87,8 @@ class WebEngineSignInTest : public QObject {
     QCOMPARE(*failure, SocialAuthError::Kind::cancelled);
   }
 };
+
+ZORVA_WEBENGINE_SANITIZER_OPTIONS
 
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();

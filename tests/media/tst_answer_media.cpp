@@ -311,6 +311,8 @@ void AnswerMediaTest::silentVideoHostEndsInPlainTile() {
   QTRY_VERIFY(root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay")) == nullptr);
 }
 
+ZORVA_WEBENGINE_SANITIZER_OPTIONS
+
 int main(int argc, char** argv) {
   zorva::test::isolateUserFolders();
   // Videos play through FFmpeg, as in the app.

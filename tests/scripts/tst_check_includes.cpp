@@ -1,6 +1,6 @@
 // The include-order check: scripts/check-includes run over small trees laid
-// out like the project's, each with one kind of include it must refuse or let
-// pass.
+// out like the project's, each with the files that make one include, import
+// or ring of includes it must refuse or let pass.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,7 +10,8 @@
 namespace {
 
 const char* const floorNote =
-    "# Architecture\n\n```\nfloor 0: base\nfloor 1: records other\nfloor 2: views\n```\n";
+    "# Architecture\n\n```\nfloor 0: base\nfloor 1: records other\nfloor 2: views\n"
+    "floor 3: qml/Low qml/Side\nfloor 4: qml/High\n```\n";
 
 void write(const QString& root, const QString& path, const QByteArray& text) {
   const QString full = root + QLatin1Char('/') + path;
@@ -26,39 +27,73 @@ class TestCheckIncludes : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void checksEveryIncludeAgainstTheFloors_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("report");  // empty: the tree passes
+    QTest::addColumn<QVariantMap>("files");  // path -> text, over the tree below
+    QTest::addColumn<QString>("report");     // empty: the tree passes
 
-    QTest::newRow("downward") << "src/views/View.cpp" << QByteArray("#include \"records/Record.h\"\n") << QString();
-    QTest::newRow("own folder") << "src/records/Other.h" << QByteArray("#include \"records/Record.h\"\n")
-                                << QString();
-    QTest::newRow("not a folder of src") << "src/base/Base.cpp"
-                                         << QByteArray("#include \"support/TestSupport.h\"\n#include <QString>\n")
-                                         << QString();
-    QTest::newRow("a QML module's C++") << "qml/Main/MainTypes.h"
-                                        << QByteArray("#include \"views/View.h\"\n#include \"base/Base.h\"\n")
-                                        << QString();
+    const auto one = [](const char* path, const char* text) { return QVariantMap{{path, QByteArray(text)}}; };
+
+    QTest::newRow("downward") << one("src/views/View.cpp", "#include \"records/Record.h\"\n") << QString();
+    QTest::newRow("own folder") << one("src/records/Third.h", "#include \"records/Record.h\"\n") << QString();
+    QTest::newRow("not a file of the tree")
+        << one("src/base/Base.cpp", "#include \"support/TestSupport.h\"\n#include <QString>\n#include \"Base.moc\"\n")
+        << QString();
     QTest::newRow("upward")
-        << "src/base/Base.cpp" << QByteArray("// base\n\n#include \"views/View.h\"\n")
+        << one("src/base/Base.cpp", "// base\n\n#include \"views/View.h\"\n")
         << "src/base/Base.cpp:3: folder base (floor 0) may not include folder views (floor 2)";
-    QTest::newRow("same floor")
-        << "src/other/Other.cpp" << QByteArray("#include \"records/Record.h\"\n")
-        << "src/other/Other.cpp:1: folder other (floor 1) may not include folder records (floor 1)";
-    QTest::newRow("folder without a floor")
-        << "src/stray/Stray.cpp" << QByteArray("#include \"base/Base.h\"\n")
-        << "src/stray/Stray.cpp: folder stray has no floor in docs/architecture.md";
+    QTest::newRow("upward, relative to the file")
+        << one("src/base/Base.cpp", "#include \"../views/View.h\"\n")
+        << "src/base/Base.cpp:1: folder base (floor 0) may not include folder views (floor 2)";
+    QTest::newRow("upward, in angle brackets")
+        << one("src/base/Base.cpp", "#  include <views/View.h>\n")
+        << "src/base/Base.cpp:1: folder base (floor 0) may not include folder views (floor 2)";
+    QTest::newRow("upward, through the folder's own path")
+        << one("src/base/Base.cpp", "#include \"./../base/../views/View.h\"\n")
+        << "src/base/Base.cpp:1: folder base (floor 0) may not include folder views (floor 2)";
+    QTest::newRow("same floor") << one("src/other/Other.cpp", "#include \"records/Record.h\"\n")
+                                << "src/other/Other.cpp:1: folder other (floor 1) may not include folder records (floor 1)";
+    QTest::newRow("folder without a floor") << one("src/stray/Stray.cpp", "#include \"base/Base.h\"\n")
+                                            << "src/stray/Stray.cpp: folder stray has no floor in docs/architecture.md";
+
     QTest::newRow("two files include each other")
-        << "src/records/Record.h" << QByteArray("#pragma once\n#include \"records/Other.h\"\n")
-        << "src/records/Other.h:2: src/records/Other.h and src/records/Record.h include each other";
+        << one("src/records/Record.h", "#pragma once\n#include \"records/Other.h\"\n")
+        << "src/records/Other.h:2: include cycle: src/records/Other.h -> src/records/Record.h -> src/records/Other.h";
     QTest::newRow("each other, one by its bare name")
-        << "src/records/Record.h" << QByteArray("#include \"Other.h\"\n")
-        << "src/records/Other.h:2: src/records/Other.h and src/records/Record.h include each other";
+        << one("src/records/Record.h", "#include \"Other.h\"\n")
+        << "src/records/Other.h:2: include cycle: src/records/Other.h -> src/records/Record.h -> src/records/Other.h";
+    QTest::newRow("a ring of three")
+        << QVariantMap{{"src/records/Record.h", QByteArray("#include \"Third.h\"\n")},
+                       {"src/records/Third.h", QByteArray("\n#include <records/Other.h>\n")}}
+        << "src/records/Other.h:2: include cycle: src/records/Other.h -> src/records/Record.h -> src/records/Third.h"
+           " -> src/records/Other.h";
+    QTest::newRow("a chain of three that does not close")
+        << QVariantMap{{"src/records/Third.h", QByteArray("#include <records/Other.h>\n")},
+                       {"src/records/Fourth.h", QByteArray("#include \"Third.h\"\n")}}
+        << QString();
+
+    QTest::newRow("a module's C++ over src") << one("qml/High/High.cpp", "#include \"views/View.h\"\n#include \"base/Base.h\"\n")
+                                             << QString();
+    QTest::newRow("a module over a lower module, by bare name")
+        << one("qml/High/High.cpp", "#include \"High.h\"\n#include \"Low.h\"\n") << QString();
+    QTest::newRow("a module over a higher module, by bare name")
+        << one("qml/Low/Low.cpp", "#include \"Low.h\"\n#include \"High.h\"\n")
+        << "qml/Low/Low.cpp:2: folder qml/Low (floor 3) may not include folder qml/High (floor 4)";
+    QTest::newRow("modules on one floor")
+        << one("qml/Side/Side.cpp", "#include \"../Low/Low.h\"\n")
+        << "qml/Side/Side.cpp:1: folder qml/Side (floor 3) may not include folder qml/Low (floor 3)";
+    QTest::newRow("src over a module") << one("src/views/View.cpp", "#include \"Low.h\"\n")
+                                       << "src/views/View.cpp:1: folder views (floor 2) may not include folder qml/Low (floor 3)";
+    QTest::newRow("module without a floor") << one("qml/Stray/Stray.h", "#pragma once\n")
+                                            << "qml/Stray/Stray.h: folder qml/Stray has no floor in docs/architecture.md";
+
+    QTest::newRow("views import a lower module")
+        << one("qml/High/HighView.qml", "import QtQuick\nimport Zorva.Low\nimport Zorva.High\n") << QString();
+    QTest::newRow("views import a higher module")
+        << one("qml/Low/LowView.qml", "import QtQuick\nimport Zorva.High\n")
+        << "qml/Low/LowView.qml:2: folder qml/Low (floor 3) may not import qml/High (floor 4)";
   }
 
   void checksEveryIncludeAgainstTheFloors() {
-    QFETCH(QString, path);
-    QFETCH(QByteArray, text);
+    QFETCH(QVariantMap, files);
     QFETCH(QString, report);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -68,7 +103,9 @@ class TestCheckIncludes : public QObject {
     write(root, QStringLiteral("src/records/Record.h"), "#pragma once\n#include \"base/Base.h\"\n");
     write(root, QStringLiteral("src/records/Other.h"), "#pragma once\n#include \"records/Record.h\"\n");
     write(root, QStringLiteral("src/views/View.h"), "#pragma once\n#include \"records/Record.h\"\n");
-    write(root, path, text);
+    write(root, QStringLiteral("qml/Low/Low.h"), "#pragma once\n#include \"records/Record.h\"\n");
+    write(root, QStringLiteral("qml/High/High.h"), "#pragma once\n#include \"views/View.h\"\n");
+    for (auto file = files.cbegin(); file != files.cend(); ++file) write(root, file.key(), file.value().toByteArray());
 
     QProcess check;
     check.start(QStringLiteral("bash"), {QStringLiteral(ZORVA_SOURCE_DIR "/scripts/check-includes"), root});

@@ -21,9 +21,18 @@ inline void prepareWebEngine() {
 
 }  // namespace zorva::test
 
+// In a program that runs the web engine, under AddressSanitizer: Qt WebEngine
+// frees some of its own objects with a sized delete of another size (inside
+// libQt6WebEngineCore), and clang 14's AddressSanitizer can turn that check
+// off only for a whole process, not for one library. So it is off in these
+// programs alone (scripts/sanitizers/README.md); every other test keeps it.
+#define ZORVA_WEBENGINE_SANITIZER_OPTIONS \
+  extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+
 // The main of a test whose views load Zorva.Content (formulas and diagrams in
 // web views): the web engine is set up before the application object.
 #define ZORVA_WEBENGINE_TEST_MAIN(TestClass)             \
+  ZORVA_WEBENGINE_SANITIZER_OPTIONS                      \
   int main(int argc, char** argv) {                      \
     zorva::test::isolateUserFolders();                   \
     zorva::test::prepareWebEngine();                     \
