@@ -130,12 +130,12 @@ Item {
                 MenuItem {
                     text: "Копировать"; icon.name: "doc.on.doc"; visible: !root.isVideo; height: visible ? implicitHeight : 0
                     enabled: image.hasImage
-                    onTriggered: actions.copyImage(image.largestImage())
+                    onTriggered: actions.copyImage(image)
                 }
                 MenuItem {
                     text: "Сохранить в Загрузки"; icon.name: "folder.badge.plus"
                     enabled: root.isVideo ? root.url.toString().length > 0 : image.hasImage
-                    onTriggered: root.isVideo ? actions.saveVideoToDownloads(root.url) : actions.saveImageToDownloads(image.largestImage(), root.url)
+                    onTriggered: root.isVideo ? actions.saveVideoToDownloads(root.url) : actions.saveImageToDownloads(image)
                 }
                 MenuItem {
                     text: "Сохранить как..."; icon.name: "arrow.down.to.line"
@@ -152,7 +152,7 @@ Item {
                 title: "Сохранить изображение"
                 suggestedName: "image.png"
                 nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-                onSaved: (path) => actions.saveImageAs(image.largestImage(), path)
+                onSaved: (path) => actions.saveImageAs(image, path)
             }
             SaveFileDialog {
                 id: videoDialog
