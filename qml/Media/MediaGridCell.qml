@@ -15,6 +15,8 @@ Item {
     property bool isVideo: false
     property bool isCurrent: false
     property bool keyboardFocus: false
+    // A click is waiting for this picture to open: progress shows over the cell.
+    property bool opening: false
     signal activated(int index)
     readonly property bool hasPicture: isVideo ? still.hasImage : image.hasImage
 
@@ -84,6 +86,19 @@ Item {
                 pixelSize: 14
                 color: "white"
             }
+        }
+    }
+    Rectangle {
+        objectName: "openingProgress"
+        anchors.fill: parent
+        radius: 8
+        color: Qt.rgba(0, 0, 0, 0.35)
+        visible: root.opening
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: Math.min(36, parent.width / 2)
+            height: width
+            running: parent.visible
         }
     }
     Rectangle {
