@@ -99,6 +99,9 @@ Item {
             width: Math.min(36, parent.width / 2)
             height: width
             running: parent.visible
+            // Light on the dimmed picture in either appearance.
+            palette.text: "white"
+            palette.dark: "white"
         }
     }
     Rectangle {

@@ -354,6 +354,13 @@ class MediaSectionTest : public QObject {
     test::click(first);
     QVERIFY(firstProgress->isVisible());
     QCOMPARE(vm.openingIndex(), 0);
+    if (meanwhile.isEmpty()) {
+      // Once the grid has faded in and the cells popped in: the progress over the first.
+      QVERIFY(test::spinUntil([&] {
+        return test::findInWindow(window, QStringLiteral("tabContent"))->opacity() == 1.0 && second->opacity() == 1.0;
+      }));
+      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-opening")));
+    }
     if (meanwhile == QLatin1String("tab")) {
       vm.setSelectedTab(MediaViewModel::MediaTab::Videos);
     } else if (meanwhile == QLatin1String("section")) {
