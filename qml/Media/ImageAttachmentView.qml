@@ -93,8 +93,8 @@ Item {
         onOpened: MenuTracking.menuOpened(menu)
         onClosed: MenuTracking.menuClosed(menu)
         objectName: "contextMenu"
-        MenuItem { text: "Копировать"; icon.name: "doc.on.doc"; enabled: image.hasImage; onTriggered: actions.copyImage(image.largestImage()) }
-        MenuItem { text: "Сохранить в Загрузки"; enabled: image.hasImage; onTriggered: actions.saveImageToDownloads(image.largestImage(), root.url) }
+        MenuItem { text: "Копировать"; icon.name: "doc.on.doc"; enabled: image.hasImage; onTriggered: actions.copyImage(image) }
+        MenuItem { text: "Сохранить в Загрузки"; enabled: image.hasImage; onTriggered: actions.saveImageToDownloads(image) }
         MenuItem { text: "Сохранить как..."; enabled: image.hasImage; onTriggered: saveDialog.present() }
         MenuSeparator { }
         MenuItem { text: "Изменить"; enabled: image.hasImage && root.viewModel !== null; onTriggered: MediaActions.edit(root.viewModel, root.url, false) }
@@ -105,7 +105,7 @@ Item {
         title: "Сохранить изображение"
         suggestedName: "image.png"
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        onSaved: (path) => actions.saveImageAs(image.largestImage(), path)
+        onSaved: (path) => actions.saveImageAs(image, path)
     }
     SaveToast { id: toast; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 12 }
 }

@@ -15,6 +15,8 @@ Item {
     property bool isVideo: false
     property bool isCurrent: false
     property bool keyboardFocus: false
+    // A click is waiting for this picture to open: progress shows over the cell.
+    property bool opening: false
     signal activated(int index)
     readonly property bool hasPicture: isVideo ? still.hasImage : image.hasImage
 
@@ -87,6 +89,22 @@ Item {
         }
     }
     Rectangle {
+        objectName: "openingProgress"
+        anchors.fill: parent
+        radius: 8
+        color: Qt.rgba(0, 0, 0, 0.35)
+        visible: root.opening
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: Math.min(36, parent.width / 2)
+            height: width
+            running: parent.visible
+            // Light on the dimmed picture in either appearance.
+            palette.text: "white"
+            palette.dark: "white"
+        }
+    }
+    Rectangle {
         anchors.fill: parent
         anchors.margins: -2
         radius: 10
@@ -130,12 +148,12 @@ Item {
                 MenuItem {
                     text: "Копировать"; icon.name: "doc.on.doc"; visible: !root.isVideo; height: visible ? implicitHeight : 0
                     enabled: image.hasImage
-                    onTriggered: actions.copyImage(image.largestImage())
+                    onTriggered: actions.copyImage(image)
                 }
                 MenuItem {
                     text: "Сохранить в Загрузки"; icon.name: "folder.badge.plus"
                     enabled: root.isVideo ? root.url.toString().length > 0 : image.hasImage
-                    onTriggered: root.isVideo ? actions.saveVideoToDownloads(root.url) : actions.saveImageToDownloads(image.largestImage(), root.url)
+                    onTriggered: root.isVideo ? actions.saveVideoToDownloads(root.url) : actions.saveImageToDownloads(image)
                 }
                 MenuItem {
                     text: "Сохранить как..."; icon.name: "arrow.down.to.line"
@@ -152,7 +170,7 @@ Item {
                 title: "Сохранить изображение"
                 suggestedName: "image.png"
                 nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-                onSaved: (path) => actions.saveImageAs(image.largestImage(), path)
+                onSaved: (path) => actions.saveImageAs(image, path)
             }
             SaveFileDialog {
                 id: videoDialog

@@ -23,6 +23,9 @@ FocusScope {
     readonly property QtObject playback: MusicPlayback.controller
 
     Component.onCompleted: viewModel.load(false)
+    // A picture still loading to open stays closed once the section is gone.
+    onVisibleChanged: if (!visible && viewModel) viewModel.cancelPendingOpen()
+    Component.onDestruction: if (viewModel) viewModel.cancelPendingOpen()
 
     Rectangle { anchors.fill: parent; color: ZorvaColor.background }
 
@@ -152,6 +155,7 @@ FocusScope {
                         isVideo: root.tab === 1
                         isCurrent: gridView.currentIndex === cellBox.index
                         keyboardFocus: gridView.activeFocus
+                        opening: root.tab === 0 && root.viewModel.openingIndex === cellBox.index
                         onActivated: (i) => { gridView.currentIndex = i; gridView.open(i) }
                     }
                 }

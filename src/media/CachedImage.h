@@ -50,6 +50,9 @@ class CachedImage : public QObject {
   // The store's own picture when it still holds one (as large as the app
   // ever shows it: for the full-window viewer), else the view's.
   Q_INVOKABLE QImage largestImage() const;
+  // The store this view loads through: copying and saving load the whole
+  // picture from it (see ImageStore::loadPicture).
+  ImageStore& pictureStore() const { return storeObject(); }
   QImage image() const { return image_; }
   bool hasImage() const { return !image_.isNull(); }
   bool isLoading() const { return isLoading_; }

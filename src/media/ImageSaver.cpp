@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 
@@ -82,6 +83,64 @@ QCoro::Task<SaveOutcome> ImageSaver::saveImageAs(QImage image, QString path) {
     if (png.isEmpty()) return {QString(), kWriteFailed};
     try {
       writeFileAtomically(path, png);
+      return {path, QString()};
+    } catch (const FileError& e) {
+      return {QString(), writeError(e)};
+    }
+  };
+  co_return co_await runInBackground(std::move(work));
+}
+
+QString ImageSaver::pictureExtension(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return {};
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
+  if (format.isEmpty()) return {};
+  if (format == "jpeg") return QStringLiteral("jpg");
+  return QString::fromLatin1(format);
+}
+
+namespace {
+// The kinds a save keeps as they came: those the save dialog offers.
+bool savedAsItCame(const QString& extension) {
+  return extension == QLatin1String("png") || extension == QLatin1String("jpg");
+}
+}  // namespace
+
+QCoro::Task<SaveOutcome> ImageSaver::savePictureToFolder(ImageStore::Picture picture, QUrl link, QString folder) {
+  const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
+  auto work = [picture, base, folder]() -> SaveOutcome {
+    QString extension = pictureExtension(picture.bytes);
+    QByteArray data = picture.bytes;
+    if (!savedAsItCame(extension)) {
+      extension = QStringLiteral("png");
+      data = pngData(picture.image);
+    }
+    if (data.isEmpty()) return {QString(), kWriteFailed};
+    try {
+      QDir().mkpath(folder);
+      const QString path = uniquePath(folder, base, extension);
+      writeFileAtomically(path, data);
+      return {path, QString()};
+    } catch (const FileError& e) {
+      return {QString(), writeError(e)};
+    }
+  };
+  co_return co_await runInBackground(std::move(work));
+}
+
+QCoro::Task<SaveOutcome> ImageSaver::savePictureAs(ImageStore::Picture picture, QString path) {
+  auto work = [picture, path]() -> SaveOutcome {
+    QString wanted = QFileInfo(path).suffix().toLower();
+    if (wanted == QLatin1String("jpeg")) wanted = QStringLiteral("jpg");
+    const QString own = pictureExtension(picture.bytes);
+    // Any other choice gets PNG bytes, whatever the name says, as a save always has.
+    const QByteArray data = savedAsItCame(own) && (own == wanted || wanted.isEmpty()) ? picture.bytes : pngData(picture.image);
+    if (data.isEmpty()) return {QString(), kWriteFailed};
+    try {
+      writeFileAtomically(path, data);
       return {path, QString()};
     } catch (const FileError& e) {
       return {QString(), writeError(e)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/ImageStore.h"
+
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -42,6 +44,17 @@ class ImageSaver {
   // PNG bytes at the path the user picked in a save dialog (which asked
   // before replacing a file), whatever the extension.
   static QCoro::Task<SaveOutcome> saveImageAs(QImage image, QString path);
+  // The picture as its own file when the store has its bytes and they are
+  // PNG or JPEG, in `folder` under the link's last path component with their
+  // extension ("png", "jpg"); else the PNG of its image, as above.
+  static QCoro::Task<SaveOutcome> savePictureToFolder(ImageStore::Picture picture, QUrl link, QString folder);
+  // The picture at the path the user picked: its own bytes when they are PNG
+  // or JPEG and the path's extension names that kind (or none), else the PNG
+  // of its image, whatever the extension.
+  static QCoro::Task<SaveOutcome> savePictureAs(ImageStore::Picture picture, QString path);
+  // The file name extension of what `bytes` hold ("png", "jpg", "webp"…;
+  // empty when they are no picture Qt can read).
+  static QString pictureExtension(const QByteArray& bytes);
   // Downloads `link` (http or https; a local file only with
   // `allowLocalFile`) and writes its body, on a 2xx reply only. With
   // `chosenPath` empty the file goes into `folder` under the link's last path

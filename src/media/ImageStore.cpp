@@ -68,9 +68,17 @@ class ImageStore::Flight : public QObject {
   Q_OBJECT
  public:
   QImage result;
+  QByteArray bytes;
   bool finished = false;
  Q_SIGNALS:
   void done();
+};
+
+// Says when a disk write has ended, so a reader of its file can wait for it.
+class ImageStore::Writes : public QObject {
+  Q_OBJECT
+ Q_SIGNALS:
+  void finished();
 };
 
 namespace {
@@ -127,9 +135,15 @@ QImage decodeImage(const QByteArray& data, QSize maxPixelSize) {
 qint64 imageCost(const QImage& image) { return image.isNull() ? 0 : image.sizeInBytes(); }
 
 ImageStore::ImageStore(Options options)
-    : options_(std::move(options)), folder_(options_.folderName), memory_(options_.countLimit, options_.costLimit) {}
+    : options_(std::move(options)),
+      folder_(options_.folderName),
+      memory_(options_.countLimit, options_.costLimit),
+      writes_(new Writes) {}
 
-ImageStore::~ImageStore() { delete network_; }
+ImageStore::~ImageStore() {
+  delete network_;
+  delete writes_;
+}
 
 QCoro::Task<QImage> ImageStore::load(QUrl url, bool allowLocalFile) {
   const QString k = key(url);
@@ -139,20 +153,64 @@ QCoro::Task<QImage> ImageStore::load(QUrl url, bool allowLocalFile) {
     if (!flight->finished) co_await qCoro(flight.data(), &Flight::done);
     co_return flight ? flight->result : QImage();
   }
+  const Picture picture = co_await fetch(url, allowLocalFile);
+  co_return picture.image;
+}
+
+QCoro::Task<ImageStore::Picture> ImageStore::loadPicture(QUrl url, bool allowLocalFile, bool useNetwork) {
+  const QString k = key(url);
+  if (auto it = inFlight_.find(k); it != inFlight_.end() && *it) {
+    QPointer<Flight> flight = *it;
+    if (!flight->finished) co_await qCoro(flight.data(), &Flight::done);
+    if (flight && !flight->result.isNull()) co_return Picture{flight->result, flight->bytes};
+  }
+  if (options_.diskTier) {
+    const QString path = diskPath(url);
+    // A picture just fetched is still on its way to its file.
+    while (writing_.contains(path)) co_await qCoro(writes_, &Writes::finished);
+    QImage held = memory_.object(k);
+    const QSize bound = options_.maxPixelSize;
+    const bool decode = held.isNull();
+    auto readDisk = [path, bound, decode]() -> Picture {
+      const QByteArray bytes = readFile(path);
+      if (decode) return {decodeImage(bytes, bound), bytes};
+      // The picture is in memory: the bytes only need to be a picture.
+      QByteArray copy = bytes;
+      QBuffer buffer(&copy);
+      buffer.open(QIODevice::ReadOnly);
+      return {QImage(), QImageReader(&buffer).canRead() ? bytes : QByteArray()};
+    };
+    Picture found = co_await runInBackground(std::move(readDisk));
+    if (!held.isNull()) co_return Picture{held, found.bytes};
+    if (!found.image.isNull()) {
+      memory_.insert(k, found.image, imageCost(found.image));
+      co_return found;
+    }
+  } else if (QImage held = memory_.object(k); !held.isNull()) {
+    co_return Picture{held, QByteArray()};
+  }
+  if (!useNetwork) co_return Picture{};
   co_return co_await fetch(url, allowLocalFile);
 }
 
-QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
+QCoro::Task<ImageStore::Picture> ImageStore::fetch(QUrl url, bool allowLocalFile) {
   const QString k = key(url);
   // Registered before the first suspension, so a second caller joins this one.
   QPointer<Flight> flight = new Flight;
   inFlight_.insert(k, flight);
   QImage image;
+  QByteArray bytes;
   const QSize bound = options_.maxPixelSize;
   if (options_.diskTier) {
     const QString path = diskPath(url);
-    auto readDisk = [path, bound] { return decodeImage(readFile(path), bound); };
-    image = co_await runInBackground(std::move(readDisk));
+    auto readDisk = [path, bound]() -> Picture {
+      QByteArray data = readFile(path);
+      QImage decoded = decodeImage(data, bound);
+      return {decoded, decoded.isNull() ? QByteArray() : data};
+    };
+    const Picture fromDisk = co_await runInBackground(std::move(readDisk));
+    image = fromDisk.image;
+    bytes = fromDisk.bytes;
     if (!image.isNull()) memory_.insert(k, image, imageCost(image));
   }
   if (!image.isNull()) {
@@ -169,45 +227,58 @@ QCoro::Task<QImage> ImageStore::fetch(QUrl url, bool allowLocalFile) {
         const QByteArray body = response.body;
         auto decode = [body, bound] { return decodeImage(body, bound); };
         image = co_await runInBackground(std::move(decode));
-        if (!image.isNull()) set(image, url);
+        if (!image.isNull()) {
+          bytes = body;
+          keep(image, bytes, url);
+        }
       }
     } catch (const std::exception& e) {
       logLine(u"❌ [%1] Failed to load image: %2", options_.logName, QString::fromUtf8(e.what()));
     }
   } else if (allowLocalFile && url.isLocalFile()) {
     const QString local = url.toLocalFile();
-    auto readLocal = [local, bound] { return decodeImage(readFile(local), bound); };
-    image = co_await runInBackground(std::move(readLocal));
+    auto readLocal = [local, bound]() -> Picture {
+      QByteArray data = readFile(local);
+      QImage decoded = decodeImage(data, bound);
+      return {decoded, decoded.isNull() ? QByteArray() : data};
+    };
+    const Picture fromFile = co_await runInBackground(std::move(readLocal));
+    image = fromFile.image;
     if (image.isNull()) {
       logLine(u"❌ [%1] Failed to load image: cannot read %2", options_.logName, url.fileName());
     } else {
-      set(image, url);
+      bytes = fromFile.bytes;
+      keep(image, bytes, url);
     }
   }
   // Any other scheme (file: from the service, data:, ftp:) is never fetched.
   inFlight_.remove(k);
   if (flight) {
     flight->result = image;
+    flight->bytes = bytes;
     flight->finished = true;
     Q_EMIT flight->done();
     flight->deleteLater();
   }
-  co_return image;
+  co_return Picture{image, bytes};
 }
 
-void ImageStore::set(const QImage& image, const QUrl& url) {
+void ImageStore::set(const QImage& image, const QUrl& url) { keep(image, QByteArray(), url); }
+
+void ImageStore::keep(const QImage& image, const QByteArray& bytes, const QUrl& url) {
   if (image.isNull()) return;
   const QString k = key(url);
   // Counted as the bytes it holds in memory, whatever its file weighs.
   memory_.insert(k, image, imageCost(image));
-  if (options_.diskTier) writeToDisk(image, diskPath(url));
+  if (options_.diskTier) writeToDisk(image, bytes, diskPath(url));
 }
 
-QCoro::Task<void> ImageStore::writeToDisk(QImage image, QString path) {
+QCoro::Task<void> ImageStore::writeToDisk(QImage image, QByteArray bytes, QString path) {
   ++pendingWrites_;
+  ++writing_[path];
   const int quality = options_.diskJpegQuality;
-  auto encodeAndWrite = [image, path, quality] {
-    const QByteArray data = jpeg(image, quality);
+  auto encodeAndWrite = [image, bytes, path, quality] {
+    const QByteArray data = bytes.isEmpty() ? jpeg(image, quality) : bytes;
     if (data.isEmpty()) return;
     try {
       writeFileAtomically(path, data, ownerOnlyFile);
@@ -217,6 +288,8 @@ QCoro::Task<void> ImageStore::writeToDisk(QImage image, QString path) {
   };
   co_await runInBackground(std::move(encodeAndWrite));
   --pendingWrites_;
+  if (--writing_[path] <= 0) writing_.remove(path);
+  Q_EMIT writes_->finished();
 }
 
 void ImageStore::clearAll() {

@@ -51,9 +51,19 @@ class ImageMemoryCache {
 
 // One process-wide image store: memory, then disk, then the network, with one
 // fetch per link in flight however many views ask. Disk files are written in
-// the background and atomically, so a reader never sees half a picture.
+// the background and atomically, so a reader never sees half a picture. A
+// picture that came from the network or a local file is kept on disk as the
+// bytes it came as (what a save writes); one handed over decoded is kept as JPEG.
 class ImageStore {
  public:
+  // A picture as large as the store keeps it, with the file it was decoded
+  // from when the store has that (else empty bytes): what copying and saving
+  // use, never a view's scaled copy.
+  struct Picture {
+    QImage image;
+    QByteArray bytes;
+  };
+
   struct Options {
     QString folderName;
     // The file name of a link inside the folder; must never be shared by two links.
@@ -82,6 +92,11 @@ class ImageStore {
   // the service are fetched over http(s) only; a local file is read only when
   // `allowLocalFile` says it is the user's own attachment.
   QCoro::Task<QImage> load(QUrl url, bool allowLocalFile = false);
+  // The picture of `url` with its file's bytes: a fetch in flight is joined,
+  // then the disk's file (after its write in flight, if any), the memory
+  // tier and last, unless `useNetwork` is false, the network. A null image
+  // when it cannot be had.
+  QCoro::Task<Picture> loadPicture(QUrl url, bool allowLocalFile = false, bool useNetwork = true);
   // Stores a picture in memory at once and on disk in the background.
   void set(const QImage& image, const QUrl& url);
   // The memory tier's picture of `url` (null when not held).
@@ -102,8 +117,12 @@ class ImageStore {
 
  private:
   class Flight;
-  QCoro::Task<QImage> fetch(QUrl url, bool allowLocalFile);
-  QCoro::Task<void> writeToDisk(QImage image, QString path);
+  class Writes;
+  QCoro::Task<Picture> fetch(QUrl url, bool allowLocalFile);
+  // Keeps a fetched picture: in memory, and its bytes as they came on disk.
+  void keep(const QImage& image, const QByteArray& bytes, const QUrl& url);
+  // Writes `bytes`, or when empty the JPEG of `image`, to the link's file.
+  QCoro::Task<void> writeToDisk(QImage image, QByteArray bytes, QString path);
 
   Options options_;
   CacheFolder folder_;
@@ -111,6 +130,9 @@ class ImageStore {
   QHash<QString, QPointer<Flight>> inFlight_;
   QNetworkAccessManager* network_ = nullptr;
   int pendingWrites_ = 0;
+  // The files being written, each with how many writes it has on the way.
+  QHash<QString, int> writing_;
+  Writes* writes_;
 };
 
 // Whether a link may be fetched from the network: http and https only.

@@ -1,7 +1,9 @@
 #include "mediaviewmodel/ImageViewer.h"
 
 #include "chatviewmodel/ChatViewModel.h"
+#include "media/ImageStore.h"
 #include "media/MediaCaches.h"
+#include "mediaviewmodel/MediaActions.h"
 #include "platform/Clock.h"
 
 #include <QClipboard>
@@ -22,8 +24,9 @@ ImageViewerState& ImageViewerState::shared() {
   return *instance;
 }
 
-ImageViewerState::ImageViewerState(Clock& clock, QObject* parent)
-    : QObject(parent), clock_(clock), pageLoader_([](QUrl url) { return ImageCache::shared().load(url); }) {}
+ImageViewerState::ImageViewerState(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+
+ImageStore& ImageViewerState::pictureStore() const { return pictures_ ? *pictures_ : ImageCache::shared().store(); }
 
 QObject* ImageViewerState::chatViewModelObject() const { return chatViewModel_.data(); }
 
@@ -33,7 +36,8 @@ QString ImageViewerState::counterText() const {
 }
 
 void ImageViewerState::open(const QUrl& url, const QImage& image, QObject* viewModel, bool video,
-                            const QList<QUrl>& gallery, int index) {
+                            const QList<QUrl>& gallery, int index, ImageStore* pictures) {
+  pictures_ = pictures;
   url_ = url;
   image_ = image;
   chatViewModel_ = qobject_cast<ChatViewModel*>(viewModel);
@@ -64,6 +68,13 @@ void ImageViewerState::showImageGallery(const QList<QUrl>& urls, int initialInde
   open(urls.at(initialIndex), image, nullptr, false, urls, initialIndex);
 }
 
+void ImageViewerState::showImageGallery(const QList<QUrl>& urls, int initialIndex, const QImage& image,
+                                        ImageStore* pictures) {
+  if (urls.isEmpty()) return;
+  if (initialIndex < 0 || initialIndex >= urls.size()) initialIndex = 0;
+  open(urls.at(initialIndex), image, nullptr, false, urls, initialIndex, pictures);
+}
+
 void ImageViewerState::navigateTo(int index) {
   if (index < 0 || index >= galleryURLs_.size()) return;
   currentIndex_ = index;
@@ -76,6 +87,7 @@ void ImageViewerState::navigateTo(int index) {
 QCoro::Task<void> ImageViewerState::loadPage(int index, QUrl url, quint64 generation) {
   QPointer<ImageViewerState> self(this);
   PageLoader loader = pageLoader_;
+  if (!loader) loader = [store = &pictureStore()](QUrl page) { return store->load(std::move(page)); };
   QImage image;
   try {
     image = co_await loader(url);
@@ -100,6 +112,7 @@ void ImageViewerState::dismiss() {
 void ImageViewerState::clearContent() {
   image_ = QImage();
   url_ = QUrl();
+  pictures_ = nullptr;
   chatViewModel_ = nullptr;
   galleryURLs_.clear();
   currentIndex_ = 0;
@@ -205,20 +218,39 @@ void ImageViewerController::edit(bool animate) {
   clock_.schedule(150ms, this, [this] { dismissViewer(true); });
 }
 
+QCoro::Task<ImageStore::Picture> ImageViewerController::wholePicture() {
+  QPointer<ImageViewerController> self(this);
+  const QImage shown = state_.image();
+  const QUrl url = state_.url();
+  ImageStore::Picture picture;
+  if (isWebLink(url)) {
+    // The viewer holds the whole picture already: only its file is looked for.
+    auto loading = state_.pictureStore().loadPicture(url, false, false);
+    picture = co_await std::move(loading);
+  }
+  // The store may have let it go and the network may fail: what is on
+  // screen is still the viewer's whole picture.
+  if (picture.image.isNull() && self && state_.url() == url) picture = ImageStore::Picture{shown, QByteArray()};
+  co_return picture;
+}
+
 void ImageViewerController::copy() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
   if (state_.hasImage()) {
-    auto* mime = new QMimeData;
-    mime->setImageData(state_.image());
-    const QByteArray png = ImageSaver::pngData(state_.image());
-    if (!png.isEmpty()) mime->setData(QStringLiteral("image/png"), png);
-    if (clipboard) clipboard->setMimeData(mime);
-    else delete mime;
-  } else if (state_.isVideo() && state_.url().isValid()) {
-    if (clipboard) clipboard->setText(state_.url().toString());
-  } else {
+    runCopy();
     return;
   }
+  if (!state_.isVideo() || !state_.url().isValid()) return;
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(state_.url().toString());
+  set(showCopySuccess_, true);
+  clock_.schedule(1200ms, this, [this] { set(showCopySuccess_, false); });
+}
+
+QCoro::Task<void> ImageViewerController::runCopy() {
+  QPointer<ImageViewerController> self(this);
+  ImageStore::Picture picture = co_await wholePicture();
+  if (!self || picture.image.isNull()) co_return;
+  co_await MediaActions::copyToClipboard(std::move(picture));
+  if (!self) co_return;
   set(showCopySuccess_, true);
   clock_.schedule(1200ms, this, [this] { set(showCopySuccess_, false); });
 }
@@ -236,7 +268,10 @@ QCoro::Task<void> ImageViewerController::runImageSave(QString path) {
   isSaving_ = true;
   errorText_.clear();
   Q_EMIT changed();
-  const SaveOutcome outcome = co_await ImageSaver::saveImageAs(state_.image(), path);
+  ImageStore::Picture picture = co_await wholePicture();
+  if (!self) co_return;
+  auto saving = ImageSaver::savePictureAs(std::move(picture), path);
+  const SaveOutcome outcome = co_await std::move(saving);
   if (!self) co_return;
   isSaving_ = false;
   if (outcome.ok()) {

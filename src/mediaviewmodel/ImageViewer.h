@@ -15,6 +15,7 @@
 namespace zorva {
 
 class Clock;
+class ImageStore;
 
 // What the full-window viewer shows and whether it is open: one per process.
 // Image attachments, the user's attached pictures, video attachments and the
@@ -58,13 +59,18 @@ class ImageViewerState : public QObject {
   // An index outside `urls` opens the first item.
   Q_INVOKABLE void showVideoGallery(const QList<QUrl>& urls, int initialIndex);
   Q_INVOKABLE void showImageGallery(const QList<QUrl>& urls, int initialIndex, const QImage& image);
+  // A gallery whose pictures come from `pictures` (the media section's
+  // store): pages, copies and saves load through it, not the chat's.
+  void showImageGallery(const QList<QUrl>& urls, int initialIndex, const QImage& image, ImageStore* pictures);
+  // The store the shown pictures come from (the chat's unless the opening named another).
+  ImageStore& pictureStore() const;
   // Pages to `index`; the picture comes from the image cache. Loads that end
   // out of order are applied only while their page is still shown.
   Q_INVOKABLE void navigateTo(int index);
   // Closes at once; 0.4 s later the content is cleared unless reopened.
   Q_INVOKABLE void dismiss();
 
-  // Where pictures of pages come from (the image cache unless replaced).
+  // Where pictures of pages come from (the opening's store unless replaced).
   using PageLoader = std::function<QCoro::Task<QImage>(QUrl)>;
   void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
 
@@ -72,12 +78,14 @@ class ImageViewerState : public QObject {
   void changed();
 
  private:
-  void open(const QUrl& url, const QImage& image, QObject* viewModel, bool video, const QList<QUrl>& gallery, int index);
+  void open(const QUrl& url, const QImage& image, QObject* viewModel, bool video, const QList<QUrl>& gallery, int index,
+            ImageStore* pictures = nullptr);
   QCoro::Task<void> loadPage(int index, QUrl url, quint64 generation);
   void clearContent();
 
   Clock& clock_;
   PageLoader pageLoader_;
+  ImageStore* pictures_ = nullptr;  // the chat's store when none
   bool isPresented_ = false;
   QImage image_;
   QUrl url_;
@@ -162,7 +170,11 @@ class ImageViewerController : public QObject {
   void changed();
 
  private:
+  QCoro::Task<void> runCopy();
   QCoro::Task<void> runImageSave(QString path);
+  // The shown picture whole, with its file's bytes when its store has them;
+  // the picture on screen when the store cannot give it.
+  QCoro::Task<ImageStore::Picture> wholePicture();
   QCoro::Task<void> runVideoSave(QString path);
   void set(bool& field, bool value);
 

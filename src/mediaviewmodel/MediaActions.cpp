@@ -3,6 +3,8 @@
 #include "chatviewmodel/ChatViewModel.h"
 #include "media/ImageSaver.h"
 #include "mediaviewmodel/ImageViewer.h"
+#include "platform/Background.h"
+#include "platform/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,14 +13,51 @@
 
 namespace zorva {
 
-void MediaActions::copyImage(const QImage& image) {
+namespace {
+
+// The whole picture behind a view, through the view's own store; a null
+// image (and a log line) when it cannot be had.
+QCoro::Task<ImageStore::Picture> loadWhole(QPointer<CachedImage> view) {
+  if (!view || view->url().isEmpty()) co_return ImageStore::Picture{};
+  ImageStore& store = view->pictureStore();
+  const QUrl url = view->url();
+  const bool local = view->allowLocalFile();
+  ImageStore::Picture picture = co_await store.loadPicture(url, local);
+  if (picture.image.isNull()) logLine(QStringLiteral("❌ [MediaActions] The picture to copy or save could not be loaded"));
+  co_return picture;
+}
+
+}  // namespace
+
+QCoro::Task<void> MediaActions::copyToClipboard(ImageStore::Picture picture) {
+  if (picture.image.isNull()) co_return;
+  const QString own = ImageSaver::pictureExtension(picture.bytes);
+  QByteArray png = own == QLatin1String("png") ? picture.bytes : QByteArray();
+  if (png.isEmpty()) {
+    const QImage image = picture.image;
+    auto encode = [image] { return ImageSaver::pngData(image); };
+    png = co_await runInBackground(std::move(encode));
+  }
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (image.isNull() || !clipboard) return;
+  if (!clipboard) co_return;
   auto* mime = new QMimeData;
-  mime->setImageData(image);
-  const QByteArray png = ImageSaver::pngData(image);
+  mime->setImageData(picture.image);
   if (!png.isEmpty()) mime->setData(QStringLiteral("image/png"), png);
+  // Its own file too, for a program that takes it as it is.
+  if (!own.isEmpty() && own != QLatin1String("png"))
+    mime->setData(QStringLiteral("image/") + (own == QLatin1String("jpg") ? QStringLiteral("jpeg") : own), picture.bytes);
   clipboard->setMimeData(mime);
+}
+
+void MediaActions::copyImage(QObject* picture) {
+  [](QPointer<MediaActions> self, QPointer<CachedImage> view) -> QCoro::Task<void> {
+    ImageStore::Picture whole = co_await loadWhole(view);
+    if (whole.image.isNull()) {
+      if (self) Q_EMIT self->finished(false, QString(), loadFailedText);
+      co_return;
+    }
+    co_await copyToClipboard(std::move(whole));
+  }(this, qobject_cast<CachedImage*>(picture));
 }
 
 void MediaActions::copyLink(const QUrl& url) {
@@ -29,13 +68,28 @@ void MediaActions::copyLinkText(const QString& link) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(link);
 }
 
-void MediaActions::saveImageToDownloads(const QImage& image, const QUrl& url) {
-  track(ImageSaver::saveImageToFolder(image, url, ImageSaver::downloadsFolder()));
+void MediaActions::saveImageToDownloads(QObject* picture) {
+  auto* view = qobject_cast<CachedImage*>(picture);
+  const QUrl link = view ? view->url() : QUrl();
+  withPicture(picture, [link](ImageStore::Picture whole) {
+    return ImageSaver::savePictureToFolder(std::move(whole), link, ImageSaver::downloadsFolder());
+  });
 }
 
-void MediaActions::saveImageAs(const QImage& image, const QString& path) {
+void MediaActions::saveImageAs(QObject* picture, const QString& path) {
   if (path.isEmpty()) return;
-  track(ImageSaver::saveImageAs(image, path));
+  withPicture(picture, [path](ImageStore::Picture whole) { return ImageSaver::savePictureAs(std::move(whole), path); });
+}
+
+void MediaActions::withPicture(QObject* picture, PictureJob job) {
+  track(loadThen(qobject_cast<CachedImage*>(picture), std::move(job)));
+}
+
+QCoro::Task<SaveOutcome> MediaActions::loadThen(QPointer<CachedImage> picture, PictureJob job) {
+  ImageStore::Picture whole = co_await loadWhole(picture);
+  if (whole.image.isNull()) co_return SaveOutcome{QString(), loadFailedText};
+  auto saving = job(std::move(whole));
+  co_return co_await std::move(saving);
 }
 
 void MediaActions::saveVideoToDownloads(const QUrl& url, bool allowLocalFile) {

@@ -46,6 +46,7 @@ void MediaPrefetchService::reset() {
     cancel->cancel();
   }
   hasPrefetched_ = false;
+  Q_EMIT sessionEnded();
 }
 
 QCoro::Task<void> MediaPrefetchService::run(QPointer<Cancellation> cancel) {

@@ -55,8 +55,9 @@ class MediaPrefetchService : public QObject {
   bool hasPrefetched() const { return hasPrefetched_; }
   // Whether a prefetch task is held (running).
   bool hasPrefetchTask() const { return !prefetchTask_.isNull(); }
-  // Sign-out: cancels the held task and forgets that a prefetch ran, so the
-  // next sign-in prefetches again.
+  // Sign-out (account deletion signs out too): cancels the held task and
+  // forgets that a prefetch ran, so the next sign-in prefetches again; then
+  // announces the end of the account's media session (sessionEnded).
   void reset();
 
   // Replaces what a prefetch does (the caches' owners install theirs).
@@ -64,6 +65,9 @@ class MediaPrefetchService : public QObject {
 
  Q_SIGNALS:
   void prefetchFinished();
+  // The signed-in account is gone: its music stops and a picture still
+  // loading to open is dropped.
+  void sessionEnded();
 
  private:
   QCoro::Task<void> run(QPointer<Cancellation> cancel);

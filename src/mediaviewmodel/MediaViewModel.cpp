@@ -7,6 +7,7 @@
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
 #include "mediaviewmodel/ImageViewer.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "mediaviewmodel/MusicPlaybackController.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -50,10 +51,11 @@ MediaViewModel::MediaViewModel(Dependencies deps, QObject* parent)
       clock_(deps.clock ? deps.clock : &Clock::system()),
       preloadImages_(std::move(deps.preloadImages)),
       probeVideo_(std::move(deps.probeVideo)),
+      pictures_(deps.pictures ? deps.pictures : &ImageCacheManager::shared().store()),
       loadImage_(std::move(deps.loadImage)),
       readStoredLists_(std::move(deps.readStoredLists)),
       viewer_(deps.viewer ? deps.viewer : &ImageViewerState::shared()) {
-  if (!loadImage_) loadImage_ = [](QUrl url) { return ImageCache::shared().load(std::move(url)); };
+  if (!loadImage_) loadImage_ = [store = pictures_](QUrl url) { return store->load(std::move(url)); };
   if (!service_) {
     ownService_ = std::make_unique<MediaService>(APIClient::shared());
     service_ = ownService_.get();
@@ -64,12 +66,16 @@ MediaViewModel::MediaViewModel(Dependencies deps, QObject* parent)
     };
   if (!preloadImages_) preloadImages_ = [](const QStringList& urls) { ImageCacheManager::shared().preload(urls); };
   connect(this, &MediaViewModel::listsChanged, this, &MediaViewModel::tabContentChanged);
+  connect(deps.session ? deps.session : &MediaPrefetchService::shared(), &MediaPrefetchService::sessionEnded, this,
+          &MediaViewModel::cancelPendingOpen);
   QPointer<MediaViewModel> self(this);
   orgObserver_ = NotificationCenter::defaultCenter().observe(
       notifications::organizationDidChange, this, [self](const Notification&) {
         if (!self) return;
-        // Replies still on their way belong to the old account.
+        // Replies still on their way belong to the old account, and so does a
+        // picture still loading to open.
         ++self->generation_;
+        self->cancelPendingOpen();
         QMetaObject::invokeMethod(
             self.data(), [self] { if (self) self->handleOrganizationChange(); }, Qt::QueuedConnection);
       });
@@ -98,6 +104,7 @@ std::optional<MusicTrack> MediaViewModel::trackFor(const MediaService::MediaCont
 
 void MediaViewModel::setSelectedTab(MediaTab tab) {
   if (selectedTab_ == tab) return;
+  cancelPendingOpen();
   selectedTab_ = tab;
   Q_EMIT selectedTabChanged();
   Q_EMIT tabContentChanged();
@@ -178,6 +185,7 @@ QString MediaViewModel::emptyText() const {
 
 void MediaViewModel::handleOrganizationChange() {
   logLine(QStringLiteral("🏢 [MediaViewModel] Organization changed — clearing media and reloading"));
+  cancelPendingOpen();
   clearLists();
   lastFetchTime_.reset();
   lastFetchOrgId_.reset();
@@ -220,6 +228,7 @@ std::pair<QList<QUrl>, int> MediaViewModel::galleryFor(const QStringList& links,
 }
 
 void MediaViewModel::openVideo(int index) {
+  cancelPendingOpen();
   const auto [urls, position] = galleryFor(videos_.links(), index);
   if (position < 0) return;
   viewer_->showVideoGallery(urls, position);
@@ -237,13 +246,43 @@ void MediaViewModel::openImage(int index) {
 
 QCoro::Task<void> MediaViewModel::openImageAt(int index) {
   QPointer<MediaViewModel> self(this);
+  // A new click replaces the one still waiting, whatever it falls on.
+  cancelPendingOpen();
   const std::pair<QList<QUrl>, int> found = galleryFor(images_.links(), index);
   if (found.second < 0) co_return;
   const QList<QUrl> gallery = found.first;
   const int at = found.second;
-  const QImage image = co_await loadImage_(gallery.at(at));
-  if (!self || image.isNull()) co_return;
-  viewer_->showImageGallery(gallery, at, image);
+  const quint64 opening = ++openGeneration_;
+  setOpeningIndex(index);
+  // Through the cells' own store: a picture a cell is still downloading is
+  // waited for, not downloaded a second time.
+  auto loading = loadImage_(gallery.at(at));
+  QImage image;
+  try {
+    image = co_await std::move(loading);
+  } catch (...) {
+    if (self && opening == openGeneration_) setOpeningIndex(-1);
+    throw;
+  }
+  if (!self) co_return;
+  if (opening != openGeneration_) {
+    logLine(QStringLiteral("🖼️ [MediaViewModel] Picture came after the user moved on; the viewer stays closed"));
+    co_return;
+  }
+  setOpeningIndex(-1);
+  if (image.isNull()) co_return;
+  viewer_->showImageGallery(gallery, at, image, pictures_);
+}
+
+void MediaViewModel::cancelPendingOpen() {
+  ++openGeneration_;
+  setOpeningIndex(-1);
+}
+
+void MediaViewModel::setOpeningIndex(int index) {
+  if (openingIndex_ == index) return;
+  openingIndex_ = index;
+  Q_EMIT openingIndexChanged();
 }
 
 QCoro::Task<void> MediaViewModel::loadUserMedia(bool force) {

@@ -22,7 +22,9 @@ namespace zorva {
 
 class Clock;
 class DataCacheManager;
+class ImageStore;
 class ImageViewerState;
+class MediaPrefetchService;
 class UserDefaults;
 
 // The media section's state: the user's generated images, videos and music
@@ -43,6 +45,8 @@ class MediaViewModel : public QObject {
   Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY selectedTabChanged)
   Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY selectedTabChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY selectedTabChanged)
+  // The image a click is waiting for to open (-1: none): its cell shows progress.
+  Q_PROPERTY(int openingIndex READ openingIndex NOTIFY openingIndexChanged)
 
  public:
   enum class MediaTab { Images, Videos, Music };
@@ -60,9 +64,15 @@ class MediaViewModel : public QObject {
     // Asks for the head of the first video: a log line only, never awaited
     // by the load and never failing it.
     std::function<QCoro::Task<void>(QUrl)> probeVideo;
-    // The picture a click opens in the viewer (the chat's image cache when none).
+    // The store the grid's cells load their pictures through (the media
+    // section's when none): a click waits for the cell's own download, and
+    // the viewer pages, copies and saves through it.
+    ImageStore* pictures = nullptr;
+    // The picture a click opens in the viewer (the store's load when none).
     std::function<QCoro::Task<QImage>(QUrl)> loadImage;
     ImageViewerState* viewer = nullptr;  // the process's viewer when none
+    // Announces sign-out (the process's prefetch service when none).
+    MediaPrefetchService* session = nullptr;
     // The account's stored lists ("personal" or an organization id), read
     // off the window's thread (the data cache's database when none).
     std::function<QCoro::Task<StoredMediaLists>(QString)> readStoredLists;
@@ -88,10 +98,16 @@ class MediaViewModel : public QObject {
   Q_INVOKABLE void playMusic(int index);
   // Opens the full-window viewer on the image or video at `index` of its
   // grid, with the grid's web links as the gallery. A link that is not one
-  // opens nothing; an image that cannot be had opens nothing either.
+  // opens nothing; an image that cannot be had opens nothing either. An
+  // image opens once its picture is in, unless the user has moved on first:
+  // another click, another tab, leaving the section, another account or
+  // sign-out drop the open still waiting.
   Q_INVOKABLE void openImage(int index);
   Q_INVOKABLE void openVideo(int index);
   QCoro::Task<void> openImageAt(int index);
+  int openingIndex() const { return openingIndex_; }
+  // The section's call when it goes out of sight.
+  Q_INVOKABLE void cancelPendingOpen();
 
   // The links of a grid that may be opened (http and https), and where the
   // link at `index` falls among them (-1 when it is not one of them).
@@ -121,8 +137,10 @@ class MediaViewModel : public QObject {
   void selectedTabChanged();
   void tabContentChanged();
   void listsChanged();
+  void openingIndexChanged();
 
  private:
+  void setOpeningIndex(int index);
   QCoro::Task<void> runLoad(bool force);
   // Which lists the service has filled in one load: a disk read that ends
   // after them is too late for them.
@@ -145,6 +163,7 @@ class MediaViewModel : public QObject {
   Clock* clock_;
   std::function<void(const QStringList&)> preloadImages_;
   std::function<QCoro::Task<void>(QUrl)> probeVideo_;
+  ImageStore* pictures_;
   std::function<QCoro::Task<QImage>(QUrl)> loadImage_;
   std::function<QCoro::Task<StoredMediaLists>(QString)> readStoredLists_;
   ImageViewerState* viewer_;
@@ -157,6 +176,9 @@ class MediaViewModel : public QObject {
   std::optional<QString> lastFetchOrgId_;
   std::optional<double> lastFetchTime_;
   quint64 generation_ = 0;
+  // Which click may still open the viewer: every drop or new click moves it on.
+  quint64 openGeneration_ = 0;
+  int openingIndex_ = -1;
   QMetaObject::Connection orgObserver_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,9 @@ MusicPlaybackController& MusicPlaybackController::shared() {
     // The music ends with the app: its player goes while the event loops still run.
     if (auto* app = QCoreApplication::instance())
       QObject::connect(app, &QCoreApplication::aboutToQuit, instance.data(), &MusicPlaybackController::stop);
+    // One account's music never plays on for the next one.
+    QObject::connect(&MediaPrefetchService::shared(), &MediaPrefetchService::sessionEnded, instance.data(),
+                     &MusicPlaybackController::endSession);
   }
   return *instance;
 }
@@ -217,6 +221,15 @@ void MusicPlaybackController::stop() {
   isVisible_ = false;
   Q_EMIT timeChanged();
   Q_EMIT changed();
+}
+
+void MusicPlaybackController::endSession() {
+  const bool had = player_ || !tracks().isEmpty();
+  stop();
+  playlist_.setTracks({});
+  currentIndex_ = 0;
+  Q_EMIT changed();
+  if (had) logLine(QStringLiteral("🎵 [MusicPlayback] Session ended: playback stopped, playlist cleared"));
 }
 
 }  // namespace zorva

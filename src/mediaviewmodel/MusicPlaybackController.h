@@ -83,6 +83,9 @@ class MusicPlaybackController : public QObject {
   Q_INVOKABLE void nextTrack();
   Q_INVOKABLE void selectTrack(int index);
   Q_INVOKABLE void stop();
+  // The account's music is over (sign-out, account deletion): it stops and
+  // its playlist goes, so the next account's player starts empty.
+  void endSession();
 
  Q_SIGNALS:
   void changed();

@@ -300,6 +300,7 @@ class MediaCachesTest : public QObject {
       return r;
     });
     const QUrl url(server.origin().toString() + QStringLiteral("/img/a.png"));
+    const QUrl handed(server.origin().toString() + QStringLiteral("/img/handed.png"));
     const QString folder = QStringLiteral("StoreA");
     QString path;
     {
@@ -314,18 +315,25 @@ class MediaCachesTest : public QObject {
       QCOMPARE(requestsTo(server, url.path()), 1);
       QCOMPARE(store.loadsInFlight(), 0);
       QVERIFY(test::spinUntil([&] { return store.pendingWrites() == 0; }));
-      // The disk copy is JPEG, named by the SHA-256 of exactly the link, without extension.
+      // The disk copy is the file as served (what a save writes), named by
+      // the SHA-256 of exactly the link, without extension.
       path = store.diskPath(url);
       QCOMPARE(QFileInfo(path).fileName(),
                QString::fromLatin1(QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Sha256).toHex()));
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
-      QVERIFY(file.read(3).startsWith("\xFF\xD8\xFF"));
+      QCOMPARE(file.readAll(), png(Qt::red));
       // The cost is what the decoded picture holds in memory.
       QCOMPARE(store.memory().totalCost(), a.sizeInBytes());
       // A second load is a memory hit: no request.
       QCOMPARE(test::wait(store.load(url)).size(), QSize(4, 4));
       QCOMPARE(requestsTo(server, url.path()), 1);
+      // A picture handed over decoded has no file of its own: it is kept as JPEG.
+      store.set(solid(6, 2), handed);
+      QVERIFY(test::spinUntil([&] { return store.pendingWrites() == 0; }));
+      QFile jpegFile(store.diskPath(handed));
+      QVERIFY(jpegFile.open(QIODevice::ReadOnly));
+      QVERIFY(jpegFile.read(3).startsWith("\xFF\xD8\xFF"));
     }
     // "After a restart": a new store answers from disk, counted as decoded too.
     ImageStore restarted(storeOptions(folder));
@@ -333,6 +341,9 @@ class MediaCachesTest : public QObject {
     QCOMPARE(fromDisk.size(), QSize(4, 4));
     QCOMPARE(requestsTo(server, url.path()), 1);
     QCOMPARE(restarted.memory().totalCost(), fromDisk.sizeInBytes());
+    // A JPEG copy (as earlier versions kept every picture) reads back as well.
+    QCOMPARE(test::wait(restarted.load(handed)).size(), QSize(6, 2));
+    QCOMPARE(requestsTo(server, handed.path()), 0);
     restarted.clearAll();
     QVERIFY(QDir(restarted.folder().path()).exists());
     QCOMPARE(restarted.folder().diskCacheSize(), 0);

@@ -10,7 +10,9 @@
 #include "media/ImageSaver.h"
 #include "media/MediaCaches.h"
 #include "media/MediaService.h"
+#include "media/ImageStore.h"
 #include "mediaviewmodel/ImageViewer.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "mediaviewmodel/MediaViewModel.h"
 #include "mediaviewmodel/MusicPlaybackController.h"
 #include "platform/AppInfo.h"
@@ -20,12 +22,16 @@
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "../chat/ChatTestSupport.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -54,6 +60,35 @@ Window {
     }
 }
 )QML";
+
+// The section as the main window holds it: gone while another section shows.
+const char* const kHostedScene = R"QML(
+import QtQuick
+import Zorva.Ui
+import Zorva.Media
+Window {
+    id: win
+    required property QtObject viewModel
+    property bool sectionShown: true
+    width: 900; height: 640; visible: true
+    color: ZorvaColor.background
+    Loader {
+        anchors.fill: parent
+        active: win.sectionShown
+        sourceComponent: Component { MediaSection { viewModel: win.viewModel } }
+    }
+}
+)QML";
+
+QByteArray pngOf(QColor color) {
+  QImage picture(64, 64, QImage::Format_RGB32);
+  picture.fill(color);
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return out;
+}
 
 class FakePlayer : public MusicPlayer {
  public:
@@ -236,6 +271,127 @@ class MediaSectionTest : public QObject {
     QVERIFY(!player.isVisible());
     QVERIFY(!mini->isVisible());
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  // A click on a picture still on its way shows progress on its cell at
+  // once and waits for the download the cell started (one per picture,
+  // however many ask); the viewer opens when the picture comes, unless the
+  // user has moved on by then.
+  void pendingOpen_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("opensAt");  // -1: the viewer stays closed
+    QTest::newRow("nothing: it opens") << "" << 0;
+    QTest::newRow("tab switch") << "tab" << -1;
+    QTest::newRow("section switch") << "section" << -1;
+    QTest::newRow("another picture clicked") << "click" << 1;
+    QTest::newRow("sign-out") << "sign-out" << -1;
+  }
+  void pendingOpen() {
+    QFETCH(QString, meanwhile);
+    QFETCH(int, opensAt);
+    static int round = 0;
+    const QString account = QStringLiteral("held%1").arg(++round);
+    standin::ReplyGate gate;
+    // A row that fails lets its pictures go, so the next finds the connections free.
+    const auto release = qScopeGuard([&gate] { gate.open(); });
+    QStringList paths;
+    QJsonArray images;
+    for (int i = 0; i < 3; ++i) {
+      const QString path = QStringLiteral("/held/%1/%2.png").arg(round).arg(i);
+      const QByteArray bytes = pngOf(QColor::fromHsv(i * 100, 200, 200));
+      server_.page("GET", path, [&gate, bytes](const standin::RecordedRequest&) {
+        standin::Reply reply = standin::Reply::text(bytes, 200, "image/png");
+        reply.gate = &gate;
+        return reply;
+      });
+      paths.append(path);
+      images.append(QJsonObject{{QStringLiteral("imageUrl"), server_.origin().toString() + path}});
+    }
+    media_->setItems(QStringLiteral("image_url"), images, account);
+    media_->setItems(QStringLiteral("video_url"), QJsonArray{}, account);
+    media_->setItems(QStringLiteral("music_url"), QJsonArray{}, account);
+    UserDefaults::standard().set(APIClient::currentOrganizationKey, account);
+    auto fetches = [&](const QString& path) {
+      int n = 0;
+      for (const auto& r : server_.requests())
+        if (r.path == path) ++n;
+      return n;
+    };
+
+    test::FakeClock viewerClock;
+    ImageViewerState viewer(viewerClock);
+    MediaViewModel::Dependencies deps;
+    deps.service = service_.get();
+    deps.cache = cache_.get();
+    deps.viewer = &viewer;
+    deps.probeVideo = [](QUrl) -> QCoro::Task<void> { co_return; };
+    MediaViewModel vm(std::move(deps));
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(&vm)}});
+    engine.loadData(kHostedScene);
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(test::spinUntil([&] {
+      auto* grid = test::findInWindow(window, QStringLiteral("imageGrid"));
+      return grid && grid->property("count").toInt() == 3;
+    }));
+    auto* grid = test::findInWindow(window, QStringLiteral("imageGrid"));
+    auto cellAt = [&](int index) {
+      QQuickItem* box = nullptr;
+      QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, box), Q_ARG(int, index));
+      return box ? box->property("cell").value<QQuickItem*>() : nullptr;
+    };
+    QVERIFY(test::spinUntil([&] { return cellAt(0) && cellAt(1); }));
+    QQuickItem* first = cellAt(0);
+    QQuickItem* second = cellAt(1);
+    // The pictures are on their way and held there.
+    QVERIFY(test::spinUntil([&] { return fetches(paths.at(0)) == 1 && fetches(paths.at(1)) == 1; }));
+    auto* firstProgress = test::findItem(first, QStringLiteral("openingProgress"));
+    auto* secondProgress = test::findItem(second, QStringLiteral("openingProgress"));
+    QVERIFY(!firstProgress->isVisible());
+
+    test::click(first);
+    QVERIFY(firstProgress->isVisible());
+    QCOMPARE(vm.openingIndex(), 0);
+    if (meanwhile.isEmpty()) {
+      // Once the grid has faded in and the cells popped in: the progress over the first.
+      QVERIFY(test::spinUntil([&] {
+        return test::findInWindow(window, QStringLiteral("tabContent"))->opacity() == 1.0 && second->opacity() == 1.0;
+      }));
+      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-opening")));
+    }
+    if (meanwhile == QLatin1String("tab")) {
+      vm.setSelectedTab(MediaViewModel::MediaTab::Videos);
+    } else if (meanwhile == QLatin1String("section")) {
+      window->setProperty("sectionShown", false);
+    } else if (meanwhile == QLatin1String("click")) {
+      test::click(second);
+      QVERIFY(secondProgress->isVisible());
+      QVERIFY(!firstProgress->isVisible());
+    } else if (meanwhile == QLatin1String("sign-out")) {
+      MediaPrefetchService::shared().reset();
+    }
+    QCOMPARE(vm.openingIndex(), meanwhile.isEmpty() ? 0 : meanwhile == QLatin1String("click") ? 1 : -1);
+    QVERIFY(!viewer.isPresented());
+
+    // The pictures come: every waiter has had its answer once the store holds them all.
+    gate.open();
+    ImageStore& store = ImageCacheManager::shared().store();
+    QVERIFY(test::spinUntil([&] {
+      if (store.loadsInFlight() != 0) return false;
+      for (const QString& path : paths)
+        if (store.memoryImage(QUrl(server_.origin().toString() + path)).isNull()) return false;
+      return true;
+    }, 15000));
+    QCOMPARE(viewer.isPresented(), opensAt >= 0);
+    if (opensAt >= 0) {
+      QCOMPARE(viewer.currentIndex(), opensAt);
+      QVERIFY(viewer.hasImage());
+    }
+    QCOMPARE(vm.openingIndex(), -1);
+    for (const QString& path : paths) QCOMPARE(fetches(path), 1);
+    UserDefaults::standard().remove(APIClient::currentOrganizationKey);
   }
 
   // The placeholder of media being made: as wide as offered, as tall as

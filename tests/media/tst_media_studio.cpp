@@ -2,16 +2,21 @@
 // stand-in: the exact request (path, query, organization), strict decoding,
 // freshness on a fake clock, account switches, replies of an older load or
 // another account dropped, the grid's gallery, and the video still cache.
+#include "AuthService.h"
 #include "MediaServiceStandIn.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
+#include "api/Cancellation.h"
+#include "app/AuthViewModel.h"
 #include "cache/DataCacheManager.h"
 #include "media/MediaCaches.h"
 #include "media/MediaService.h"
 #include "media/MusicTrack.h"
 #include "mediaviewmodel/ImageViewer.h"
 #include "mediaviewmodel/MediaListModels.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "mediaviewmodel/MediaViewModel.h"
+#include "mediaviewmodel/MusicPlaybackController.h"
 #include "platform/AppInfo.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SecretStore.h"
@@ -121,6 +126,15 @@ struct Fixture {
       if (r.endpoint == QLatin1String("/chats/media")) ++n;
     return n;
   }
+};
+
+// A player that only says whether it was told to play.
+class SilentPlayer : public MusicPlayer {
+ public:
+  void play() override { playing = true; }
+  void pause() override { playing = false; }
+  void seek(double) override {}
+  bool playing = false;
 };
 
 void setOrganization(const std::optional<QString>& id) {
@@ -588,6 +602,75 @@ class MediaStudioTest : public QObject {
     QCOMPARE(viewer.currentIndex(), 0);
     QCOMPARE(viewer.galleryURLs(), (QList<QUrl>{QUrl(f.origin + "/a.png"), QUrl(f.origin + "/missing.png")}));
     QVERIFY(viewer.hasImage());
+  }
+
+  // One account's music never plays on for the next: signing out and
+  // deleting the account (which signs out) stop the app's one player and
+  // empty its playlist; a deletion the service refuses keeps the session
+  // and the music.
+  void signOutEndsTheMusic_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("sign-out") << "sign-out" << true;
+    QTest::newRow("account deleted") << "delete" << true;
+    QTest::newRow("deletion refused") << "refused" << false;
+  }
+  void signOutEndsTheMusic() {
+    QFETCH(QString, how);
+    QFETCH(bool, ends);
+    Fixture f;
+    QVERIFY(f.start());
+    standin::AuthService& accounts = standin::installAuthService(*f.server);
+    f.client->setAuthToken(accounts.openSession());
+    if (how == QLatin1String("refused")) f.server->setReply("DELETE", QStringLiteral("/user"), standin::Reply::json("{}", 500));
+    // What the prefetch after sign-in fetches is not what this checks.
+    MediaPrefetchService::shared().setBody([](Cancellation&) -> QCoro::Task<void> { co_return; });
+    auto players = std::make_shared<QList<QPointer<SilentPlayer>>>();
+    MusicPlaybackController& music = MusicPlaybackController::shared();
+    music.setPlayerFactory([players](const MusicPlayer::Source&) -> std::unique_ptr<MusicPlayer> {
+      auto player = std::make_unique<SilentPlayer>();
+      players->append(player.get());
+      return player;
+    });
+    AuthViewModel::Dependencies d;
+    d.client = f.client.get();
+    d.cache = f.cache.get();
+    d.disconnectChat = [] {};
+    d.startLaunchCheck = false;
+    AuthViewModel auth(std::move(d));
+    test::wait(auth.checkAuth(false));
+    QVERIFY(auth.isAuthenticated());
+
+    QList<MusicTrack> tracks;
+    for (int i = 0; i < 3; ++i)
+      tracks.append(MusicTrack{QStringLiteral("t%1").arg(i), f.origin + QStringLiteral("/a%1.mp3").arg(i),
+                               QStringLiteral("Трек %1").arg(i), {}, 60.0, {}});
+    music.play(tracks, 0);
+    QVERIFY(music.isPlaying() && music.isVisible());
+    QCOMPARE(music.playlistButtonText(), QStringLiteral("1 / 3"));
+    QPointer<SilentPlayer> player = players->last();
+    QVERIFY(player && player->playing);
+
+    if (how == QLatin1String("sign-out")) {
+      auth.logout();
+    } else {
+      try {
+        test::wait(auth.deleteAccount());
+      } catch (const std::exception&) {
+        QVERIFY(!ends);  // only the refused deletion fails
+      }
+    }
+    QCOMPARE(auth.isAuthenticated(), !ends);
+    QCOMPARE(music.isPlaying(), !ends);
+    QCOMPARE(music.isVisible(), !ends);
+    QCOMPARE(music.trackCount(), ends ? 0 : 3);
+    QCOMPARE(music.hasPlayer(), !ends);
+    QCOMPARE(bool(player && player->playing), !ends);
+    if (ends) QCOMPARE(music.playlistButtonText(), QStringLiteral("1 / 1"));
+    music.endSession();
+    music.setPlayerFactory([](const MusicPlayer::Source&) -> std::unique_ptr<MusicPlayer> {
+      return std::make_unique<SilentPlayer>();
+    });
   }
 
   void listModelsChangeOnlyWhatChanged() {

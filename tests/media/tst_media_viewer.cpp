@@ -2,18 +2,24 @@
 // dismiss drag, zoom, paging keys, timed confirmations, out-of-order page
 // loads), and the saver's names and writes.
 #include "StandInServer.h"
+#include "media/CachedImage.h"
 #include "media/ImageSaver.h"
+#include "media/ImageStore.h"
+#include "media/MediaCaches.h"
 #include "mediaviewmodel/ImageViewer.h"
+#include "mediaviewmodel/MediaActions.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorosignal.h>
@@ -26,6 +32,24 @@ QImage solid(QColor c, QSize size = QSize(6, 4)) {
   QImage i(size, QImage::Format_RGB32);
   i.fill(c);
   return i;
+}
+
+// A large picture with detail, as a file of `format`: a re-encode of it never
+// gives the same bytes back.
+QByteArray pictureFile(const char* format, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 251));
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 90);
+  return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<QUrl> links(int n) {
@@ -217,7 +241,8 @@ class MediaViewerTest : public QObject {
     QVERIFY(!c.canEdit());  // no chat view model
     QVERIFY(c.canSave());
     c.copy();
-    QVERIFY(c.showCopySuccess());
+    // Its file is looked for first (off the window's thread); the shown picture when there is none.
+    QVERIFY(test::spinUntil([&] { return c.showCopySuccess(); }));
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
     clock.advance(1.19);
     QVERIFY(c.showCopySuccess());
@@ -244,6 +269,110 @@ class MediaViewerTest : public QObject {
     QCOMPARE(c.suggestedVideoName(), QStringLiteral("clip.mp4"));
     c.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://cdn.test/v/clip.mp4?sig=1"));
+  }
+
+  // ---- copying and saving a gallery cell ----
+
+  // A cell keeps a copy at twice its size; once the gallery's store has let
+  // the picture go, copy and both saves still take the whole picture: the
+  // file as it was served, from the disk's copy or else fetched again.
+  void cellCopiesAndSavesTheWholePicture_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("diskLost");
+    QTest::newRow("PNG, out of memory") << QByteArray("PNG") << false;
+    QTest::newRow("PNG, out of memory and off the disk") << QByteArray("PNG") << true;
+    QTest::newRow("JPEG, out of memory") << QByteArray("JPEG") << false;
+  }
+  void cellCopiesAndSavesTheWholePicture() {
+    QFETCH(QByteArray, format);
+    QFETCH(bool, diskLost);
+    const bool png = format == "PNG";
+    const QByteArray served = pictureFile(format.constData(), QSize(1024, 1024));
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    const QString path = QStringLiteral("/gallery/%1/shot.%2").arg(QTest::currentDataTag()).arg(png ? "png" : "jpg");
+    server.page("GET", path, [&](const standin::RecordedRequest&) {
+      return standin::Reply::text(served, 200, png ? "image/png" : "image/jpeg");
+    });
+    const QUrl url(server.origin().toString() + QUrl(path).toString(QUrl::FullyEncoded));
+    ImageStore& store = ImageCacheManager::shared().store();
+
+    CachedImage cell;
+    cell.setStore(CachedImage::Store::Gallery);
+    cell.setMaxPixelSize(QSize(360, 360));
+    cell.setUrl(url);
+    cell.load();
+    QVERIFY(test::spinUntil([&] { return cell.hasImage(); }));
+    QCOMPARE(cell.image().size(), QSize(360, 360));
+    QVERIFY(test::spinUntil([&] { return store.pendingWrites() == 0; }));
+    store.memory().clear();
+    if (diskLost) QVERIFY(QFile::remove(store.diskPath(url)));
+    QCOMPARE(cell.largestImage().size(), QSize(360, 360));  // all the cell has left
+    const int fetchesBefore = int(server.requests().size());
+
+    MediaActions actions;
+    QSignalSpy finished(&actions, &MediaActions::finished);
+    const QString downloads = ImageSaver::downloadsFolder();
+    QDir(downloads).removeRecursively();
+    actions.saveImageToDownloads(&cell);
+    QVERIFY(test::spinUntil([&] { return finished.count() == 1; }, 15000));
+    QVERIFY(finished.at(0).at(0).toBool());
+    const QString saved = finished.at(0).at(1).toString();
+    QCOMPARE(QFileInfo(saved).fileName(), png ? QStringLiteral("shot.png") : QStringLiteral("shot.jpg"));
+    QCOMPARE(fileBytes(saved), served);
+
+    QTemporaryDir dir;
+    const QString picked = dir.filePath(png ? QStringLiteral("picked.png") : QStringLiteral("picked.jpg"));
+    actions.saveImageAs(&cell, picked);
+    QVERIFY(test::spinUntil([&] { return finished.count() == 2; }, 15000));
+    QCOMPARE(finished.at(1).at(1).toString(), picked);
+    QCOMPARE(fileBytes(picked), served);
+    // Another kind than the picture's own: PNG of the whole picture, whatever the name.
+    const QString other = dir.filePath(png ? QStringLiteral("other.jpg") : QStringLiteral("other.png"));
+    actions.saveImageAs(&cell, other);
+    QVERIFY(test::spinUntil([&] { return finished.count() == 3; }, 15000));
+    QImage reencoded;
+    QVERIFY(reencoded.loadFromData(fileBytes(other), "PNG"));
+    QCOMPARE(reencoded.size(), QSize(1024, 1024));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    actions.copyImage(&cell);
+    const QString ownType = png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+    QVERIFY(test::spinUntil([&] {
+      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+      return mime && mime->hasFormat(ownType);
+    }));
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(mime->data(ownType), served);
+    QCOMPARE(qvariant_cast<QImage>(mime->imageData()).size(), QSize(1024, 1024));
+    QCOMPARE(finished.count(), 3);  // a copy that worked says nothing
+
+    // The picture was fetched again only when the disk had lost it too, and once.
+    QCOMPARE(int(server.requests().size()) - fetchesBefore, diskLost ? 1 : 0);
+  }
+
+  // A picture that cannot be had is neither copied nor saved, and the user is told.
+  void cellPictureThatCannotBeHad() {
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    server.page("GET", QStringLiteral("/gallery/gone.png"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("<html>gone</html>", 404, "text/html");
+    });
+    CachedImage cell;
+    cell.setStore(CachedImage::Store::Gallery);
+    cell.setUrl(QUrl(server.origin().toString() + QStringLiteral("/gallery/gone.png")));
+    MediaActions actions;
+    QSignalSpy finished(&actions, &MediaActions::finished);
+    const QString downloads = ImageSaver::downloadsFolder();
+    QDir(downloads).removeRecursively();
+    actions.saveImageToDownloads(&cell);
+    actions.copyImage(&cell);
+    QVERIFY(test::spinUntil([&] { return finished.count() == 2; }, 15000));
+    for (const auto& call : finished) {
+      QVERIFY(!call.at(0).toBool());
+      QCOMPARE(call.at(2).toString(), MediaActions::loadFailedText);
+    }
+    QVERIFY(QDir(downloads).entryList(QDir::Files).isEmpty());
   }
 
   // ---- the saver ----

@@ -259,6 +259,19 @@ void StandInServer::respond(QTcpSocket* socket, const RecordedRequest& request) 
     socket->setProperty("zorvaHung", true);
     return;
   }
+  if (reply.gate && !reply.gate->isOpen()) {
+    socket->setProperty("zorvaDelayed", true);
+    QPointer<QTcpSocket> guard(socket);
+    Reply opened = reply;
+    opened.gate = nullptr;
+    connect(reply.gate.data(), &ReplyGate::opened, socket, [this, guard, opened, method = request.method] {
+      if (!guard) return;
+      guard->setProperty("zorvaDelayed", false);
+      write(guard, opened, method);
+      if (guard->bytesAvailable() > 0) onReadyRead(guard);
+    }, Qt::QueuedConnection);
+    return;
+  }
   if (reply.delayMs > 0) {
     // Later requests on this connection wait behind this one, as HTTP/1.1 wants.
     socket->setProperty("zorvaDelayed", true);

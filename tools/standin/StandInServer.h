@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 #include <QUrl>
@@ -35,6 +36,25 @@ struct RecordedRequest {
   bool hasHeader(const QByteArray& name) const;
 };
 
+// Holds answers back until the test opens it (a slow download it lets go
+// of when it chooses); answers given after it opened go at once.
+class ReplyGate : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  bool isOpen() const { return open_; }
+  void open() {
+    if (open_) return;
+    open_ = true;
+    Q_EMIT opened();
+  }
+ Q_SIGNALS:
+  void opened();
+
+ private:
+  bool open_ = false;
+};
+
 // What the stand-in answers.
 struct Reply {
   int status = 200;
@@ -48,6 +68,8 @@ struct Reply {
   // (a slow download that keeps moving); zero: all at once.
   int trickleBytes = 0;
   int trickleIntervalMs = 100;
+  // Answered only once this gate is open (see ReplyGate).
+  QPointer<ReplyGate> gate;
 
   static Reply json(const QByteArray& body, int status = 200);
   static Reply text(const QByteArray& body, int status, const QByteArray& contentType = "text/plain");
