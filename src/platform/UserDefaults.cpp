@@ -96,7 +96,11 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const QString& name) {
   const QString path = storeDirectory() + QLatin1Char('/') + name + QStringLiteral(".conf");
   const QFileInfo info(path);
   if (info.exists() && (!info.isFile() || !info.isReadable())) return nullptr;
-  if (!QDir().mkpath(info.absolutePath())) return nullptr;
+  try {
+    ensurePrivateDirectory(info.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  } catch (const FileError&) {
+    return nullptr;
+  }
   return std::make_shared<UserDefaults>(path);
 }
 
@@ -136,12 +140,19 @@ void UserDefaults::writeOut() {
   // Escapes can make a value up to four times its bytes in the file.
   QString failure = roomFor(path_, QFileInfo(path_).size() + 4 * unsavedBytes_ + 4096);
   if (failure.isEmpty()) {
-    // A good write puts a new file in place; QSettings' own status keeps its
-    // first error for good and cannot tell a later success.
+    // A good write puts a new file in place. QSettings' own status keeps its
+    // first error for good, so after a failure only the new file tells a
+    // success, and a fresh QSettings on that file starts without the error.
     const ino_t before = inodeOf(path_);
     settings_->sync();
     const ino_t after = inodeOf(path_);
-    if (after == 0 || after == before) failure = QStringLiteral("the file was not replaced");
+    const bool replaced = after != 0 && after != before;
+    if (!replaced && settings_->status() != QSettings::NoError) {
+      failure = QStringLiteral("the file cannot be written");
+    } else if (replaced && settings_->status() != QSettings::NoError) {
+      settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+      settings_->installEventFilter(writer_.get());
+    }
   }
   if (!failure.isEmpty()) {
     if (!failing_) logLine(u"❌ [UserDefaults] Cannot write %1 (%2): the settings are kept and written again", name, failure);
