@@ -56,6 +56,8 @@ class KeyValueDatabase {
 
   // Entries whose write failed and wait for the next one.
   qsizetype pendingWrites() const { return pending_.size(); }
+  // Tries them now (the process is about to end); whether none is left.
+  bool writePending() { return pending_.isEmpty() || write({}); }
 
  private:
   // Absent: the row is to be removed.

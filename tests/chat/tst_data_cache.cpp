@@ -474,8 +474,8 @@ class DataCacheTest : public QObject {
         full.lift();
       }
       QCOMPARE(log.lines().filter(logged).size(), 1);  // once, not per write
-      // Space is back: the next write brings every kept entry with it.
-      cache->cacheProjects({});
+      // Space is back: the kept entries go in with the next write, or when
+      // the writes are flushed (as the app quits), whichever comes first.
       QVERIFY(cache->flushWrites());
       QVERIFY(log.contains(QStringLiteral("💾 [KeyValueDatabase] ") + name + QStringLiteral(" takes writes again")));
       KeyValueDatabase reader(databasePath);
