@@ -77,6 +77,52 @@ Item {
             visible: screen.showBanner
             screen: screen
         }
+        // The session history could not be read: where it was kept, until closed.
+        Rectangle {
+            objectName: "agentHistoryNotice"
+            Layout.fillWidth: true
+            visible: screen.unreadableHistoryFile !== ""
+            implicitHeight: noticeRow.implicitHeight + 20
+            color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.94)
+            RowLayout {
+                id: noticeRow
+                anchors.fill: parent
+                anchors.leftMargin: 18
+                anchors.rightMargin: 18
+                anchors.topMargin: 10
+                anchors.bottomMargin: 10
+                spacing: 12
+                AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    ZorvaText {
+                        Layout.fillWidth: true
+                        text: "Не удалось прочитать историю сессий"
+                        style: ZorvaFont.subheadline
+                        weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+                    ZorvaText {
+                        objectName: "agentHistoryNoticePath"
+                        Layout.fillWidth: true
+                        text: "Файл сохранён как " + screen.unreadableHistoryFile
+                        style: ZorvaFont.caption2
+                        color: ZorvaColor.textSecondary
+                        wrapMode: Text.WrapAnywhere
+                    }
+                }
+                CapsuleButton {
+                    objectName: "agentHistoryNoticeClose"
+                    label: "Понятно"
+                    fontSize: 12
+                    fontWeight: Font.Medium
+                    horizontalPadding: 14
+                    verticalPadding: 7
+                    onClicked: screen.dismissHistoryNotice()
+                }
+            }
+        }
         AgentBackgroundTasksView {
             objectName: "agentBackgroundTasks"
             Layout.fillWidth: true

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -78,7 +79,12 @@ AgentSessionStore& AgentSessionStore::shared() {
 AgentSessionStore::AgentSessionStore(QString storePath, AgentProjectStore& projects, Clock& clock, QObject* parent)
     : QObject(parent), storePath_(std::move(storePath)), projects_(projects), clock_(clock) {
   writer_.setMaxThreadCount(1);
-  QDir().mkpath(QFileInfo(storePath_).absolutePath());
+  try {
+    ensurePrivateDirectory(QFileInfo(storePath_).absolutePath(),
+                           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  } catch (const FileError&) {
+    // The read then finds no file, and the first write says why it failed.
+  }
   load();
 }
 
@@ -99,17 +105,30 @@ std::optional<AgentSession> AgentSessionStore::activeSession() const {
 
 void AgentSessionStore::load() {
   const QString path = storePath_;
+  const QString aside = path + QStringLiteral(".unreadable-") +
+                        nowFrom(clock_).toString(QStringLiteral("yyyyMMdd-HHmmss"));
   auto result = std::make_shared<std::optional<LoadResult>>();
   loadResult_ = result;
   // The writer's first job: every save queues behind it, so the read always
   // sees the file as the previous run left it. The store outlives the job
   // (its destructor waits for the writer), and a call queued to a store that
   // is gone is dropped.
-  writer_.start([this, path, result] {
+  writer_.start([this, path, aside, result] {
     removeUnfinishedWrites(path);
+    // An earlier version wrote it readable by all.
+    makeFilePrivate(path);
     *result = readSessions(path);
+    // Kept beside the new file from the start: the user is told where, once,
+    // and the next start finds no unreadable file to tell of again.
+    if ((*result)->error && QFile::rename(path, aside)) (*result)->keptAs = aside;
     QMetaObject::invokeMethod(this, [this] { applyLoadResult(); }, Qt::QueuedConnection);
   });
+}
+
+void AgentSessionStore::dismissUnreadableFile() {
+  if (keptUnreadableFile_.isEmpty()) return;
+  keptUnreadableFile_.clear();
+  Q_EMIT keptUnreadableFileChanged();
 }
 
 void AgentSessionStore::applyLoadResult() {
@@ -119,7 +138,13 @@ void AgentSessionStore::applyLoadResult() {
   loaded_ = true;
   if (result.error) {
     logLine(u"[AgentSessionStore] Failed to load: %1", *result.error);
-    moveAsideBeforeWrite_->store(true);
+    if (result.keptAs.isEmpty()) {
+      moveAsideBeforeWrite_->store(true);
+    } else {
+      logLine(u"[AgentSessionStore] Unreadable file kept as %1", result.keptAs);
+      keptUnreadableFile_ = result.keptAs;
+      Q_EMIT keptUnreadableFileChanged();
+    }
   } else if (!result.missing) {
     // Sessions made while the file was read stay in front.
     QList<AgentSession> merged = sessions_;
@@ -240,13 +265,17 @@ void AgentSessionStore::save() {
   const auto moveAside = moveAsideBeforeWrite_;
   const QString aside = path + QStringLiteral(".unreadable-") +
                         nowFrom(clock_).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  writer_.start([bytes, path, moveAside, aside] {
+  writer_.start([this, bytes, path, moveAside, aside] {
     try {
       // One bad record must not wipe the user's history: keep the file that
-      // could not be read beside the new one.
+      // could not be read (nor moved when it was read) beside the new one.
       if (moveAside->load() && QFile::exists(path)) {
         if (!QFile::rename(path, aside)) throw FileError(QStringLiteral("Cannot move %1 aside").arg(path));
         logLine(u"[AgentSessionStore] Unreadable file kept as %1", aside);
+        QMetaObject::invokeMethod(this, [this, aside] {
+          keptUnreadableFile_ = aside;
+          Q_EMIT keptUnreadableFileChanged();
+        }, Qt::QueuedConnection);
       }
       moveAside->store(false);
       writeFileAtomically(path, bytes, ownerOnlyFile);

@@ -21,17 +21,24 @@ class Clock;
 // written behind, in order, on a writer thread of its own. The read is that
 // thread's first job and changes made before it has been merged are saved
 // only after it, so nothing written early can replace the stored history.
-// A file that cannot be read is moved aside (with a time stamp) before the
-// next write instead of being overwritten. The shared store writes out what
-// is pending when the application quits.
+// A file that cannot be read (one bad field makes the whole file unreadable)
+// is moved aside with a time stamp as it is found, never overwritten, and the
+// store tells where it was kept until the user has seen it. The file, and the
+// folder it is in, are the owner's alone. The shared store writes out what is
+// pending when the application quits.
 class AgentSessionStore : public QObject {
   Q_OBJECT
+  // Where the history that could not be read was kept; empty when nothing
+  // is to be told (or once it was).
+  Q_PROPERTY(QString keptUnreadableFile READ keptUnreadableFile NOTIFY keptUnreadableFileChanged)
  public:
   // What the read of the file found.
   struct LoadResult {
     bool missing = false;
     std::optional<QString> error;
     QList<AgentSession> sessions;
+    // The unreadable file's new path, once moved aside.
+    QString keptAs;
   };
 
   static inline const QString defaultTitle = QStringLiteral("Новая сессия");
@@ -46,6 +53,9 @@ class AgentSessionStore : public QObject {
   void setActiveSessionId(const QString& id);
   std::optional<AgentSession> activeSession() const;
   bool isLoaded() const { return loaded_; }
+  QString keptUnreadableFile() const { return keptUnreadableFile_; }
+  // The user has seen where the unreadable history was kept.
+  Q_INVOKABLE void dismissUnreadableFile();
 
   AgentSession createSession(const std::optional<QString>& projectId);
   QList<AgentSession> sessions(const QString& projectId) const;
@@ -63,6 +73,7 @@ class AgentSessionStore : public QObject {
   void sessionsChanged();
   void activeSessionIdChanged();
   void loadedChanged();
+  void keptUnreadableFileChanged();
 
  private:
   // Reads the file on the writer thread; sessions made before the read has
@@ -77,6 +88,7 @@ class AgentSessionStore : public QObject {
   QList<AgentSession> sessions_;
   QString activeSessionId_;
   bool loaded_ = false;
+  QString keptUnreadableFile_;
   // A change was made before the read was merged: saved right after the merge.
   bool saveAfterLoad_ = false;
   // Handed from the writer thread to the UI thread (queued, or after a wait).

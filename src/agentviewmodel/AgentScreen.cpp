@@ -61,7 +61,26 @@ void AgentScreen::setUpdater(AgentUpdater* updater) {
 void AgentScreen::setSessionStore(AgentSessionStore* store) {
   if (store_ == store) return;
   store_ = store;
+  if (store_) watchStore();
   Q_EMIT stateChanged();
+}
+
+void AgentScreen::watchStore() {
+  AgentSessionStore* s = store();
+  if (watchedStore_ == s) return;
+  disconnect(watchedStoreConnection_);
+  watchedStore_ = s;
+  watchedStoreConnection_ =
+      connect(s, &AgentSessionStore::keptUnreadableFileChanged, this, &AgentScreen::historyNoticeChanged);
+  Q_EMIT historyNoticeChanged();
+}
+
+QString AgentScreen::unreadableHistoryFile() const {
+  return watchedStore_ ? watchedStore_->keptUnreadableFile() : QString();
+}
+
+void AgentScreen::dismissHistoryNotice() {
+  if (watchedStore_) watchedStore_->dismissUnreadableFile();
 }
 
 AgentUpdater& AgentScreen::updater() const {
@@ -171,6 +190,7 @@ void AgentScreen::measure() {
 // ---- actions ----------------------------------------------------------------
 
 void AgentScreen::appear() {
+  watchStore();
   if (viewModel_) viewModel_->ensureActiveSession();
   checkAfterReading();
 }

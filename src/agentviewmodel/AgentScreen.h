@@ -68,6 +68,9 @@ class AgentScreen : public QObject {
   Q_PROPERTY(zorva::KeyedRowsModel* backgroundTasks READ backgroundTasks CONSTANT)
   // The composer's files: rows {key: id, filename, iconName}.
   Q_PROPERTY(zorva::KeyedRowsModel* attachments READ attachments CONSTANT)
+  // Where the session history that could not be read was kept, until the
+  // user closes the notice; empty otherwise.
+  Q_PROPERTY(QString unreadableHistoryFile READ unreadableHistoryFile NOTIFY historyNoticeChanged)
   Q_PROPERTY(bool canSend READ canSend NOTIFY composerChanged)
   Q_PROPERTY(bool isGenerating READ isGenerating NOTIFY composerChanged)
 
@@ -100,6 +103,7 @@ class AgentScreen : public QObject {
   KeyedRowsModel* attachments() { return &attachments_; }
   bool canSend() const;
   bool isGenerating() const;
+  QString unreadableHistoryFile() const;
 
   // The screen came into view: the active session is shown again, the
   // installed version is read and, with a runtime in place, updates are looked for.
@@ -114,16 +118,19 @@ class AgentScreen : public QObject {
   // Files chosen in the composer's dialog (local files only, folders skipped).
   Q_INVOKABLE void addFiles(const QList<QUrl>& urls);
   Q_INVOKABLE void removeFile(const QString& id);
+  Q_INVOKABLE void dismissHistoryNotice();
 
  Q_SIGNALS:
   void viewModelChanged();
   void stateChanged();
   void progressChanged();
   void composerChanged();
+  void historyNoticeChanged();
 
  private:
   AgentUpdater& updater() const;
   AgentSessionStore* store() const;
+  void watchStore();
   void connectUpdater() const;
   void measure();
   void refreshBackgroundTasks();
@@ -135,6 +142,8 @@ class AgentScreen : public QObject {
   QPointer<AgentViewModel> viewModel_;
   QPointer<AgentUpdater> updater_;
   QPointer<AgentSessionStore> store_;
+  QPointer<AgentSessionStore> watchedStore_;
+  QMetaObject::Connection watchedStoreConnection_;
   QList<QMetaObject::Connection> connections_;
   QList<QMetaObject::Connection> updaterConnections_;
   mutable QPointer<AgentUpdater> connectedUpdater_;

@@ -68,7 +68,8 @@ QCoro::Task<FileDownload> downloadToFile(QNetworkAccessManager& network, QNetwor
     } catch (const FileError&) {
       return false;
     }
-    return part->file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && part->file.setPermissions(ownerOnlyFile);
+    // Owner-only from its creation: the part holds the user's file.
+    return part->file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile);
   };
   if (!co_await onWriter(std::move(open))) co_return result;
 

@@ -76,7 +76,15 @@ DataCacheManager::~DataCacheManager() {
   messageWorker_.reset();
 }
 
-bool DataCacheManager::flushWrites(int timeoutMs) { return messageWorker_->drain(timeoutMs); }
+bool DataCacheManager::flushWrites(int timeoutMs) {
+  // What a full disk refused is tried once more, after everything handed
+  // over (the failure itself was logged when it happened).
+  messageWorker_->start([store = messageStore_] {
+    if (store->database) store->database->writePending();
+  });
+  database_.writePending();
+  return messageWorker_->drain(timeoutMs);
+}
 
 // Once, for a settings file written by an earlier version: the same keys and
 // bytes go into the database, and the settings file shrinks back to settings.

@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/Log.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,13 @@ std::optional<QString> directory() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   if (base.isEmpty()) return std::nullopt;
   const QString dir = base + QStringLiteral("/attachments");
+  try {
+    // Its parents too: the app's data folders are the owner's alone.
+    ensurePrivateDirectory(QFileInfo(dir).absolutePath(),
+                           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
   if (!QDir().mkpath(dir)) return std::nullopt;
   // Refuse a folder that is a link or someone else's: it would not be private.
   struct stat st {};

@@ -63,6 +63,12 @@ QString FileDialogPlaces::savePath(const QUrl& chosen, const QStringList& extens
   return path + u'.' + own.first();
 }
 
+bool FileDialogPlaces::fileExists(const QString& path) {
+  // One look at one name, once the user has chosen it; a dangling link
+  // counts, as writing through it would create its target.
+  return !path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+}
+
 void FileDialogPlaces::remember(const QUrl& chosen, bool isFolder) {
   if (!chosen.isLocalFile()) return;
   const QFileInfo info(chosen.toLocalFile());

@@ -41,6 +41,9 @@ class FileDialogPlaces : public QObject {
   // Empty when `chosen` is not a local file.
   Q_INVOKABLE QString savePath(const QUrl& chosen, const QStringList& extensions);
 
+  // Whether something is at `path` already: saving there would replace it.
+  Q_INVOKABLE static bool fileExists(const QString& path);
+
   // Remembers the folder of a file (or the folder itself) chosen in an open dialog.
   Q_INVOKABLE void remember(const QUrl& chosen, bool isFolder = false);
 

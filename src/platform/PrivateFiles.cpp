@@ -72,9 +72,61 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevi
   }
 }
 
-void ensurePrivateDirectory(const QString& path) {
-  if (!QDir().mkpath(path)) fail(QStringLiteral("Cannot create"), path, errno ? errno : EACCES);
-  if (::chmod(QFile::encodeName(path).constData(), S_IRWXU) != 0) fail(QStringLiteral("Cannot protect"), path, errno);
+void ensurePrivateDirectory(const QString& path, const QString& base) {
+  // Each missing folder is made 0700 from the start (mkpath would make them
+  // as the umask says, 0755 for most), so none is ever open to others.
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QStringList missing;
+  for (QString at = absolute; !QFileInfo::exists(at) && at != QLatin1String("/"); at = QFileInfo(at).path())
+    missing.prepend(at);
+  for (const QString& folder : std::as_const(missing))
+    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
+      fail(QStringLiteral("Cannot create"), path, errno);
+  struct stat st {};
+  if (::stat(QFile::encodeName(absolute).constData(), &st) != 0) fail(QStringLiteral("Cannot create"), path, errno);
+  if (!S_ISDIR(st.st_mode)) fail(QStringLiteral("Cannot create"), path, ENOTDIR);
+  if ((st.st_mode & 07777) != S_IRWXU && ::chmod(QFile::encodeName(absolute).constData(), S_IRWXU) != 0)
+    fail(QStringLiteral("Cannot protect"), path, errno);
+  if (base.isEmpty()) return;
+  const QString top = QDir::cleanPath(QFileInfo(base).absoluteFilePath()) + u'/';
+  if (!absolute.startsWith(top)) return;
+  for (QString at = QFileInfo(absolute).path(); at.size() >= top.size(); at = QFileInfo(at).path()) {
+    const QByteArray name = QFile::encodeName(at);
+    if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != S_IRWXU &&
+        ::chmod(name.constData(), S_IRWXU) != 0)
+      fail(QStringLiteral("Cannot protect"), at, errno);
+  }
+}
+
+bool makeFilePrivate(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return true;
+  return ::chmod(name.constData(), st.st_mode & S_IRWXU) == 0;
+}
+
+bool createPrivateFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno == EEXIST;
+}
+
+void makeTreePrivate(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return;
+  if (S_ISREG(st.st_mode)) {
+    makeFilePrivate(path);
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) return;
+  if ((st.st_mode & 07777) != S_IRWXU) ::chmod(name.constData(), S_IRWXU);
+  const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) makeTreePrivate(path + u'/' + entry);
 }
 
 }  // namespace zorva

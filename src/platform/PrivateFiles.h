@@ -31,8 +31,25 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
 // Owner-only permissions: for files that hold a secret.
 inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Creates `path` (and missing parents) and makes it reachable by its owner
-// only (0700), also when it already existed. Throws FileError.
-void ensurePrivateDirectory(const QString& path);
+// Creates `path` (and missing parents, each 0700) and makes it reachable by
+// its owner only (0700), also when it already existed. With `base`, a folder
+// above it, every folder below `base` down to `path` is made 0700 as well:
+// the app's own folders that an earlier version made as the umask said.
+// Throws FileError.
+void ensurePrivateDirectory(const QString& path, const QString& base = {});
+
+// Takes the group's and others' rights from the regular file at `path`, as an
+// earlier version may have left them (0644): false when there is such a file
+// that could not be changed. A missing file, a link or a folder is left alone.
+bool makeFilePrivate(const QString& path);
+
+// Creates `path` empty and 0600 unless something is there already, so a
+// program that then opens it (SQLite, QSettings) finds an owner-only file
+// instead of creating one readable by all. Whether a file is there now.
+bool createPrivateFile(const QString& path);
+
+// Folders 0700 and files 0600 everywhere under `path` (itself included),
+// for a tree an earlier version filled; links are not followed.
+void makeTreePrivate(const QString& path);
 
 }  // namespace zorva

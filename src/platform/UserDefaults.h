@@ -14,7 +14,10 @@ namespace zorva {
 
 // A key-value store of settings, one key per setting, on a QSettings file.
 // Keys are stored escaped, so a key built from outside data ("chats_<org id>")
-// can never reach into a group or another key's path.
+// can never reach into a group or another key's path. The file is the
+// owner's alone (0600 in a 0700 folder). A write that cannot be made (a full
+// disk) leaves the file as it was, is logged once and is tried again until
+// it gets through; the settings in memory stay as set meanwhile.
 class UserDefaults {
  public:
   // The app's standard store.
@@ -23,6 +26,9 @@ class UserDefaults {
   static std::shared_ptr<UserDefaults> suite(const QString& name);
 
   explicit UserDefaults(const QString& filePath);
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
 
   QVariant value(const QString& key) const;
   bool contains(const QString& key) const;
@@ -38,8 +44,15 @@ class UserDefaults {
   std::optional<QStringList> stringList(const QString& key) const;
 
   QStringList keys() const;
+  // Writes what changed now; otherwise it is written once control returns
+  // to the event loop of the thread that made the store.
   void sync();
   QString filePath() const;
+  // Whether the last write failed: the file holds the settings as they were
+  // before it, and the write is tried again.
+  bool isFailing() const;
+  // How long a failed write waits before its next try.
+  void setRetryInterval(int milliseconds);
 
   static QString escapeKey(const QString& key);
   static QString unescapeKey(const QString& key);
@@ -47,8 +60,19 @@ class UserDefaults {
   static QString storeDirectory();
 
  private:
+  void changed(const QVariant& value);
+  void writeOut();
+
   mutable QMutex mutex_;
+  QString path_;
   std::unique_ptr<QSettings> settings_;
+  // Takes over QSettings' own writing (which cannot tell a short write on a
+  // full disk from a good one) and tries a failed write again.
+  std::unique_ptr<QObject> writer_;
+  bool dirty_ = false;
+  bool failing_ = false;
+  // About how many bytes the changes since the last write add to the file.
+  qint64 unsavedBytes_ = 0;
 };
 
 }  // namespace zorva

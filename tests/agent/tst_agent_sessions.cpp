@@ -3,6 +3,7 @@
 #include "agent/AgentPaths.h"
 #include "agent/AgentProjectStore.h"
 #include "agent/AgentSessionStore.h"
+#include "agentviewmodel/AgentScreen.h"
 #include "platform/UserDefaults.h"
 #include "AgentTestSupport.h"
 #include "chat/ChatTestSupport.h"
@@ -347,24 +348,57 @@ class AgentSessionsTest : public QObject {
         << QByteArray(R"([{"id":"A","title":"t","lastMessage":"","createdAt":"2025-03-01T09:30:00Z","updatedAt":"2025-03-01T09:30:00Z","messages":[{"id":"m","role":"user","timestamp":"2025-03-01T09:30:00Z"}]}])");
   }
 
+  // One bad field hides the whole history: the file is kept beside a new
+  // one as it is found, the user is told where once, and the next start
+  // finds nothing to tell of.
   void anUnreadableFileIsKept() {
     QFETCH(QByteArray, file);
     test::writeText(storePath(), file);
     auto projects = makeProjects();
     test::LogCapture log;
+    clock.nowValue = QDateTime(QDate(2026, 12, 16), QTime(23, 5, 9), Qt::UTC).toSecsSinceEpoch();
     auto store = makeSessions(*projects);
     QVERIFY(store->sessions().isEmpty());
     QVERIFY(log.contains(QStringLiteral("[AgentSessionStore] Failed to load: ")));
-    QCOMPARE(test::readAll(storePath()), file);  // untouched until the next save
+    const QString aside = storePath() + QStringLiteral(".unreadable-20261216-230509");
+    QVERIFY(log.contains(QStringLiteral("[AgentSessionStore] Unreadable file kept as ") + aside));
+    QCOMPARE(test::readAll(aside), file);
+    QVERIFY(!QFileInfo::exists(storePath()));
+    QCOMPARE(store->keptUnreadableFile(), aside);
+    QSignalSpy told(store.get(), &AgentSessionStore::keptUnreadableFileChanged);
+    store->dismissUnreadableFile();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(store->keptUnreadableFile().isEmpty());
 
-    clock.nowValue = QDateTime(QDate(2026, 12, 16), QTime(23, 5, 9), Qt::UTC).toSecsSinceEpoch();
     store->createSession(std::nullopt);
     store->createSession(QStringLiteral("F"));
     store->waitForPendingWrites();
-    const QString aside = storePath() + QStringLiteral(".unreadable-20261216-230509");
     QCOMPARE(test::readAll(aside), file);
     QCOMPARE(json::decodeBytes<QList<AgentSession>>(test::readAll(storePath())).size(), 2);
     QCOMPARE(QDir(AgentPaths::agentDirectory()).entryList({QStringLiteral("sessions.json.unreadable-*")}).size(), 1);
+
+    store.reset();
+    auto next = makeSessions(*projects);
+    QVERIFY(next->keptUnreadableFile().isEmpty());
+    QCOMPARE(next->sessions().size(), 1);  // the new file read back (one empty session is kept)
+  }
+
+  // The agent screen shows the notice with the kept file's path until it is closed.
+  void theScreenTellsWhereTheHistoryWasKept() {
+    test::writeText(storePath(), QByteArray("[{\"id\": "));
+    auto projects = makeProjects();
+    AgentSessionStore store(storePath(), *projects, clock);
+    AgentScreen screen;
+    QSignalSpy changed(&screen, &AgentScreen::historyNoticeChanged);
+    screen.setSessionStore(&store);
+    QVERIFY(screen.unreadableHistoryFile().isEmpty());
+    QTRY_VERIFY(store.isLoaded());
+    QVERIFY(screen.unreadableHistoryFile().startsWith(storePath() + QStringLiteral(".unreadable-")));
+    QVERIFY(QFileInfo::exists(screen.unreadableHistoryFile()));
+    const auto before = changed.size();
+    screen.dismissHistoryNotice();
+    QCOMPARE(changed.size(), before + 1);
+    QVERIFY(screen.unreadableHistoryFile().isEmpty());
   }
 };
 

@@ -6,9 +6,11 @@
 #include "media/MediaCaches.h"
 #include "platform/KeyValueDatabase.h"
 #include "platform/UserDefaults.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +41,11 @@ ChatMessage message(qint64 id) {
   m.role = ChatMessage::Role::user;
   m.content = QList<MessageContent>{MessageContent::text(QStringLiteral("привет"))};
   return m;
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -389,6 +396,102 @@ class DataCacheTest : public QObject {
     cache->cacheChats({chat(2)});
     cache->claimForAccount(claimant);
     QCOMPARE(cachedChatIds(*cache), QList<qint64>{2});
+  }
+
+  // A database that cannot be read, or writes that cannot be made: each
+  // case ends with a cache that stores and reads back, and a line saying why.
+  void aBrokenDatabaseEndsWithAWorkingCache_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("random bytes") << "random" << "could not be read (file is not a database)";
+    QTest::newRow("truncated") << "truncated" << "could not be read (database disk image is malformed)";
+    QTest::newRow("a folder in its place") << "folder" << "could not be read (not a file)";
+    QTest::newRow("full file system") << "full" << "Cannot write to";
+  }
+  void aBrokenDatabaseEndsWithAWorkingCache() {
+    QFETCH(QString, damage);
+    QFETCH(QString, logged);
+    const QString name = QFileInfo(databasePath).fileName();
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    const QString asideGlob = QFileInfo(databasePath).completeBaseName() + QStringLiteral(".unreadable-*");
+    for (const QString& earlier : QDir(folder).entryList({asideGlob}, QDir::AllEntries | QDir::Hidden))
+      QFileInfo(folder + u'/' + earlier).isDir() ? (void)QDir(folder + u'/' + earlier).removeRecursively()
+                                                 : (void)QFile::remove(folder + u'/' + earlier);
+    // Rows enough for many pages, so a cut file lacks pages its header counts.
+    QList<Chat> before;
+    for (int i = 0; i < 200; ++i) before << chat(i + 1, QString(400, QLatin1Char('a' + i % 26)));
+    {
+      auto cache = makeCache();
+      cache->cacheChats(before);
+      QVERIFY(cache->flushWrites());
+    }
+    test::LogCapture log;
+    if (damage != QLatin1String("full")) {
+      database.reset();
+      for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(databasePath + suffix);
+      QByteArray bytes;
+      if (damage == QLatin1String("random")) {
+        bytes.resize(64 * 1024);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        QFile file(databasePath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+      } else if (damage == QLatin1String("truncated")) {
+        QFile file(databasePath);
+        QVERIFY(file.size() > 64 * 1024);  // every row reached the file itself
+        QVERIFY(file.resize(file.size() / 2));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+      } else {
+        QVERIFY(QFile::remove(databasePath));
+        QVERIFY(QDir().mkpath(databasePath + QStringLiteral("/inside")));
+      }
+      database = std::make_unique<KeyValueDatabase>(databasePath);
+      QVERIFY(database->isOpen());
+      QVERIFY2(log.contains(logged), qPrintable(log.lines().join(u'\n')));
+      QVERIFY(log.contains(QStringLiteral("🧹 [KeyValueDatabase] ") + name));
+      // Kept aside, once, beside the new database; an empty cache now.
+      const QStringList aside = QDir(folder).entryList({asideGlob}, QDir::AllEntries);
+      QCOMPARE(aside.size(), 1);
+      if (!bytes.isEmpty()) QCOMPARE(readBytes(folder + u'/' + aside.first()), bytes);
+      QVERIFY(database->keys(QStringLiteral("cached_")).isEmpty());
+    } else {
+      auto cache = makeCache();
+      QList<Chat> bigger = before;
+      for (int i = 0; i < 2000; ++i) bigger << chat(1000 + i, QString(400, QLatin1Char('z')));
+      {
+        // No file may grow past its size now, as on a full disk.
+        test::FileSizeLimit full(QFileInfo(databasePath).size());
+        cache->cacheChats(bigger);
+        cache->cacheMessages({message(1)}, 5);
+        cache->cacheChats(bigger.mid(1));
+        QVERIFY(cache->flushWrites());
+        // The earlier list is all a fresh reader finds meanwhile.
+        {
+          KeyValueDatabase reader(databasePath);
+          QCOMPARE(reader.value(QStringLiteral("cached_chats_personal")), json::encodeBytes(before));
+        }
+        full.lift();
+      }
+      QCOMPARE(log.lines().filter(logged).size(), 1);  // once, not per write
+      // Space is back: the kept entries go in with the next write, or when
+      // the writes are flushed (as the app quits), whichever comes first.
+      QVERIFY(cache->flushWrites());
+      QVERIFY(log.contains(QStringLiteral("💾 [KeyValueDatabase] ") + name + QStringLiteral(" takes writes again")));
+      KeyValueDatabase reader(databasePath);
+      QCOMPARE(reader.value(QStringLiteral("cached_chats_personal")), json::encodeBytes(bigger.mid(1)));
+      QCOMPARE(reader.value(QStringLiteral("cached_messages_personal_5")), json::encodeBytes(QList<ChatMessage>{message(1)}));
+    }
+    // A working cache: stored, and read back by the next run.
+    {
+      auto cache = makeCache();
+      cache->cacheChats({chat(42)});
+      QVERIFY(cache->flushWrites());
+    }
+    reopen();
+    auto cache = makeCache();
+    const auto stored = test::wait(cache->loadStoredLists(DataCacheManager::StoredKind::chats));
+    QCOMPARE(stored.chats, std::optional(QList<Chat>{chat(42)}));
   }
 
   void formattedSizes_data() {

@@ -5,6 +5,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -131,6 +132,46 @@ class PlatformTest : public QObject {
     QVERIFY(!UserDefaults::suite(QStringLiteral("broken.suite")));
     QVERIFY(!UserDefaults::suite(QStringLiteral("../escape")));
     QVERIFY(UserDefaults::suite(QStringLiteral("group.com.zorvanet.app")));
+  }
+
+  // A disk with no room for the settings: the file stays as it was (Qt's
+  // own write would put a cut file in its place), the failure is logged
+  // once, and the latest settings are written once there is room again,
+  // with no further change needed.
+  void settingsWaitForRoomOnTheDisk() {
+    const QString conf = UserDefaults::storeDirectory() + QStringLiteral("/full.conf");
+    QFile::remove(conf);
+    UserDefaults d(conf);
+    d.setRetryInterval(20);
+    d.set(QStringLiteral("kept"), QStringLiteral("earlier"));
+    d.sync();
+    QVERIFY(!d.isFailing());
+    const auto read = [&] {
+      QFile file(conf);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray earlier = read();
+    QVERIFY(earlier.contains("earlier"));
+    test::LogCapture log;
+    {
+      test::FileSizeLimit full(4096);
+      d.set(QStringLiteral("big"), QByteArray(64 * 1024, 'x'));
+      d.set(QStringLiteral("latest"), QStringLiteral("one"));
+      d.sync();
+      QVERIFY(d.isFailing());
+      d.set(QStringLiteral("latest"), QStringLiteral("two"));
+      d.sync();
+      QCOMPARE(read(), earlier);
+      QCOMPARE(d.string(QStringLiteral("latest")), QStringLiteral("two"));  // kept in memory
+      full.lift();
+    }
+    QCOMPARE(log.lines().filter(QStringLiteral("❌ [UserDefaults] Cannot write full.conf")).size(), 1);
+    QTRY_VERIFY(!d.isFailing());
+    QVERIFY(log.contains(QStringLiteral("💾 [UserDefaults] full.conf is written again")));
+    UserDefaults reread(conf);
+    QCOMPARE(reread.string(QStringLiteral("latest")), QStringLiteral("two"));
+    QCOMPARE(reread.data(QStringLiteral("big"))->size(), 64 * 1024);
+    QCOMPARE(reread.string(QStringLiteral("kept")), QStringLiteral("earlier"));
   }
 
   // What a save dialog returns becomes the path written: the chosen filter's
