@@ -152,11 +152,18 @@ class TestDictationService : public QObject {
     w.make();
     QVERIFY(log.contains(QStringLiteral("⚠️ [Dictation] Accessibility not granted, hotkey not started")));
     QVERIFY(!w.hotkey.isRunning());
+    // The grant starts the hot key at once: leaving the page in the same
+    // moment (its poll stopped) takes nothing away, and no clock runs.
+    w.accessibility.startPolling();
     w.accessibility.requestPermission();
+    w.accessibility.stopPolling();
     QVERIFY(w.accessibility.isGranted());
-    QVERIFY(!w.accessibility.isPolling());
-    NotificationCenter::defaultCenter().post(notifications::accessibilityPermissionGranted);
-    QTRY_VERIFY(w.hotkey.isRunning());
+    QVERIFY(w.hotkey.isRunning());
+    QVERIFY(log.contains(QStringLiteral("✅ [Accessibility] Permission granted")));
+    // Asking again when already trusted announces nothing more.
+    const auto announced = log.lines().count(QStringLiteral("✅ [Accessibility] Permission granted"));
+    w.accessibility.requestPermission();
+    QCOMPARE(log.lines().count(QStringLiteral("✅ [Accessibility] Permission granted")), announced);
   }
 
   // A session that cannot watch keys (Wayland) is polled, never trusted,
