@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
@@ -34,6 +35,17 @@ std::unique_ptr<QObject> makeOverlay(QQmlEngine& engine, DictationOverlayViewMod
 
 }  // namespace
 
+namespace zorva::test {
+// Whether a visible item under `root` shows `text` (a tooltip, wherever it
+// is drawn).
+bool findVisibleText(QQuickItem* root, const QString& text) {
+  if (!root || !root->isVisible()) return false;
+  if (root->property("text").toString() == text) return true;
+  for (QQuickItem* child : root->childItems())
+    if (findVisibleText(child, text)) return true;
+  return false;
+}
+}  // namespace zorva::test
 
 class TestDictationOverlay : public QObject {
   Q_OBJECT
@@ -174,6 +186,42 @@ class TestDictationOverlay : public QObject {
       QCOMPARE(vm.displayState(), OverlayDisplayState::transcribing());
       QCOMPARE(dismissals.size(), 0);
     }
+  }
+
+  // Once a button's tooltip shows, a click on the button still works: the
+  // tooltip lies inside the small window and may cover it.
+  void clickReachesTheButtonUnderItsTooltip_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("stop") << "stopButton" << "Остановить и вставить";
+    QTest::newRow("cancel") << "cancelButton" << "Отменить";
+  }
+  void clickReachesTheButtonUnderItsTooltip() {
+    QFETCH(QString, button);
+    QFETCH(QString, tooltip);
+    DictationOverlayViewModel vm(nullptr);
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
+    vm.show(OverlayDisplayState::recording());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* item = window->findChild<QQuickItem*>(button);
+    QVERIFY(item);
+    QSignalSpy stops(&vm, &DictationOverlayViewModel::stopRequested);
+    QSignalSpy cancels(&vm, &DictationOverlayViewModel::cancelRequested);
+    QSignalSpy& clicks = button == QLatin1String("stopButton") ? stops : cancels;
+    // Every point of the button, the tooltip's included.
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseMove(window, centre);
+    QTRY_VERIFY(test::findVisibleText(window->contentItem(), tooltip));
+    for (const QPoint offset : {QPoint(0, 0), QPoint(-10, 0), QPoint(10, 0), QPoint(0, -10), QPoint(0, 10)}) {
+      const int before = int(clicks.size());
+      QTest::mouseClick(window, Qt::LeftButton, {}, centre + offset);
+      QCOMPARE(int(clicks.size()), before + 1);
+      QVERIFY(test::findVisibleText(window->contentItem(), tooltip));
+    }
+    QCOMPARE(stops.size() + cancels.size(), clicks.size());
   }
 
   // A long message is cut after its second line.
