@@ -2,6 +2,7 @@
 
 #include "dictation/AudioRecorderManager.h"
 #include "dictation/DictationService.h"
+#include "platform/OverlayWindow.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -26,6 +27,10 @@ QSize DictationOverlayViewModel::panelSize(OverlayDisplayState::Kind kind) {
       return {320, 180};
   }
   return {200, 52};
+}
+
+void DictationOverlayViewModel::keepAboveOtherApplications(QWindow* window) {
+  if (window) keepWindowAboveOtherApplications(*window);
 }
 
 QPoint DictationOverlayViewModel::panelOrigin(const QRect& available, int width, int height) {

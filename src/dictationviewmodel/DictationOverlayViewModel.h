@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWindow;
+
 namespace zorva {
 
 class AudioRecorderManager;
@@ -47,6 +49,9 @@ class DictationOverlayViewModel : public QObject, public DictationOverlay {
   static QSize panelSize(OverlayDisplayState::Kind kind);
   int panelWidth() const { return panelSize(state_.kind).width(); }
   int panelHeight() const { return panelSize(state_.kind).height(); }
+  // The window is shown over other applications' windows, also while the app
+  // is not in front (the user dictates into another program).
+  Q_INVOKABLE static void keepAboveOtherApplications(QWindow* window);
   // The newest 16 levels, zeros in front when there are fewer.
   QList<double> levels() const;
   static QList<double> newestLevels(const QList<double>& history);
