@@ -155,8 +155,10 @@ Window {
                     }
                 }
                 ZorvaText {
+                    objectName: "transcribingText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Распознаю..."
+                    // Why the recording ended by itself, when it did.
+                    text: root.viewModel.notice !== "" ? root.viewModel.notice : "Распознаю..."
                     style: ZorvaFont.caption1
                     weight: Font.Medium
                     color: Qt.rgba(1, 1, 1, 0.8)
@@ -232,6 +234,8 @@ Window {
                     Item { Layout.fillWidth: true }
                     Rectangle {
                         objectName: card.isError ? "retryButton" : "hideSlowButton"
+                        // With nothing kept to send again the card offers only closing.
+                        visible: !card.isError || root.viewModel.canRetry
                         implicitWidth: actionLabel.implicitWidth + 28
                         implicitHeight: actionLabel.implicitHeight + 14
                         radius: 8

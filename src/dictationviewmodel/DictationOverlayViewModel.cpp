@@ -29,6 +29,11 @@ QSize DictationOverlayViewModel::panelSize(OverlayDisplayState::Kind kind) {
   return {200, 52};
 }
 
+QSize DictationOverlayViewModel::panelSize(const OverlayDisplayState& state) {
+  if (state.kind == OverlayDisplayState::Kind::transcribing && !state.message.isEmpty()) return {300, 52};
+  return panelSize(state.kind);
+}
+
 void DictationOverlayViewModel::keepAboveOtherApplications(QWindow* window) {
   if (window) keepWindowAboveOtherApplications(*window);
 }

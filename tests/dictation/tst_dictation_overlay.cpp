@@ -162,6 +162,12 @@ class TestDictationOverlay : public QObject {
     QCOMPARE(find("overlayCard")->isVisible(), !pill);
     QCOMPARE(find("recordingPill")->isVisible(), recording);
     QCOMPARE(find("transcribingPill")->isVisible(), transcribing);
+    // A recognition after the recording ended by itself says why.
+    if (transcribing) {
+      QCOMPARE(find("transcribingText")->property("text").toString(), QStringLiteral("m"));
+      vm.updateState(OverlayDisplayState::transcribing());
+      QCOMPARE(find("transcribingText")->property("text").toString(), QStringLiteral("Распознаю..."));
+    }
     if (recording) {
       // No levels yet: sixteen bars at the minimum height.
       const auto bars = find("levelBars")->childItems();
@@ -186,6 +192,24 @@ class TestDictationOverlay : public QObject {
       QCOMPARE(vm.displayState(), OverlayDisplayState::transcribing());
       QCOMPARE(dismissals.size(), 0);
     }
+  }
+
+  // "Повторить" only where a recording is kept to send again; without one
+  // the card offers only closing.
+  void retryOnlyWithSomethingToRetry() {
+    DictationOverlayViewModel vm(nullptr);
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
+    vm.show(OverlayDisplayState::error(QStringLiteral("Не удалось начать запись"), /*canRetry=*/false));
+    QTRY_VERIFY(window->isVisible());
+    auto* retry = window->findChild<QQuickItem*>(QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QVERIFY(!retry->isVisible());
+    QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("closeButton"))->isVisible());
+    vm.updateState(OverlayDisplayState::error(QStringLiteral("Ошибка распознавания")));
+    QVERIFY(retry->isVisible());
   }
 
   // Once a button's tooltip shows, a click on the button still works: the

@@ -1,14 +1,28 @@
 #include "DictationTestSupport.h"
+#include "designsystem/KeyboardShortcutFilter.h"
 #include "dictation/DictationOverlay.h"
+#include "dictation/DictationService.h"
+#include "dictation/TextInjector.h"
 #include "dictationviewmodel/DictationOverlayViewModel.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/X11Keyboard.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"
 
+#include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRasterWindow>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -20,8 +34,45 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_DictationPlugin)
 
 using namespace zorva;
+using Kind = DictationService::StateKind;
 
 namespace {
+
+// The application in front. Like the app's own shortcuts it takes Ctrl and
+// the physical V key as the paste, whatever letter the layout puts there.
+class PasteTarget : public QRasterWindow {
+ public:
+  QString text;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (modifiers == Qt::ControlModifier &&
+        event->nativeScanCode() == design::KeyboardShortcutFilter::physicalKeyCode(QStringLiteral("v")))
+      text += QGuiApplication::clipboard()->text();
+  }
+};
+
+class FakeOverlay : public DictationOverlay {
+ public:
+  QList<OverlayDisplayState> states;
+  void show(const OverlayDisplayState& s) override { states << s; }
+  void updateState(const OverlayDisplayState& s) override { states << s; }
+  void hide() override {}
+};
+
+QCoro::Task<QString> transcribe(QStringList* paths, QString path) {
+  paths->append(path);
+  co_return QStringLiteral("сказанное до конца");
+}
+
+// The test's own X server is given the layouts, as a user sets them.
+bool setLayouts(const QString& layouts) {
+  QProcess setxkbmap;
+  setxkbmap.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layouts});
+  return setxkbmap.waitForFinished(30000) && setxkbmap.exitStatus() == QProcess::NormalExit &&
+         setxkbmap.exitCode() == 0;
+}
 
 xcb_connection_t* xcb() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -54,7 +105,108 @@ class TestDictationX11 : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { QVERIFY2(xcb(), "needs an X11 display (run through scripts/with-xvfb)"); }
+  void initTestCase() {
+    test::isolateUserFolders();
+    QVERIFY2(X11Keyboard::unavailableReason().isEmpty(), "needs an X11 display (run through scripts/with-xvfb)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty(), "needs setxkbmap");
+  }
+  void cleanupTestCase() { setLayouts(QStringLiteral("us")); }
+
+  // Every way a dictation ends, on a Russian-only layout and on Russian with
+  // English: what was recorded is pasted into the window in front, or the
+  // text waits on the clipboard and the recording is kept, and the user is
+  // told either way.
+  void dictationEnds_data() {
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<QString>("end");
+    for (const char* layouts : {"ru", "ru,us"}) {
+      for (const char* end : {"time limit", "input gone", "stop, keystroke not sent", "stop"})
+        QTest::addRow("%s, %s", end, layouts) << QString::fromLatin1(layouts) << QString::fromLatin1(end);
+    }
+  }
+  void dictationEnds() {
+    QFETCH(QString, layouts);
+    QFETCH(QString, end);
+    QVERIFY(setLayouts(layouts));
+
+    PasteTarget window;
+    window.resize(200, 100);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QStringLiteral("мой буфер"));
+
+    test::DictationRig rig;
+    // A keyboard that cannot reach its display sends no key; the app's own
+    // windows keep the connection they have.
+    const bool keystrokeFails = end.contains(QLatin1String("not sent"));
+    const QByteArray display = qgetenv("DISPLAY");
+    auto restore = qScopeGuard([display] { qputenv("DISPLAY", display); });
+    if (keystrokeFails) qputenv("DISPLAY", ":9999");
+    X11Keyboard keyboard;
+    TextInjector injector(Clock::system(), keyboard, clipboard);
+    FakeOverlay overlay;
+    QStringList transcribed;
+    DictationService::Dependencies deps = rig.serviceParts();
+    deps.transcribe = [&transcribed](QString path) { return transcribe(&transcribed, std::move(path)); };
+    deps.injector = &injector;
+    deps.overlay = &overlay;
+    DictationService service(deps);
+    service.setup();
+    QObject context;
+    QList<QVariantMap> notices;
+    NotificationCenter::defaultCenter().observe(notifications::showUserNotification, &context,
+                                                [&notices](const Notification& n) { notices << n.userInfo; });
+    test::LogCapture log;
+
+    test::wait(service.startDictation());
+    QCOMPARE(service.stateKind(), Kind::recording);
+    QVERIFY(rig.input);
+    rig.input->say(QByteArray(3200, '\x10'));
+    QString notice;
+    if (end == QLatin1String("time limit")) {
+      rig.clock.advance(120.5);
+      notice = QStringLiteral("Предел 2 минуты. Распознаю...");
+    } else if (end == QLatin1String("input gone")) {
+      rig.input->fail();
+      notice = QStringLiteral("Микрофон отключился. Распознаю...");
+    } else {
+      service.requestStop();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(service.stateKind() == Kind::idle || service.stateKind() == Kind::error, 30000);
+    QCOMPARE(transcribed.size(), 1);
+    const QString recording = transcribed.first();
+    QVERIFY(overlay.states.contains(OverlayDisplayState::transcribing(notice)));
+    if (notice.isEmpty()) {
+      QVERIFY(notices.isEmpty());
+    } else {
+      QCOMPARE(notices.size(), 1);
+      QCOMPARE(notices.first().value(QStringLiteral("title")).toString(), QStringLiteral("Диктовка остановлена"));
+    }
+
+    if (keystrokeFails) {
+      QCOMPARE(service.state(), (DictationService::State{Kind::error, QStringLiteral("Текст не вставлен")}));
+      QCOMPARE(overlay.states.last(),
+               OverlayDisplayState::error(
+                   QStringLiteral("Не удалось вставить текст. Он в буфере обмена: вставьте его сами (Ctrl+V).")));
+      QCOMPARE(clipboard.text(), QStringLiteral("сказанное до конца "));
+      QVERIFY(window.text.isEmpty());
+      QCOMPARE(service.lastAudioPath(), std::optional<QString>(recording));
+      test::wait(rig.recorder.writesDone());
+      QVERIFY(QFile::exists(recording));
+      QVERIFY(log.contains(QStringLiteral("❌ [TextInjector] Paste keystroke not sent (18 chars), text left on the clipboard")));
+      for (const QString& line : log.lines()) QVERIFY2(!line.startsWith(QStringLiteral("✅")), qPrintable(line));
+    } else {
+      QCOMPARE(service.stateKind(), Kind::idle);
+      QCOMPARE(window.text, QStringLiteral("сказанное до конца "));
+      QCOMPARE(clipboard.text(), QStringLiteral("мой буфер"));
+      QVERIFY(!service.lastAudioPath());
+      test::wait(rig.recorder.writesDone());
+      QVERIFY(!QFile::exists(recording));
+      QVERIFY(log.contains(QStringLiteral("✅ [Dictation] Text injected: 18 chars")));
+    }
+  }
 
   // The overlay is a notice of the desktop, not a tool window of the app: a
   // window manager that hides an inactive app's tool windows keeps it in view.
