@@ -246,6 +246,10 @@ class TestDictationOverlay : public QObject {
       QVERIFY(test::findVisibleText(window->contentItem(), tooltip));
     }
     QCOMPARE(stops.size() + cancels.size(), clicks.size());
+    // The pill gives way to the recognition one under the pointer: its
+    // buttons' tooltip goes with them.
+    vm.updateState(OverlayDisplayState::transcribing());
+    QTRY_VERIFY(!test::findVisibleText(window->contentItem(), tooltip));
   }
 
   // A long message is cut after its second line.
