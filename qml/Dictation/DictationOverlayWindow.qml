@@ -5,9 +5,11 @@ import QtQuick.Window
 import Zorva.Ui
 import Zorva.Dictation
 
-// The floating dictation overlay: a frameless tool window above the others at
-// the bottom centre of the screen. It never takes the keyboard focus, so the
-// recognised text is pasted where the user was typing. It draws one of four
+// The floating dictation overlay: a frameless window above the others at the
+// bottom centre of the screen, kept in view while the user works in another
+// program (not a tool window of the app, which window managers hide with an
+// inactive app). It never takes the keyboard focus, so the recognised text
+// is pasted where the user was typing. It draws one of four
 // layouts: the recording pill with its level meter, the recognition pill, the
 // slow-recognition card and the error card. Its look is the same dark glass
 // in light and dark appearance, so it reads over any window.
@@ -22,10 +24,15 @@ Window {
         Qt.rect(screen.virtualX, screen.virtualY, screen.desktopAvailableWidth, screen.desktopAvailableHeight),
         viewModel.panelWidth, viewModel.panelHeight)
 
-    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     title: "Диктовка"
-    visible: viewModel.isVisible
+    // Shown only once its window type is in place: the first showing counts.
+    visible: false
+    Component.onCompleted: {
+        viewModel.keepAboveOtherApplications(root)
+        visible = Qt.binding(() => root.viewModel.isVisible)
+    }
     width: viewModel.panelWidth
     height: viewModel.panelHeight
     x: origin.x
@@ -148,8 +155,10 @@ Window {
                     }
                 }
                 ZorvaText {
+                    objectName: "transcribingText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Распознаю..."
+                    // Why the recording ended by itself, when it did.
+                    text: root.viewModel.notice !== "" ? root.viewModel.notice : "Распознаю..."
                     style: ZorvaFont.caption1
                     weight: Font.Medium
                     color: Qt.rgba(1, 1, 1, 0.8)
@@ -225,6 +234,8 @@ Window {
                     Item { Layout.fillWidth: true }
                     Rectangle {
                         objectName: card.isError ? "retryButton" : "hideSlowButton"
+                        // With nothing kept to send again the card offers only closing.
+                        visible: !card.isError || root.viewModel.canRetry
                         implicitWidth: actionLabel.implicitWidth + 28
                         implicitHeight: actionLabel.implicitHeight + 14
                         radius: 8

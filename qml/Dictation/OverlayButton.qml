@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Window
 
 // A round button of the overlay: its drawing goes inside. The overlay never
 // takes the focus, so it is worked with the mouse only.
@@ -23,10 +23,51 @@ Rectangle {
 
     HoverHandler {
         id: hover
+        onHoveredChanged: if (!hovered) root.tipShown = false
         cursorShape: Qt.PointingHandCursor
     }
     TapHandler { onTapped: root.clicked() }
-    ToolTip.visible: root.tooltip !== "" && hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: root.tooltip
+
+    // The tooltip is a drawing only, with no input of its own: the overlay is
+    // too small to keep it off its buttons, and a click where it lies must
+    // still reach the button below.
+    property bool tipShown: false
+    Timer {
+        interval: 600
+        running: root.tooltip !== "" && hover.hovered
+        onTriggered: {
+            root.placeTip()
+            root.tipShown = true
+        }
+    }
+    // Beside the button, towards the middle of the window.
+    function placeTip() {
+        const area = tip.parent
+        if (!area) return
+        const at = root.mapToItem(area, 0, 0)
+        const towardsRight = at.x + root.width / 2 < area.width / 2
+        const x = towardsRight ? at.x + root.width + 6 : at.x - tip.width - 6
+        tip.x = Math.max(0, Math.min(x, area.width - tip.width))
+        tip.y = Math.max(0, Math.min(at.y + (root.height - tip.height) / 2, area.height - tip.height))
+    }
+    Rectangle {
+        id: tip
+        objectName: "overlayTooltip"
+        parent: root.Window.contentItem
+        visible: root.tipShown
+        z: 1000
+        width: tipText.implicitWidth + 12
+        height: tipText.implicitHeight + 6
+        radius: 6
+        color: Qt.rgba(0.2, 0.2, 0.2, 0.95)
+        border.width: 0.5
+        border.color: Qt.rgba(1, 1, 1, 0.15)
+        Text {
+            id: tipText
+            anchors.centerIn: parent
+            text: root.tooltip
+            color: "white"
+            font.pixelSize: 11
+        }
+    }
 }

@@ -34,9 +34,21 @@ bool AccessibilityPermissionManager::isProcessTrusted() const {
 }
 
 void AccessibilityPermissionManager::requestPermission() {
+  const bool wasTrusted = isProcessTrusted();
   defaults_.set(grantKey, true);
   setIsGranted(isProcessTrusted());
-  if (!isGranted_) startPolling();
+  if (!isGranted_) {
+    startPolling();
+    return;
+  }
+  // The grant itself is the moment: announced now, not at a poll's next
+  // tick, which leaving the page within the second would cancel.
+  if (!wasTrusted) announceGrant();
+}
+
+void AccessibilityPermissionManager::announceGrant() {
+  NotificationCenter::defaultCenter().post(notifications::accessibilityPermissionGranted);
+  logLine(QStringLiteral("✅ [Accessibility] Permission granted"));
 }
 
 void AccessibilityPermissionManager::startPolling() {
@@ -58,8 +70,7 @@ void AccessibilityPermissionManager::schedulePoll() {
       schedulePoll();
       return;
     }
-    NotificationCenter::defaultCenter().post(notifications::accessibilityPermissionGranted);
-    logLine(QStringLiteral("✅ [Accessibility] Permission granted"));
+    announceGrant();
   });
 }
 

@@ -36,6 +36,7 @@ class AccessibilityPermissionManager : public QObject {
   QString unavailableReason() const;
 
   // The user's grant: stored, then the trust read; polls while not trusted.
+  // A grant that makes the process trusted is announced at once.
   void requestPermission();
   void startPolling();
   void stopPolling();
@@ -46,6 +47,7 @@ class AccessibilityPermissionManager : public QObject {
 
  private:
   void schedulePoll();
+  void announceGrant();
 
   UserDefaults& defaults_;
   Clock& clock_;

@@ -62,10 +62,16 @@ void AudioRecorderManager::startRecording() {
   }
   input_ = std::move(input);
   connect(input_.get(), &AudioInput::samplesReady, this, &AudioRecorderManager::onSamples);
-  connect(input_.get(), &AudioInput::failed, this, [this](const QString& why) {
+  // Queued: the input reports from inside its own device's signal, and the
+  // stop below deletes both.
+  const quint64 recording = ++recordings_;
+  connect(input_.get(), &AudioInput::failed, this, [this, recording](const QString& why) {
+    if (recording != recordings_ || !isRecording_) return;
+    logLine(QStringLiteral("⚠️ [Recorder] Input ended mid-recording"));
     stopRecording();
     setError(QStringLiteral("Запись остановлена: ") + why);
-  });
+    Q_EMIT endedByItself(EndReason::inputFailed);
+  }, Qt::QueuedConnection);
 
   auto writer = std::make_shared<Writer>();
   writer->path = path;
@@ -141,7 +147,10 @@ void AudioRecorderManager::sampleAudioLevel() {
 void AudioRecorderManager::durationTick() {
   recordingDuration_ += 1.0;
   Q_EMIT recordingDurationChanged();
-  if (recordingDuration_ >= maxRecordingDuration) stopRecording();
+  if (recordingDuration_ < maxRecordingDuration || !isRecording_) return;
+  logLine(QStringLiteral("⏱️ [Recorder] Time limit reached, recording stopped"));
+  stopRecording();
+  Q_EMIT endedByItself(EndReason::timeLimit);
 }
 
 std::optional<QString> AudioRecorderManager::stopRecording() {

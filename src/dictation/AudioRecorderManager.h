@@ -20,7 +20,9 @@ class SerialWorker;
 // mono, 16-bit) in a private folder, a rolling history of input levels (20 a
 // second, the newest 50) and an automatic stop after 120 s. The file is
 // written on a worker thread; writesDone() tells when the last recording is
-// whole on disk.
+// whole on disk. A recording that ends by itself (the time limit, the sound
+// input gone) says so through endedByItself, so the words already recorded
+// are not left waiting for a stop that may never come.
 class AudioRecorderManager : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
@@ -30,6 +32,9 @@ class AudioRecorderManager : public QObject {
  public:
   static constexpr int maxLevels = 50;
   static constexpr double maxRecordingDuration = 120.0;
+
+  enum class EndReason { timeLimit, inputFailed };
+  Q_ENUM(EndReason)
 
   static AudioRecorderManager& shared();
   AudioRecorderManager(Clock& clock, AudioInputFactory makeInput, QString folder, QObject* parent = nullptr);
@@ -67,6 +72,9 @@ class AudioRecorderManager : public QObject {
   void audioLevelsChanged();
   void recordingDurationChanged();
   void errorMessageChanged();
+  // The recording stopped without a stop or cancel; its file is finished
+  // and stays current.
+  void endedByItself(zorva::AudioRecorderManager::EndReason reason);
 
  private:
   struct Writer;
@@ -92,6 +100,7 @@ class AudioRecorderManager : public QObject {
   std::optional<Clock::TimerId> durationTimer_;
   QByteArray meterSamples_;  // what came in since the last level reading
   float lastPower_ = -160.0f;
+  quint64 recordings_ = 0;  // counts starts, so a late report of an old input is dropped
 };
 
 }  // namespace zorva

@@ -8,12 +8,18 @@ namespace zorva {
 struct OverlayDisplayState {
   enum class Kind { recording, transcribing, slowTranscription, error };
   Kind kind = Kind::recording;
-  QString message;  // the error's text
+  // The error's text; while transcribing, why the recording ended by itself
+  // (empty after an ordinary stop).
+  QString message;
+  // Whether an error has a kept recording to send again.
+  bool canRetry = true;
 
   static OverlayDisplayState recording() { return {Kind::recording, {}}; }
-  static OverlayDisplayState transcribing() { return {Kind::transcribing, {}}; }
+  static OverlayDisplayState transcribing(const QString& notice = {}) { return {Kind::transcribing, notice}; }
   static OverlayDisplayState slowTranscription() { return {Kind::slowTranscription, {}}; }
-  static OverlayDisplayState error(const QString& message) { return {Kind::error, message}; }
+  static OverlayDisplayState error(const QString& message, bool canRetry = true) {
+    return {Kind::error, message, canRetry};
+  }
   bool operator==(const OverlayDisplayState&) const = default;
 };
 

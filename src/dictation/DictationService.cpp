@@ -64,6 +64,9 @@ DictationService::DictationService(UserDefaults& defaults, QObject* parent)
 
 DictationService::DictationService(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {
   isEnabled_ = deps_.defaults->boolean(enabledKey).value_or(true);
+  connect(deps_.recorder, &AudioRecorderManager::endedByItself, this, [this](AudioRecorderManager::EndReason reason) {
+    onRecordingEndedByItself(reason == AudioRecorderManager::EndReason::timeLimit);
+  });
 }
 
 void DictationService::setState(State state) {
@@ -179,14 +182,16 @@ QCoro::Task<void> DictationService::startDictation() {
     setState({StateKind::error, QStringLiteral("Нет доступа к Универсальному доступу")});
     const QString reason = deps_.accessibility->unavailableReason();
     showOverlay(OverlayDisplayState::error(
-        reason.isEmpty() ? QStringLiteral("Откройте Настройки → Диктовка и разрешите управление клавиатурой") : reason));
+        reason.isEmpty() ? QStringLiteral("Откройте Настройки → Диктовка и разрешите управление клавиатурой") : reason,
+        /*canRetry=*/false));
     co_return;
   }
   switch (deps_.microphone->status()) {
     case MicrophoneAccess::Status::restricted:
     case MicrophoneAccess::Status::denied:
       setState({StateKind::error, QStringLiteral("Нет доступа к микрофону")});
-      showOverlay(OverlayDisplayState::error(QStringLiteral("Откройте Настройки → Конфиденциальность → Микрофон")));
+      showOverlay(OverlayDisplayState::error(QStringLiteral("Откройте Настройки → Конфиденциальность → Микрофон"),
+                                             /*canRetry=*/false));
       co_return;
     case MicrophoneAccess::Status::notDetermined: {
       const bool granted = co_await deps_.microphone->request();
@@ -214,14 +219,34 @@ QCoro::Task<void> DictationService::startDictation() {
     deps_.recorder->cancelRecording();
     setRecordingFlags(false);
     setState({StateKind::error, message});
-    updateOverlay(OverlayDisplayState::error(message));
+    updateOverlay(OverlayDisplayState::error(message, /*canRetry=*/false));
     logLine(QStringLiteral("❌ [Dictation] Recorder failed to start"));
     co_return;
   }
   logLine(QStringLiteral("🎤 [Dictation] Recording started"));
 }
 
-QCoro::Task<void> DictationService::stopDictation() {
+QCoro::Task<void> DictationService::stopDictation() { return finishRecording({}); }
+
+void DictationService::onRecordingEndedByItself(bool timeLimit) {
+  if (state_.kind != StateKind::recording) return;
+  logLine(timeLimit ? QStringLiteral("⏱️ [Dictation] Time limit reached, transcribing what was recorded")
+                    : QStringLiteral("⚠️ [Dictation] Sound input ended, transcribing what was recorded"));
+  // The overlay says it while recognising; the desktop notice stays after
+  // the overlay has gone with the paste.
+  NotificationCenter::defaultCenter().post(
+      notifications::showUserNotification, {},
+      {{QStringLiteral("title"), QStringLiteral("Диктовка остановлена")},
+       {QStringLiteral("body"),
+        timeLimit ? QStringLiteral("Достигнут предел записи в 2 минуты. Записанное будет распознано и вставлено.")
+                  : QStringLiteral("Микрофон перестал передавать звук. Записанное будет распознано и вставлено.")}});
+  auto run = [](QPointer<DictationService> self, QString notice) -> QCoro::Task<void> {
+    if (self) co_await self->finishRecording(std::move(notice));
+  };
+  run(this, timeLimit ? QStringLiteral("Предел 2 минуты. Распознаю...") : QStringLiteral("Микрофон отключился. Распознаю..."));
+}
+
+QCoro::Task<void> DictationService::finishRecording(QString notice) {
   if (state_.kind != StateKind::recording) co_return;
   const auto path = deps_.recorder->stopRecording();
   setRecordingFlags(false);
@@ -232,7 +257,7 @@ QCoro::Task<void> DictationService::stopDictation() {
   }
   lastAudio_ = *path;
   setState({StateKind::transcribing, {}});
-  updateOverlay(OverlayDisplayState::transcribing());
+  updateOverlay(OverlayDisplayState::transcribing(notice));
   logLine(QStringLiteral("🎤 [Dictation] Transcribing..."));
   startSlowTranscriptionTimer();
   co_await performTranscription(*path);
@@ -270,8 +295,17 @@ QCoro::Task<void> DictationService::performTranscription(QString path) {
     co_return;
   }
   hideOverlay();
-  if (deps_.injector) co_await deps_.injector->inject(*text);
+  const bool pasted = deps_.injector ? co_await deps_.injector->inject(*text) : true;
   if (!self) co_return;
+  if (!pasted) {
+    // The text waits on the clipboard and the recording stays for a retry:
+    // nothing said is lost.
+    setState({StateKind::error, QStringLiteral("Текст не вставлен")});
+    showOverlay(OverlayDisplayState::error(
+        QStringLiteral("Не удалось вставить текст. Он в буфере обмена: вставьте его сами (Ctrl+V).")));
+    logLine(QStringLiteral("❌ [Dictation] Paste failed: text left on the clipboard, recording kept"));
+    co_return;
+  }
   setState({StateKind::idle, {}});
   cleanupLastAudio();
   // The text itself is the user's: only its length is logged.
@@ -292,7 +326,7 @@ QCoro::Task<void> DictationService::retryTranscription() {
   if (!self) co_return;
   if (!present) {
     setState({StateKind::error, QStringLiteral("Аудиофайл не найден")});
-    updateOverlay(OverlayDisplayState::error(QStringLiteral("Аудиофайл удалён. Запишите заново.")));
+    updateOverlay(OverlayDisplayState::error(QStringLiteral("Аудиофайл удалён. Запишите заново."), /*canRetry=*/false));
     scheduleHideOverlay(3.0);
     co_return;
   }

@@ -100,6 +100,10 @@ class DictationService : public QObject {
   void cancelSlowTranscriptionTimer();
   void scheduleHideOverlay(double seconds);
   QCoro::Task<void> performTranscription(QString path);
+  // Ends the recording and sends it; `notice` says why when the user did not
+  // ask for the end.
+  QCoro::Task<void> finishRecording(QString notice);
+  void onRecordingEndedByItself(bool timeLimit);
   void onDoubleTap();
   void onSingleTap();
   void showOverlay(const OverlayDisplayState& state);

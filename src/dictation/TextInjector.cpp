@@ -53,7 +53,7 @@ void TextInjector::restoreClipboard(const SavedClipboard& saved) {
   clipboard_->setMimeData(data, QClipboard::Clipboard);
 }
 
-QCoro::Task<void> TextInjector::inject(QString text) {
+QCoro::Task<bool> TextInjector::inject(QString text) {
   const SavedClipboard saved = saveClipboard();
   auto* data = new QMimeData;
   data->setText(textToPaste(text));
@@ -63,12 +63,17 @@ QCoro::Task<void> TextInjector::inject(QString text) {
 
   QPointer<QClipboard> alive(clipboard_);
   co_await clock_->sleep(std::chrono::milliseconds(50), clipboard_);
-  if (!alive) co_return;
-  keystroke_->sendPaste();
+  if (!alive) co_return false;
+  if (!keystroke_->sendPaste()) {
+    logLine(u"❌ [TextInjector] Paste keystroke not sent (%1 chars), text left on the clipboard",
+            characterCount(text));
+    co_return false;
+  }
   co_await clock_->sleep(std::chrono::milliseconds(250), clipboard_);
-  if (!alive) co_return;
+  if (!alive) co_return true;  // sent; the app is ending and its clipboard with it
   restoreClipboard(saved);
   logLine(u"✅ [TextInjector] Text injected (%1 chars), clipboard restored", characterCount(text));
+  co_return true;
 }
 
 }  // namespace zorva

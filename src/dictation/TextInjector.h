@@ -17,6 +17,8 @@ class PasteKeystroke;
 // Puts recognised text into the application in front as a paste: the
 // clipboard's content is saved, the text put on it (marked as a secret, so
 // clipboard histories skip it), Ctrl+V sent, and the saved content put back.
+// When the keystroke cannot be sent, the text stays on the clipboard for the
+// user to paste, and the saved content is not put back over it.
 class TextInjector {
  public:
   // One saved clipboard: every format with data, in the clipboard's order.
@@ -27,8 +29,9 @@ class TextInjector {
 
   // Waits 50 ms between putting the text on the clipboard and the keystroke,
   // and 250 ms after it before restoring, so the front application reads the
-  // text and not the restored content. Reports no failure.
-  virtual QCoro::Task<void> inject(QString text);
+  // text and not the restored content. Whether the keystroke was sent; false
+  // leaves the text on the clipboard.
+  virtual QCoro::Task<bool> inject(QString text);
 
   // The text as pasted: one space appended unless it already ends with one.
   static QString textToPaste(const QString& text);

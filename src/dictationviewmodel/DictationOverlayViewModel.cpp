@@ -2,6 +2,7 @@
 
 #include "dictation/AudioRecorderManager.h"
 #include "dictation/DictationService.h"
+#include "platform/OverlayWindow.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -26,6 +27,15 @@ QSize DictationOverlayViewModel::panelSize(OverlayDisplayState::Kind kind) {
       return {320, 180};
   }
   return {200, 52};
+}
+
+QSize DictationOverlayViewModel::panelSize(const OverlayDisplayState& state) {
+  if (state.kind == OverlayDisplayState::Kind::transcribing && !state.message.isEmpty()) return {300, 52};
+  return panelSize(state.kind);
+}
+
+void DictationOverlayViewModel::keepAboveOtherApplications(QWindow* window) {
+  if (window) keepWindowAboveOtherApplications(*window);
 }
 
 QPoint DictationOverlayViewModel::panelOrigin(const QRect& available, int width, int height) {

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWindow;
+
 namespace zorva {
 
 class AudioRecorderManager;
@@ -22,6 +24,10 @@ class DictationOverlayViewModel : public QObject, public DictationOverlay {
   Q_OBJECT
   Q_PROPERTY(Kind displayKind READ displayKind NOTIFY displayStateChanged)
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY displayStateChanged)
+  // Why the recording ended by itself, shown while it is recognised.
+  Q_PROPERTY(QString notice READ notice NOTIFY displayStateChanged)
+  // The error card offers "Повторить" only with a recording to send again.
+  Q_PROPERTY(bool canRetry READ canRetry NOTIFY displayStateChanged)
   Q_PROPERTY(bool isVisible READ isVisible NOTIFY isVisibleChanged)
   Q_PROPERTY(int panelWidth READ panelWidth NOTIFY displayStateChanged)
   Q_PROPERTY(int panelHeight READ panelHeight NOTIFY displayStateChanged)
@@ -42,11 +48,18 @@ class DictationOverlayViewModel : public QObject, public DictationOverlay {
 
   const OverlayDisplayState& displayState() const { return state_; }
   Kind displayKind() const { return static_cast<Kind>(state_.kind); }
-  QString errorMessage() const { return state_.message; }
+  QString errorMessage() const { return state_.kind == OverlayDisplayState::Kind::error ? state_.message : QString(); }
+  QString notice() const { return state_.kind == OverlayDisplayState::Kind::transcribing ? state_.message : QString(); }
+  bool canRetry() const { return state_.kind == OverlayDisplayState::Kind::error && state_.canRetry; }
   bool isVisible() const { return isVisible_; }
   static QSize panelSize(OverlayDisplayState::Kind kind);
-  int panelWidth() const { return panelSize(state_.kind).width(); }
-  int panelHeight() const { return panelSize(state_.kind).height(); }
+  // A notice widens the recognition pill to hold its line.
+  static QSize panelSize(const OverlayDisplayState& state);
+  int panelWidth() const { return panelSize(state_).width(); }
+  int panelHeight() const { return panelSize(state_).height(); }
+  // The window is shown over other applications' windows, also while the app
+  // is not in front (the user dictates into another program).
+  Q_INVOKABLE static void keepAboveOtherApplications(QWindow* window);
   // The newest 16 levels, zeros in front when there are fewer.
   QList<double> levels() const;
   static QList<double> newestLevels(const QList<double>& history);

@@ -142,8 +142,8 @@ void DictationSettingsViewModel::startMicPolling() { poll_->start(true); }
 
 void DictationSettingsViewModel::requestAccessibility() {
   deps_.accessibility->requestPermission();
-  // A grant found at once posts nothing; the poll's next tick announces it,
-  // and the dictation service starts its hot key on that.
+  // The grant is announced at once (the dictation service starts its hot key
+  // on it); the poll notices a session that becomes able later.
   deps_.accessibility->startPolling();
 }
 

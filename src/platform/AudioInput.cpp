@@ -29,7 +29,6 @@ class SystemAudioInput : public AudioInput {
     }
     source_ = std::make_unique<QAudioSource>(device, format);
     // Small buffers keep the level meter live.
-    // Small buffers keep the level meter live.
     source_->setBufferSize(16000 * 2 / 20);
     stream_ = source_->start();
     if (!stream_ || source_->error() != QAudio::NoError) {
@@ -43,9 +42,10 @@ class SystemAudioInput : public AudioInput {
     connect(&poll_, &QTimer::timeout, this, &SystemAudioInput::drain);
     connect(stream_, &QIODevice::readyRead, this, &SystemAudioInput::drain);
     poll_.start();
+    // Our own stop disconnects first, so any stop seen here is the input
+    // ending by itself (the device unplugged, the sound server gone).
     connect(source_.get(), &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-      if (state == QAudio::StoppedState && source_ && source_->error() != QAudio::NoError)
-        Q_EMIT failed(QStringLiteral("запись прервалась"));
+      if (state == QAudio::StoppedState && source_) Q_EMIT failed(QStringLiteral("запись прервалась"));
     });
     return true;
   }

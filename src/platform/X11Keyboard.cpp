@@ -9,6 +9,7 @@
 // Xlib's macros (None, Bool, Status, KeyPress …) clash with Qt's names, so
 // its headers come last and stay in this file.
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -175,20 +176,57 @@ void X11Keyboard::readEvents(bool ownInput) {
   }
 }
 
+namespace {
+
+// The key codes of physical keys by their XKB names ("AB04" is the key that
+// carries V on a US keyboard, whatever the layout puts on it); 0 for a name
+// the keyboard lacks. Asked of the server each time: a layout switch leaves
+// Xlib's own key map stale.
+QHash<QByteArray, KeyCode> physicalKeys(Display* d, const QList<QByteArray>& names) {
+  QHash<QByteArray, KeyCode> codes;
+  XkbDescPtr desc = XkbGetMap(d, 0, XkbUseCoreKbd);
+  if (!desc) return codes;
+  if (XkbGetNames(d, XkbKeyNamesMask, desc) == Success && desc->names && desc->names->keys) {
+    for (int code = desc->min_key_code; code <= desc->max_key_code; ++code) {
+      const QByteArray name(desc->names->keys[code].name, qstrnlen(desc->names->keys[code].name, XkbKeyNameLength));
+      if (names.contains(name) && !codes.contains(name)) codes.insert(name, KeyCode(code));
+    }
+  }
+  XkbFreeKeyboard(desc, 0, True);
+  return codes;
+}
+
+}  // namespace
+
 bool X11Keyboard::sendPaste() {
-  if (!open()) return false;
+  if (!open()) {
+    logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: no X11 display"));
+    return false;
+  }
   Display* d = x_->display;
-  const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
-  const KeyCode v = XKeysymToKeycode(d, XK_v);
-  if (control == 0 || v == 0) return false;
+  // The physical keys, as a person presses Ctrl+V: on a Cyrillic layout the
+  // V key carries no "v" at all, and applications match the paste on the key.
+  const auto keys = physicalKeys(d, {QByteArrayLiteral("LCTL"), QByteArrayLiteral("AB04")});
+  KeyCode control = keys.value(QByteArrayLiteral("LCTL"));
+  KeyCode v = keys.value(QByteArrayLiteral("AB04"));
+  // A server without key names (no XKB data): the key symbols, as a last resort.
+  if (control == 0) control = XKeysymToKeycode(d, XK_Control_L);
+  if (v == 0) v = XKeysymToKeycode(d, XK_v);
+  if (control == 0 || v == 0) {
+    logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: the keyboard has no Ctrl or V key"));
+    return false;
+  }
   // Four raw events come back from the XTest device: they are the app's own.
   if (watching_) x_->ownEventsPending += 4;
-  XTestFakeKeyEvent(d, control, True, CurrentTime);
-  XTestFakeKeyEvent(d, v, True, CurrentTime);
-  XTestFakeKeyEvent(d, v, False, CurrentTime);
-  XTestFakeKeyEvent(d, control, False, CurrentTime);
+  // Every release is sent even after a refused press: a Ctrl left down would
+  // turn the user's next keys into shortcuts.
+  bool sent = XTestFakeKeyEvent(d, control, True, CurrentTime) != 0;
+  sent = XTestFakeKeyEvent(d, v, True, CurrentTime) != 0 && sent;
+  sent = XTestFakeKeyEvent(d, v, False, CurrentTime) != 0 && sent;
+  sent = XTestFakeKeyEvent(d, control, False, CurrentTime) != 0 && sent;
   settle();
-  return true;
+  if (!sent) logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: the X server refused the keystroke"));
+  return sent;
 }
 
 void X11Keyboard::settle() {

@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -52,6 +53,8 @@ class FakeAudioInput : public AudioInput {
   }
   void stop() override { started = false; }
   void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
+  // The device goes away mid-recording.
+  void fail() { Q_EMIT failed(QStringLiteral("устройство отключено")); }
 };
 
 // The microphone permission as the test sets it; a request answers `answer`,
@@ -83,11 +86,13 @@ struct DictationRig {
   FakeClock clock;
   QTemporaryDir dir;
   bool failInput = false;
+  QPointer<FakeAudioInput> input;  // the running recording's microphone
   AudioRecorderManager recorder{clock,
                                 [this]() -> std::unique_ptr<AudioInput> {
-                                  auto input = std::make_unique<FakeAudioInput>();
-                                  if (failInput) input->failure = QStringLiteral("не найден микрофон");
-                                  return input;
+                                  auto made = std::make_unique<FakeAudioInput>();
+                                  if (failInput) made->failure = QStringLiteral("не найден микрофон");
+                                  input = made.get();
+                                  return made;
                                 },
                                 dir.path()};
   FakeModifierWatcher watcher;

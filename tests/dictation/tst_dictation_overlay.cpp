@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
@@ -34,6 +35,17 @@ std::unique_ptr<QObject> makeOverlay(QQmlEngine& engine, DictationOverlayViewMod
 
 }  // namespace
 
+namespace zorva::test {
+// Whether a visible item under `root` shows `text` (a tooltip, wherever it
+// is drawn).
+bool findVisibleText(QQuickItem* root, const QString& text) {
+  if (!root || !root->isVisible()) return false;
+  if (root->property("text").toString() == text) return true;
+  for (QQuickItem* child : root->childItems())
+    if (findVisibleText(child, text)) return true;
+  return false;
+}
+}  // namespace zorva::test
 
 class TestDictationOverlay : public QObject {
   Q_OBJECT
@@ -150,6 +162,12 @@ class TestDictationOverlay : public QObject {
     QCOMPARE(find("overlayCard")->isVisible(), !pill);
     QCOMPARE(find("recordingPill")->isVisible(), recording);
     QCOMPARE(find("transcribingPill")->isVisible(), transcribing);
+    // A recognition after the recording ended by itself says why.
+    if (transcribing) {
+      QCOMPARE(find("transcribingText")->property("text").toString(), QStringLiteral("m"));
+      vm.updateState(OverlayDisplayState::transcribing());
+      QCOMPARE(find("transcribingText")->property("text").toString(), QStringLiteral("Распознаю..."));
+    }
     if (recording) {
       // No levels yet: sixteen bars at the minimum height.
       const auto bars = find("levelBars")->childItems();
@@ -174,6 +192,64 @@ class TestDictationOverlay : public QObject {
       QCOMPARE(vm.displayState(), OverlayDisplayState::transcribing());
       QCOMPARE(dismissals.size(), 0);
     }
+  }
+
+  // "Повторить" only where a recording is kept to send again; without one
+  // the card offers only closing.
+  void retryOnlyWithSomethingToRetry() {
+    DictationOverlayViewModel vm(nullptr);
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
+    vm.show(OverlayDisplayState::error(QStringLiteral("Не удалось начать запись"), /*canRetry=*/false));
+    QTRY_VERIFY(window->isVisible());
+    auto* retry = window->findChild<QQuickItem*>(QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QVERIFY(!retry->isVisible());
+    QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("closeButton"))->isVisible());
+    vm.updateState(OverlayDisplayState::error(QStringLiteral("Ошибка распознавания")));
+    QVERIFY(retry->isVisible());
+  }
+
+  // Once a button's tooltip shows, a click on the button still works: the
+  // tooltip lies inside the small window and may cover it.
+  void clickReachesTheButtonUnderItsTooltip_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("stop") << "stopButton" << "Остановить и вставить";
+    QTest::newRow("cancel") << "cancelButton" << "Отменить";
+  }
+  void clickReachesTheButtonUnderItsTooltip() {
+    QFETCH(QString, button);
+    QFETCH(QString, tooltip);
+    DictationOverlayViewModel vm(nullptr);
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object = makeOverlay(engine, vm);
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QVERIFY(window);
+    vm.show(OverlayDisplayState::recording());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* item = window->findChild<QQuickItem*>(button);
+    QVERIFY(item);
+    QSignalSpy stops(&vm, &DictationOverlayViewModel::stopRequested);
+    QSignalSpy cancels(&vm, &DictationOverlayViewModel::cancelRequested);
+    QSignalSpy& clicks = button == QLatin1String("stopButton") ? stops : cancels;
+    // Every point of the button, the tooltip's included.
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseMove(window, centre);
+    QTRY_VERIFY(test::findVisibleText(window->contentItem(), tooltip));
+    for (const QPoint offset : {QPoint(0, 0), QPoint(-10, 0), QPoint(10, 0), QPoint(0, -10), QPoint(0, 10)}) {
+      const int before = int(clicks.size());
+      QTest::mouseClick(window, Qt::LeftButton, {}, centre + offset);
+      QCOMPARE(int(clicks.size()), before + 1);
+      QVERIFY(test::findVisibleText(window->contentItem(), tooltip));
+    }
+    QCOMPARE(stops.size() + cancels.size(), clicks.size());
+    // The pill gives way to the recognition one under the pointer: its
+    // buttons' tooltip goes with them.
+    vm.updateState(OverlayDisplayState::transcribing());
+    QTRY_VERIFY(!test::findVisibleText(window->contentItem(), tooltip));
   }
 
   // A long message is cut after its second line.

@@ -26,26 +26,34 @@ namespace {
 class FakeOverlay : public DictationOverlay {
  public:
   QStringList calls;
+  OverlayDisplayState last;
   static QString text(const OverlayDisplayState& s) {
     switch (s.kind) {
       case OverlayDisplayState::Kind::recording: return QStringLiteral("recording");
-      case OverlayDisplayState::Kind::transcribing: return QStringLiteral("transcribing");
+      case OverlayDisplayState::Kind::transcribing:
+        return s.message.isEmpty() ? QStringLiteral("transcribing") : QStringLiteral("transcribing:") + s.message;
       case OverlayDisplayState::Kind::slowTranscription: return QStringLiteral("slow");
       case OverlayDisplayState::Kind::error: return QStringLiteral("error:") + s.message;
     }
     return {};
   }
-  void show(const OverlayDisplayState& s) override { calls << QStringLiteral("show ") + text(s); }
-  void updateState(const OverlayDisplayState& s) override { calls << QStringLiteral("update ") + text(s); }
+  void show(const OverlayDisplayState& s) override {
+    calls << QStringLiteral("show ") + text(s);
+    last = s;
+  }
+  void updateState(const OverlayDisplayState& s) override {
+    calls << QStringLiteral("update ") + text(s);
+    last = s;
+  }
   void hide() override { calls << QStringLiteral("hide"); }
 };
 
 class FakeInjector : public TextInjector {
  public:
   QStringList texts;
-  QCoro::Task<void> inject(QString text) override {
+  QCoro::Task<bool> inject(QString text) override {
     texts << text;
-    co_return;
+    co_return true;
   }
 };
 
@@ -152,11 +160,18 @@ class TestDictationService : public QObject {
     w.make();
     QVERIFY(log.contains(QStringLiteral("⚠️ [Dictation] Accessibility not granted, hotkey not started")));
     QVERIFY(!w.hotkey.isRunning());
+    // The grant starts the hot key at once: leaving the page in the same
+    // moment (its poll stopped) takes nothing away, and no clock runs.
+    w.accessibility.startPolling();
     w.accessibility.requestPermission();
+    w.accessibility.stopPolling();
     QVERIFY(w.accessibility.isGranted());
-    QVERIFY(!w.accessibility.isPolling());
-    NotificationCenter::defaultCenter().post(notifications::accessibilityPermissionGranted);
-    QTRY_VERIFY(w.hotkey.isRunning());
+    QVERIFY(w.hotkey.isRunning());
+    QVERIFY(log.contains(QStringLiteral("✅ [Accessibility] Permission granted")));
+    // Asking again when already trusted announces nothing more.
+    const auto announced = log.lines().count(QStringLiteral("✅ [Accessibility] Permission granted"));
+    w.accessibility.requestPermission();
+    QCOMPARE(log.lines().count(QStringLiteral("✅ [Accessibility] Permission granted")), announced);
   }
 
   // A session that cannot watch keys (Wayland) is polled, never trusted,
@@ -224,6 +239,7 @@ class TestDictationService : public QObject {
     test::wait(w.service->stopDictation());
     QCOMPARE(w.service->state(), (DictationService::State{Kind::error, message}));
     QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:") + message);
+    QVERIFY(w.overlay.last.canRetry);
     const QString kept = w.service->lastAudioPath().value();
     w.settle();
     QVERIFY(QFile::exists(kept));
@@ -337,6 +353,7 @@ class TestDictationService : public QObject {
     test::wait(w.service->retryTranscription());
     QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Аудиофайл не найден"}));
     QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:Аудиофайл удалён. Запишите заново."));
+    QVERIFY(!w.overlay.last.canRetry);
     w.clock.advance(2.9);
     QCOMPARE(w.kind(), Kind::error);
     w.clock.advance(0.2);
@@ -359,6 +376,7 @@ class TestDictationService : public QObject {
     w.doubleTap();
     QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Не удалось начать запись: не найден микрофон"}));
     QCOMPARE(w.overlay.calls, (QStringList{"show recording", "update error:Не удалось начать запись: не найден микрофон"}));
+    QVERIFY(!w.overlay.last.canRetry);  // nothing recorded: the card offers only closing
     QVERIFY(!w.hotkey.handler.isRecording && !w.hotkey.isRecording);
     QVERIFY(!w.service->lastAudioPath());
     // A double tap clears the error, and the very next double tap records.
@@ -380,6 +398,7 @@ class TestDictationService : public QObject {
       test::wait(w.service->startDictation());
       QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Нет доступа к микрофону"}));
       QCOMPARE(w.overlay.calls, QStringList{"show error:Откройте Настройки → Конфиденциальность → Микрофон"});
+      QVERIFY(!w.overlay.last.canRetry);
     }
     World w;
     w.microphone.current = MicrophoneAccess::Status::notDetermined;

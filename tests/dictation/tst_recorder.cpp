@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtEndian>
 
 #include <cmath>
@@ -38,7 +40,8 @@ class TestRecorder : public QObject {
 
   test::FakeClock clock_;
   QTemporaryDir dir_;
-  test::FakeAudioInput* input_ = nullptr;
+  // The recorder owns its input and deletes it at the stop.
+  QPointer<test::FakeAudioInput> input_;
   QString failure_;
 
   std::unique_ptr<AudioRecorderManager> makeRecorder() {
@@ -133,21 +136,46 @@ class TestRecorder : public QObject {
     QVERIFY(recorder->audioLevels().isEmpty());
   }
 
-  void stopsItselfAfter120Seconds() {
+  // The recording ends by itself at the time limit and when its input goes
+  // away; either way it says so once, the microphone is released and the
+  // file holds what was said before the end.
+  void endsByItself_data() {
+    QTest::addColumn<bool>("timeLimit");
+    QTest::newRow("120 s") << true;
+    QTest::newRow("input gone") << false;
+  }
+  void endsByItself() {
+    QFETCH(bool, timeLimit);
     auto recorder = makeRecorder();
+    QSignalSpy ended(recorder.get(), &AudioRecorderManager::endedByItself);
     recorder->startRecording();
+    const QByteArray said = tone(800, 0.5);
+    input_->say(said);
     clock_.advance(119.9);
     QVERIFY(recorder->isRecording());
-    clock_.advance(0.2);
+    QVERIFY(ended.isEmpty());
+    QPointer<test::FakeAudioInput> input = input_;
+    if (timeLimit) {
+      clock_.advance(0.2);
+      QCOMPARE(recorder->recordingDuration(), 120.0);
+    } else {
+      input->fail();
+      QVERIFY(ended.wait());  // reported after the input's own signal has returned
+      QCOMPARE(recorder->errorMessage(), QStringLiteral("Запись остановлена: устройство отключено"));
+    }
     QVERIFY(!recorder->isRecording());
-    QVERIFY(!input_->started);
-    QCOMPARE(recorder->recordingDuration(), 120.0);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().value<AudioRecorderManager::EndReason>(),
+             timeLimit ? AudioRecorderManager::EndReason::timeLimit : AudioRecorderManager::EndReason::inputFailed);
+    QVERIFY(!input || !input->started);
     QCOMPARE(recorder->audioLevels().size(), 50);
     clock_.advance(5);
-    QCOMPARE(recorder->recordingDuration(), 120.0);
+    QCOMPARE(recorder->recordingDuration(), timeLimit ? 120.0 : 119.0);
+    QCOMPARE(ended.size(), 1);
     const auto path = recorder->stopRecording();
     test::wait(recorder->writesDone());
-    QVERIFY(path && QFile::exists(*path));
+    QVERIFY(path);
+    QCOMPARE(readAll(*path), wav::header(quint32(said.size())) + said);
   }
 
   void failedStartIsAnErrorWithoutAFile() {
