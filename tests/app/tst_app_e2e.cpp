@@ -87,9 +87,9 @@ class FakeNotificationService : public QObject {
 struct Dictation : test::DictationRig {
   struct Injector : TextInjector {
     QStringList texts;
-    QCoro::Task<void> inject(QString text) override {
+    QCoro::Task<bool> inject(QString text) override {
       texts << text;
-      co_return;
+      co_return true;
     }
   } injector;
   QList<std::optional<QString>> replies;  // none: the service fails
