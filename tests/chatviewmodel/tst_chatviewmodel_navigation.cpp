@@ -86,6 +86,9 @@ class ChatViewModelNavigationTest : public QObject {
     f.cache->cacheMessages(transcript, 77);
     auto vm = makeViewModel();
     QVERIFY(vm->chats().isEmpty());  // nothing was read on this thread
+    // The transcript's write and the reading behind it take as long as the
+    // machine needs; only the hand-over to this thread is waited for below.
+    QVERIFY(f.cache->flushWrites(120000));
     QVERIFY(spinUntil([&] { return vm->chats().size() == 2; }));
     QCOMPARE(vm->chats().first().id, 902);
   }
