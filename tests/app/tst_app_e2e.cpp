@@ -16,6 +16,7 @@
 #include "composer/ComposerController.h"
 #include "mainwindow/MainWindowController.h"
 #include "platform/NotificationCenter.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -152,15 +153,19 @@ class AppEndToEndTest : public QObject {
   }
 
   void screenshot(MainWindow& w, const QString& name) {
-    QTest::qWait(350);  // let fades and the first frames settle
-    const QImage image = w.window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(test::saveSettledScreenshot(w.window, shots, name));
   }
 
+  // Clicks the item once it shows: a screen may still be coming in.
   void click(MainWindow& w, const QString& name) {
-    QQuickItem* item = w.item(name);
-    QVERIFY2(item, qPrintable(name));
+    QQuickItem* item = nullptr;
+    QVERIFY2(test::spinUntil(
+                 [&] {
+                   item = w.item(name);
+                   return shown(item) && item->isEnabled() && item->width() > 0 && item->height() > 0;
+                 },
+                 20000),
+             qPrintable(name));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(w.window, Qt::LeftButton, {}, centre.toPoint());
   }
@@ -282,6 +287,7 @@ class AppEndToEndTest : public QObject {
 
     // The e-mail code.
     click(w, QStringLiteral("emailField"));
+    QVERIFY(test::spinUntil([&] { return w.item(QStringLiteral("emailField"))->hasActiveFocus(); }));
     type(w, QStringLiteral("new.user@zorva.local"));
     click(w, QStringLiteral("continueButton"));
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("pinCode"))); }));
@@ -338,9 +344,7 @@ class AppEndToEndTest : public QObject {
     QTest::keyClick(w.window, Qt::Key_Comma, Qt::ControlModifier);
     auto* settings = qobject_cast<QQuickWindow*>(w.window->findChild<QObject*>(QStringLiteral("settingsWindow")));
     QVERIFY(settings);
-    QVERIFY(QTest::qWaitForWindowExposed(settings));
-    QTest::qWait(300);
-    QVERIFY(settings->grabWindow().save(shots + QStringLiteral("/settings-light.png")));
+    QVERIFY(test::saveSettledScreenshot(settings, shots, QStringLiteral("settings-light")));
     settings->close();
     shell.auth()->logout();
   }

@@ -99,10 +99,7 @@ Window {
     QTest::mouseClick(window, button, {}, centre.toPoint());
   }
   void screenshot(const QString& name) {
-    QTest::qWait(300);
-    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
   // Tab until `there` holds.
   bool tabUntil(const std::function<bool()>& there, int limit = 40) {
