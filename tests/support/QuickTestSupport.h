@@ -70,6 +70,20 @@ inline QQuickItem* findInWindow(QQuickWindow* window, const QString& name) {
   return found;
 }
 
+// Lays out `item` and everything below it that waits for the next frame to
+// be laid out (a list's rows, a popup's place, a layout's children), as that
+// frame would, without waiting for it.
+inline void polishTree(QQuickItem* item) {
+  item->ensurePolished();
+  for (QQuickItem* child : item->childItems()) polishTree(child);
+}
+inline void polishWindow(QQuickWindow* window) {
+  QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+  // A parent laid out may move its children and ask them to lay out again.
+  polishTree(root);
+  polishTree(root);
+}
+
 // Whether a picture below `item` (itself included) is still loading.
 inline bool imageLoading(const QQuickItem* item) {
   constexpr int loading = 2;  // Image.Loading
