@@ -358,9 +358,15 @@ class AuthSessionTest : public QObject {
     QVERIFY(!vm->isAuthenticated() && !vm->hasUser() && !vm->isEnterCodeStep() && vm->email().isEmpty());
     QVERIFY(vm->isInitialCheckComplete());
     vm->logout();  // nothing left to undo
-    QTest::qWait(100);
-    // Nothing was sent to the service.
-    QCOMPARE(server.requests().size(), 0);
+    // Nothing was sent to the service: a request sent now goes the same way,
+    // and one the logout sent would be there before it.
+    try {
+      test::wait(APIClient::shared().requestData(QStringLiteral("/control"), QStringLiteral("GET")));
+    } catch (const std::exception&) {
+      // Refused or not: it reached the service.
+    }
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().endpoint, QStringLiteral("/control"));
   }
 
   // One account's cached chats never reach the next one to sign in on this
