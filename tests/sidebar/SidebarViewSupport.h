@@ -92,8 +92,11 @@ Window {
     QQuickItem* line = item(QStringLiteral("row:") + key);
     return line && !line->childItems().isEmpty() ? line->childItems().first() : nullptr;
   }
+  // At the row's place once the list is laid out: rows just added above it
+  // move it with the next frame, and a click before that lands on another.
   void click(QQuickItem* it, Qt::MouseButton button = Qt::LeftButton) {
     QVERIFY(it);
+    polishWindow(window);
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseMove(window, centre.toPoint());
     QTest::mouseClick(window, button, {}, centre.toPoint());
