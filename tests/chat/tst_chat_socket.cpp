@@ -144,7 +144,8 @@ class ChatSocketTest : public QObject {
     auto* random = QRandomGenerator::global();
     int next = 0;
     for (int round = 0; round < 100; ++round) {
-      QTest::qWait(static_cast<int>(random->bounded(4)));
+      // A few turns of the event loop, so each drop meets the socket at another point.
+      for (int turn = static_cast<int>(random->bounded(4)); turn > 0; --turn) QCoreApplication::processEvents();
       if (round % 2 == 0)
         chat->closeCurrentSocket(1011);
       else
