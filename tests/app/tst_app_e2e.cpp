@@ -109,7 +109,7 @@ class AppEndToEndTest : public QObject {
     screenshot(w, QStringLiteral("composer-question-light"));
 
     QTest::keyClick(w.window, Qt::Key_Return);
-    QVERIFY(test::spinUntil([&] { return storage->uploads().size() == 1; }, 10000));
+    QVERIFY(test::spinUntil([&] { return storage->uploads().size() == 1; }));
     QCOMPARE(storage->uploads().first().filename, QStringLiteral("счёт.pdf"));
     auto lastText = [&] {
       const auto& messages = controller->chat()->messages();
@@ -119,8 +119,8 @@ class AppEndToEndTest : public QObject {
         if (part.kind == MessageContent::Kind::text) text += part.value;
       return text;
     };
-    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Здравствуйте, чем помочь?"); }, 10000));
-    QVERIFY(test::spinUntil([&] { return !controller->chat()->isGenerating(); }, 10000));
+    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Здравствуйте, чем помочь?"); }));
+    QVERIFY(test::spinUntil([&] { return !controller->chat()->isGenerating(); }));
     QVERIFY(!shown(w.item(QStringLiteral("fileAttachmentChip"))));
     screenshot(w, QStringLiteral("composer-answered-light"));
 
@@ -131,7 +131,7 @@ class AppEndToEndTest : public QObject {
     });
     type(w, QStringLiteral("А подробнее?"));
     QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
-    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Сначала "); }, 10000));
+    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Сначала "); }));
     QVERIFY(shown(w.item(QStringLiteral("stopButton"))));
     shell.theme()->setTheme(AppTheme::dark);
     screenshot(w, QStringLiteral("composer-streaming-dark"));
@@ -221,7 +221,7 @@ class AppEndToEndTest : public QObject {
       QVERIFY(f.shell->router()->showSplash());
       QVERIFY(shown(w.item(QStringLiteral("splash"))));
       screenshot(w, QStringLiteral("splash-") + suffix);
-      QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }, 10000));
+      QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
       // It fades out over 0.3 s rather than vanishing.
       QVERIFY(w.item(QStringLiteral("splash"))->isVisible());
       QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("splash"))->isVisible(); }, 2000));
@@ -296,11 +296,11 @@ class AppEndToEndTest : public QObject {
     type(w, standin::AuthService::demoCode);
 
     // The main window.
-    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("homeView"))); }, 10000));
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("homeView"))); }));
     QVERIFY(shell.auth()->isAuthenticated());
     QCOMPARE(shell.router()->screen(), RootRouter::Screen::Main);
     // The window's start-up loads the chat list and connects the chat socket.
-    QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/chats")).isEmpty(); }, 10000));
+    QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/chats")).isEmpty(); }));
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("mainToolbar"))); }));
     QCOMPARE(w.window->title(), QStringLiteral("Zorva AI"));
     // A new user meets the application tour first; Return walks it, and its

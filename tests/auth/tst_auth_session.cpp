@@ -406,6 +406,8 @@ class AuthSessionTest : public QObject {
     test::wait(next->checkAuth(false));
     QVERIFY(next->isAuthenticated());
     QCOMPARE(shownWhenSignedIn, std::optional<int>(kept ? 1 : 0));
+    // The list is written on the cache's own thread: its size on disk counts once that is done.
+    QVERIFY(cache.flushWrites(30000));
     QCOMPARE(cache.diskCacheSize() > 2, kept);
     next->logout();
     QVERIFY(!cache.getCachedChats() || cache.getCachedChats()->isEmpty());
