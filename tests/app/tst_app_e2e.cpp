@@ -24,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -307,8 +309,30 @@ class AppEndToEndTest : public QObject {
     // last step leads into a new chat.
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("onboardingGuideView"))); }));
     screenshot(w, QStringLiteral("tour-app-first-dark"));
-    for (int i = 0; i < 5; ++i) QTest::keyClick(w.window, Qt::Key_Return);
+    // Each Return once the tour holds the keyboard (it takes it when its
+    // sheet has come in), and the next once its step has moved on.
+    QPointer<QObject> guide = w.item(QStringLiteral("onboardingGuideView"))->property("guide").value<QObject*>();
+    QVERIFY(guide);
+    auto* window = qvariant_cast<MainWindowController*>(w.item(QStringLiteral("homeView"))->property("controller"));
+    QVERIFY(window);
+    QSignalSpy composerFocus(window, &MainWindowController::inputFocusRequested);
+    const auto tourHasKeys = [&] {
+      QQuickItem* tour = w.item(QStringLiteral("onboardingGuideView"));
+      QQuickItem* focused = w.window->activeFocusItem();
+      return tour && focused && (focused == tour || focused->isAncestorOf(tour) || tour->isAncestorOf(focused));
+    };
+    for (int i = 0; i < 5 && w.item(QStringLiteral("onboardingGuideView")); ++i) {
+      QVERIFY(test::spinUntil(tourHasKeys));
+      const int step = guide->property("stepIndex").toInt();
+      QTest::keyClick(w.window, Qt::Key_Return);
+      QVERIFY(test::spinUntil([&] {
+        return !w.item(QStringLiteral("onboardingGuideView")) || !guide || guide->property("stepIndex").toInt() != step;
+      }));
+    }
     QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("onboardingGuideView")); }));
+    // The tour's last step opens a new chat a moment later, then hands the
+    // composer the keyboard: a question asked before would go with that chat.
+    QVERIFY(test::spinUntil([&] { return !composerFocus.isEmpty(); }));
     QVERIFY(UserDefaults::standard().boolean(QStringLiteral("hasSeenAppOnboarding")).value_or(false));
     screenshot(w, QStringLiteral("main-dark"));
     askWithAPdfAndStopASecond(w, shell);
