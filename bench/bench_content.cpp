@@ -3,7 +3,8 @@
 //    cmark-gfm parsing the same text with its table extension (goal: ≤ 2×);
 //  - the CPU per KB of streaming a 10 KB and a 200 KB answer through the
 //    parser and the block model in 24-character chunks (goal: within 1.5×),
-//    and the same with the cleaners in front, as the renderer runs them.
+//    and the same with the cleaners in front, as the renderer runs them;
+//  - 5,000 and 20,000 citation markers cleaned and streamed (goal: within 8×).
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
 #include "content/MessageContentModel.h"
@@ -118,6 +119,31 @@ BENCHMARK(BM_StreamWithCleaners)
     ->Arg(zorva::bench::sized(200, 20))
     ->Unit(benchmark::kMillisecond)
     ->Apply(zorva::bench::oneRoundInSmokeRun);
+
+// Every marker citing a site of its own, numbered downwards, so a new source
+// goes before most of the others: cleaned whole, then streamed in 16 pieces
+// through the block model. Goal: 20,000 markers within 8× the time of 5,000.
+void BM_ManyCitations(benchmark::State& state) {
+  const int markers = int(state.range(0));
+  QString text;
+  for (int i = markers; i > 0; --i) text += QStringLiteral("факт [%1](https://site%2.ru/p).\n\n").arg(i % 99 + 1).arg(i);
+  for (auto _ : state) {
+    const CleanedText cleaned = cleanMessageText(text);
+    MessageContentModel model;
+    model.setStreaming(true);
+    QString sofar;
+    const qsizetype piece = text.size() / 16 + 1;
+    for (qsizetype at = 0; at < text.size(); at += piece) {
+      sofar += QStringView(text).mid(at, piece);
+      model.setText(sofar);
+    }
+    model.setStreaming(false);
+    if (!cleaned.citations || cleaned.citations->size() != markers || model.citationSources() != cleaned.citations)
+      state.SkipWithError("the citations were lost");
+  }
+  state.SetComplexityN(markers);
+}
+BENCHMARK(BM_ManyCitations)->Arg(5000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,9 @@ ListView {
     readonly property bool showScrollToBottom: scroller.showScrollToBottom
     readonly property bool textArrivingBelow: scroller.textArrivingBelow
     readonly property real columnWidth: Math.min(1100, width) - 160
+    // Still being brought to a row: gliding there, or holding it while the
+    // rows around it are built.
+    readonly property bool settling: glide.running || settle.running
 
     function scrollToBottomPressed() { scroller.scrollToBottomPressed() }
 

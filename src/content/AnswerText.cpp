@@ -27,12 +27,17 @@ void appendText(QList<LinkPiece>& pieces, QStringView text) {
 
 }  // namespace
 
-QList<LinkPiece> splitMarkdownLinks(QStringView text) {
+QList<LinkPiece> splitMarkdownLinks(QStringView text, qsizetype* reads) {
   QList<LinkPiece> pieces;
   const qsizetype n = text.size();
+  qsizetype looked = 0;
+  const auto at = [&](qsizetype k) {
+    ++looked;
+    return text[k];
+  };
   qsizetype plainFrom = 0, i = 0;
   while (i < n) {
-    if (text[i] != u'[') {
+    if (at(i) != u'[') {
       ++i;
       continue;
     }
@@ -40,18 +45,18 @@ QList<LinkPiece> splitMarkdownLinks(QStringView text) {
     // (one there starts the next try, so every character is looked at a
     // bounded number of times).
     qsizetype close = i + 1;
-    while (close < n && text[close] != u']' && text[close] != u'[' && text[close] != u'\n') ++close;
+    while (close < n && at(close) != u']' && text[close] != u'[' && text[close] != u'\n') ++close;
     if (close >= n || text[close] != u']') {
       i = close;
       continue;
     }
-    if (close + 1 >= n || text[close + 1] != u'(' || close == i + 1) {
+    if (close + 1 >= n || at(close + 1) != u'(' || close == i + 1) {
       i = close + 1;
       continue;
     }
     // The address: no spaces, no parentheses, up to ")".
     qsizetype end = close + 2;
-    while (end < n && text[end] != u')' && text[end] != u'(' && !text[end].isSpace()) ++end;
+    while (end < n && at(end) != u')' && text[end] != u'(' && !text[end].isSpace()) ++end;
     if (end >= n || text[end] != u')' || end == close + 2) {
       i = end;
       continue;
@@ -68,6 +73,7 @@ QList<LinkPiece> splitMarkdownLinks(QStringView text) {
     i = plainFrom = end + 1;
   }
   appendText(pieces, text.mid(plainFrom));
+  if (reads) *reads = looked;
   return pieces;
 }
 

@@ -20,8 +20,10 @@ struct LinkPiece {
 };
 // Linear in the text. Only a link whose address may be opened (http, https
 // with a host, mailto) becomes a link; any other keeps its label as text, so
-// nothing on screen looks clickable that would be refused.
-QList<LinkPiece> splitMarkdownLinks(QStringView text);
+// nothing on screen looks clickable that would be refused. When given,
+// `reads` receives how many characters the scan looked at (a test holds it to
+// a small multiple of the length, whatever the brackets).
+QList<LinkPiece> splitMarkdownLinks(QStringView text, qsizetype* reads = nullptr);
 
 // The colours of one answer paragraph.
 struct AnswerColors {

@@ -320,8 +320,7 @@ class AgentSettingsPageTest : public QObject {
     show(size);
     updater->prepareForInstall();
     updater->setUpdateError(QStringLiteral("Не удалось проверить обновления агента"));
-    QTest::qWait(250);
-    QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR),
+    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR),
                                  QStringLiteral("agent-settings-") + QString::fromLatin1(QTest::currentDataTag())));
   }
 };

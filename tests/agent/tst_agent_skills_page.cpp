@@ -134,8 +134,7 @@ class AgentSkillsPageTest : public QObject {
   }
 
   void screenshot(const QString& name) {
-    QTest::qWait(250);  // icons load
-    QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("skills-") + name));
+    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("skills-") + name));
   }
 
  private Q_SLOTS:

@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -53,6 +54,17 @@ void emitSignal(QDBusConnection bus, const QString& name, const QVariantList& ar
       QDBusMessage::createSignal(DesktopNotifications::objectPath, DesktopNotifications::interfaceName, name);
   signal.setArguments(arguments);
   QVERIFY(bus.send(signal));
+}
+
+// Once this returns, the signals `from` sent before have reached this
+// process's session connection and been handed on: a call on `from` returns
+// after the bus passed them on, a call on the session connection after they
+// came in ahead of its reply, and what that queued is delivered.
+void deliveredFrom(QDBusConnection from) {
+  const QString bus = QStringLiteral("org.freedesktop.DBus");
+  QVERIFY(from.interface()->isServiceRegistered(bus).isValid());
+  QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(bus).isValid());
+  test::deliverQueued();
 }
 
 }  // namespace
@@ -175,8 +187,6 @@ class AgentNotificationsTest : public QObject {
     notifier->sendCompletionNotification(QStringLiteral("C"), QStringLiteral("c2"), false);
     notifier->sendCompletionNotification(QStringLiteral("C"), QStringLiteral("c3"), false);
     QVERIFY(test::spinUntil([&] { return shown.count() == 2; }));
-    QTest::qWait(100);
-    QCOMPARE(shown.count(), 2);
     const uint c = shown.first().first().toUInt();
     QCOMPARE(fake->calls.last().replacesId, c);
     QCOMPARE(fake->calls.last().body, QStringLiteral("c3"));
@@ -185,7 +195,13 @@ class AgentNotificationsTest : public QObject {
     emitSignal(service(), QStringLiteral("NotificationClosed"), {c, 2u});
     QVERIFY(test::spinUntil([&] { return !notifications->isShown(c); }));
     showAndWait(QStringLiteral("C"), QStringLiteral("c4"));
+    QVERIFY(test::spinUntil([&] { return fake->calls.last().body == QLatin1String("c4"); }));
     QCOMPARE(fake->calls.last().replacesId, 0u);
+    // c4 went out after anything sent for the three before it: two were.
+    qsizetype forTheThree = 0;
+    for (const auto& call : fake->calls)
+      forTheThree += call.body == QLatin1String("c1") || call.body == QLatin1String("c2") || call.body == QLatin1String("c3");
+    QCOMPARE(forTheThree, 2);
   }
 
   void clickOpensTheSession() {
@@ -212,13 +228,14 @@ class AgentNotificationsTest : public QObject {
     // The service, about an id this process never showed, or another action.
     emitSignal(service(), QStringLiteral("ActionInvoked"), {a + 50, QStringLiteral("default")});
     emitSignal(service(), QStringLiteral("ActionInvoked"), {a, QStringLiteral("snooze")});
-    QTest::qWait(300);
+    deliveredFrom(spoofer);
+    deliveredFrom(service());
     QCOMPARE(opened.count(), 0);
 
     // A closed notification is no longer ours to act on.
     emitSignal(service(), QStringLiteral("NotificationClosed"), {a, 2u});
     emitSignal(service(), QStringLiteral("ActionInvoked"), {a, QStringLiteral("default")});
-    QTest::qWait(300);
+    deliveredFrom(service());
     QCOMPARE(opened.count(), 0);
   }
 

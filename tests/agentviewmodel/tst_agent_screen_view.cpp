@@ -472,8 +472,7 @@ class AgentScreenViewTest : public QObject {
     workspace->setSidebarTab(AgentSidebarTab::Tasks);
     window->resize(size);
     QTRY_VERIFY(shown(find("agentMessageList")));
-    QTest::qWait(300);
-    QVERIFY(saveScreenshot(window, ZORVA_SCREENSHOT_DIR, QStringLiteral("agent-screen-") + QTest::currentDataTag()));
+    QVERIFY(saveSettledScreenshot(window, ZORVA_SCREENSHOT_DIR, QStringLiteral("agent-screen-") + QTest::currentDataTag()));
   }
 };
 

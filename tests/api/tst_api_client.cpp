@@ -292,7 +292,7 @@ class APIClientTest : public QObject {
     }
     QCOMPARE(!client->authToken().has_value(), tokenCleared);
     if (!logLine.isEmpty()) QVERIFY2(log.contains(logLine), qPrintable(log.lines().join(QLatin1Char('\n'))));
-    QTest::qWait(20);
+    test::deliverQueued();  // the notice is posted on the next turn
     QCOMPARE(unauthorizedPosts, tokenCleared ? 1 : 0);
     for (const QString& line : log.lines()) QVERIFY(!line.contains(QStringLiteral("tok-123")));
   }
@@ -319,7 +319,7 @@ class APIClientTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(APIError, test::wait(client->requestData(QStringLiteral("/auth/email"), QStringLiteral("POST"))));
     QVERIFY(log.contains(QStringLiteral("❌ [APIClient] RequestData /auth/email -> 401: nope")));
     QVERIFY(!client->authToken());
-    QTest::qWait(20);
+    test::deliverQueued();
     QCOMPARE(unauthorizedPosts, 1);
   }
 
@@ -473,8 +473,10 @@ class APIClientTest : public QObject {
     QTimer beat;
     QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
     beat.start(10);
-    QTest::qWait(300);
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));  // the event loop kept running
+    // The read has begun on its thread and is held there; meanwhile the event
+    // loop keeps running.
+    QVERIFY(test::spinUntil([&] { return store->calls() == 1; }));
+    QVERIFY2(test::spinUntil([&] { return ticks >= 10; }), qPrintable(QString::number(ticks)));
     QVERIFY(!first && !second);
     QCOMPARE(server.requests().size(), 0);  // nothing went out without its token
     store->holdReads = false;
@@ -511,7 +513,7 @@ class APIClientTest : public QObject {
       done = true;
     };
     auto running = send();
-    QTest::qWait(50);
+    QVERIFY(test::spinUntil([&] { return store->calls() == 1; }));  // the read is under way, and held
     c->setAuthToken(QStringLiteral("fresh"));
     QVERIFY(test::spinUntil([&] { return done; }));
     QCOMPARE(server.requestsTo(QStringLiteral("/things")).value(0).header("Authorization"), QByteArray("Bearer fresh"));

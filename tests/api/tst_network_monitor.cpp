@@ -87,7 +87,7 @@ class NetworkMonitorTest : public QObject {
     NotificationCenter::defaultCenter().observe(notifications::networkDidBecomeUnavailable, &context,
                                                 [&posts](const Notification& n) { posts << n.name; });
     NetworkMonitor monitor(std::make_unique<Silent>());
-    QTest::qWait(50);
+    zorva::test::deliverQueued();
     QVERIFY(monitor.isConnected());
     QVERIFY(posts.isEmpty());
   }

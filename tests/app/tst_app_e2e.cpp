@@ -24,6 +24,7 @@
 #include "mainwindow/MainWindowController.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -32,7 +33,9 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -156,7 +159,7 @@ class AppEndToEndTest : public QObject {
     screenshot(w, QStringLiteral("composer-question-light"));
 
     QTest::keyClick(w.window, Qt::Key_Return);
-    QVERIFY(test::spinUntil([&] { return storage->uploads().size() == 1; }, 10000));
+    QVERIFY(test::spinUntil([&] { return storage->uploads().size() == 1; }));
     QCOMPARE(storage->uploads().first().filename, QStringLiteral("счёт.pdf"));
     auto lastText = [&] {
       const auto& messages = controller->chat()->messages();
@@ -166,8 +169,8 @@ class AppEndToEndTest : public QObject {
         if (part.kind == MessageContent::Kind::text) text += part.value;
       return text;
     };
-    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Здравствуйте, чем помочь?"); }, 10000));
-    QVERIFY(test::spinUntil([&] { return !controller->chat()->isGenerating(); }, 10000));
+    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Здравствуйте, чем помочь?"); }));
+    QVERIFY(test::spinUntil([&] { return !controller->chat()->isGenerating(); }));
     QVERIFY(!shown(w.item(QStringLiteral("fileAttachmentChip"))));
     screenshot(w, QStringLiteral("composer-answered-light"));
 
@@ -178,7 +181,7 @@ class AppEndToEndTest : public QObject {
     });
     type(w, QStringLiteral("А подробнее?"));
     QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
-    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Сначала "); }, 10000));
+    QVERIFY(test::spinUntil([&] { return lastText() == QStringLiteral("Сначала "); }));
     QVERIFY(shown(w.item(QStringLiteral("stopButton"))));
     shell.theme()->setTheme(AppTheme::dark);
     screenshot(w, QStringLiteral("composer-streaming-dark"));
@@ -200,15 +203,19 @@ class AppEndToEndTest : public QObject {
   }
 
   void screenshot(MainWindow& w, const QString& name) {
-    QTest::qWait(350);  // let fades and the first frames settle
-    const QImage image = w.window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(test::saveSettledScreenshot(w.window, shots, name));
   }
 
+  // Clicks the item once it shows: a screen may still be coming in.
   void click(MainWindow& w, const QString& name) {
-    QQuickItem* item = w.item(name);
-    QVERIFY2(item, qPrintable(name));
+    QQuickItem* item = nullptr;
+    QVERIFY2(test::spinUntil(
+                 [&] {
+                   item = w.item(name);
+                   return shown(item) && item->isEnabled() && item->width() > 0 && item->height() > 0;
+                 },
+                 20000),
+             qPrintable(name));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(w.window, Qt::LeftButton, {}, centre.toPoint());
   }
@@ -264,7 +271,7 @@ class AppEndToEndTest : public QObject {
       QVERIFY(f.shell->router()->showSplash());
       QVERIFY(shown(w.item(QStringLiteral("splash"))));
       screenshot(w, QStringLiteral("splash-") + suffix);
-      QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }, 10000));
+      QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
       // It fades out over 0.3 s rather than vanishing.
       QVERIFY(w.item(QStringLiteral("splash"))->isVisible());
       QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("splash"))->isVisible(); }, 2000));
@@ -410,6 +417,7 @@ class AppEndToEndTest : public QObject {
 
     // The e-mail code.
     click(w, QStringLiteral("emailField"));
+    QVERIFY(test::spinUntil([&] { return w.item(QStringLiteral("emailField"))->hasActiveFocus(); }));
     type(w, QStringLiteral("new.user@zorva.local"));
     click(w, QStringLiteral("continueButton"));
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("pinCode"))); }));
@@ -418,19 +426,41 @@ class AppEndToEndTest : public QObject {
     type(w, standin::AuthService::demoCode);
 
     // The main window.
-    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("homeView"))); }, 10000));
+    QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("homeView"))); }));
     QVERIFY(shell.auth()->isAuthenticated());
     QCOMPARE(shell.router()->screen(), RootRouter::Screen::Main);
     // The window's start-up loads the chat list and connects the chat socket.
-    QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/chats")).isEmpty(); }, 10000));
+    QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/chats")).isEmpty(); }));
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("mainToolbar"))); }));
     QCOMPARE(w.window->title(), QStringLiteral("Zorva AI"));
     // A new user meets the application tour first; Return walks it, and its
     // last step leads into a new chat.
     QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("onboardingGuideView"))); }));
     screenshot(w, QStringLiteral("tour-app-first-dark"));
-    for (int i = 0; i < 5; ++i) QTest::keyClick(w.window, Qt::Key_Return);
+    // Each Return once the tour holds the keyboard (it takes it when its
+    // sheet has come in), and the next once its step has moved on.
+    QPointer<QObject> guide = w.item(QStringLiteral("onboardingGuideView"))->property("guide").value<QObject*>();
+    QVERIFY(guide);
+    auto* window = qvariant_cast<MainWindowController*>(w.item(QStringLiteral("homeView"))->property("controller"));
+    QVERIFY(window);
+    QSignalSpy composerFocus(window, &MainWindowController::inputFocusRequested);
+    const auto tourHasKeys = [&] {
+      QQuickItem* tour = w.item(QStringLiteral("onboardingGuideView"));
+      QQuickItem* focused = w.window->activeFocusItem();
+      return tour && focused && (focused == tour || focused->isAncestorOf(tour) || tour->isAncestorOf(focused));
+    };
+    for (int i = 0; i < 5 && w.item(QStringLiteral("onboardingGuideView")); ++i) {
+      QVERIFY(test::spinUntil(tourHasKeys));
+      const int step = guide->property("stepIndex").toInt();
+      QTest::keyClick(w.window, Qt::Key_Return);
+      QVERIFY(test::spinUntil([&] {
+        return !w.item(QStringLiteral("onboardingGuideView")) || !guide || guide->property("stepIndex").toInt() != step;
+      }));
+    }
     QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("onboardingGuideView")); }));
+    // The tour's last step opens a new chat a moment later, then hands the
+    // composer the keyboard: a question asked before would go with that chat.
+    QVERIFY(test::spinUntil([&] { return !composerFocus.isEmpty(); }));
     QVERIFY(UserDefaults::standard().boolean(QStringLiteral("hasSeenAppOnboarding")).value_or(false));
     screenshot(w, QStringLiteral("main-dark"));
     askWithAPdfAndStopASecond(w, shell);
@@ -466,9 +496,7 @@ class AppEndToEndTest : public QObject {
     QTest::keyClick(w.window, Qt::Key_Comma, Qt::ControlModifier);
     auto* settings = qobject_cast<QQuickWindow*>(w.window->findChild<QObject*>(QStringLiteral("settingsWindow")));
     QVERIFY(settings);
-    QVERIFY(QTest::qWaitForWindowExposed(settings));
-    QTest::qWait(300);
-    QVERIFY(settings->grabWindow().save(shots + QStringLiteral("/settings-light.png")));
+    QVERIFY(test::saveSettledScreenshot(settings, shots, QStringLiteral("settings-light")));
     settings->close();
     shell.auth()->logout();
   }

@@ -249,13 +249,16 @@ class AppRootTest : public QObject {
     NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
     QVERIFY(test::spinUntil([&] { return late.requestsTo(QStringLiteral("/user")).size() == 1; }));
     QVERIFY(test::spinUntil([&] { return !f.shell->auth()->isLoading() && router.screen() == Screen::SignIn; }));
-    QTest::qWait(100);
+    test::deliverQueued();
     QCOMPARE(router.screen(), Screen::SignIn);
 
-    // Away from the offline screen the notification starts nothing.
+    // Away from the offline screen the notification starts nothing: no check
+    // under way at once (above, one was), and none reaching the service
+    // before one sent after it.
     NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);
-    QTest::qWait(200);
-    QCOMPARE(late.requestsTo(QStringLiteral("/user")).size(), 1);
+    QVERIFY(!f.shell->auth()->isLoading());
+    test::wait(f.shell->auth()->checkAuth(false));
+    QCOMPARE(late.requestsTo(QStringLiteral("/user")).size(), 2);
   }
 
   // ---- consent ----------------------------------------------------------------
@@ -345,7 +348,9 @@ class AppRootTest : public QObject {
       QQmlApplicationEngine engine;
       loadMainWindow(engine, *f.shell);
       auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-      QTest::qWait(100);
+      // The content is there and enabled: a sheet would have come with it.
+      QVERIFY(test::spinUntil([&] { return findObject(window, QStringLiteral("contentView")); }));
+      test::deliverQueued();
       QVERIFY(!findObject(window, QStringLiteral("consentSheet")));
       QVERIFY(findObject(window, QStringLiteral("contentView"))->property("enabled").toBool());
     }
@@ -365,7 +370,15 @@ class AppRootTest : public QObject {
     QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
     QVERIFY(activate(window));
     QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
-    QTest::qWait(400);  // the start screen asks for the e-mail field's focus after 0.3 s
+    // The start screen asks for the e-mail field's focus 0.3 s after it shows.
+    QObject* start = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      QObject* loader = findObject(window, QStringLiteral("signInScreen"));
+      start = loader ? loader->property("item").value<QObject*>() : nullptr;
+      return start && start->property("flow").value<QObject*>();
+    }));
+    QObject* flow = start->property("flow").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return flow->property("isEmailFocused").toBool(); }));
     auto* field = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("emailField")));
     QVERIFY(field);
     QVERIFY(!field->hasActiveFocus());
@@ -430,13 +443,16 @@ class AppRootTest : public QObject {
 
     window->resize(800, 600);
     QVERIFY(test::spinUntil([&] { return window->height() == 600; }));
-    QTest::qWait(50);
+    // Once the sheet is laid out anew its text scrolls, and its buttons stay in view.
+    QVERIFY(test::spinUntil([&] { return scroller->property("contentHeight").toDouble() > scroller->height(); }));
     for (const char* name : {"acceptButton", "declineButton"}) {
       auto* button = qobject_cast<QQuickItem*>(findObject(window, QString::fromLatin1(name)));
-      const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-      QVERIFY2(r.top() >= 0 && r.bottom() <= window->height(), name);
+      const auto inView = [&] {
+        const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        return r.top() >= 0 && r.bottom() <= window->height();
+      };
+      QVERIFY2(test::spinUntil(inView), name);
     }
-    QVERIFY(scroller->property("contentHeight").toDouble() > scroller->height());
     auto* link = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("privacyPolicyLink")));
     // Scrolled to the end, the privacy link shows.
     scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
@@ -852,20 +868,24 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     // Another program on the bus pretends to be the service: ignored.
     QDBusConnection spoofer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("spoofer"));
     emitFrom(spoofer, id, QStringLiteral("default"));
-    QTest::qWait(300);
-    QCOMPARE(tapped.count(), 0);
-    QVERIFY(!links.pendingChatId());
+    // A call on the same connection returns once the bus has passed the
+    // signal on: it reaches this process before anything the service sends next.
+    QVERIFY(spoofer.interface()->isServiceRegistered(DesktopNotifications::serviceName).isValid());
 
     // Someone else's notification id, and another action key: ignored.
     emitFrom(service, id + 100, QStringLiteral("default"));
     emitFrom(service, id, QStringLiteral("reply"));
-    QTest::qWait(300);
-    QCOMPARE(tapped.count(), 0);
 
-    // The service reports the click on ours: the chat is left for the main window.
-    emitFrom(service, id, QStringLiteral("default"));
+    // The service reports the click on another of ours, sent after them: the
+    // chat is left for the main window, and its tap is the only one.
+    notifications.show(QStringLiteral("Ещё ответ"), QStringLiteral("Другая"), {{QStringLiteral("chatId"), qint64(78)}});
+    QVERIFY(shown.size() == 2 || shown.wait(3000));
+    const uint second = shown.at(1).first().toUInt();
+    emitFrom(service, second, QStringLiteral("default"));
     QVERIFY(tapped.wait(3000));
-    QCOMPARE(links.pendingChatId(), std::optional<qint64>(77));
+    QCOMPARE(tapped.count(), 1);
+    QCOMPARE(tapped.first().first().toMap().value(QStringLiteral("chatId")).toLongLong(), 78);
+    QCOMPARE(links.pendingChatId(), std::optional<qint64>(78));
 
     QDBusConnection::disconnectFromBus(QStringLiteral("spoofer"));
     service.unregisterService(DesktopNotifications::serviceName);

@@ -171,7 +171,10 @@ class AppShellTest : public QObject {
     updater.checkForUpdates();
     clock.advance(2.0);
     QVERIFY(test::spinUntil([&] { return feed.requests().size() > before; }));
-    QTest::qWait(50);
+    // A probe awaited to its end, asked for after that one: it finds nothing
+    // too, and by its end the earlier one's answer has come as well.
+    test::wait(updater.checkAppcastForUpdate());
+    QCOMPARE(feed.requests().size(), before + 2);
     QVERIFY(updater.updateAvailable());
   }
 
@@ -327,7 +330,7 @@ class AppShellTest : public QObject {
     defaults->set(appmover::pendingCleanupKey, victim);
     appmover::moveToApplicationsIfNeeded(*defaults, QStringLiteral("/usr/lib/zorva"), QStringLiteral("/home/u"));
     QVERIFY(!defaults->contains(appmover::pendingCleanupKey));
-    QTest::qWait(50);
+    test::deliverQueued();
     QVERIFY(QFileInfo::exists(victim));
   }
 };

@@ -119,13 +119,24 @@ class OutsideTextTest : public QObject {
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    const auto requested = [&] { return !server_.requests().isEmpty(); };
+    const auto requested = [&] { return !server_.requestsTo(QStringLiteral("/leak.png")).isEmpty(); };
+    // A picture of the same engine from the same service, asked for once the
+    // texts were laid out: a fetch they started would have arrived before it.
+    QQmlComponent probe(&engine);
+    probe.setData(QStringLiteral("import QtQuick\nImage { source: \"%1/probe.png?row=%2\" }")
+                      .arg(server_.origin().toString())
+                      .arg(row_)
+                      .toUtf8(),
+                  QUrl(QStringLiteral("qrc:/tst/Probe.qml")));
+    std::unique_ptr<QObject> image(probe.create());
+    QVERIFY2(image, qPrintable(probe.errorString()));
+    qobject_cast<QQuickItem*>(image.get())->setParentItem(window->contentItem());
+    QTRY_VERIFY_WITH_TIMEOUT(!server_.requestsTo(QStringLiteral("/probe.png")).isEmpty(), 20000);
     if (control) {
-      QTRY_VERIFY_WITH_TIMEOUT(requested(), 5000);  // the check below would see a leak
+      QVERIFY(requested());  // the same check sees a leak
       return;
     }
-    QTest::qWait(500);
-    QVERIFY2(!requested(), qPrintable(server_.requests().value(0).rawQuery));
+    QVERIFY2(!requested(), qPrintable(server_.requestsTo(QStringLiteral("/leak.png")).value(0).rawQuery));
 
     QList<QQuickItem*> showing;
     collectShowing(window->contentItem(), showing);

@@ -170,8 +170,6 @@ class SignInScreensTest : public QObject {
     click(button);
     // The request waits for the stored token, which is read off the UI thread.
     if (sent) QVERIFY(test::spinUntil([&] { return !server.requestsTo(QStringLiteral("/auth/email")).isEmpty(); }));
-    QTest::qWait(50);
-    QCOMPARE(server.requestsTo(QStringLiteral("/auth/email")).size(), sent ? 1 : 0);
     // (A sent address moves on to the code screen.)
     if (QQuickItem* shownError = sent ? nullptr : item("emailErrorText"))
       QCOMPARE(shownError->isVisible(), enabled);
@@ -180,6 +178,7 @@ class SignInScreensTest : public QObject {
       // The reason stands right under the field, which keeps the focus, so
       // the correction typed next lands in it and clears the reason.
       QCOMPARE(flow()->emailError(), LoginFlow::invalidEmailText);
+      test::polishWindow(window.get());
       const QRectF under = sceneRect(emailError);
       QVERIFY(sceneRect(field).bottom() <= under.top());
       QVERIFY(under.bottom() <= sceneRect(button).top());
@@ -188,6 +187,12 @@ class SignInScreensTest : public QObject {
       QVERIFY(flow()->emailInput().endsWith(QStringLiteral("@zorva.local")));
       QVERIFY(!emailError->isVisible());
     }
+    // A request sent after the click goes the same way: one the click sent
+    // (or a second one) would have reached the service before it.
+    test::wait(f.shell->auth()->requestEmailCode(QStringLiteral("control@zorva.local")));
+    const auto requests = server.requestsTo(QStringLiteral("/auth/email"));
+    QCOMPARE(requests.size(), sent ? 2 : 1);
+    QCOMPARE(QJsonDocument::fromJson(requests.last().body)["email"].toString(), QStringLiteral("control@zorva.local"));
   }
 
   void startScreenScreenshot() {
@@ -263,8 +268,9 @@ class SignInScreensTest : public QObject {
   // Return sends the address and takes the focus off the field, the code is
   // typed into the boxes, and the back button answers Return.
   void keyboardAlone() {
+    // The start screen gives the field the focus a moment after it shows.
+    QVERIFY(test::spinUntil([&] { return flow()->isEmailFocused(); }));
     QVERIFY(test::spinUntil([&] { return item("emailField")->hasActiveFocus(); }));
-    QVERIFY(flow()->isEmailFocused());
     QStringList order;
     for (int i = 0; i < 8; ++i) {
       QTest::keyClick(window.get(), Qt::Key_Tab);
@@ -326,7 +332,11 @@ class SignInScreensTest : public QObject {
     flow()->submitEmail();
     QVERIFY(test::spinUntil([&] { return item("spinner")->isVisible(); }));
     f.shell->auth()->setErrorMessage(QStringLiteral("Не удалось отправить код. Проверьте email. Попробуйте ещё раз чуть позже."));
-    QTest::qWait(50);
+    // Laid out anew with the text: it stands below the logo.
+    QVERIFY(test::spinUntil([&] {
+      return item("errorText")->isVisible() && sceneRect(item("logo")).bottom() <= sceneRect(item("errorText")).top() &&
+             sceneRect(item("errorText")).bottom() <= sceneRect(item("appleButton")).top();
+    }));
     const QRectF error = sceneRect(item("errorText"));
     const QRectF field = sceneRect(item("emailField"));
     const QRectF button = sceneRect(item("continueButton"));
@@ -349,9 +359,8 @@ class SignInScreensTest : public QObject {
     flow()->setEmailInput(QStringLiteral("new@zorva.local"));
     flow()->submitEmail();
     QVERIFY(test::spinUntil([&] { return item("pinCode") != nullptr; }));
-    QTest::qWait(50);
-    QVERIFY(sceneRect(item("backButton")).bottom() + 32 <= sceneRect(item("titleBlock")).top() + 0.5);
-    QVERIFY(sceneRect(item("titleBlock")).bottom() + 24 <= sceneRect(item("pinCode")).top() + 0.5);
+    QVERIFY(test::spinUntil([&] { return sceneRect(item("backButton")).bottom() + 32 <= sceneRect(item("titleBlock")).top() + 0.5; }));
+    QVERIFY(test::spinUntil([&] { return sceneRect(item("titleBlock")).bottom() + 24 <= sceneRect(item("pinCode")).top() + 0.5; }));
     screenshot(QStringLiteral("signin-code-height-%1").arg(height));
   }
 
@@ -393,7 +402,8 @@ class SignInScreensTest : public QObject {
     QQuickItem* pin = item("pinCode");
     QVERIFY(test::spinUntil([&] { return pin->property("isFocused").toBool(); }));
     typeText(window.get(), QStringLiteral("135"));
-    QTest::qWait(50);
+    // Three digits send nothing: the one request below, for the fourth, would
+    // come after one sent for them.
     QCOMPARE(server.requestsTo(QStringLiteral("/auth/email/verify")).size(), 0);
     typeText(window.get(), QStringLiteral("79"));  // the fifth character is cut off
     QVERIFY(test::spinUntil([&] { return !f.shell->auth()->isLoading() && !f.shell->auth()->errorMessageText().isEmpty(); }));

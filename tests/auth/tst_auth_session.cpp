@@ -358,9 +358,15 @@ class AuthSessionTest : public QObject {
     QVERIFY(!vm->isAuthenticated() && !vm->hasUser() && !vm->isEnterCodeStep() && vm->email().isEmpty());
     QVERIFY(vm->isInitialCheckComplete());
     vm->logout();  // nothing left to undo
-    QTest::qWait(100);
-    // Nothing was sent to the service.
-    QCOMPARE(server.requests().size(), 0);
+    // Nothing was sent to the service: a request sent now goes the same way,
+    // and one the logout sent would be there before it.
+    try {
+      test::wait(APIClient::shared().requestData(QStringLiteral("/control"), QStringLiteral("GET")));
+    } catch (const std::exception&) {
+      // Refused or not: it reached the service.
+    }
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().endpoint, QStringLiteral("/control"));
   }
 
   // One account's cached chats never reach the next one to sign in on this
@@ -400,6 +406,8 @@ class AuthSessionTest : public QObject {
     test::wait(next->checkAuth(false));
     QVERIFY(next->isAuthenticated());
     QCOMPARE(shownWhenSignedIn, std::optional<int>(kept ? 1 : 0));
+    // The list is written on the cache's own thread: its size on disk counts once that is done.
+    QVERIFY(cache.flushWrites(30000));
     QCOMPARE(cache.diskCacheSize() > 2, kept);
     next->logout();
     QVERIFY(!cache.getCachedChats() || cache.getCachedChats()->isEmpty());

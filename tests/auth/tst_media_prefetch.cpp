@@ -40,7 +40,7 @@ class MediaPrefetchTest : public QObject {
     QVERIFY(log.contains(QStringLiteral("📦 [Prefetch] Background prefetch complete")));
     QVERIFY(!prefetch.hasPrefetchTask());
     prefetch.prefetchIfNeeded();  // already ran since the last sign-out
-    QTest::qWait(50);
+    test::deliverQueued();
     QCOMPARE(runs, 1);
   }
 
@@ -60,7 +60,6 @@ class MediaPrefetchTest : public QObject {
     QVERIFY(!prefetch.hasPrefetched());
     QVERIFY(!prefetch.hasPrefetchTask());
     QVERIFY(test::spinUntil([&] { return sawCancel; }));
-    QTest::qWait(20);
     // A cancelled prefetch still ends with its completion line.
     QVERIFY(test::spinUntil([&] { return log.contains(QStringLiteral("📦 [Prefetch] Background prefetch complete")); }));
     prefetch.prefetchIfNeeded();  // the next sign-in prefetches again

@@ -324,7 +324,7 @@ class WebSignInTest : public QObject {
     QCOMPARE(flow.codeInput(), QString());
     QCOMPARE(flow.emailInput(), QStringLiteral("edited@zorva.local"));
     QVERIFY(!flow.isEmailFocused());
-    QVERIFY(test::spinUntil([&] { return flow.isEmailFocused(); }, 1000));
+    QVERIFY(test::spinUntil([&] { return flow.isEmailFocused(); }, 20000));
 
     // From the e-mail screen a new code request leads to the code screen again.
     flow.setEmailInput(QStringLiteral("anna@zorva.local"));

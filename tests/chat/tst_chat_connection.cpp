@@ -313,8 +313,11 @@ class ChatConnectionTest : public QObject {
     QVERIFY(!service->isReconnectScheduled());
     const int before = ticketRequests();
     clock->advance(120);
-    QTest::qWait(50);
-    QCOMPARE(ticketRequests(), before);
+    // A connection asked for now makes a ticket request of its own: one the
+    // withdrawn reconnect had made would have gone out before it.
+    test::wait(service->connect());
+    QCOMPARE(ticketRequests(), before + 1);
+    service->disconnect();
   }
 
   void ticketFailureAfterDisconnectSchedulesNothing() {
@@ -446,7 +449,7 @@ class ChatConnectionTest : public QObject {
     };
     [[maybe_unused]] auto task = wait();
     QVERIFY(spinUntil([&] { return latest() != nullptr; }));
-    QTest::qWait(20);
+    test::deliverQueued();  // only the clock can end it now
     QVERIFY(!done);
     clock->advance(5);
     QVERIFY(spinUntil([&] { return done; }));

@@ -144,7 +144,8 @@ class ChatSocketTest : public QObject {
     auto* random = QRandomGenerator::global();
     int next = 0;
     for (int round = 0; round < 100; ++round) {
-      QTest::qWait(static_cast<int>(random->bounded(4)));
+      // A few turns of the event loop, so each drop meets the socket at another point.
+      for (int turn = static_cast<int>(random->bounded(4)); turn > 0; --turn) QCoreApplication::processEvents();
       if (round % 2 == 0)
         chat->closeCurrentSocket(1011);
       else
@@ -156,8 +157,13 @@ class ChatSocketTest : public QObject {
                qPrintable(QString::number(round)));
     }
     QVERIFY(spinUntil([&] { return chat->receivedFrames().size() >= next; }));
-    QTest::qWait(50);
-    const auto frames = chat->receivedFrames();
+    // One more frame on the same socket: a frame sent twice would arrive before it.
+    service->sendMessage(next, QStringLiteral("последний"), {}, {});
+    QVERIFY(spinUntil([&] {
+      const auto all = chat->receivedFrames();
+      return !all.isEmpty() && all.last().value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger() == next;
+    }));
+    const auto frames = chat->receivedFrames().mid(0, chat->receivedFrames().size() - 1);
     QCOMPARE(frames.size(), next);
     for (int i = 0; i < next; ++i)
       QCOMPARE(frames[i].value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger(), i);

@@ -209,7 +209,7 @@ class GenerationStateTest : public QObject {
     test::LogCapture log;
     made->last()->emitOpened();  // the wait ends early
     QVERIFY(spinUntil([&] { return log.contains(QStringLiteral("🔌 [ChatService] reconnectAndWait: connected=true")); }));
-    QTest::qWait(10);
+    test::deliverQueued();
     manager->markCompleted();
     clock.advance(5);
     QVERIFY(spinUntil([&] { return result.has_value(); }));

@@ -113,7 +113,14 @@ class ChatViewModelLifecycleTest : public QObject {
     b.reset();
     f.chat->sendFrame(QJsonObject{{QStringLiteral("event"), QStringLiteral("chunk")},
                                   {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), QStringLiteral("три")}}}});
-    QTest::qWait(200);
+    // A newer view model takes the next frame on the same socket: by then the
+    // one before it has been handled.
+    QList<SocketEvent> third;
+    auto c = f.makeViewModel();
+    c->setStreamHandler(std::make_unique<RecordingStreamHandler>(&third));
+    f.chat->sendFrame(QJsonObject{{QStringLiteral("event"), QStringLiteral("chunk")},
+                                  {QStringLiteral("data"), QJsonObject{{QStringLiteral("content"), QStringLiteral("четыре")}}}});
+    QVERIFY(spinUntil([&] { return chunks(third).contains(QStringLiteral("четыре")); }));
     QVERIFY(first.isEmpty());
     QCOMPARE(chunks(second).size(), 2);
   }

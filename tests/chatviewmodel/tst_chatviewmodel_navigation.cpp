@@ -69,8 +69,12 @@ class ChatViewModelNavigationTest : public QObject {
     QCOMPARE(vm->chats().at(0).id, 3);
     QCOMPARE(vm->chats().at(1).id, 2);
     QVERIFY(log.contains(QStringLiteral("⚡ [ChatViewModel] Loaded 3 chats from cache instantly")));
-    QTest::qWait(50);
-    QVERIFY(f.server->requests().isEmpty());  // nothing on the network at construction
+    // Nothing on the network at construction: a load asked for now goes the
+    // same way, and one sent before would be there ahead of it.
+    QVERIFY(f.server->requests().isEmpty());
+    test::wait(vm->loadChats());
+    QCOMPARE(f.server->requests().size(), 1);
+    QCOMPARE(f.server->requests().first().endpoint, QStringLiteral("/chats"));
   }
 
   // A new run: the list an earlier run stored is read off the window's
@@ -86,6 +90,9 @@ class ChatViewModelNavigationTest : public QObject {
     f.cache->cacheMessages(transcript, 77);
     auto vm = makeViewModel();
     QVERIFY(vm->chats().isEmpty());  // nothing was read on this thread
+    // The transcript's write and the reading behind it take as long as the
+    // machine needs; only the hand-over to this thread is waited for below.
+    QVERIFY(f.cache->flushWrites(120000));
     QVERIFY(spinUntil([&] { return vm->chats().size() == 2; }));
     QCOMPARE(vm->chats().first().id, 902);
   }
@@ -182,9 +189,19 @@ class ChatViewModelNavigationTest : public QObject {
     QVERIFY(!vm->isGenerating());
     QVERIFY(!vm->hasActiveChat());
     QVERIFY(vm->messages().isEmpty());
-    QTest::qWait(50);
+    // A stop sent now reaches the service after any frame the new chat sent.
+    test::wait(vm->selectChat(b));
+    vm->setIsGenerating(true);
+    vm->stopGeneration();
+    QVERIFY(spinUntil([&] {
+      for (const QJsonObject& frame : f.chat->receivedFrames())
+        if (frame.value(QStringLiteral("event")).toString() == QLatin1String("abort")) return true;
+      return false;
+    }));
+    qsizetype aborts = 0;
     for (const QJsonObject& frame : f.chat->receivedFrames())
-      QVERIFY(frame.value(QStringLiteral("event")).toString() != QLatin1String("abort"));
+      aborts += frame.value(QStringLiteral("event")).toString() == QLatin1String("abort");
+    QCOMPARE(aborts, 1);
   }
 
   void prefetchOfRecentChats() {

@@ -51,7 +51,7 @@ class ComposerTest : public QObject {
   bool importAndWait(const QList<QUrl>& urls) {
     QSignalSpy idle(&window->intake(), &FileIntake::idle);
     composer().importFiles(urls);
-    return idle.wait(5000) || !idle.isEmpty();
+    return idle.wait(30000) || !idle.isEmpty();
   }
 
  private Q_SLOTS:

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -103,11 +104,10 @@ class ComposerBarTest : public QObject {
   bool attach(const QList<QUrl>& urls) {
     QSignalSpy idle(&controller->intake(), &FileIntake::idle);
     composer().importFiles(urls);
-    return idle.wait(5000) || !idle.isEmpty();
+    return idle.wait(30000) || !idle.isEmpty();
   }
   void screenshot(const QString& name) {
-    QTest::qWait(300);
-    QVERIFY(saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
   void openChatWithEndlessAnswers() {
     f.screen.chat->addChat(QStringLiteral("Рабочий"), QStringLiteral("aiplus"));
@@ -150,11 +150,17 @@ class ComposerBarTest : public QObject {
 
     // Twelve lines show in full; more scroll.
     for (int i = 0; i < 10; ++i) key(Qt::Key_Return, Qt::ShiftModifier);
-    QTest::qWait(50);
+    QVERIFY2(spinUntil([&] { return fieldHeight() > oneLine * 10; }),
+             qPrintable(QStringLiteral("%1 vs %2").arg(fieldHeight()).arg(oneLine)));
+    QVERIFY(window->contentItem());
+    window->contentItem()->ensurePolished();
+    deliverQueued();
     const qreal twelve = fieldHeight();
-    QVERIFY2(twelve > oneLine * 10, qPrintable(QStringLiteral("%1 vs %2").arg(twelve).arg(oneLine)));
     for (int i = 0; i < 6; ++i) key(Qt::Key_Return, Qt::ShiftModifier);
-    QTest::qWait(50);
+    // The six lines are in (the text grew), laid out, and the field no taller.
+    QVERIFY(spinUntil([&] { return chat().currentInput().count(QLatin1Char('\n')) >= 17; }));
+    window->contentItem()->ensurePolished();
+    deliverQueued();
     QCOMPARE(fieldHeight(), twelve);
 
     // Return sends what is there (the view model takes the text as it is).
@@ -247,7 +253,17 @@ class ComposerBarTest : public QObject {
     QVERIFY(spinUntil([&] { return item(QStringLiteral("composerError"))->isVisible(); }));
     composer().setShowingAttachmentSheet(true);
     QVERIFY(spinUntil([&] { return item(QStringLiteral("sheetError")) && item(QStringLiteral("sheetError"))->isVisible(); }));
-    QTest::qWait(500);
+    // A picture the window loads from the same service, asked for after the
+    // texts were laid out: a fetch they started would arrive before it.
+    QQmlComponent probe(qmlEngine(window->contentItem()));
+    probe.setData(QStringLiteral("import QtQuick\nImage { source: \"%1/probe.png\" }")
+                      .arg(f.screen.server->origin().toString())
+                      .toUtf8(),
+                  QUrl(QStringLiteral("qrc:/tst/Probe.qml")));
+    std::unique_ptr<QObject> image(probe.create());
+    QVERIFY2(image, qPrintable(probe.errorString()));
+    qobject_cast<QQuickItem*>(image.get())->setParentItem(window->contentItem());
+    QVERIFY(spinUntil([&] { return !f.screen.server->requestsTo(QStringLiteral("/probe.png")).isEmpty(); }));
     QCOMPARE(f.screen.server->requestsTo(QStringLiteral("/leak.png")).size(), 0);
     QQuickItem* bar = item(QStringLiteral("composerErrorText"));
     QCOMPARE(bar->property("text").toString(), hostile);

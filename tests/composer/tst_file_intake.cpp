@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -59,7 +60,7 @@ class FileIntakeTest : public QObject {
 
   void settle(FileIntake& intake) {
     QSignalSpy idle(&intake, &FileIntake::idle);
-    QVERIFY(idle.wait(5000));
+    QVERIFY(idle.wait(30000));
   }
   // The "create" frame the stand-in received (empty when none came).
   QJsonObject createFrame() {
@@ -140,7 +141,7 @@ class FileIntakeTest : public QObject {
     QSignalSpy focus(w.get(), &MainWindowController::inputFocusRequested);
     QCOMPARE(w->handleDrop(data), accepted);
     if (accepted) settle(w->intake());
-    QTest::qWait(20);
+    deliverQueued();
 
     const QList<ChatFileAttachment>& pending = w->chat()->pendingFileAttachments();
     QCOMPARE(pending.size(), attached.size());
@@ -223,7 +224,8 @@ class FileIntakeTest : public QObject {
     data.setUrls({QUrl::fromLocalFile(txt)});
     QVERIFY(w->handleDrop(data));
     w.reset();  // the copy finishes without a window
-    QTest::qWait(200);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    deliverQueued();
   }
 
   void pastes_data() {
@@ -257,7 +259,7 @@ class FileIntakeTest : public QObject {
     w->chat()->setCurrentInput(QStringLiteral("подпись"));
     QCOMPARE(w->handlePaste(data), consumed);
     if (editImageSet) settle(w->intake());
-    QTest::qWait(20);
+    deliverQueued();
     if (!editImageSet) {
       QCOMPARE(w->chat()->pendingEditImageUrlText(), editImagePending ? before : QString());
       QCOMPARE(w->chat()->currentInput(), QStringLiteral("подпись"));
@@ -340,7 +342,8 @@ class FileIntakeTest : public QObject {
     settle(w->intake());
     QCOMPARE(w->chat()->pendingFileAttachments().size(), 2);
     w->chat()->removeFileAttachment(w->chat()->pendingFileAttachments().first().id);
-    QTest::qWait(100);
+    // Copies go on the thread pool: once it is idle, a removal would be done.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
     QVERIFY(QFile::exists(*twice));
     w->chat()->removeFileAttachment(w->chat()->pendingFileAttachments().first().id);
     QVERIFY(spinUntil([] { return stagedFiles().isEmpty(); }));
@@ -349,7 +352,7 @@ class FileIntakeTest : public QObject {
     const QString own = writeFile(files.path(), QStringLiteral("own.png"), pngBytes());
     w->chat()->setEditImage(QUrl::fromLocalFile(own).toString(), QString());
     w->composer()->removeEditImage();
-    QTest::qWait(100);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
     QVERIFY(QFile::exists(own));
   }
 

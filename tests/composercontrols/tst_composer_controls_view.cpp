@@ -208,7 +208,9 @@ class ComposerControlsViewTest : public QObject {
     } else {
       QQuickItem* entry = nullptr;
       QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 3));
-      QTest::qWait(50);
+      QVERIFY(entry);
+      // Clicked where it stands once the menu and its entries are laid out.
+      test::polishWindow(window_.get());
       const QPoint at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
       QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at);
     }
@@ -414,7 +416,6 @@ class ComposerControlsViewTest : public QObject {
     window_->resize(size);
     QObject* sheet = findChild(QStringLiteral("sheet"));
     QTRY_VERIFY(sheet->property("opened").toBool());
-    QTest::qWait(300);
     if (QByteArray(QTest::currentDataTag()).contains("end")) {
       // Scrolled to the last group (the Grok mark).
       QObject* list = window_->findChild<QObject*>(QStringLiteral("modelSelectorList"));
@@ -460,8 +461,7 @@ class ComposerControlsViewTest : public QObject {
     for (QQuickItem* child : from->childItems()) countRows(child, rows, badges, headers);
   }
   void screenshot(const QString& name) {
-    QTest::qWait(100);
-    QVERIFY(test::saveScreenshot(window_.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(test::saveSettledScreenshot(window_.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
 
   test::ScreenFixture screen_;

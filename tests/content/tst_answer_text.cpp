@@ -47,16 +47,25 @@ class AnswerTextTest : public QObject {
     QCOMPARE(splitMarkdownLinks(text), pieces);
   }
 
-  // Made to be slow for a scanner that starts over at every bracket.
+  // Texts made to be slow for a scanner that starts over at every bracket or
+  // every unclosed address: each character is read a few times at most.
+  void linksAreLinear_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("nested openings") << QStringLiteral("[[[[](");
+    QTest::newRow("openings never closed") << QStringLiteral("[ab");
+    QTest::newRow("labels without address") << QStringLiteral("[label]");
+    QTest::newRow("unclosed addresses") << QStringLiteral("[a](https://x.example/");
+    QTest::newRow("addresses broken by a bracket") << QStringLiteral("[a](https://x.example[");
+    QTest::newRow("links") << QStringLiteral("[a](https://x.example) ");
+  }
   void linksAreLinear() {
-    const QString small = QStringLiteral("[[[[](").repeated(2000), large = QStringLiteral("[[[[](").repeated(40000);
-    QElapsedTimer t;
-    t.start();
-    splitMarkdownLinks(small);
-    const qint64 smallNs = qMax<qint64>(t.nsecsElapsed(), 1);
-    t.restart();
-    splitMarkdownLinks(large);
-    QVERIFY2(t.nsecsElapsed() / 20 < smallNs * 8, qPrintable(QStringLiteral("%1 vs %2").arg(t.nsecsElapsed()).arg(smallNs)));
+    QFETCH(QString, unit);
+    const QString text = unit.repeated(20000);
+    qsizetype reads = -1;
+    const QList<LinkPiece> pieces = splitMarkdownLinks(text, &reads);
+    QVERIFY(!pieces.isEmpty());
+    QVERIFY2(reads >= text.size() && reads <= 3 * text.size(),
+             qPrintable(QStringLiteral("%1 reads of %2 characters").arg(reads).arg(text.size())));
   }
 
   // Body text in the primary colour at the body size with 5 between lines;

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/QuickTestSupport.h"
 #include "support/WebEngineTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/Appearance.h"
@@ -266,7 +267,12 @@ void MarkdownViewTest::plainAnswerStartsNoWebEngine() {
   auto root = load(720, QStringLiteral("# Ответ\n\nТекст без формул, цена $5.\n\n```js\nlet a = 1\n```\n\n| a | b |\n|--|--|\n| $x$ | 2 |"), false);
   QVERIFY(root);
   QTRY_COMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 3);
-  QTest::qWait(500);
+  // Laid out and drawn, with what that queued done: a web view would be made by now.
+  auto* shown = qobject_cast<QQuickWindow*>(root.get());
+  QVERIFY(zorva::test::settleForScreenshot(shown));
+  zorva::test::polishWindow(shown);
+  shown->grabWindow();
+  zorva::test::deliverQueued();
   QCOMPARE(webEngineChildren(), 0);
   QVERIFY(!root->findChild<QObject*>(QStringLiteral("zorvaTypesetter")));
 }
@@ -304,7 +310,7 @@ void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
   QTRY_VERIFY(picture->property("typeset").toBool());
   v->setProperty("text", QStringLiteral("Дробь:\n\n$$\\frac{x}{y}$$\n\nДальше идёт текст"));
   v->setProperty("streaming", false);
-  QTest::qWait(100);
+  zorva::test::deliverQueued();  // a rebuild the change queued has happened
   QCOMPARE(findItem(row(root.get(), 1), QStringLiteral("latexView")), typeset);  // kept, not rebuilt
 }
 
@@ -370,7 +376,7 @@ void MarkdownViewTest::streamingKeepsItems() {
   QCOMPARE(row(root.get(), 2)->property("view").value<QObject*>()->property("edit").value<QObject*>(), lastEdit);
   QCOMPARE(row(root.get(), 3)->property("kind").toString(), QStringLiteral("codeBlock"));
   QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n  •  ещё пункт"));
-  QTest::qWait(50);
+  zorva::test::deliverQueued();
   QCOMPARE(firstFill->property("fills").toInt(), 1);  // the settled run was not refilled
 
   // The end of the stream keeps every character a finished answer has.
@@ -775,13 +781,13 @@ void MarkdownViewTest::longAnswerStreamed() {
                                 .trimmed();
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Обзор\n") + paragraph);
   QVERIFY(QMetaObject::invokeMethod(edit, "deselect"));
-  QTest::qWait(200);
+  QVERIFY(zorva::test::settleForScreenshot(window));
   QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
   const QString tag = QString::fromLatin1(QTest::currentDataTag());
   QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/long-answer-%1-top.png").arg(tag)));
   QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
   flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
-  QTest::qWait(200);
+  QVERIFY(zorva::test::settleForScreenshot(window));
   QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/long-answer-%1-end.png").arg(tag)));
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
@@ -801,8 +807,7 @@ void MarkdownViewTest::screenshots() {
   auto root = load(width, QString::fromUtf8(answer), false);
   QVERIFY(root);
   auto* window = qobject_cast<QQuickWindow*>(root.get());
-  QVERIFY(QTest::qWaitForWindowExposed(window));
-  QTest::qWait(300);
+  QVERIFY(zorva::test::settleForScreenshot(window));
   const QImage shot = window->grabWindow();
   QCOMPARE(shot.pixelColor(2, 2).name(), dark ? QStringLiteral("#181818") : QStringLiteral("#ffffff"));
   QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));

@@ -29,7 +29,7 @@ class TextCleanersTest : public QObject {
   void scansStayLinear();
   void streamingEqualsOneShot();
   void streamingStaysLinear();
-  void manyCitationsStayLinear();
+  void manyCitations();
   void searchRecords();
 };
 
@@ -241,36 +241,26 @@ void TextCleanersTest::streamingStaysLinear() {
 }
 
 // Every marker citing a site of its own, numbered downwards (a new source
-// goes before most of the others): four times the markers cost about four
-// times as much to clean, in one go and as an answer that streams in and
-// ends (its text is not cleaned again at the end).
-void TextCleanersTest::manyCitationsStayLinear() {
-  const auto textOf = [](int markers) {
-    QString text;
-    for (int i = markers; i > 0; --i) text += QStringLiteral("факт [%1](https://site%2.ru/p).\n\n").arg(i % 99 + 1).arg(i);
-    return text;
-  };
-  const auto timeOf = [&](int markers) {
-    const QString text = textOf(markers);
-    test::ThreadCpuTimer t;
-    const CleanedText cleaned = cleanMessageText(text);
-    MessageContentModel model;
-    model.setStreaming(true);
-    QString sofar;
-    const qsizetype piece = text.size() / 16 + 1;
-    for (qsizetype at = 0; at < text.size(); at += piece) {
-      sofar += QStringView(text).mid(at, piece);
-      model.setText(sofar);
-    }
-    model.setStreaming(false);
-    const double elapsed = double(t.nsecsElapsed());
-    return cleaned.citations->size() == markers && model.citationSources() == cleaned.citations ? elapsed : -1.0;
-  };
-  const auto quickest = [&](int markers) { return std::min({timeOf(markers), timeOf(markers), timeOf(markers)}); };
-  timeOf(500);
-  const double small = quickest(5000), large = quickest(20000);
-  QVERIFY(small > 0 && large > 0);
-  QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
+// goes before most of the others): cleaned in one go and streamed in pieces,
+// all of them end as the same sources. (That four times the markers cost
+// about four times as much is BM_ManyCitations in bench_content.)
+void TextCleanersTest::manyCitations() {
+  QString many;
+  for (int i = 20000; i > 0; --i) many += QStringLiteral("факт [%1](https://site%2.ru/p).\n\n").arg(i % 99 + 1).arg(i);
+  const CleanedText cleaned = cleanMessageText(many);
+  QVERIFY(cleaned.citations);
+  QCOMPARE(cleaned.citations->size(), 20000);
+  QVERIFY(!cleaned.text.contains(QStringLiteral("](")));
+  MessageContentModel model;
+  model.setStreaming(true);
+  QString sofar;
+  const qsizetype piece = many.size() / 16 + 1;
+  for (qsizetype at = 0; at < many.size(); at += piece) {
+    sofar += QStringView(many).mid(at, piece);
+    model.setText(sofar);
+  }
+  model.setStreaming(false);
+  QCOMPARE(model.citationSources(), cleaned.citations);
   // In order of their numbers; of equal numbers, the one cited first first.
   const auto [text, sources] = cleanCitations(
       QStringLiteral("[2](https://a.ru)[1](https://b.ru)[2](https://c.ru)[1](https://d.ru)[0](https://a.ru/x)"));

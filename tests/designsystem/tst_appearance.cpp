@@ -42,6 +42,7 @@ class StandInPortal : public QObject {
     signal << nameSpace << QStringLiteral("color-scheme") << QVariant::fromValue(QDBusVariant(scheme));
     bus_.send(signal);
   }
+  QDBusConnection& bus() { return bus_; }
 
  public Q_SLOTS:
   // Like the real portal, Read answers a variant holding a variant.
@@ -59,6 +60,19 @@ class StandInPortal : public QObject {
 // The app's own session-bus connection holds back incoming signals until the
 // event loop runs exec(), which a test never does: the appearance under test
 // gets a connection of its own.
+QDBusConnection appBus();
+
+// Once this returns, a signal `from` sent before has been read by this
+// process and handed to its receivers: a call on `from` returns after the bus
+// passed the signal on, a call on the app's connection after the signal came
+// in ahead of its reply, and what that queued is delivered.
+void deliveredFrom(QDBusConnection& from) {
+  const QString bus = QStringLiteral("org.freedesktop.DBus");
+  QVERIFY(from.interface()->isServiceRegistered(bus).isValid());
+  QVERIFY(appBus().interface()->isServiceRegistered(bus).isValid());
+  zorva::test::deliverQueued();
+}
+
 QDBusConnection appBus() {
   return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("appearance-under-test"));
 }
@@ -106,14 +120,14 @@ void AppearanceTest::portalPrefersDarkThenFollowsItsSignal() {
     fake << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
          << QVariant::fromValue(QDBusVariant(1u));
     QVERIFY(other.send(fake));
-    QTest::qWait(150);
+    deliveredFrom(other);
     QVERIFY(!appearance.dark());
     QDBusConnection::disconnectFromBus(QStringLiteral("other-peer"));
   }
 
   // Other settings of the portal do not count.
   portal.change(1, QStringLiteral("org.gnome.desktop.interface"));
-  QTest::qWait(100);
+  deliveredFrom(portal.bus());
   QVERIFY(!appearance.dark());
 
   portal.change(1);

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/Appearance.h"
 
@@ -52,8 +53,7 @@ void UiGalleryTest::gallery() {
   std::unique_ptr<QObject> root(component.create());
   QVERIFY2(root, qPrintable(component.errorString()));
   auto* window = qobject_cast<QQuickWindow*>(root.get());
-  QVERIFY(QTest::qWaitForWindowExposed(window));
-  QTest::qWait(300);  // let the icon images load
+  QVERIFY(zorva::test::settleForScreenshot(window));  // the icon images loaded
 
   const QImage shot = window->grabWindow();
   QVERIFY(!shot.isNull());

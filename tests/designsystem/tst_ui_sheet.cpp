@@ -151,7 +151,7 @@ class UiSheetTest : public QObject {
   void escapeCanBeTheSheets() {
     QVERIFY(openSheet(800, 600, QStringLiteral("escapeCloses: false")));
     QTest::keyClick(window_, Qt::Key_Escape);
-    QTest::qWait(50);
+    zorva::test::deliverQueued();  // a closing from the key would have begun by now
     QVERIFY(sheet_->property("opened").toBool());
   }
 

@@ -52,9 +52,11 @@ class GitSandbox {
   }
 
   // Runs git synchronously (tests only); returns standard output.
-  static QString git(const QString& dir, const QStringList& args, int* exitCode = nullptr) {
+  static QString git(const QString& dir, const QStringList& args, int* exitCode = nullptr,
+                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setWorkingDirectory(dir);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("git"), args);
     p.waitForFinished(60000);
     if (exitCode) *exitCode = p.exitCode();
@@ -80,13 +82,18 @@ class GitSandbox {
     run({QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("ours")});
   }
 
-  // A repository with one commit of `a.txt`.
+  // A repository with one commit of `a.txt`, made long ago: the log shows a
+  // commit's age ("5 seconds ago"), and a fresh commit's would change between
+  // two refreshes of a slow run.
   QString repoWithCommit(const QString& name) const {
     const QString path = folder(name);
     git(path, {QStringLiteral("init"), QStringLiteral("-q")});
     write(path + QStringLiteral("/a.txt"), "one\n");
     git(path, {QStringLiteral("add"), QStringLiteral("a.txt")});
-    git(path, {QStringLiteral("commit"), QStringLiteral("-qm"), QStringLiteral("first")});
+    QProcessEnvironment dated = QProcessEnvironment::systemEnvironment();
+    dated.insert(QStringLiteral("GIT_AUTHOR_DATE"), QStringLiteral("2001-02-03T04:05:06Z"));
+    dated.insert(QStringLiteral("GIT_COMMITTER_DATE"), QStringLiteral("2001-02-03T04:05:06Z"));
+    git(path, {QStringLiteral("commit"), QStringLiteral("-qm"), QStringLiteral("first")}, nullptr, dated);
     return path;
   }
 

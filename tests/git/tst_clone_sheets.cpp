@@ -406,7 +406,9 @@ class TestCloneSheets : public QObject {
     auth.disconnectAccount();
     ImportProjectSheetModel signedOut(d);
     signedOut.present();
-    QTest::qWait(200);
+    // Signed out, nothing starts: a loading would have begun by now (above, it did).
+    zorva::test::deliverQueued();
+    QVERIFY(!signedOut.isLoadingRepos());
     QCOMPARE(github.repoListRequests(), 2);
   }
 };

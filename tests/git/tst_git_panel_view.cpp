@@ -105,11 +105,12 @@ class TestGitPanelView : public QObject {
   }
   void settle() {
     QVERIFY(spinUntil([&] { return vm() && vm()->service() && !vm()->service()->isRefreshing(); }, 20000));
-    QTest::qWait(50);
+    // What the refresh changed is shown: the rows it queued made and laid out.
+    deliverQueued();
+    polishWindow(window);
   }
   void screenshot(const QString& name) {
-    QTest::qWait(300);
-    QVERIFY(saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
 
   // A repository with a bit of everything: a GitHub remote, branches, a few
@@ -361,7 +362,7 @@ class TestGitPanelView : public QObject {
     openPanel(repo);
     vm()->connectGitHub();
     QVERIFY(spinUntil([&] { return isOpen(QStringLiteral("gitHubAuthSheet")); }));
-    QTest::qWait(100);
+    polishWindow(window);  // the button clicked where the laid-out sheet shows it
     click(inPopup(QStringLiteral("gitHubAuthSheet"), QStringLiteral("startButton")));
     QVERIFY(spinUntil([&] { return !clock.pendingDelays().isEmpty(); }, 10000));
     clock.advance(5);

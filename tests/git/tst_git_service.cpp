@@ -353,8 +353,11 @@ class TestGitService : public QObject {
     service.setWorkingDirectory(second);
     service.refresh();
     waitRefreshed(service);
-    QTest::qWait(300);  // the superseded refresh has long ended by now
     QCOMPARE(published.count(), 1);
+    // A third refresh, the same work started after the superseded one, waited
+    // to its end: the superseded one has ended by then, and published nothing.
+    settle(service);
+    QCOMPARE(published.count(), 2);
     QCOMPARE(service.currentBranch(), QStringLiteral("feature"));
   }
 

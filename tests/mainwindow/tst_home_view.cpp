@@ -103,8 +103,7 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
   }
   void screenshot(const QString& name) {
-    QTest::qWait(300);
-    QVERIFY(saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
 
  private Q_SLOTS:

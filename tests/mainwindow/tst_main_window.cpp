@@ -47,7 +47,7 @@ class MainWindowTest : public QObject {
 
     // A second appearance does not load again; a forced bootstrap does.
     w->appear();
-    QTest::qWait(50);
+    deliverQueued();
     QCOMPARE(count(f.log, QStringLiteral("getChats")), 1);
     wait(w->bootstrapChatDataIfNeeded(true));
     QCOMPARE(count(f.log, QStringLiteral("getChats")), 2);
@@ -72,7 +72,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w->isBootstrappingChatData());
     f.backend->release();
     bootstrapped(*w);
-    QTest::qWait(50);
+    deliverQueued();
     QCOMPARE(count(f.log, QStringLiteral("getChats")), 1);
   }
 
@@ -98,7 +98,12 @@ class MainWindowTest : public QObject {
     QVERIFY(spinUntil([&] { return count(f.log, QStringLiteral("getChats")) == 3; }));
     gone.reset();
     f.backend->release();
-    QTest::qWait(100);
+    // A load started after the released one ends after it, on the same
+    // service: by then the window-less load has ended too.
+    auto control = f.makeWindow();
+    control->appear();
+    bootstrapped(*control);
+    control.reset();
     auto fresh = f.makeWindow();
     QVERIFY(!fresh->didBootstrapChatData());
   }
@@ -131,10 +136,10 @@ class MainWindowTest : public QObject {
     if (event == QLatin1String("signIn")) f.session->setAuthenticated(true);
     if (event == QLatin1String("disappear") || event == QLatin1String("reappear")) w->disappear();
     if (event == QLatin1String("reappear")) w->appear();
-    QTest::qWait(50);
+    deliverQueued();
     f.backend->release();
     QVERIFY(spinUntil([&] { return !w->isBootstrappingChatData(); }));
-    QTest::qWait(100);
+    deliverQueued();
     QCOMPARE(w->didBootstrapChatData(), bootstrapped);
     QCOMPARE(count(f.log, QStringLiteral("getChats")), 1);
     QCOMPARE(f.log.contains(QStringLiteral("disconnect")), reconnected);
@@ -148,7 +153,7 @@ class MainWindowTest : public QObject {
     auto w = f.makeWindow();
     w->appear();
     QVERIFY(spinUntil([&] { return f.log.contains(QStringLiteral("checkAuth")); }));
-    QTest::qWait(100);
+    deliverQueued();
     QCOMPARE(f.log, CallLog{QStringLiteral("checkAuth")});
     QVERIFY(!w->didBootstrapChatData());
     QVERIFY(!w->sheets()->showingAppOnboarding());
@@ -187,7 +192,7 @@ class MainWindowTest : public QObject {
     if (trigger == QLatin1String("signIn")) f.session->setAuthenticated(true);
     if (trigger == QLatin1String("answer")) center.post(notifications::didCompleteAIResponse);
     QVERIFY(spinUntil([&] { return f.log.size() >= expected.size(); }));
-    QTest::qWait(100);
+    deliverQueued();
     QCOMPARE(f.log, expected);
     if (expected.contains(QStringLiteral("getChats"))) {
       bootstrapped(*w);
@@ -205,7 +210,7 @@ class MainWindowTest : public QObject {
     QVERIFY(spinUntil([&] { return f.log.contains(QStringLiteral("disconnect")); }));
     f.backend->release();
     bootstrapped(*w);
-    QTest::qWait(50);
+    deliverQueued();
     QCOMPARE(count(f.log, QStringLiteral("getChats")), 1);
   }
 
@@ -231,7 +236,7 @@ class MainWindowTest : public QObject {
     }
     // Consumed: the next window opens nothing.
     auto next = f.makeWindow();
-    QTest::qWait(100);
+    deliverQueued();
     QVERIFY(!next->chat()->activeChat());
     QCOMPARE(next->windowTitle(), QStringLiteral("Zorva AI"));
 

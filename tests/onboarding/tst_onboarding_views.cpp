@@ -267,7 +267,17 @@ class OnboardingViewsTest : public QObject {
           const int count = guide()->property("stepCount").toInt();
           for (int i = 0; i < count; ++i) {
             QMetaObject::invokeMethod(guide(), "select", Q_ARG(int, i));
-            QTest::qWait(260);  // the progress capsules settle
+            // The progress capsules settle: the current one long, the others short.
+            QVERIFY(zorva::test::spinUntil([&] {
+              QQuickItem* progress = findItem(window_->contentItem(), QStringLiteral("progress"));
+              if (!progress) return false;
+              int at = 0;
+              for (QQuickItem* capsule : progress->childItems()) {
+                if (!capsule->inherits("QQuickRectangle")) continue;
+                if (capsule->width() != (at++ == i ? 30.0 : 7.0)) return false;
+              }
+              return at == count;
+            }));
             const QString name =
                 QStringLiteral("%1-%2-%3-step%4").arg(kind, scheme, size.width() < 1000 ? "min" : "full").arg(i + 1);
             QVERIFY(saveScreenshot(window_, folder, name));

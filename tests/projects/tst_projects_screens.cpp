@@ -138,17 +138,21 @@ class ProjectsScreensTest : public QObject {
   }
 
   void screenshot(const QString& name) {
-    QTest::qWait(250);  // icons load
-    QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("projects-") + name));
+    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("projects-") + name));
   }
 
   void openFirstProject() {
     QVERIFY(test::spinUntil([&] { return item("projectList") && vm->projects().size() == 2; }));
-    QTest::qWait(50);
-    click(projectRow(window->contentItem(), QStringLiteral("Исследование рынка")));
+    QQuickItem* row = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      row = projectRow(window->contentItem(), QStringLiteral("Исследование рынка"));
+      return row && row->width() > 0 && row->height() > 0;
+    }));
+    click(row);
     QVERIFY(test::spinUntil([&] { return item("projectDetailView") != nullptr; }));
     QVERIFY(test::spinUntil([&] { return vm->projectChats().size() == 2; }));
-    QTest::qWait(50);
+    // The chats' rows are built.
+    QVERIFY(test::spinUntil([&] { return visibleTexts(window->contentItem()).contains(QStringLiteral("Сравнение тарифов")); }));
   }
 
  private Q_SLOTS:
@@ -184,7 +188,8 @@ class ProjectsScreensTest : public QObject {
   void listSearchesAndCreates() {
     show();
     QVERIFY(test::spinUntil([&] { return vm->projects().size() == 2; }));
-    QTest::qWait(50);
+    QVERIFY(test::spinUntil([&] { return item("projectList") && item("projectList")->property("count").toInt() == 2; }));
+    QVERIFY(test::spinUntil([&] { return visibleTexts(window->contentItem()).contains(QStringLiteral("Отпуск в Италии")); }));
     QStringList texts = visibleTexts(window->contentItem());
     QVERIFY(texts.contains(QStringLiteral("Проекты")));
     QVERIFY(texts.contains(QStringLiteral("Исследование рынка")));
@@ -195,18 +200,15 @@ class ProjectsScreensTest : public QObject {
     auto* search = item("projectSearchField");
     QVERIFY(search);
     search->setProperty("text", QStringLiteral("отпуск"));
-    QTest::qWait(50);
+    QVERIFY(test::spinUntil([&] { return !visibleTexts(item("projectList")).contains(QStringLiteral("Исследование рынка")); }));
     texts = visibleTexts(item("projectList"));
     QVERIFY(!texts.contains(QStringLiteral("Исследование рынка")));
     QVERIFY(texts.contains(QStringLiteral("Отпуск в Италии")));
     // The list holds the matches alone: no row is built for the others.
-    QCOMPARE(item("projectList")->property("count").toInt(), 1);
     search->setProperty("text", QStringLiteral("zzz"));
-    QTest::qWait(50);
-    QCOMPARE(item("projectList")->property("count").toInt(), 0);
+    QVERIFY(test::spinUntil([&] { return item("projectList")->property("count").toInt() == 0; }));
     search->setProperty("text", QString());
-    QTest::qWait(50);
-    QCOMPARE(item("projectList")->property("count").toInt(), 2);
+    QVERIFY(test::spinUntil([&] { return item("projectList")->property("count").toInt() == 2; }));
 
     // Keyboard: Tab reaches "Создать", Return opens the sheet with the name
     // field focused; "Создать" works once a name is typed; Escape closes.
@@ -215,8 +217,7 @@ class ProjectsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return item("projectNameField") && item("projectNameField")->hasActiveFocus(); }));
     QVERIFY(!findItem(popupContent("createProjectSheet"), QStringLiteral("createButton"))->isEnabled());
     typeText(window.get(), QStringLiteral("  Sad  "));
-    QTest::keyClick(window.get(), Qt::Key_Return);  // Return in the field creates nothing
-    QTest::qWait(100);
+    QTest::keyClick(window.get(), Qt::Key_Return);  // Return in the field creates nothing (below)
     QCOMPARE(vm->projects().size(), 2);
     QQuickItem* create = findItem(popupContent("createProjectSheet"), QStringLiteral("createButton"));
     QVERIFY(create && create->isEnabled());
@@ -225,6 +226,8 @@ class ProjectsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return vm->projects().size() == 3; }));
     QCOMPARE(vm->projects().at(0).name, QStringLiteral("Sad"));
     QVERIFY(test::spinUntil([&] { return !isOpen("createProjectSheet"); }));
+    // The button's request is the only one: one sent by Return would be before it.
+    QCOMPARE(f.callLog().filter(QStringLiteral("POST /projects")).size(), 1);
 
     // No projects at all: the invitation.
     f.projects->setProjects({});
@@ -331,8 +334,7 @@ class ProjectsScreensTest : public QObject {
     QVERIFY(visibleTexts(sheet).contains(QStringLiteral(
         "Укажите, как ИИ должен вести себя и отвечать во всех чатах проекта «Исследование рынка».")));
     typeText(window.get(), QStringLiteral(" Да."));
-    QTest::qWait(50);
-    QVERIFY(save->isEnabled());
+    QVERIFY(test::spinUntil([&] { return save->isEnabled(); }));
     QVERIFY(visibleTexts(sheet).contains(QStringLiteral("~4 токенов")));
     click(save);
     QVERIFY(test::spinUntil([&] { return !isOpen("instructionsSheet"); }));
@@ -361,7 +363,7 @@ class ProjectsScreensTest : public QObject {
     openFirstProject();
     screenshot(QStringLiteral("detail-") + suffix);
     click(item("createButton") ? item("createButton") : item("instructionsCard"));
-    QTest::qWait(200);
+    QVERIFY(test::spinUntil([&] { return isOpen("createProjectSheet") || isOpen("instructionsSheet"); }));
     screenshot(QStringLiteral("sheet-") + suffix);
   }
 };

@@ -411,7 +411,7 @@ class ProjectsViewModelTest : public QObject {
     QVERIFY(vm->chatsByProjectId().isEmpty());
     QCOMPARE(vm->selectedProject()->id, 100);
     QVERIFY(test::spinUntil([&] { return oldDone && !vm->isLoading() && !vm->projects().isEmpty(); }, 5000));
-    QTest::qWait(50);
+    test::deliverQueued();
 
     QCOMPARE(names(vm->projects()), QStringList{"Командный"});
     QVERIFY(vm->projectChats().isEmpty());

@@ -97,8 +97,7 @@ class SettingsScreensTest : public QObject {
   }
 
   void shoot(const QString& name) {
-    QTest::qWait(60);
-    QVERIFY(test::saveScreenshot(window, shots, name));
+    QVERIFY(test::saveSettledScreenshot(window, shots, name));
   }
 
   QQuickItem* item(const QString& name) { return test::findInWindow(window, name); }
@@ -127,6 +126,9 @@ class SettingsScreensTest : public QObject {
     OrganizationManager::shared().reset();
     OrganizationManager::shared().switchToOrganization("org-long");
     APIClient::shared().setAuthToken(accounts->openSession(user));
+    // Stored before the shell reads it: an earlier case's writes are still
+    // on their way to the keyring otherwise.
+    test::wait(APIClient::shared().tokenStoreIdle());
     reviews = std::make_unique<ReviewManager>(UserDefaults::standard(), QStringLiteral("1.0.0"), clock);
     updater = std::make_unique<AppUpdater>(AppUpdater::Config{}, clock);
     AppShell::Dependencies d;
@@ -142,6 +144,11 @@ class SettingsScreensTest : public QObject {
   void cleanup() {
     engine.reset();
     window = nullptr;
+    // What the case's screens asked of the service reaches it while the
+    // case's session is still known there (a refusal after the next case's
+    // service is in place would sign that case out): a request sent last
+    // goes out after all of them.
+    if (shell) test::wait(shell->auth()->refreshUserData());
     shell.reset();
     OrganizationManager::shared().reset();
   }
@@ -296,14 +303,15 @@ class SettingsScreensTest : public QObject {
   void memberMenu() {
     openWindow();
     settings()->selectSection("orgMembers");
-    QTest::qWait(50);
     QQuickItem* button = nullptr;
     std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
       if (!button && i->objectName() == "memberMenuButton" && i->isVisible()) button = i;
       for (QQuickItem* child : i->childItems()) find(child);
     };
-    find(window->contentItem());
-    QVERIFY(button);
+    QVERIFY(test::spinUntil([&] {
+      find(window->contentItem());
+      return button != nullptr;
+    }));
     button->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Space);
     QObject* menu = nullptr;
@@ -379,7 +387,15 @@ class SettingsScreensTest : public QObject {
     test::wait(shell->auth()->refreshUserData());
     openWindow();
     settings()->selectSection("account");
-    QTest::qWait(50);
+    // The section's texts are built (the address among them).
+    const std::function<bool(QQuickItem*)> shows = [&](QQuickItem* i) {
+      if (i->isVisible() && i->inherits("QQuickText") && i->property("text").toString().contains(QStringLiteral("<b>x</b>")))
+        return true;
+      for (QQuickItem* child : i->childItems())
+        if (shows(child)) return true;
+      return false;
+    };
+    QVERIFY(test::spinUntil([&] { return shows(window->contentItem()); }));
     int checked = 0;
     std::function<void(QQuickItem*)> visit = [&](QQuickItem* i) {
       if (i->isVisible() && i->inherits("QQuickText") && i->property("text").toString().contains(QLatin1Char('<'))) {

@@ -92,17 +92,17 @@ Window {
     QQuickItem* line = item(QStringLiteral("row:") + key);
     return line && !line->childItems().isEmpty() ? line->childItems().first() : nullptr;
   }
+  // At the row's place once the list is laid out: rows just added above it
+  // move it with the next frame, and a click before that lands on another.
   void click(QQuickItem* it, Qt::MouseButton button = Qt::LeftButton) {
     QVERIFY(it);
+    polishWindow(window);
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseMove(window, centre.toPoint());
     QTest::mouseClick(window, button, {}, centre.toPoint());
   }
   void screenshot(const QString& name) {
-    QTest::qWait(300);
-    const QString dir = QStringLiteral(ZORVA_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
   }
   // Tab until `there` holds.
   bool tabUntil(const std::function<bool()>& there, int limit = 40) {

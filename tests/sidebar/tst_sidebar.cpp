@@ -197,9 +197,11 @@ class SidebarTest : public QObject {
     f.server().clearRequests();
     sidebar().cancelChatRename();
     sidebar().saveChatRename();  // nothing left to save
-    QTest::qWait(50);
     QVERIFY(!sidebar().chatRenameOpen());
-    QCOMPARE(f.requestLine(), QStringList());
+    // A request sent after it goes the same way: had the rename sent one, it
+    // would be there first.
+    loadChats();
+    QCOMPARE(f.requestLine(), QStringList{QStringLiteral("GET /chats")});
   }
 
   // ---- projects ----------------------------------------------------------

@@ -71,10 +71,11 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     const qint64 first = f.chatService().chats().first().toObject().value(QStringLiteral("id")).toInteger();
     const QString key = QStringLiteral("chat-%1").arg(first);
     click(row(key), Qt::RightButton);
-    QQuickItem* menu = item(QStringLiteral("sidebarMenu"));
-    Q_UNUSED(menu);
-    QVERIFY(spinUntil([&] { return engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("sidebarMenu"))->property("opened").toBool(); }));
+    const auto menu = [&] { return engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("sidebarMenu")); };
+    QVERIFY(spinUntil([&] { return menu() && menu()->property("opened").toBool(); }));
     QTest::keyClick(window, Qt::Key_Escape);
+    // Until its closing ends, the menu still takes the clicks.
+    QVERIFY(spinUntil([&] { return !menu()->property("visible").toBool(); }));
     click(row(key));
     QCOMPARE(f.controller->navigation()->selectedSection(), SidebarSection::Chats);
     QVERIFY(spinUntil([&] { return f.sidebar->rows()->find(key)->selected; }));
@@ -110,7 +111,8 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     const QString fifth = QString::number(idAt(5));
     f.sidebar->menuAction(QStringLiteral("chat-") + fifth, QStringLiteral("pin"));
     QVERIFY(spinUntil([&] { return rows->find(QStringLiteral("pinned-") + fifth) != nullptr; }));
-    QTest::qWait(20);
+    // A listing anew that a change queued behind it would come first.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(changes, QStringList({"removed chat-" + fifth, "inserted header-favorites", "inserted pinned-" + fifth}));
     QCOMPARE(rows->at(2).key, QStringLiteral("header-favorites"));
 
@@ -119,7 +121,7 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     const QString tenth = QString::number(idAt(10));
     f.sidebar->menuAction(QStringLiteral("chat-") + tenth, QStringLiteral("pin"));
     QVERIFY(spinUntil([&] { return rows->find(QStringLiteral("pinned-") + tenth) != nullptr; }));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(changes, QStringList({"removed chat-" + tenth, "inserted pinned-" + tenth}));
 
     // A rename reloads the list from the service; only the renamed row changes.
@@ -137,7 +139,7 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     changes.clear();
     click(row(QStringLiteral("pinned-") + tenth));
     QVERIFY(spinUntil([&] { return rows->find(QStringLiteral("pinned-") + tenth)->selected; }));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(changes, QStringList({"changed pinned-" + fifth, "changed pinned-" + tenth}));
   }
 

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "support/TestSupport.h"
+
 namespace zorva::test {
 
 // The first item below `from` (itself included) with this object name.
@@ -68,10 +70,46 @@ inline QQuickItem* findInWindow(QQuickWindow* window, const QString& name) {
   return found;
 }
 
+// Lays out `item` and everything below it that waits for the next frame to
+// be laid out (a list's rows, a popup's place, a layout's children), as that
+// frame would, without waiting for it.
+inline void polishTree(QQuickItem* item) {
+  item->ensurePolished();
+  for (QQuickItem* child : item->childItems()) polishTree(child);
+}
+inline void polishWindow(QQuickWindow* window) {
+  QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+  // A parent laid out may move its children and ask them to lay out again.
+  polishTree(root);
+  polishTree(root);
+}
+
+// Whether a picture below `item` (itself included) is still loading.
+inline bool imageLoading(const QQuickItem* item) {
+  constexpr int loading = 2;  // Image.Loading
+  if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading) return true;
+  for (const QQuickItem* child : item->childItems())
+    if (imageLoading(child)) return true;
+  return false;
+}
+
+// Waits until the window is on screen and every picture in it (its
+// overlays included) has loaded or failed: what a screenshot should show.
+inline bool settleForScreenshot(QQuickWindow* window, int timeoutMs = 20000) {
+  if (!QTest::qWaitForWindowExposed(window, timeoutMs)) return false;
+  QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+  return spinUntil([&] { return !imageLoading(root); }, timeoutMs);
+}
+
 // Saves what the window shows as <folder>/<name>.png, making the folder.
 inline bool saveScreenshot(QQuickWindow* window, const QString& folder, const QString& name) {
   QDir().mkpath(folder);
   return window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The same once its pictures have loaded; false when they do not.
+inline bool saveSettledScreenshot(QQuickWindow* window, const QString& folder, const QString& name) {
+  return settleForScreenshot(window) && saveScreenshot(window, folder, name);
 }
 
 }  // namespace zorva::test

@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <QAbstractEventDispatcher>
+#include <QThread>
+
 #include "platform/Log.h"
 
 #include <QDir>
@@ -38,6 +41,15 @@ bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+void deliverQueued() {
+  QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+  // Bounded, for a zero timer that restarts itself.
+  for (int round = 0; round < 10000; ++round) {
+    QCoreApplication::sendPostedEvents();
+    if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents)) return;
+  }
 }
 
 }  // namespace zorva::test

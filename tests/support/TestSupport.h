@@ -86,8 +86,17 @@ T wait(QCoro::Task<T>&& task, int timeoutMs = 15000) {
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
-// Runs the event loop until `condition` holds or `timeoutMs` passes.
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the event loop until `condition` holds or `timeoutMs` passes. The
+// default is generous: a wait that is met ends at once, and a loaded machine
+// may take seconds for what takes milliseconds alone.
+bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// Delivers everything this thread has queued, and what that queues in turn,
+// until a round finds nothing more to deliver: queued calls, coroutines they
+// resume, zero timers. What this thread would do next without outside input
+// (a reply, a timer still to come) has then been done, so a check that
+// something did not follow from it holds for good. No time is waited for.
+void deliverQueued();
 
 }  // namespace zorva::test
 

@@ -25,6 +25,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -120,6 +121,14 @@ class TranscriptViewTest : public QObject {
   static QQuickItem* list(QObject* root) {
     return findItem(qobject_cast<QQuickWindow*>(root)->contentItem(), QStringLiteral("messageList"));
   }
+  // The list's scroller once the whole of its appearance has run (the jump
+  // to the end, then the button enabled) and the list has stopped moving:
+  // nothing it scheduled is still to come.
+  static bool appearanceDone(QQuickItem* view) {
+    auto* scroller = view->findChild<transcript::TranscriptScroller*>();
+    return scroller && scroller->initialScrollDone() && scroller->scrollButtonEnabled() &&
+           !view->property("settling").toBool() && !view->property("moving").toBool();
+  }
   // The chat of `messages` in a 900 × 700 window, once its list shows its
   // end and has settled there; none when it does not get there.
   QQuickItem* openAtTheEnd(std::unique_ptr<QObject>& root, const QList<ChatMessage>& messages) {
@@ -127,8 +136,8 @@ class TranscriptViewTest : public QObject {
     root = load(900, 700);
     if (!root || !QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get()))) return nullptr;
     QQuickItem* view = list(root.get());
-    if (!view || !test::spinUntil([view] { return std::abs(test::gapBelowEnd(view)) < 1; }, 5000)) return nullptr;
-    QTest::qWait(500);
+    if (!view || !test::spinUntil([view] { return appearanceDone(view) && std::abs(test::gapBelowEnd(view)) < 1; }, 10000))
+      return nullptr;
     return view;
   }
 
@@ -239,8 +248,9 @@ class TranscriptViewTest : public QObject {
     QVERIFY(view);
     // How far the end of the content (with its bottom margin) lies below the view.
     auto gap = [view] { return test::gapBelowEnd(view); };
-    QTRY_VERIFY2_WITH_TIMEOUT(std::abs(gap()) < 1, qPrintable(QStringLiteral("gap %1 contentY %2 originY %3 h %4 ch %5").arg(gap()).arg(view->property("contentY").toDouble()).arg(view->property("originY").toDouble()).arg(view->height()).arg(view->property("contentHeight").toDouble())), 3000);
-    QTest::qWait(500);
+    QTRY_VERIFY2_WITH_TIMEOUT(std::abs(gap()) < 1, qPrintable(QStringLiteral("gap %1 contentY %2 originY %3 h %4 ch %5").arg(gap()).arg(view->property("contentY").toDouble()).arg(view->property("originY").toDouble()).arg(view->height()).arg(view->property("contentHeight").toDouble())), 10000);
+    // It stays there once everything the appearance scheduled has run.
+    QTRY_VERIFY_WITH_TIMEOUT(appearanceDone(view), 10000);
     QVERIFY2(std::abs(gap()) < 1, qPrintable(QString::number(gap())));
     QCOMPARE(window_.showScrollToBottom, false);
     // The last row is on screen.
@@ -318,7 +328,7 @@ class TranscriptViewTest : public QObject {
     vm_->showChat(second, messages);
     QCOMPARE(rowsOfTheOldList, 0);
     QTRY_VERIFY(list(root.get()) && list(root.get()) != shown && std::abs(test::gapBelowEnd(list(root.get()))) < 1);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(appearanceDone(list(root.get())), 10000);
     QVERIFY(std::abs(test::gapBelowEnd(list(root.get()))) < 1);
     QVERIFY(findItem(list(root.get()), QStringLiteral("messageRow59")));
     vm_->setActiveChat(std::nullopt);
@@ -375,7 +385,7 @@ class TranscriptViewTest : public QObject {
     scroller.geometryChanged(contentHeight, 4100, viewHeight);  // the glide is near the end
     contentHeight = 6000;                                       // a tall row was built below
     scroller.geometryChanged(contentHeight, 4150, viewHeight);
-    QTest::qWait(50);
+    test::deliverQueued();  // where the decisions are applied
     QCOMPARE(scroller.showScrollToBottom(), false);
     QCOMPARE(scroller.lastScrollMetrics()->isNearBottom, true);
   }
@@ -391,28 +401,39 @@ class TranscriptViewTest : public QObject {
     QVERIFY(view);
     window_.isInputFocused = true;
     vm_->setIsGenerating(true);
+    auto* scroller = view->findChild<transcript::TranscriptScroller*>();
+    QVERIFY(scroller);
+    QSignalSpy pins(scroller, &transcript::TranscriptScroller::pinRequested);
     messages.append(msg(11, ChatMessage::Role::user, {MessageContent::text(QStringLiteral("Новый вопрос"))}));
     messages.append(msg(12, ChatMessage::Role::assistant, {}));
     vm_->setMessages(messages);
-    QTest::qWait(400);  // the question is pinned
+    // The question is pinned: at once, then with a glide, and held there.
+    QTRY_COMPARE_WITH_TIMEOUT(pins.size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->property("settling").toBool(), 10000);
     QCOMPARE(window_.textArrivingBelow, false);
     QString answer;
     for (int i = 1; i <= 60 && !window_.textArrivingBelow; ++i) {
       answer += QStringLiteral("Строка ответа номер %1, которая продолжается.\n\n").arg(i);
       messages.last().content = QList<MessageContent>{MessageContent::text(answer)};
       vm_->setMessages(messages);
-      QTest::qWait(30);
+      view->ensurePolished();  // laid out, and its geometry told, as a frame would
     }
     QTRY_VERIFY(window_.textArrivingBelow);
     // The question stays where it was pinned: nothing follows the answer.
-    QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->property("settling").toBool(), 10000);
     QQuickItem* question = findItem(view, QStringLiteral("messageRow10"));
     QVERIFY(question);
     const double pinnedAt = question->mapToItem(view, QPointF(0, 0)).y();
+    const double grownFrom = view->property("contentHeight").toDouble();
     answer += QStringLiteral("Ещё строка.\n\n").repeated(5);
     messages.last().content = QList<MessageContent>{MessageContent::text(answer)};
     vm_->setMessages(messages);
-    QTest::qWait(300);
+    // The answer grew and was laid out (what a follow would react to), and
+    // no scroll is under way or queued.
+    QTRY_VERIFY(view->property("contentHeight").toDouble() > grownFrom);
+    test::deliverQueued();
+    QVERIFY(!view->property("settling").toBool());
+    QCOMPARE(pins.size(), 2);
     QCOMPARE(question->mapToItem(view, QPointF(0, 0)).y(), pinnedAt);
     QVERIFY(window_.textArrivingBelow);
     // At the end nothing is out of sight; more text puts it out of sight again.
@@ -627,7 +648,7 @@ class TranscriptViewTest : public QObject {
     QVERIFY(thinking);
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_VERIFY(thinking->property("isExpanded").toBool());
-    QTest::qWait(50);
+    test::deliverQueued();  // a second toggle from the same key would have come by now
     QVERIFY(thinking->property("isExpanded").toBool());
 
     QTest::keyClick(window, Qt::Key_Tab);
@@ -723,24 +744,26 @@ class TranscriptViewTest : public QObject {
       QVERIFY(findItem(view, QStringLiteral("part_music")));
       QVERIFY(findItem(view, QStringLiteral("part_userImage")));
       QTRY_VERIFY_WITH_TIMEOUT(findItem(view, QStringLiteral("pdfThumbnail")) &&
-                                   findItem(view, QStringLiteral("pdfThumbnail"))->isVisible(), 5000);
-      QTest::qWait(800);
-      QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1.png").arg(tag)));
+                                   findItem(view, QStringLiteral("pdfThumbnail"))->isVisible(), 10000);
+      QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-") + tag));
     } else {
       // A chat that is generating is shown from its top, without a jump to
-      // its end, and stays there while the answer streams.
-      QTest::qWait(800);
+      // its end, and stays there while the answer streams: once its pictures
+      // have loaded (which changes row heights) and the list has done what
+      // that queued, it has not moved.
+      QVERIFY(test::settleForScreenshot(window));
+      view->ensurePolished();
+      test::deliverQueued();
+      QVERIFY(!view->property("settling").toBool());
       QVERIFY2(view->property("atYBeginning").toBool(), qPrintable(QString::number(test::gapBelowEnd(view))));
       QVERIFY(test::gapBelowEnd(view) > size.height());
-      QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1-top.png").arg(tag)));
+      QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-%1-top").arg(tag)));
       // Its end, then page by page from the top.
       QMetaObject::invokeMethod(view, "positionViewAtEnd");
-      QTest::qWait(500);
-      QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1-end.png").arg(tag)));
+      QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-%1-end").arg(tag)));
       QMetaObject::invokeMethod(view, "positionViewAtBeginning");
       for (int page = 0; page < 6; ++page) {
-        QTest::qWait(500);
-        QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/transcript-%1-%2.png").arg(tag).arg(page)));
+        QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-%1-%2").arg(tag).arg(page)));
         view->setProperty("contentY", view->property("contentY").toDouble() + size.height() - 60);
       }
     }

@@ -375,8 +375,7 @@ void WebSearchViewsTest::screenshots() {
   view(root.get())->setProperty("payload", payload(9, 7, true));
   model(root.get())->setProperty("selectedTab", tab);
   auto* window = qobject_cast<QQuickWindow*>(root.get());
-  QVERIFY(QTest::qWaitForWindowExposed(window));
-  QTest::qWait(300);
+  QVERIFY(zorva::test::settleForScreenshot(window));
   const QImage shot = window->grabWindow();
   QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
   QVERIFY(shot.save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/websearch-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
