@@ -171,16 +171,17 @@ Rectangle {
         page: controller
     }
 
-    ProjectAlert {
+    ZorvaAlert {
         id: renameAlert
         objectName: "renameChatAlert"
         title: "Переименовать чат"
         hasField: true
         actionText: "Сохранить"
+        destructive: false
         onAccepted: if (root.chatToRename) controller.renameChatById(root.chatToRename.id, fieldText)
         onDismissed: root.chatToRename = null
     }
-    ProjectAlert {
+    ZorvaAlert {
         id: deleteAlert
         objectName: "deleteChatAlert"
         title: "Удалить чат?"

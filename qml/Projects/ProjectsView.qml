@@ -201,16 +201,17 @@ Rectangle {
         viewModel: root.viewModel
     }
 
-    ProjectAlert {
+    ZorvaAlert {
         id: renameAlert
         objectName: "renameProjectAlert"
         title: "Переименовать проект"
         hasField: true
         actionText: "Сохранить"
+        destructive: false
         onAccepted: if (root.projectToRename) root.viewModel.renameProject(root.projectToRename.id, fieldText)
         onDismissed: root.projectToRename = null
     }
-    ProjectAlert {
+    ZorvaAlert {
         id: deleteAlert
         objectName: "deleteProjectAlert"
         title: "Удалить проект?"
