@@ -95,10 +95,12 @@ Rectangle {
                 }
                 Repeater {
                     model: root.viewModel.projectChats
-                    delegate: ProjectChatRow {
+                    delegate: ProjectRow {
                         required property var model
                         Layout.fillWidth: true
+                        compact: true
                         name: model.name
+                        emptyName: "Новый чат"
                         onClicked: if (controller.openChat(root.chatViewModel, model.chatId)) root.chatOpened(model.chat)
                         onRenameRequested: {
                             renameAlert.fieldText = model.name

@@ -125,6 +125,7 @@ Rectangle {
                 height: row.implicitHeight + 2
                 ProjectRow {
                     id: row
+                    objectName: "projectRow"
                     width: parent.width
                     name: slot.model.name
                     description: slot.model.description
