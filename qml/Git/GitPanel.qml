@@ -264,7 +264,20 @@ Item {
         function onActiveFocusItemChanged() { Qt.callLater(root.revealFocusedRow) }
     }
 
-    GitErrorAlert { panel: vm }
+    // The panel's one alert: "Ошибка" with git's own words and "OK"; a later
+    // error replaces the text of one not yet dismissed.
+    ZorvaAlert {
+        objectName: "gitErrorAlert"
+        visible: vm.hasError
+        title: "Ошибка"
+        message: vm.errorText
+        messageAlignment: Text.AlignLeft
+        preferredWidth: 420
+        actionText: "OK"
+        destructive: false
+        showsCancel: false
+        onDismissed: vm.dismissError()
+    }
 
     Loader {
         objectName: "gitHubAuthSheetHost"

@@ -95,10 +95,12 @@ Rectangle {
                 }
                 Repeater {
                     model: root.viewModel.projectChats
-                    delegate: ProjectChatRow {
+                    delegate: ProjectRow {
                         required property var model
                         Layout.fillWidth: true
+                        compact: true
                         name: model.name
+                        emptyName: "Новый чат"
                         onClicked: if (controller.openChat(root.chatViewModel, model.chatId)) root.chatOpened(model.chat)
                         onRenameRequested: {
                             renameAlert.fieldText = model.name
@@ -171,16 +173,17 @@ Rectangle {
         page: controller
     }
 
-    ProjectAlert {
+    ZorvaAlert {
         id: renameAlert
         objectName: "renameChatAlert"
         title: "Переименовать чат"
         hasField: true
         actionText: "Сохранить"
+        destructive: false
         onAccepted: if (root.chatToRename) controller.renameChatById(root.chatToRename.id, fieldText)
         onDismissed: root.chatToRename = null
     }
-    ProjectAlert {
+    ZorvaAlert {
         id: deleteAlert
         objectName: "deleteChatAlert"
         title: "Удалить чат?"

@@ -198,7 +198,7 @@ ZorvaSheet {
             onAccepted: sheet.page.uploadFilesFromSheet(selectedFiles)
         }
 
-        ProjectAlert {
+        ZorvaAlert {
             id: deleteAlert
             objectName: "deleteFileAlert"
             title: "Удалить файл?"

@@ -3,43 +3,53 @@ import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.Projects
 
-// One project in the list: folder symbol, name and description, age, chevron.
-// A click opens it; the context menu (or the menu key) renames or deletes it.
+// A row of the projects screens: symbol, name (and a description under it),
+// age, chevron. The list of projects draws full rows (folder, description,
+// age, selection); a project's page lists its chats as compact rows (speech
+// bubble and name only). A click opens the item; the context menu (or the
+// menu key) renames or deletes it.
 PlainButton {
     id: row
-    objectName: "projectRow"
     property string name
+    // Shown in place of an empty name.
+    property string emptyName: ""
     property string description
     property string createdAt
     property bool isSelected: false
+    property bool compact: false
+    property string symbol: compact ? "message" : "folder.fill"
     signal renameRequested()
     signal deleteRequested()
+
+    readonly property real cornerRadius: compact ? ZorvaMetrics.radiusS : ZorvaMetrics.radiusM
 
     focusPolicy: Qt.StrongFocus
     leftPadding: 12
     rightPadding: 12
-    topPadding: 10
-    bottomPadding: 10
+    topPadding: compact ? 8 : 10
+    bottomPadding: compact ? 8 : 10
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)
 
     background: Rectangle {
-        radius: ZorvaMetrics.radiusM
+        radius: row.cornerRadius
         color: row.isSelected ? ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.15)
              : row.hovered ? ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.08)
              : "transparent"
     }
-    FocusRing { cornerRadius: ZorvaMetrics.radiusM }
+    FocusRing { cornerRadius: row.cornerRadius }
 
     contentItem: RowLayout {
-        spacing: ZorvaMetrics.spacingL
+        spacing: row.compact ? ZorvaMetrics.spacingML : ZorvaMetrics.spacingL
         Item {
-            implicitWidth: 32
-            implicitHeight: 32
+            // A compact row's symbol takes only its own width.
+            implicitWidth: row.compact ? symbolIcon.implicitWidth : 32
+            implicitHeight: row.compact ? symbolIcon.implicitHeight : 32
             SymbolIcon {
+                id: symbolIcon
                 anchors.centerIn: parent
-                systemName: "folder.fill"
-                pixelSize: 18
-                color: ZorvaColor.accentAdaptive
+                systemName: row.symbol
+                pixelSize: row.compact ? 14 : 18
+                color: row.compact ? ZorvaColor.textTertiary : ZorvaColor.accentAdaptive
             }
         }
         ColumnLayout {
@@ -47,9 +57,9 @@ PlainButton {
             spacing: ZorvaMetrics.spacingXXS
             ZorvaText {
                 Layout.fillWidth: true
-                text: row.name
-                style: ZorvaFont.standard
-                weight: Font.Medium
+                text: row.name.length === 0 ? row.emptyName : row.name
+                style: row.compact ? ZorvaFont.subheadline : ZorvaFont.standard
+                weight: row.compact ? Font.Normal : Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: ZorvaColor.textPrimary
@@ -66,6 +76,7 @@ PlainButton {
         }
         ZorvaText {
             objectName: "relativeTime"
+            visible: row.createdAt.length > 0
             text: ProjectsText.relativeTime(row.createdAt)
             style: ZorvaFont.caption2
             color: ZorvaColor.textTertiary

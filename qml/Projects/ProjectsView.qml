@@ -125,6 +125,7 @@ Rectangle {
                 height: row.implicitHeight + 2
                 ProjectRow {
                     id: row
+                    objectName: "projectRow"
                     width: parent.width
                     name: slot.model.name
                     description: slot.model.description
@@ -201,16 +202,17 @@ Rectangle {
         viewModel: root.viewModel
     }
 
-    ProjectAlert {
+    ZorvaAlert {
         id: renameAlert
         objectName: "renameProjectAlert"
         title: "Переименовать проект"
         hasField: true
         actionText: "Сохранить"
+        destructive: false
         onAccepted: if (root.projectToRename) root.viewModel.renameProject(root.projectToRename.id, fieldText)
         onDismissed: root.projectToRename = null
     }
-    ProjectAlert {
+    ZorvaAlert {
         id: deleteAlert
         objectName: "deleteProjectAlert"
         title: "Удалить проект?"

@@ -64,7 +64,7 @@ ColumnLayout {
         }
     }
 
-    SettingsAlert {
+    ZorvaAlert {
         objectName: "deleteAccountAlert"
         visible: view.account.showDeleteConfirmation
         title: "Удалить аккаунт?"
@@ -73,7 +73,7 @@ ColumnLayout {
         onAccepted: view.account.confirmDelete()
         onDismissed: view.account.showDeleteConfirmation = false
     }
-    SettingsAlert {
+    ZorvaAlert {
         objectName: "deleteAccountError"
         visible: view.account.showDeleteError
         title: "Не удалось удалить аккаунт"

@@ -63,7 +63,7 @@ SettingsPage {
         }
     }
 
-    SettingsAlert {
+    ZorvaAlert {
         objectName: "logoutAlert"
         visible: tab.settings.showLogoutConfirmation
         title: "Выйти из аккаунта?"

@@ -37,7 +37,7 @@ SettingsPage {
         }
     }
 
-    SettingsAlert {
+    ZorvaAlert {
         objectName: "clearCacheAlert"
         visible: tab.settings.showClearCacheConfirmation
         title: "Очистить кеш?"

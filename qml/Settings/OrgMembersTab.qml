@@ -161,7 +161,7 @@ Item {
     }
     Loader {
         active: tab.settings.removeMemberId !== ""
-        sourceComponent: SettingsAlert {
+        sourceComponent: ZorvaAlert {
             objectName: "removeMemberAlert"
             visible: true
             title: "Удалить участника?"

@@ -113,7 +113,7 @@ SettingsPage {
         }
     }
 
-    SettingsAlert {
+    ZorvaAlert {
         objectName: "deleteOrgAlert"
         visible: tab.settings.showDeleteOrgAlert
         title: "Удалить организацию?"

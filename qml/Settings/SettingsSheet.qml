@@ -216,7 +216,7 @@ ZorvaSheet {
         }
     }
 
-    SettingsAlert {
+    ZorvaAlert {
         objectName: "sheetClearCacheAlert"
         visible: sheet.settings.showClearCacheConfirmation
         title: "Очистить кеш?"
@@ -225,7 +225,7 @@ ZorvaSheet {
         onAccepted: sheet.settings.confirmClearCache()
         onDismissed: sheet.settings.showClearCacheConfirmation = false
     }
-    SettingsAlert {
+    ZorvaAlert {
         objectName: "sheetLogoutAlert"
         visible: sheet.settings.showLogoutConfirmation
         title: "Выйти из аккаунта?"

@@ -12,16 +12,8 @@ FocusScope {
 
     focus: true
 
-    // The field follows the flow's focus flag both ways (a sent address
-    // takes the focus off it).
-    Connections {
-        target: root.flow
-        function onIsEmailFocusedChanged() {
-            if (root.flow.isEmailFocused) emailField.forceActiveFocus()
-            else if (emailField.activeFocus) emailField.focus = false
-        }
-    }
-    Component.onCompleted: if (flow.isEmailFocused) emailField.forceActiveFocus()
+    // Back from the code screen with the field focused: it keeps the focus.
+    Component.onCompleted: if (flow.isEmailFocused) emailBlock.input.forceActiveFocus()
 
     SignInStep {
         anchors.fill: parent
@@ -46,50 +38,19 @@ FocusScope {
                 color: root.colors.ink(0.7)
             }
         }
-        Rectangle {
-            objectName: "emailCapsule"
+        EmailField {
+            id: emailBlock
             Layout.fillWidth: true
-            implicitHeight: 56
-            radius: 28
-            color: root.colors.glassField
-            // The capsule has no border of its own: this one shows the focus.
-            border.width: emailField.activeFocus ? 1 : 0
-            border.color: root.colors.ink(0.3)
-            TextInput {
-                id: emailField
-                objectName: "emailField"
-                anchors.fill: parent
-                anchors.leftMargin: 20
-                anchors.rightMargin: 20
-                verticalAlignment: TextInput.AlignVCenter
-                clip: true
-                activeFocusOnTab: true
-                text: root.flow.emailInput
-                onTextEdited: root.flow.emailInput = text
-                onActiveFocusChanged: root.flow.isEmailFocused = activeFocus
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                font: ZorvaFont.body
-                color: root.colors.ink(1)
-                selectionColor: root.colors.ink(0.3)
-                onAccepted: root.flow.submitEmail()
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: emailField.text === ""
-                    text: "Email"
-                    font: emailField.font
-                    color: root.colors.ink(0.4)
-                }
-            }
-        }
-        ZorvaText {
-            objectName: "emailErrorText"
-            visible: root.flow.emailError !== ""
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: root.flow.emailError
-            style: ZorvaFont.caption1
-            color: root.colors.error
+            spacing: ZorvaMetrics.spacingSection
+            flow: root.flow
+            colors: root.colors
+            boxName: "emailCapsule"
+            boxHeight: 56
+            boxRadius: 28
+            boxFill: root.colors.glassField
+            restingBorder: 0
+            inset: 20
+            font: ZorvaFont.body
         }
         ZorvaText {
             objectName: "errorText"
@@ -99,7 +60,7 @@ FocusScope {
             wrapMode: Text.WordWrap
             text: root.auth.errorMessage
             style: ZorvaFont.caption1
-            color: root.colors.error
+            color: root.colors.systemRed
         }
         PlainButton {
             objectName: "getCodeButton"

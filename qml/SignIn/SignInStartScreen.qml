@@ -25,15 +25,6 @@ FocusScope {
         running: true
         onTriggered: root.flow.isEmailFocused = true
     }
-    // The field follows the flow's focus flag: focused when it turns true,
-    // and the focus goes back to the screen when it turns false (a sent address).
-    Connections {
-        target: root.flow
-        function onIsEmailFocusedChanged() {
-            if (root.flow.isEmailFocused) emailField.forceActiveFocus()
-            else if (emailField.activeFocus) emailField.focus = false
-        }
-    }
 
     Flickable {
         id: scroller
@@ -157,50 +148,12 @@ FocusScope {
                         color: root.colors.ink(0.1)
                     }
                 }
-                Rectangle {
-                    objectName: "emailBox"
+                EmailField {
                     Layout.fillWidth: true
-                    implicitHeight: 36
-                    radius: ZorvaMetrics.radiusM
-                    color: root.colors.ink(0.04)
-                    border.width: 1
-                    border.color: root.colors.ink(emailField.activeFocus ? 0.3 : 0.12)
-
-                    TextInput {
-                        id: emailField
-                        objectName: "emailField"
-                        anchors.fill: parent
-                        anchors.leftMargin: 12
-                        anchors.rightMargin: 12
-                        verticalAlignment: TextInput.AlignVCenter
-                        clip: true
-                        activeFocusOnTab: true
-                        text: root.flow.emailInput
-                        onTextEdited: root.flow.emailInput = text
-                        onActiveFocusChanged: root.flow.isEmailFocused = activeFocus
-                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        font: ZorvaFont.subheadline
-                        color: root.colors.ink(1)
-                        selectionColor: root.colors.ink(0.3)
-                        onAccepted: root.flow.submitEmail()
-
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: emailField.text === ""
-                            text: "Email"
-                            font: emailField.font
-                            color: root.colors.ink(0.4)
-                        }
-                    }
-                }
-                ZorvaText {
-                    objectName: "emailErrorText"
-                    visible: root.flow.emailError !== ""
-                    Layout.fillWidth: true
-                    text: root.flow.emailError
-                    style: ZorvaFont.caption1
-                    wrapMode: Text.WordWrap
-                    color: root.colors.systemRed
+                    spacing: ZorvaMetrics.spacingM
+                    flow: root.flow
+                    colors: root.colors
+                    boxName: "emailBox"
                 }
                 SignInButton {
                     objectName: "continueButton"

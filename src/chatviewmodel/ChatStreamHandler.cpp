@@ -760,7 +760,6 @@ void ChatStreamHandler::handleWebSearchEnd(const QJsonObject& content) {
     after = parts;
   });
   raiseContentSignal(t);
-  searchJustCompleted_ = true;
   logLine(u"🔍🔍🔍 [ChatViewModel] SEARCH COMPLETED! Set searchJustCompleted=TRUE. Current text blocks: %1, total "
           u"content items: %2",
           countKind(after, Kind::text), after.size());

@@ -31,7 +31,8 @@ class ChatViewModel;
 // GenerationSession; what a tool's result does to an answer's parts is the
 // pure functions of ToolPlaceholders, WebSearchStreaming and ArtifactStreaming.
 // The handler dispatches each event to them; the app and the tests drive it
-// through handleSocketEvent() and the hooks, and read its state below.
+// through handleSocketEvent() and the hooks and see what it does in the view
+// model's messages, properties and signals.
 class ChatStreamHandler : public QObject, public ChatStreamHandling {
   Q_OBJECT
  public:
@@ -51,20 +52,6 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void chatDeleted(qint64 chatId) override;
   void generationRecovered() override;
   void screenWillChange() override { session_.park(); }
-
-  // ---- state, for tests and diagnostics ----
-  bool isGenerationOpen() const { return session_.isOpen(); }
-  // The chat the running generation belongs to (-1: not created yet).
-  std::optional<qint64> generationChatId() const { return session_.chatId(); }
-  bool isReconnectReplay() const { return isReconnectReplay_; }
-  bool hasGeneratingPlaceholder() const { return hasGeneratingPlaceholder_; }
-  const QString& generatingPlaceholderType() const { return generatingPlaceholderType_; }
-  bool searchJustCompleted() const { return searchJustCompleted_; }
-  const streaming::ArtifactBuffer& artifactBuffer() const { return artifactBuffer_; }
-  bool isFlushBeatRunning() const { return beatRunning_; }
-  bool hasReconnectTimeout() const { return session_.isPending(GenerationSession::Timer::reconnectTimeout); }
-  bool hasImageWatchdog() const { return session_.isPending(GenerationSession::Timer::imageWatchdog); }
-  void setCitationSettings(streaming::CitationSettings settings) { citationSettings_ = std::move(settings); }
 
  private:
   using Transcript = GenerationSession::Transcript;
@@ -142,7 +129,6 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   QString generatingPlaceholderType_;
   bool skeleton_ = false;
   streaming::ArtifactBuffer artifactBuffer_;
-  bool searchJustCompleted_ = false;
   QMetaObject::Connection organizationObserver_;
   bool discarding_ = false;
   // Errors that ended an answer while its chat was not on screen, shown when

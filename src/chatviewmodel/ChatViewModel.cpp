@@ -248,11 +248,6 @@ namespace {
 QSet<QString> enabledExtras() {
   return models::decodeEnabledSet(UserDefaults::standard().data(models::enabledExtraModelIdsKey).value_or(QByteArray()));
 }
-QVariantList toVariantList(const QList<ModelInfo>& list) {
-  QVariantList out;
-  for (const ModelInfo& m : list) out.append(m.toVariant());
-  return out;
-}
 }  // namespace
 
 QList<ModelInfo> ChatViewModel::availableModels() const { return models::available(enabledExtras()); }
@@ -267,14 +262,6 @@ void ChatViewModel::toggleExtraModel(const QString& id) {
     set.insert(id);
   UserDefaults::standard().set(models::enabledExtraModelIdsKey, models::encodeEnabledSet(set));
   Q_EMIT modelsChanged();
-}
-
-QVariantList ChatViewModel::allModelsForSelectorVariant() const { return toVariantList(allModelsForSelector()); }
-QVariantList ChatViewModel::availableModelsVariant() const { return toVariantList(availableModels()); }
-QVariantList ChatViewModel::extraModelsForSettingsVariant() const { return toVariantList(extraModelsForSettings()); }
-QVariantMap ChatViewModel::selectedModelInfoVariant() const {
-  const auto info = selectedModelInfo();
-  return info ? info->toVariant() : QVariantMap();
 }
 
 // ---- plain state ----
@@ -303,12 +290,6 @@ void ChatViewModel::setConnectionStatus(const QString& status) {
 }
 void ChatViewModel::setShowingModelSelector(bool on) {
   ZORVA_SET(showingModelSelector_, on, showingModelSelectorChanged);
-}
-void ChatViewModel::setContentUpdateTrigger(int value) {
-  const bool changed = value != contentUpdateTrigger_;
-  contentUpdateTrigger_ = value;
-  if (changed) Q_EMIT contentUpdateTriggerChanged();
-  Q_EMIT contentScroll();
 }
 void ChatViewModel::setPendingEditImageUrl(const std::optional<QString>& url) {
   if (pendingEditImageUrl_ == url) return;
@@ -362,11 +343,6 @@ void ChatViewModel::setGenerationHint(const std::optional<QString>& text) {
 void ChatViewModel::setCompletedInOtherChat(const std::optional<CompletedInOtherChat>& notice) {
   ZORVA_SET(completedInOtherChat_, notice, completedInOtherChatChanged);
 }
-QVariantMap ChatViewModel::completedInOtherChatVariant() const {
-  if (!completedInOtherChat_) return {};
-  return {{QStringLiteral("chatId"), QVariant::fromValue(completedInOtherChat_->chatId)},
-          {QStringLiteral("chatName"), completedInOtherChat_->chatName}};
-}
 void ChatViewModel::setUser(const std::optional<User>& user) { ZORVA_SET(user_, user, userChanged); }
 QVariantMap ChatViewModel::userVariant() const { return user_ ? user_->toJson().toVariantMap() : QVariantMap(); }
 QVariant ChatViewModel::activeProjectIdVariant() const {
@@ -385,12 +361,6 @@ void ChatViewModel::setCurrentToolStatus(const std::optional<QString>& text) {
 void ChatViewModel::setShowImageSkeleton(bool on) { ZORVA_SET(showImageSkeleton_, on, showImageSkeletonChanged); }
 void ChatViewModel::setWebSearchState(const WebSearchState& state) {
   ZORVA_SET(webSearchState_, state, webSearchStateChanged);
-}
-QVariantMap ChatViewModel::webSearchStateVariant() const {
-  QVariantMap m{{QStringLiteral("isSearching"), webSearchState_.isSearching},
-                {QStringLiteral("query"), webSearchState_.query}};
-  if (webSearchState_.content) m.insert(QStringLiteral("content"), webSearchState_.content->toJson().toVariantMap());
-  return m;
 }
 
 #undef ZORVA_SET

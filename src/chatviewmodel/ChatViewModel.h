@@ -51,39 +51,13 @@ class ChatViewModel : public QObject {
   Q_PROPERTY(bool hasActiveChat READ hasActiveChat NOTIFY activeChatChanged)
   Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY currentInputChanged)
   Q_PROPERTY(bool isGenerating READ isGenerating WRITE setIsGenerating NOTIFY isGeneratingChanged)
-  Q_PROPERTY(QString connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
   Q_PROPERTY(bool showingModelSelector READ showingModelSelector WRITE setShowingModelSelector NOTIFY
                  showingModelSelectorChanged)
-  Q_PROPERTY(int contentUpdateTrigger READ contentUpdateTrigger WRITE setContentUpdateTrigger NOTIFY
-                 contentUpdateTriggerChanged)
-  Q_PROPERTY(QString pendingEditImageUrl READ pendingEditImageUrlText NOTIFY pendingEditImageUrlChanged)
-  Q_PROPERTY(QVariantList pendingFileAttachments READ pendingFileAttachmentsVariant NOTIFY
-                 pendingFileAttachmentsChanged)
-  // The same files as a list model: one row inserted or removed per change.
-  Q_PROPERTY(zorva::PendingAttachmentsModel* pendingAttachments READ pendingAttachmentsModel CONSTANT)
   Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY hasAttachmentsChanged)
-  Q_PROPERTY(QString fileValidationError READ fileValidationErrorText WRITE setFileValidationErrorText NOTIFY
-                 fileValidationErrorChanged)
-  Q_PROPERTY(bool isUploadingAttachments READ isUploadingAttachments NOTIFY isUploadingAttachmentsChanged)
   Q_PROPERTY(QString generationError READ generationErrorText NOTIFY generationErrorChanged)
-  Q_PROPERTY(bool isRecovering READ isRecovering NOTIFY isRecoveringChanged)
-  Q_PROPERTY(QString generationHint READ generationHintText NOTIFY generationHintChanged)
-  Q_PROPERTY(QVariantMap completedInOtherChat READ completedInOtherChatVariant NOTIFY completedInOtherChatChanged)
   Q_PROPERTY(QString selectedModel READ selectedModel WRITE setSelectedModel NOTIFY selectedModelChanged)
   Q_PROPERTY(QVariantMap user READ userVariant NOTIFY userChanged)
   Q_PROPERTY(QVariant activeProjectId READ activeProjectIdVariant NOTIFY activeProjectChanged)
-  Q_PROPERTY(QString activeProjectName READ activeProjectNameText NOTIFY activeProjectChanged)
-  Q_PROPERTY(bool shouldFocusInput READ shouldFocusInput WRITE setShouldFocusInput NOTIFY shouldFocusInputChanged)
-  Q_PROPERTY(QString currentToolStatus READ currentToolStatusText NOTIFY currentToolStatusChanged)
-  Q_PROPERTY(bool showImageSkeleton READ showImageSkeleton WRITE setShowImageSkeleton NOTIFY
-                 showImageSkeletonChanged)
-  Q_PROPERTY(QVariantMap webSearchState READ webSearchStateVariant NOTIFY webSearchStateChanged)
-  // The model catalogue as the picker, the composer and the settings read it.
-  Q_PROPERTY(QVariantList allModelsForSelector READ allModelsForSelectorVariant CONSTANT)
-  Q_PROPERTY(QVariantList availableModels READ availableModelsVariant NOTIFY modelsChanged)
-  Q_PROPERTY(QVariantList extraModelsForSettings READ extraModelsForSettingsVariant CONSTANT)
-  Q_PROPERTY(bool hasExtraModelsEnabled READ hasExtraModelsEnabled NOTIFY modelsChanged)
-  Q_PROPERTY(QVariantMap selectedModelInfo READ selectedModelInfoVariant NOTIFY selectedModelChanged)
 
  public:
   // What a view model is made with; the defaults are the app's shared parts.
@@ -129,10 +103,13 @@ class ChatViewModel : public QObject {
   bool showingModelSelector() const { return showingModelSelector_; }
   void setShowingModelSelector(bool on);
 
-  // Every assignment (also of the same value) sends one contentScroll().
+  // Counts the changes of the streamed answer's content (for the log); each
+  // sends one contentScroll().
   int contentUpdateTrigger() const { return contentUpdateTrigger_; }
-  void setContentUpdateTrigger(int value);
-  void bumpContentUpdate() { setContentUpdateTrigger(contentUpdateTrigger_ + 1); }
+  void bumpContentUpdate() {
+    ++contentUpdateTrigger_;
+    Q_EMIT contentScroll();
+  }
 
   const std::optional<QString>& pendingEditImageUrl() const { return pendingEditImageUrl_; }
   QString pendingEditImageUrlText() const { return pendingEditImageUrl_.value_or(QString()); }
@@ -153,7 +130,6 @@ class ChatViewModel : public QObject {
   void setGenerationError(const std::optional<QString>& text);
   bool isRecovering() const { return isRecovering_; }
   const std::optional<QString>& generationHint() const { return generationHint_; }
-  QString generationHintText() const { return generationHint_.value_or(QString()); }
   void setGenerationHint(const std::optional<QString>& text);
 
   struct CompletedInOtherChat {
@@ -163,7 +139,6 @@ class ChatViewModel : public QObject {
   };
   const std::optional<CompletedInOtherChat>& completedInOtherChat() const { return completedInOtherChat_; }
   void setCompletedInOtherChat(const std::optional<CompletedInOtherChat>& notice);
-  QVariantMap completedInOtherChatVariant() const;
 
   const std::optional<User>& user() const { return user_; }
   QVariantMap userVariant() const;
@@ -184,7 +159,6 @@ class ChatViewModel : public QObject {
   void setShowImageSkeleton(bool on);
   const WebSearchState& webSearchState() const { return webSearchState_; }
   void setWebSearchState(const WebSearchState& state);
-  QVariantMap webSearchStateVariant() const;
 
   // The artifact finished last while streaming, put back into reloaded lists.
   struct StreamedArtifact {
@@ -209,10 +183,6 @@ class ChatViewModel : public QObject {
   bool hasExtraModelsEnabled() const;
   Q_INVOKABLE bool isExtraModelEnabled(const QString& id) const;
   Q_INVOKABLE void toggleExtraModel(const QString& id);
-  QVariantList allModelsForSelectorVariant() const;
-  QVariantList availableModelsVariant() const;
-  QVariantList extraModelsForSettingsVariant() const;
-  QVariantMap selectedModelInfoVariant() const;
 
   // ---- lifecycle ----
   Q_INVOKABLE void connect();
@@ -287,7 +257,6 @@ class ChatViewModel : public QObject {
   void isGeneratingChanged();
   void connectionStatusChanged();
   void showingModelSelectorChanged();
-  void contentUpdateTriggerChanged();
   // The last message grew or changed shape; the transcript follows it.
   void contentScroll();
   void pendingEditImageUrlChanged();

@@ -83,7 +83,7 @@ class OutsideTextTest : public QObject {
     QTest::newRow("project and agent folder") << "AgentProjectFolderButton { width: 300; name: window.hostile }" << false;
     QTest::newRow("project in the list")
         << "ProjectRow { width: 500; name: window.hostile; description: window.hostile; createdAt: window.hostile }" << false;
-    QTest::newRow("chat of a project page") << "ProjectChatRow { width: 500; name: window.hostile }" << false;
+    QTest::newRow("chat of a project page") << "ProjectRow { width: 500; compact: true; name: window.hostile }" << false;
     QTest::newRow("project document")
         << "DocumentRow { width: 500; name: window.hostile; sizeText: window.hostile; tokens: window.hostile }" << false;
     QTest::newRow("project card")

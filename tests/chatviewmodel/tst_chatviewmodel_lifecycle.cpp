@@ -196,15 +196,6 @@ class ChatViewModelLifecycleTest : public QObject {
     QVERIFY(f.clock.pendingDelays().isEmpty());
   }
 
-  void contentSignalOnEveryAssignment() {
-    auto vm = f.makeViewModel();
-    QSignalSpy scroll(vm.get(), &ChatViewModel::contentScroll);
-    vm->bumpContentUpdate();
-    vm->setContentUpdateTrigger(vm->contentUpdateTrigger());
-    QCOMPARE(scroll.count(), 2);
-    QCOMPARE(vm->contentUpdateTrigger(), 1);
-  }
-
   void modelChoice() {
     auto vm = f.makeViewModel();
     // First launch.

@@ -31,7 +31,6 @@ class StreamBufferTest : public QObject {
     QSignalSpy resets(f.vm->messagesModel(), &QAbstractItemModel::modelReset);
     f.send(SocketEvent::textChunk(QStringLiteral("Пер")));
     QCOMPARE(f.lastText(), QStringLiteral("Пер"));
-    QVERIFY(f.handler().isFlushBeatRunning());
 
     f.fakeClock.advance(0.010);
     f.send(SocketEvent::textChunk(QStringLiteral("вый ")));
@@ -45,11 +44,12 @@ class StreamBufferTest : public QObject {
     QCOMPARE(rows.last().at(0).value<QModelIndex>().row(), 1);
     QCOMPARE(resets.size(), 0);
 
-    // The beat stops at the first tick after the generation ended.
+    // The beat stops at the first tick after the generation ended: no timer is left.
+    QVERIFY(!f.fakeClock.pendingDelays().isEmpty());
     f.vm->setIsGenerating(false);
     f.handler().generationStopped();
     f.fakeClock.advance(0.080);
-    QVERIFY(!f.handler().isFlushBeatRunning());
+    QCOMPARE(f.fakeClock.pendingDelays(), QList<double>());
   }
 
   void thinkingIsWrittenBeforeTextOfTheSameTick() {
@@ -103,22 +103,21 @@ class StreamBufferTest : public QObject {
     }
     f.send(SocketEvent::disconnected(QStringLiteral("closed")));
     f.send(SocketEvent::connected());
-    QVERIFY(f.handler().isReconnectReplay());
-    QVERIFY(f.handler().hasReconnectTimeout());
     // The replay from the start, straddling ticks, then new text glued to its end.
     f.send(SocketEvent::textChunk(QStringLiteral("Раз, два, ")));
     f.fakeClock.advance(0.080);
     f.send(SocketEvent::textChunk(QStringLiteral("три, ")));
     f.send(SocketEvent::textChunk(QStringLiteral("четыре, ")));
     f.fakeClock.advance(0.080);
-    QVERIFY(!f.handler().hasReconnectTimeout());
     f.send(SocketEvent::textChunk(QStringLiteral("пять")));
     f.fakeClock.advance(0.080);
-    QVERIFY(!f.handler().isReconnectReplay());
     f.send(SocketEvent::textChunk(QStringLiteral(", пять")));
     f.fakeClock.advance(0.080);
     QCOMPARE(f.lastText(), QStringLiteral("Раз, два, три, четыре, пять, пять"));
     QCOMPARE(log.lines().filter(QStringLiteral("New content after replay")).size(), 1);
+    // The answer went on, so the reconnect's time-out (which ends it at 120 s) was called off.
+    f.fakeClock.advance(121.0);
+    QVERIFY(f.vm->isGenerating());
   }
 
   void replayMatcher_data() {

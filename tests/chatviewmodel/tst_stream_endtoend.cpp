@@ -72,7 +72,7 @@ class StreamEndToEndTest : public QObject {
     }
     QVERIFY(!f.vm->showImageSkeleton());
     QCOMPARE(f.vm->currentToolStatusText(), QString());
-    QVERIFY(!f.handler().isGenerationOpen());
+    QVERIFY(f.vm->activeGenerationChats().isEmpty());
 
     switch (answer) {
       case Answer::thinkingThenText: {
@@ -159,11 +159,10 @@ class StreamEndToEndTest : public QObject {
     QVERIFY(f.vm->activeGenerationChats().contains(a.id));
     const QList<ChatMessage> shownInB = f.vm->messages();
     f.scripts->resume();
-    QVERIFY(spinUntil([&] { return !f.handler().isGenerationOpen(); }, 10000));
+    QVERIFY(spinUntil([&] { return !f.vm->activeGenerationChats().contains(a.id); }, 10000));
 
     QCOMPARE(f.vm->activeChat()->id, b.id);
     QCOMPARE(f.vm->messages(), shownInB);  // nothing of A's answer landed in B
-    QVERIFY(!f.vm->activeGenerationChats().contains(a.id));
     const auto cachedA = DataCacheManager::shared().getCachedMessages(a.id);
     QVERIFY(cachedA);
     QCOMPARE(cachedA->last().content->last().value, Scripts::finalText(Answer::plainText));
@@ -187,7 +186,6 @@ class StreamEndToEndTest : public QObject {
     f.send(SocketEvent::creation(created));
     QCOMPARE(f.vm->activeChat()->id, b.id);
     QCOMPARE(f.vm->chats().first().id, created.id);
-    QCOMPARE(f.handler().generationChatId(), std::optional<qint64>(created.id));
     QVERIFY(f.vm->activeGenerationChats().contains(created.id));
     f.send(SocketEvent::textChunk(QStringLiteral(" и конец.")));
     f.send(SocketEvent::streamEnd());
@@ -196,7 +194,6 @@ class StreamEndToEndTest : public QObject {
     const auto cached = DataCacheManager::shared().getCachedMessages(created.id);
     QVERIFY(cached);
     QCOMPARE(cached->last().content->last().value, QStringLiteral("Начало ответа и конец."));
-    QVERIFY(!f.handler().isGenerationOpen());
     QVERIFY(!f.vm->isGenerating());
   }
 
@@ -209,7 +206,6 @@ class StreamEndToEndTest : public QObject {
     f.send(SocketEvent::textChunk(QStringLiteral("Начало")));
     NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
     QVERIFY(spinUntil([&] { return f.vm->messages().isEmpty(); }));
-    QVERIFY(!f.handler().isGenerationOpen());
     QVERIFY(f.vm->activeGenerationChats().isEmpty());
     f.send(SocketEvent::textChunk(QStringLiteral(" конец")));
     f.send(SocketEvent::streamEnd());

@@ -194,7 +194,6 @@ class StreamInterleavingsTest : public QObject {
     // Nothing generating, nothing parked, no stream left open.
     QVERIFY(!f.vm->isGenerating());
     QVERIFY(f.vm->activeGenerationChats().isEmpty());
-    QVERIFY(!f.handler().isGenerationOpen());
     QVERIFY(!f.vm->currentToolStatus());
 
     if (answerGone) {

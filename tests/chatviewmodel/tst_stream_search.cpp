@@ -79,21 +79,20 @@ class StreamSearchTest : public QObject {
   void searchLifecycleInTheAnswer() {
     f.beginAnswer();
     f.send(SocketEvent::textChunk(QStringLiteral("Ищу.")));
-    const int before = f.vm->contentUpdateTrigger();
+    QSignalSpy scroll(f.vm.get(), &ChatViewModel::contentScroll);
     f.send(SocketEvent::toolStart(QStringLiteral("web_search")));
     QVERIFY(f.vm->webSearchState().isSearching);
     QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::text, Kind::searchInProgress}));
     f.send(SocketEvent::artifactChunk(QStringLiteral("web_search"), {{"query", "погода"}}));
     QCOMPARE(f.vm->webSearchState().query, QStringLiteral("погода"));
     QCOMPARE(f.lastParts().at(1).value, QStringLiteral("погода"));
-    QCOMPARE(f.vm->contentUpdateTrigger(), before + 2);
+    QCOMPARE(scroll.count(), 2);
     f.send(SocketEvent::toolStart(QStringLiteral("web_search")));  // no second placeholder
     QCOMPARE(f.lastParts().size(), 2);
     f.send(SocketEvent::toolEnd(QStringLiteral("web_search"), obj(kJson4)));
     QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::text, Kind::search}));
     // The second start reset the running query.
     QCOMPARE(f.lastParts().at(1).search.query, std::optional<QString>(QString()));
-    QVERIFY(f.handler().searchJustCompleted());
     QCOMPARE(f.vm->webSearchState(), WebSearchState::empty());
     f.send(SocketEvent::textChunk(QStringLiteral("Нашёл.")));
     f.fakeClock.advance(0.080);
@@ -110,7 +109,6 @@ class StreamSearchTest : public QObject {
     f.vm->setMessages({});
     f.send(SocketEvent::toolEnd(QStringLiteral("web_search"), obj(kJson5)));
     QVERIFY(f.vm->messages().isEmpty());
-    QVERIFY(!f.handler().searchJustCompleted());
   }
 
   void citations_data() {

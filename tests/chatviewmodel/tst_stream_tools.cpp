@@ -67,8 +67,10 @@ class StreamToolsTest : public QObject {
       QCOMPARE(parts.last().kind, Kind::generating);
       QCOMPARE(parts.last().value, placeholder);
     }
-    QCOMPARE(f.handler().hasImageWatchdog(), placeholder == QLatin1String("image"));
     QCOMPARE(f.vm->showImageSkeleton(), placeholder == QLatin1String("image"));
+    // Only an image tool arms the watchdog that ends the answer at 180 s.
+    f.fakeClock.advance(180.0);
+    QCOMPARE(f.vm->isGenerating(), placeholder != QLatin1String("image"));
   }
 
   void imageToolEnds_data() {
@@ -121,10 +123,14 @@ class StreamToolsTest : public QObject {
     f.send(SocketEvent::toolEnd(QStringLiteral("generate_image"), content));
     QCOMPARE(kindsOf(f.lastParts()), kinds);
     QCOMPARE(f.lastText(), text);
-    // Only a finished image (not "loading") ends the watchdog.
-    QCOMPARE(f.handler().hasImageWatchdog(), content.value(QStringLiteral("loading")).toBool());
     f.fakeClock.advance(5.0);
     QCOMPARE(f.vm->isGenerating(), !safetyFinish);
+    // Only a finished image (not "loading") ends the watchdog; a loading one
+    // still times the answer out at 180 s.
+    const bool loading = content.value(QStringLiteral("loading")).toBool();
+    f.fakeClock.advance(175.0);
+    QCOMPARE(f.vm->isGenerating(), !safetyFinish && !loading);
+    QCOMPARE(f.lastText().endsWith(ChatStreamHandler::imageTimeoutText), loading);
   }
 
   void videoEndReplacesEveryVideoPlaceholder() {
@@ -135,7 +141,6 @@ class StreamToolsTest : public QObject {
     });
     f.send(SocketEvent::toolEnd(QStringLiteral("video"), QJsonObject{{"videoUrl", "https://v.example/1.mp4"}}));
     QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::text, Kind::video}));
-    QVERIFY(!f.handler().hasGeneratingPlaceholder());
     // Without a link the service's text is added and the placeholder stays.
     f.send(SocketEvent::toolStart(QStringLiteral("video")));
     f.send(SocketEvent::toolEnd(QStringLiteral("video"), obj("{\"text\":\"Не вышло\"}")));
@@ -155,7 +160,10 @@ class StreamToolsTest : public QObject {
     f.send(SocketEvent::toolStart(QStringLiteral("create_document")));
     f.send(SocketEvent::toolEnd(QStringLiteral("create_document"), obj("{\"fileUrl\":\"\",\"file_url\":\"https://f.example/x\"}")));
     QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::text, Kind::file}));
-    QVERIFY(!f.handler().hasGeneratingPlaceholder());
+    // The placeholder is gone for good: text after it does not bring it back.
+    f.send(SocketEvent::textChunk(QStringLiteral(" Готово.")));
+    f.fakeClock.advance(0.080);
+    QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::text, Kind::file, Kind::text}));
   }
 
   void watchdogsAndTimeouts() {
@@ -178,11 +186,10 @@ class StreamToolsTest : public QObject {
     QVERIFY(f.vm->isGenerating());
     f.fakeClock.advance(1.0);
     QVERIFY(!f.vm->isGenerating());
-    QVERIFY(!f.handler().isReconnectReplay());
 
     // A connected event while nothing streams arms nothing.
     f.send(SocketEvent::connected());
-    QVERIFY(!f.handler().hasReconnectTimeout());
+    QCOMPARE(f.fakeClock.pendingDelays(), QList<double>());
 
     // Two errors 5 s apart: the first delay clears the second text.
     f.beginAnswer();
@@ -226,10 +233,15 @@ class StreamToolsTest : public QObject {
     QCOMPARE(finished.title, QStringLiteral("План"));
     QCOMPARE(finished.text, QStringLiteral("ABC"));
     QCOMPARE(finished.version, std::optional<qint64>(3));
-    QVERIFY(f.handler().artifactBuffer().isEmpty());
     QVERIFY(f.vm->lastStreamedArtifact());
     QCOMPARE(f.vm->lastStreamedArtifact()->messageId, f.last().id);
     QCOMPARE(f.vm->lastStreamedArtifact()->artifact, finished);
+
+    // The answer's next artifact starts from nothing of the first one's.
+    f.send(SocketEvent::toolStart(QStringLiteral("artifact")));
+    f.send(SocketEvent::artifactChunk(QStringLiteral("artifact"), {{"text", "D"}}));
+    QCOMPARE(kindsOf(f.lastParts()), (QList<Kind>{Kind::text, Kind::artifact, Kind::artifact}));
+    QCOMPARE(f.lastParts().last().artifact.text, QStringLiteral("D"));
   }
 
   void shortServiceIdIsNeverTaken() {

@@ -279,11 +279,11 @@ class TestGitPanelView : public QObject {
     // No upstream: git refuses the pull and the alert says why.
     click(item(QStringLiteral("pullButton")));
     QVERIFY(spinUntil([&] { return isOpen(QStringLiteral("gitErrorAlert")); }, 10000));
-    QVERIFY(!inPopup(QStringLiteral("gitErrorAlert"), QStringLiteral("errorMessage"))
+    QVERIFY(!inPopup(QStringLiteral("gitErrorAlert"), QStringLiteral("alertMessage"))
                  ->property("text")
                  .toString()
                  .isEmpty());
-    QCOMPARE(focusName(), QStringLiteral("errorOkButton"));
+    QCOMPARE(focusName(), QStringLiteral("alertActionButton"));
     screenshot(QStringLiteral("git-panel-error-alert"));
     QTest::keyClick(window, Qt::Key_Return);
     QVERIFY(spinUntil([&] { return !isOpen(QStringLiteral("gitErrorAlert")); }));

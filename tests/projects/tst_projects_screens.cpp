@@ -267,6 +267,7 @@ class ProjectsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return isOpen("deleteFileAlert"); }));
     QVERIFY(visibleTexts(popupContent("deleteFileAlert"))
                 .contains(QStringLiteral("Файл «Отчёт за квартал.pdf» будет удалён из проекта.")));
+    screenshot(QStringLiteral("delete-file-alert"));
     click(findItem(popupContent("deleteFileAlert"), QStringLiteral("alertActionButton")));
     QVERIFY(test::spinUntil([&] { return !visibleTexts(popupContent("filesSheet")).contains(QStringLiteral("Отчёт за квартал.pdf")); }));
     QCOMPARE(f.callLog().mid(f.callLog().size() - 2),
