@@ -4,6 +4,7 @@
 #include "app/AppMover.h"
 #include "app/AppShell.h"
 #include "chatviewmodel/AttachmentStaging.h"
+#include "designsystem/LatinEditingKeys.h"
 #include "app/NotificationTaps.h"
 #include "app/SingleInstance.h"
 #include "dictation/AudioRecorderManager.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zorva"));
   QGuiApplication::setDesktopFileName(QStringLiteral("zorva"));
   zorva::installQtTranslations(app);
+  // Before any window: the editing shortcuts follow the physical keys.
+  zorva::design::LatinEditingKeys latinEditingKeys;
 
   // One running copy: a second start hands its arguments over and ends.
   zorva::SingleInstance instance;
