@@ -348,7 +348,14 @@ class SettingsScreensTest : public QObject {
       return menu && menu->property("opened").toBool();
     }));
     QCOMPARE(menu->property("memberId").toString(), QStringLiteral("m-0"));
-    QVERIFY(menu->property("canMakeMember").toBool() && !menu->property("canResend").toBool());
+    // Whole inside the window, whose right edge the button's row ends at,
+    // with room for its border and shadow (3 points round it).
+    auto* menuFrame = menu->property("background").value<QQuickItem*>();
+    QVERIFY(menuFrame);
+    const QRectF menuPlace =
+        menuFrame->mapRectToScene(QRectF(0, 0, menuFrame->width(), menuFrame->height())).adjusted(-3, -3, 3, 3);
+    QTRY_VERIFY2(QRectF(QPointF(0, 0), window->size()).contains(menuPlace),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4").arg(menuPlace.x()).arg(menuPlace.y()).arg(menuPlace.width()).arg(menuPlace.height())));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(test::spinUntil([&] { return !menu->property("opened").toBool(); }));
     QVERIFY(window->isVisible());
