@@ -343,7 +343,7 @@ class SidebarTest : public QObject {
     const QString fresh = f.sessions->createSession(std::nullopt).id;
     window().navigation()->setSelectedSection(SidebarSection::Agent);
     const QString key = QStringLiteral("session-") + fresh;
-    // The formatter's own text for the very moment (the Part keeps its wording).
+    // The formatter's own text for the very moment.
     QCOMPARE(f.row(key)->subtitle, QStringLiteral("через 0\u00A0сек."));
 
     QSignalSpy resets(sidebar().rows(), &QAbstractItemModel::modelReset);
