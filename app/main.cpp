@@ -6,6 +6,7 @@
 #include "app/AppShell.h"
 #include "app/SingleInstance.h"
 #include "chatviewmodel/AttachmentStaging.h"
+#include "designsystem/LatinEditingKeys.h"
 #include "platform/AppLifetime.h"
 #include "platform/QtTranslations.h"
 #include "platform/SharedGlContext.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zorva"));
   QGuiApplication::setDesktopFileName(QStringLiteral("zorva"));
   zorva::installQtTranslations(app);
+  // Before any window: the editing shortcuts follow the physical keys.
+  zorva::design::LatinEditingKeys latinEditingKeys;
 
   // One running copy: a second start hands its arguments over and ends.
   zorva::SingleInstance instance;

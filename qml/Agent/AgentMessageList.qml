@@ -20,7 +20,10 @@ ListView {
     model: viewModel ? viewModel.messages : null
     header: Item { height: 16; width: 1 }
     footer: Item { objectName: "bottom"; height: 17; width: 1 }
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+        onPressedChanged: list.readerMoved(pressed)
+    }
 
     delegate: AgentMessageView {
         required property int index
@@ -38,15 +41,36 @@ ListView {
         property: "contentY"
         duration: 200
         easing.type: Easing.OutQuad
+        // The rows may have grown while it glided.
+        onFinished: list.holdEnd()
     }
     function endY() { return Math.max(originY, originY + contentHeight - height) }
+
+    // Whether the end is to stay in view: true until the reader scrolls up
+    // (a flick, the wheel, the scroll bar), again once they scroll back to
+    // the end. The list's own moves, and the shifts of its rows as they are
+    // measured, do not count.
+    property bool followsEnd: true
+    function readerMoved(stillMoving) { followsEnd = !stillMoving && endY() - contentY < 24 }
+    onMovementStarted: readerMoved(true)
+    onMovementEnded: readerMoved(false)
+    function placeAtEnd() { positionViewAtEnd() }
+    // A row that grows as its run ends (the "Работал" line, the copy button, a
+    // picture that has loaded), or a composer that grows and takes height
+    // from the list, leaves the end where it was: it is brought back.
+    function holdEnd() {
+        if (followsEnd && !toEnd.running && count > 0) Qt.callLater(placeAtEnd)
+    }
+    onContentHeightChanged: holdEnd()
+    onHeightChanged: holdEnd()
 
     Connections {
         target: list.viewModel ? list.viewModel.messages : null
         function onCountChanged() {
             // Laid out first, then scrolled to the new end.
             Qt.callLater(() => {
-                list.positionViewAtEnd()
+                list.followsEnd = true
+                list.placeAtEnd()
                 const end = list.contentY
                 list.contentY = Math.max(list.originY, end - 60)
                 toEnd.to = end
@@ -54,8 +78,13 @@ ListView {
             })
         }
         function onDataChanged(from, to) {
-            if (to.row === list.count - 1 && !toEnd.running) Qt.callLater(list.positionViewAtEnd)
+            if (to.row !== list.count - 1) return
+            list.followsEnd = true
+            list.holdEnd()
         }
-        function onModelReset() { Qt.callLater(list.positionViewAtEnd) }
+        function onModelReset() {
+            list.followsEnd = true
+            Qt.callLater(list.placeAtEnd)
+        }
     }
 }

@@ -43,6 +43,14 @@ Window {
         function onRaiseRequested() { root.raise() }
     }
 
+    // Without a compositing manager the clear parts round the pill and the
+    // card would show black: the window is cut to the one shown.
+    WindowShape {
+        objectName: "overlayShape"
+        target: root.isPill ? pill : card
+        radius: target ? target.radius : 0
+    }
+
     // The panel's size from its source: the window's own size and its content
     // item follow only once the window system reports the resize.
     Item {

@@ -8,7 +8,7 @@ import Zorva.Onboarding
 // goes round the buttons with their rings). When the tour ends its seen flag
 // is already stored: the sheet closes and announces `finished`; the presenter
 // lowers its flag and, when asked, runs its primary action after the sheet.
-// In a window smaller than the tour the page scrolls.
+// In a window smaller than the tour the page is drawn smaller, whole.
 ZorvaSheet {
     id: sheet
     property string kind: "app"
@@ -16,11 +16,13 @@ ZorvaSheet {
     signal finished(bool runPrimaryAction)
 
     objectName: "onboardingTourSheet"
-    preferredWidth: 900
-    preferredHeight: 650
+    readonly property real designWidth: 900
+    readonly property real designHeight: 650
+    preferredWidth: designWidth
+    preferredHeight: designHeight
     fill: ZorvaColor.background
     escapeCloses: false
-    // The page needs 600 of height: at the main window's minimum size it takes the whole window.
+    // In a window smaller than the page it takes the whole window.
     windowMargin: 0
     scroller: scroll
 
@@ -66,14 +68,20 @@ ZorvaSheet {
             objectName: "tourScroll"
             anchors.fill: parent
             clip: true
-            // Narrower than this the step column's pictures lose their right-hand parts.
-            contentWidth: Math.max(width, 760)
-            contentHeight: Math.max(height, 600)
+            // The page is drawn for 900 by 650: in less room it is drawn
+            // smaller, whole (pictures, close button and the bottom bar), not
+            // cut or scrolled; in more it takes the room as it is.
+            readonly property real fit: Math.min(1, width / sheet.designWidth, height / sheet.designHeight)
+            contentWidth: width
+            contentHeight: height
+            interactive: false
             boundsBehavior: Flickable.StopAtBounds
             OnboardingGuideView {
                 objectName: "onboardingGuideView"
-                width: scroll.contentWidth
-                height: scroll.contentHeight
+                width: scroll.width / scroll.fit
+                height: scroll.height / scroll.fit
+                scale: scroll.fit
+                transformOrigin: Item.TopLeft
                 guide: sheet.guide
             }
         }

@@ -49,6 +49,26 @@ SettingsPage {
                 value: tab.settings.chatFontSize
                 onMoved: tab.settings.chatFontSize = Math.round(value)
                 Accessible.name: "Размер текста"
+                // The track drawn here, not from the window's palette: there the
+                // filled part is the darker one, which in the dark appearance
+                // reads as the empty part.
+                background: Rectangle {
+                    x: slider.leftPadding
+                    y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                    implicitWidth: 200
+                    implicitHeight: 4
+                    width: slider.availableWidth
+                    height: implicitHeight
+                    radius: 2
+                    color: ZorvaColor.hoverFill
+                    Rectangle {
+                        objectName: "fontSizeFilled"
+                        width: slider.visualPosition * parent.width
+                        height: parent.height
+                        radius: 2
+                        color: ZorvaColor.systemBlue
+                    }
+                }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
             Text { text: "A"; font.pixelSize: 20; color: ZorvaColor.textTertiary; textFormat: Text.PlainText }

@@ -123,7 +123,10 @@ Item {
             canResend = resend
             canMakeAdmin = makeAdmin
             canMakeMember = makeMember
-            popup(anchor, 0, anchor.height)
+            // Under the button, its right edge on the button's: the button
+            // ends the row at the window's right, so a menu growing rightwards
+            // from it would be cut by the window's edge.
+            popup(anchor, anchor.width - Math.max(width, implicitWidth), anchor.height)
         }
         ZorvaMenuItem {
             text: "Повторить приглашение"

@@ -22,8 +22,11 @@ PlainButton {
     readonly property color foreground: destructive ? ZorvaColor.error
                                       : prominent ? ZorvaColor.primaryButtonText : ZorvaColor.textPrimary
 
+    // Centred when the button is wider than its content (the alert's buttons
+    // share their row).
     contentItem: RowLayout {
         spacing: ZorvaMetrics.spacingS
+        Item { Layout.fillWidth: true }
         AppIcon {
             visible: control.symbol !== ""
             systemName: control.symbol
@@ -36,6 +39,7 @@ PlainButton {
             weight: control.prominent ? Font.Medium : Font.Normal
             color: control.foreground
         }
+        Item { Layout.fillWidth: true }
     }
     background: Rectangle {
         visible: !control.flat

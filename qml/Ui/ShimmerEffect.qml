@@ -1,7 +1,8 @@
 import QtQuick
+import Zorva.Ui
 
 // The sweep of a loading placeholder: put it inside the placeholder
-// (anchors.fill: parent). A soft white band (0.7 of the width, tilted 15°)
+// (anchors.fill: parent). A soft white band (fainter in the dark appearance) (0.7 of the width, tilted 15°)
 // crosses from leading to trailing every max(duration, 2) seconds; with
 // `bounce` it sweeps forth and back instead of jumping back.
 Item {
@@ -13,6 +14,9 @@ Item {
     property real peakOpacity: 0.6
     property real shoulderOpacity: 0.4
     property bool running: visible && width > 0
+    // Over the dark appearance's dim placeholders the band is a faint light,
+    // not the bright white one it would be at the light appearance's strength.
+    readonly property real strength: ZorvaColor.dark ? 0.15 : 1
 
     anchors.fill: parent
     clip: true
@@ -30,9 +34,9 @@ Item {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
-            GradientStop { position: 0.3; color: Qt.rgba(1, 1, 1, root.shoulderOpacity) }
-            GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, root.peakOpacity) }
-            GradientStop { position: 0.7; color: Qt.rgba(1, 1, 1, root.shoulderOpacity) }
+            GradientStop { position: 0.3; color: Qt.rgba(1, 1, 1, root.shoulderOpacity * root.strength) }
+            GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, root.peakOpacity * root.strength) }
+            GradientStop { position: 0.7; color: Qt.rgba(1, 1, 1, root.shoulderOpacity * root.strength) }
             GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
         }
     }

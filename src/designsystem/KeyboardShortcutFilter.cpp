@@ -55,6 +55,14 @@ std::optional<quint32> KeyboardShortcutFilter::physicalKeyCode(const QString& ke
   return std::nullopt;
 }
 
+int KeyboardShortcutFilter::usKeyAt(quint32 keyCode) {
+  for (int i = 0; i < 26; ++i)
+    if (kLetterKeyCodes[i] == keyCode) return Qt::Key_A + i;
+  for (const PunctuationKey& p : kPunctuationKeys)
+    if (p.keyCode == keyCode) return p.qtKey;
+  return 0;
+}
+
 Qt::KeyboardModifiers KeyboardShortcutFilter::modifiersFromNames(const QStringList& names) {
   Qt::KeyboardModifiers flags;
   for (const QString& name : names) {

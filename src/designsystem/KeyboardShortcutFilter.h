@@ -44,6 +44,10 @@ class KeyboardShortcutFilter : public QObject {
   // key on a US keyboard, after lower-casing; none for anything else.
   static std::optional<quint32> physicalKeyCode(const QString& key);
 
+  // The other way: the Qt key (Qt::Key_A…, Qt::Key_Comma…) a US keyboard has
+  // at a letter's or punctuation key's scan code; 0 for any other key.
+  static int usKeyAt(quint32 keyCode);
+
   // "command" (Ctrl on this desktop), "shift", "option" (Alt) and "control"
   // (Meta); other names are ignored.
   static Qt::KeyboardModifiers modifiersFromNames(const QStringList& names);

@@ -51,8 +51,15 @@ Appearance::Appearance(QDBusConnection bus, QObject* parent) : QObject(parent), 
   if (bus_.isConnected()) {
     // Matched without a sender filter (Qt's own owner tracking can drop the
     // first signals of a freshly started portal); the slot checks the sender.
-    bus_.connect(QString(), kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
+    // The slot is matched by its parameters' type names, and the name
+    // "QDBusVariant" is known only once its type was registered: in a
+    // process that has not used one yet the connection fails, and the
+    // desktop's later changes would never arrive.
+    qRegisterMetaType<QDBusVariant>();
+    if (!bus_.connect(QString(), kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+                      SLOT(onPortalSettingChanged(QString, QString, QDBusVariant))))
+      logLine(QStringLiteral("[Appearance] Cannot follow the desktop portal's colour scheme: ") +
+              bus_.lastError().message());
     readPortal();
   }
   recompute();

@@ -6,6 +6,7 @@
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
 #include <memory>
 
 namespace zorva::relativedate {
@@ -166,6 +167,19 @@ QString relativeText(const QDateTime& date, const QDateTime& now, const QTimeZon
   const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.getBuffer()), out.length());
   if (formatted.size() < 4096) formatted.insert(cacheKey, text);
   return text;
+}
+
+double secondsUntilTextChanges(const QDateTime& date, const QDateTime& now) {
+  if (!date.isValid() || !now.isValid()) return 3600;
+  const double age = static_cast<double>(date.msecsTo(now)) / 1000.0;
+  const auto untilNext = [age](double step) { return step - std::fmod(std::fmod(age, step) + step, step); };
+  // A moment ahead of now: its text changes each second until it has passed.
+  if (age < 60) return untilNext(1);
+  if (age < 3600) return untilNext(60);
+  // Hours, then days and longer: a day turns on a whole number of hours
+  // after the date, so hourly steps meet it (within the hour across a change
+  // of the zone's offset).
+  return untilNext(3600);
 }
 
 QString rowText(const QString& serviceDate, const QDateTime& now, const QTimeZone& zone) {

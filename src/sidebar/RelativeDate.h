@@ -23,6 +23,10 @@ const QTimeZone& localZone();
 // (years, months, weeks, days, hours, minutes, seconds), counted in `zone`.
 QString relativeText(const QDateTime& date, const QDateTime& now, const QTimeZone& zone = localZone());
 
+// Seconds from `now` until relativeText(date, …) reads differently (a whole
+// second, minute or hour more); an hour at most.
+double secondsUntilTextChanges(const QDateTime& date, const QDateTime& now);
+
 // The row text of a service date string: empty when it cannot be read.
 QString rowText(const QString& serviceDate, const QDateTime& now,
                 const QTimeZone& zone = localZone());

@@ -7,7 +7,10 @@
 #include "mainwindow/MainWindowController.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "sidebar/RelativeDate.h"
 #include "sidebar/SidebarRowBuilder.h"
+
+#include <cmath>
 
 namespace zorva {
 
@@ -113,6 +116,41 @@ void SidebarController::rebuild() {
     out << chats.rows;
   }
   rows_.setRows(std::move(out));
+  scheduleDateTick();
+}
+
+void SidebarController::scheduleDateTick() {
+  if (dateTick_) clock_->cancel(*dateTick_);
+  dateTick_.reset();
+  const QDateTime at = now();
+  std::optional<double> soonest;
+  for (int i = 0; i < rows_.count(); ++i) {
+    const QDateTime& date = rows_.at(i).date;
+    if (!date.isValid()) continue;
+    const double wait = relativedate::secondsUntilTextChanges(date, at);
+    if (!soonest || wait < *soonest) soonest = wait;
+  }
+  if (!soonest) return;
+  // A few milliseconds past the turn, so "now" is then surely beyond it.
+  const auto delay = std::chrono::milliseconds(static_cast<qint64>(std::ceil(*soonest * 1000.0)) + 5);
+  dateTick_ = clock_->schedule(delay, this, [this] {
+    dateTick_.reset();
+    refreshDates();
+  });
+}
+
+void SidebarController::refreshDates() {
+  const QDateTime at = now();
+  for (int i = 0; i < rows_.count(); ++i) {
+    const SidebarRow& row = rows_.at(i);
+    if (!row.date.isValid()) continue;
+    const QString text = relativedate::relativeText(row.date, at);
+    if (text == row.subtitle) continue;
+    SidebarRow told = row;
+    told.subtitle = text;
+    rows_.setRow(i, told);
+  }
+  scheduleDateTick();
 }
 
 void SidebarController::refreshNavigation() {

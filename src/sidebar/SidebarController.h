@@ -175,6 +175,10 @@ class SidebarController : public QObject {
   void refreshSelection();
   // The clock's "now", which the rows' dates are told against.
   QDateTime now() const;
+  // The rows that tell their date relative to now are told again when the
+  // first of their texts turns ("1 мин. назад" after "59 сек. назад").
+  void scheduleDateTick();
+  void refreshDates();
   Target target(const QString& key) const;
 
   void newChatRow();
@@ -203,6 +207,7 @@ class SidebarController : public QObject {
   FolderPicker* folderPicker_;
   AppUpdater* updater_;
   Clock* clock_;
+  std::optional<quint64> dateTick_;
   std::function<void()> openSettings_;
   CloneSheetDependencies cloneSheetDeps_;
   QPointer<CloneRepoSheetModel> cloneSheet_;

@@ -77,6 +77,7 @@ SidebarRow sessionRow(const AgentSession& s, SidebarRow::Kind kind, const QStrin
   r.key = key;
   r.title = s.title;
   r.subtitle = relativedate::relativeText(s.updatedAt, in.now);
+  r.date = s.updatedAt;
   r.hasSubtitle = true;
   r.selected = !in.activeSessionId.isEmpty() && in.activeSessionId == s.id;
   r.pinned = pinned;

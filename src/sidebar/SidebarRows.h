@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -26,6 +27,9 @@ struct SidebarRow {
   QString icon;
   QString title;
   QString subtitle;
+  // The moment `subtitle` tells relative to now, for rows whose text moves
+  // with time (an agent session's); invalid for the others.
+  QDateTime date;
   bool hasSubtitle = false;
   bool selected = false;
   bool pinned = false;

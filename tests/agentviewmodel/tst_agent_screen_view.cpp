@@ -358,6 +358,45 @@ class AgentScreenViewTest : public QObject {
     QVERIFY(!reply.hasStatus());
   }
 
+  // A run that ends at the bottom of a long conversation: what the end adds
+  // (the "Работал" line and the copy button) is scrolled into view above the
+  // composer, as the transcript keeps its end in view.
+  void aFinishedRunsEndIsInView() {
+    const QString session = storeConversation();
+    QString longText;
+    for (int line = 0; line < 30; ++line) longText += QStringLiteral("Строка %1 длинного ответа.\n\n").arg(line);
+    for (int i = 0; i < 3; ++i) f->sessions->addMessage(session, storedMessage("assistant", longText, 1.0));
+    load(true);
+    QQuickItem* list = find("agentMessageList");
+    QTRY_VERIFY(shown(list));
+    QTRY_VERIFY(list->property("contentHeight").toDouble() > 2 * list->height());
+
+    const QString answer = longText + QStringLiteral("Готово.");
+    f->env.home.writeScenario(scenario({transcriptText("t1", answer)}), session);
+    vm().setCurrentInput(QStringLiteral("ещё раз"));
+    wait(vm().sendMessage());
+    QTRY_VERIFY_WITH_TIMEOUT(!vm().isGenerating(session), 10000);
+
+    // The place in the list's viewport of the lowest shown copy: the run's own.
+    const auto placeInList = [&](const QString& name) {
+      QRectF lowest;
+      for (QQuickItem* item : items(list, name)) {
+        const QRectF place = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+        if (lowest.isNull() || place.y() > lowest.y()) lowest = place;
+      }
+      return lowest;
+    };
+    const QRectF viewport(0, 0, list->width(), list->height());
+    const auto where = [&](const QString& name) {
+      QString text;
+      QDebug(&text) << name << placeInList(name) << "in" << viewport << "contentY" << list->property("contentY")
+                    << "contentHeight" << list->property("contentHeight");
+      return text;
+    };
+    for (const QString& name : {QStringLiteral("workedText"), QStringLiteral("copyReplyButton"), QStringLiteral("bottom")})
+      QTRY_VERIFY2(viewport.contains(placeInList(name)), qPrintable(where(name)));
+  }
+
   // Files chosen for the composer go with the task: the agent is told their
   // paths, the user's message shows them, and the composer is empty again.
   void theComposersFilesGoWithTheTask() {

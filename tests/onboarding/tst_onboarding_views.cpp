@@ -233,7 +233,7 @@ class OnboardingViewsTest : public QObject {
   }
 
   // At the main window's minimum size the sheet fits the window and the page
-  // scrolls to its bottom bar when the keyboard gets there.
+  // is drawn whole: its bottom bar is in the sheet when the keyboard gets there.
   void minimumWindowSize() {
     window_->resize(800, 600);
     QVERIFY(QTest::qWaitFor([&] { return window_->contentItem()->size() == QSizeF(800, 600); }));

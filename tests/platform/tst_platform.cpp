@@ -254,12 +254,15 @@ class PlatformTest : public QObject {
     }
   }
 
-  // Qt's own dialog labels come out in Russian.
+  // Qt's own dialog labels, sizes and dates come out in Russian.
   void qtTextsInRussian() {
     installQtTranslations(*QCoreApplication::instance());
     QCOMPARE(QCoreApplication::translate("FileDialog", "File name"), QStringLiteral("Имя файла"));
     QCOMPARE(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("Тип файла"));
     QCOMPARE(QCoreApplication::translate("Other", "File name"), QStringLiteral("File name"));
+    // Sizes and dates as Qt's own file dialog writes them.
+    QVERIFY(QLocale().formattedDataSize(4096).startsWith(QStringLiteral("4,00")));
+    QCOMPARE(QLocale().toString(QDate(2026, 12, 18), QStringLiteral("d MMM yyyy")), QStringLiteral("18 дек. 2026"));
     // Qt's stock buttons, where Qt's translations are installed.
     const QString save = QCoreApplication::translate("QPlatformTheme", "Save");
     if (save == QLatin1String("Save")) QSKIP("Qt's Russian translations are not installed");

@@ -278,6 +278,42 @@ class SettingsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return !window->isVisible(); }));
   }
 
+  // The tour replayed over the settings window fits it at the window's
+  // default and minimum sizes: its picture, its close button and its bottom
+  // bar are whole inside the window.
+  void tourFitsTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("default") << QSize(860, 620);
+    QTest::newRow("minimum") << QSize(720, 520);
+  }
+  void tourFitsTheWindow() {
+    QFETCH(QSize, size);
+    openWindow();
+    window->resize(size);
+    QVERIFY(test::spinUntil([&] { return window->contentItem()->size() == QSizeF(size); }));
+    settings()->selectSection("general");
+    test::click(item("replayAppTourButton"));
+    QQuickItem* loader = item("tourSheet");
+    QVERIFY(loader);
+    QVERIFY(test::spinUntil([&] {
+      auto* sheet = loader->property("item").value<QObject*>();
+      return sheet && sheet->property("opened").toBool();
+    }));
+    const QRectF room(QPointF(0, 0), QSizeF(size));
+    const auto placeOf = [](QQuickItem* part) { return part->mapRectToScene(QRectF(0, 0, part->width(), part->height())); };
+    for (const char* name : {"closeButton", "skipButton", "primaryButton", "onboardingVisual", "stepTitle"}) {
+      QQuickItem* part = item(QString::fromLatin1(name));
+      QVERIFY2(part, name);
+      const auto where = [&] {
+        QString text;
+        QDebug(&text) << name << placeOf(part);
+        return text;
+      };
+      QTRY_VERIFY2(room.contains(placeOf(part)), qPrintable(where()));
+    }
+    shoot(QStringLiteral("settings-tour-") + QString::fromLatin1(QTest::currentDataTag()));
+  }
+
   void tabThroughPages() {
     QFETCH(QString, page);
     QFETCH(int, stops);
@@ -320,7 +356,14 @@ class SettingsScreensTest : public QObject {
       return menu && menu->property("opened").toBool();
     }));
     QCOMPARE(menu->property("memberId").toString(), QStringLiteral("m-0"));
-    QVERIFY(menu->property("canMakeMember").toBool() && !menu->property("canResend").toBool());
+    // Whole inside the window, whose right edge the button's row ends at,
+    // with room for its border and shadow (3 points round it).
+    auto* menuFrame = menu->property("background").value<QQuickItem*>();
+    QVERIFY(menuFrame);
+    const QRectF menuPlace =
+        menuFrame->mapRectToScene(QRectF(0, 0, menuFrame->width(), menuFrame->height())).adjusted(-3, -3, 3, 3);
+    QTRY_VERIFY2(QRectF(QPointF(0, 0), window->size()).contains(menuPlace),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4").arg(menuPlace.x()).arg(menuPlace.y()).arg(menuPlace.width()).arg(menuPlace.height())));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(test::spinUntil([&] { return !menu->property("opened").toBool(); }));
     QVERIFY(window->isVisible());

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QSignalSpy>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -336,6 +337,38 @@ class SidebarTest : public QObject {
     QCOMPARE(f.sessions->sessions().size(), 3);
     QVERIFY(!f.row(fa));
     QVERIFY(f.row(QStringLiteral("pinned-session-") + inA1));
+  }
+
+  // A session's time is told from its own date and moves on with the clock,
+  // row by row, without listing the sidebar anew.
+  void sessionTimesFollowTheClock() {
+    const QString fresh = f.sessions->createSession(std::nullopt).id;
+    window().navigation()->setSelectedSection(SidebarSection::Agent);
+    const QString key = QStringLiteral("session-") + fresh;
+    // The formatter's own text for the very moment.
+    QCOMPARE(f.row(key)->subtitle, QStringLiteral("через 0\u00A0сек."));
+
+    QSignalSpy resets(sidebar().rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(sidebar().rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(sidebar().rows(), &QAbstractItemModel::dataChanged);
+    // Each step ends half a second past a turn of the text.
+    const struct {
+      double after;  // seconds the clock moves on
+      const char* text;
+    } steps[] = {{11.5, "11 сек. назад"}, {48, "59 сек. назад"}, {1, "1 мин. назад"},
+                 {5 * 60, "6 мин. назад"}, {54 * 60, "1 ч назад"}, {23 * 3600, "1 дн. назад"}};
+    for (const auto& step : steps) {
+      f.window.screen.clock.advance(step.after);
+      QCOMPARE(f.row(key)->subtitle, QString::fromUtf8(step.text));
+    }
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(removed.size(), 0);
+
+    // A message moves the session's own date: its time starts over from there.
+    f.sessions->addMessage(fresh, userMessage(QStringLiteral("m1"), QStringLiteral("ещё")));
+    f.window.screen.clock.advance(30.5);
+    QCOMPARE(f.row(key)->subtitle, QStringLiteral("30 сек. назад"));
   }
 
   void choosingSessions() {
