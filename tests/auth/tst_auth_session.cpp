@@ -400,6 +400,7 @@ class AuthSessionTest : public QObject {
     test::wait(next->checkAuth(false));
     QVERIFY(next->isAuthenticated());
     QCOMPARE(shownWhenSignedIn, std::optional<int>(kept ? 1 : 0));
+    QVERIFY(cache.flushWrites(30000));  // the list is written behind
     QCOMPARE(cache.diskCacheSize() > 2, kept);
     next->logout();
     QVERIFY(!cache.getCachedChats() || cache.getCachedChats()->isEmpty());
