@@ -3,7 +3,11 @@
 //    cmark-gfm parsing the same text with its table extension (goal: ≤ 2×);
 //  - the CPU per KB of streaming a 10 KB and a 200 KB answer through the
 //    parser and the block model in 24-character chunks (goal: within 1.5×),
-//    and the same with the cleaners in front, as the renderer runs them.
+//    and the same with the cleaners in front, as the renderer runs them;
+//  - the KB per CPU second of parsing text made to trap an image scan that
+//    starts over at every "![", at 4,000 and 16,000 repeats of each trap
+//    (goal: the larger's within 2× of the smaller's; the tests count the
+//    scan's reads instead, which no load on the machine can change).
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
 #include "content/MessageContentModel.h"
@@ -116,6 +120,25 @@ void BM_StreamWithCleaners(benchmark::State& state) { streamAnswer<true>(state);
 BENCHMARK(BM_StreamWithCleaners)
     ->Arg(10)
     ->Arg(zorva::bench::sized(200, 20))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
+
+// Alt texts that a code span runs through, titles that never close, links
+// that never close, image syntax in code spans: each `repeat` times.
+QString imageTrapsOf(int repeat) {
+  return QStringLiteral("![a`b ").repeated(repeat) + QStringLiteral("![a](u 'x) ").repeated(repeat) +
+         QStringLiteral("[![a](u \"t)](l ").repeated(repeat) + QStringLiteral("`![a](u)` ![b](v (w").repeated(repeat);
+}
+
+void BM_ImageScanTraps(benchmark::State& state) {
+  const QString text = imageTrapsOf(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(parseBlocks(text).size());
+  const double kb = text.toUtf8().size() / 1024.0;
+  state.counters["KB_per_s"] = benchmark::Counter(kb, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ImageScanTraps)
+    ->Arg(zorva::bench::sized(4000, 40))
+    ->Arg(zorva::bench::sized(16000, 160))
     ->Unit(benchmark::kMillisecond)
     ->Apply(zorva::bench::oneRoundInSmokeRun);
 
