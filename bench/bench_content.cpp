@@ -5,6 +5,10 @@
 //    parser and the block model in 24-character chunks (goal: within 1.5×),
 //    and the same with the cleaners in front, as the renderer runs them;
 //  - 5,000 and 20,000 citation markers cleaned and streamed (goal: within 8×).
+//  - the KB per CPU second of parsing text made to trap an image scan that
+//    starts over at every "![", at 4,000 and 16,000 repeats of each trap
+//    (goal: the larger's within 2× of the smaller's; the tests count the
+//    scan's reads instead, which no load on the machine can change).
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
 #include "content/MessageContentModel.h"
@@ -143,7 +147,30 @@ void BM_ManyCitations(benchmark::State& state) {
   }
   state.SetComplexityN(markers);
 }
-BENCHMARK(BM_ManyCitations)->Arg(5000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyCitations)
+    ->Arg(zorva::bench::sized(5000, 50))
+    ->Arg(zorva::bench::sized(20000, 200))
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
+// Alt texts that a code span runs through, titles that never close, links
+// that never close, image syntax in code spans: each `repeat` times.
+QString imageTrapsOf(int repeat) {
+  return QStringLiteral("![a`b ").repeated(repeat) + QStringLiteral("![a](u 'x) ").repeated(repeat) +
+         QStringLiteral("[![a](u \"t)](l ").repeated(repeat) + QStringLiteral("`![a](u)` ![b](v (w").repeated(repeat);
+}
+
+void BM_ImageScanTraps(benchmark::State& state) {
+  const QString text = imageTrapsOf(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(parseBlocks(text).size());
+  const double kb = text.toUtf8().size() / 1024.0;
+  state.counters["KB_per_s"] = benchmark::Counter(kb, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ImageScanTraps)
+    ->Arg(zorva::bench::sized(4000, 40))
+    ->Arg(zorva::bench::sized(16000, 160))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
 
 }  // namespace
 

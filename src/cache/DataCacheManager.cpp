@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <mutex>
 
 namespace zorva {
 
@@ -45,10 +46,26 @@ struct DataCacheManager::MessageStore {
   QHash<QString, QByteArray> listDigests;
   // Counts the clearings: a write handed over before one is dropped.
   std::atomic<quint64> clearings{0};
+  // Held for a write's last check and the write itself, and for counting a
+  // clearing: a write then either is in the database before the clearing
+  // removes the rows, or sees the clearing and is dropped. Never one that
+  // lands after the rows were removed, for any reader to find until this
+  // thread's own removal runs.
+  std::mutex writing;
 
   KeyValueDatabase* open() {
     if (!database) database = std::make_unique<KeyValueDatabase>(path);
     return database->isOpen() ? database.get() : nullptr;
+  }
+  // Whether `bytes` went in under `key`: not when a clearing came after
+  // `since`, the count taken when the list was handed over.
+  bool writeUnlessCleared(const QString& key, const QByteArray& bytes, quint64 since) {
+    const std::lock_guard lock(writing);
+    if (clearings.load() != since) return false;
+    KeyValueDatabase* db = open();
+    if (!db) return false;
+    db->set(key, bytes);
+    return true;
   }
   void remember(const QString& key, const QList<ChatMessage>& messages) {
     // A bounded memory: as many chats as the memory cache keeps, and some.
@@ -142,10 +159,7 @@ void DataCacheManager::saveToDiskBehind(const QList<T>& list, const QString& key
     const QByteArray bytes = json::encodeBytes(list);
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     if (store->listDigests.value(key) == digest) return;
-    KeyValueDatabase* database = store->open();
-    if (!database) return;
-    database->set(key, bytes);
-    store->listDigests.insert(key, digest);
+    if (store->writeUnlessCleared(key, bytes, clearings)) store->listDigests.insert(key, digest);
   });
 }
 
@@ -327,10 +341,7 @@ void DataCacheManager::cacheMessages(const QList<ChatMessage>& messages, qint64 
   messageWorker_->start([store = messageStore_, key, messages, clearings] {
     if (store->clearings.load() != clearings) return;  // cleared since it was handed over
     if (store->lastKnown.contains(key) && store->lastKnown.value(key) == messages) return;
-    KeyValueDatabase* database = store->open();
-    if (!database) return;
-    database->set(key, json::encodeBytes(messages));
-    store->remember(key, messages);
+    if (store->writeUnlessCleared(key, json::encodeBytes(messages), clearings)) store->remember(key, messages);
   });
 }
 
@@ -408,9 +419,12 @@ qint64 DataCacheManager::diskCacheSize() const { return database_.totalSize(keyP
 QString DataCacheManager::databasePath() const { return database_.filePath(); }
 
 void DataCacheManager::clearAll() {
-  // Writes still on their way are dropped, and whatever one of them wrote
-  // meanwhile goes too.
-  ++messageStore_->clearings;
+  // Writes still on their way are dropped; one already writing ends first
+  // (the wait is that one row's write), and its row goes with the rest below.
+  {
+    const std::lock_guard lock(messageStore_->writing);
+    ++messageStore_->clearings;
+  }
   // Only what this thread writes: the media lists are written elsewhere.
   QStringList behind;
   for (const char* kind : {"messages_", "chats_", "projects_", "project_chats_"})

@@ -2,6 +2,8 @@
 
 #include "content/Emoji.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <limits>
 
@@ -113,29 +115,17 @@ std::optional<QString> nonEmpty(QStringView s) {
   return s.toString();
 }
 
-// The ")" that closes an image's address starting at `from`: the first one,
-// or, when a "(" of the address comes before it (".../Foo_(bar)"), the next
-// one if no blank lies between them. -1 when there is none. Only the
-// address is read, so the scans of one text stay linear.
-qsizetype imageAddressEnd(QStringView s, qsizetype from) {
-  const qsizetype first = s.indexOf(u')', from);
-  if (first < 0) return -1;
-  if (!s.mid(from, first - from).contains(u'(')) return first;
-  for (qsizetype i = first + 1; i < s.size() && !s[i].isSpace(); ++i)
-    if (s[i] == u')') return i;
-  return first;
-}
-
 // The first place of one character at or after a point, remembered, so
 // that the searches of one text, made at points that only move on, read
-// it once.
+// it once. `reads` counts the characters read.
 class NextOf {
  public:
-  NextOf(QStringView s, QChar c) : s_(s), c_(c) {}
+  NextOf(QStringView s, QChar c, qsizetype& reads) : s_(s), c_(c), reads_(reads) {}
   qsizetype from(qsizetype start) {
     if (start < start_ || (at_ >= 0 && start > at_)) {
       start_ = start;
       at_ = s_.indexOf(c_, start);
+      reads_ += (at_ < 0 ? s_.size() : at_ + 1) - std::min(start, s_.size());
     }
     return at_;
   }
@@ -143,17 +133,46 @@ class NextOf {
  private:
   QStringView s_;
   QChar c_;
+  qsizetype& reads_;
   qsizetype start_ = std::numeric_limits<qsizetype>::max();
   qsizetype at_ = -1;
 };
 
-// What the image scans of one text share.
+// What the image scans of one text share, and how many characters they
+// read in all (each read of a character counts): the measure that shows
+// they stay linear, whatever the text.
 struct ImageScan {
   explicit ImageScan(QStringView text)
-      : s(text), doubleQuote(text, u'"'), singleQuote(text, u'\''), closeParen(text, u')') {}
+      : s(text), doubleQuote(text, u'"', reads), singleQuote(text, u'\'', reads), closeParen(text, u')', reads) {}
+  ImageScan(const ImageScan&) = delete;
+  ImageScan& operator=(const ImageScan&) = delete;
   QStringView s;
+  qsizetype reads = 0;
   NextOf doubleQuote, singleQuote, closeParen;
+
+  qsizetype indexOf(QChar c, qsizetype from) {
+    const qsizetype at = s.indexOf(c, from);
+    reads += (at < 0 ? s.size() : at + 1) - std::min(from, s.size());
+    return at;
+  }
 };
+
+// The ")" that closes an image's address starting at `from`: the first one,
+// or, when a "(" of the address comes before it (".../Foo_(bar)"), the next
+// one if no blank lies between them. -1 when there is none. Only the
+// address is read, so the scans of one text stay linear.
+qsizetype imageAddressEnd(ImageScan& scan, qsizetype from) {
+  const QStringView s = scan.s;
+  const qsizetype first = scan.indexOf(u')', from);
+  if (first < 0) return -1;
+  scan.reads += first - from;
+  if (!s.mid(from, first - from).contains(u'(')) return first;
+  qsizetype i = first + 1;
+  for (; i < s.size() && !s[i].isSpace(); ++i)
+    if (s[i] == u')') break;
+  scan.reads += i - first;
+  return i < s.size() && s[i] == u')' ? i : first;
+}
 
 // The address in "(…)" from `from` (just past the "("): `url` and the ")"
 // that closes it. An address without blanks (its parentheses paired) may
@@ -174,6 +193,7 @@ bool readAddress(ImageScan& scan, qsizetype from, QStringView* url, qsizetype* c
       --depth;
     }
   }
+  scan.reads += i - from + 1;
   if (i < n && s[i] == u')') {
     *url = s.mid(from, i - from);
     *close = i;
@@ -181,12 +201,14 @@ bool readAddress(ImageScan& scan, qsizetype from, QStringView* url, qsizetype* c
   }
   qsizetype j = i;
   while (j < n && isBlank(s[j])) ++j;
+  scan.reads += j - i;
   if (j > i && j < n && i > from && (s[j] == u'"' || s[j] == u'\'' || s[j] == u'(')) {
     NextOf& shut = s[j] == u'"' ? scan.doubleQuote : s[j] == u'\'' ? scan.singleQuote : scan.closeParen;
     qsizetype t = shut.from(j + 1);
     if (t >= 0) {
-      ++t;
+      const qsizetype closed = ++t;
       while (t < n && isBlank(s[t])) ++t;
+      scan.reads += t - closed + 1;
       if (t < n && s[t] == u')') {
         *url = s.mid(from, i - from);
         *close = t;
@@ -194,7 +216,7 @@ bool readAddress(ImageScan& scan, qsizetype from, QStringView* url, qsizetype* c
       }
     }
   }
-  const qsizetype end = imageAddressEnd(s, from);
+  const qsizetype end = imageAddressEnd(scan, from);
   if (end < 0) return false;
   *url = s.mid(from, end - from);
   *close = end;
@@ -204,9 +226,11 @@ bool readAddress(ImageScan& scan, qsizetype from, QStringView* url, qsizetype* c
 // Where the code span that a "`" at `i` opens ends (past its closing "`"),
 // as the inline styling reads code spans: a "`" before another "`" opens
 // none, and the next "`" closes it. -1 when it opens none.
-qsizetype codeSpanEnd(QStringView s, qsizetype i) {
+qsizetype codeSpanEnd(ImageScan& scan, qsizetype i) {
+  const QStringView s = scan.s;
+  ++scan.reads;
   if (i + 1 >= s.size() || s[i + 1] == u'`') return -1;
-  const qsizetype close = s.indexOf(u'`', i + 1);
+  const qsizetype close = scan.indexOf(u'`', i + 1);
   return close < 0 ? -1 : close + 1;
 }
 
@@ -236,10 +260,12 @@ struct ImageSyntax {
 // The "](" that ends an image's alt text starting at `from`: the first one
 // outside code spans, so that code a span holds stays code. -1 when there
 // is none.
-qsizetype altEnd(QStringView s, qsizetype from) {
+qsizetype altEnd(ImageScan& scan, qsizetype from) {
+  const QStringView s = scan.s;
   for (qsizetype i = from; i + 1 < s.size();) {
+    scan.reads += s[i] == u']' ? 2 : 1;
     if (s[i] == u'`') {
-      const qsizetype e = codeSpanEnd(s, i);
+      const qsizetype e = codeSpanEnd(scan, i);
       i = e < 0 ? i + 1 : e;
       continue;
     }
@@ -255,7 +281,7 @@ qsizetype altEnd(QStringView s, qsizetype from) {
 // alt text or the close of its address).
 bool imageAt(ImageScan& scan, qsizetype i, qsizetype earliest, ImageSyntax* out) {
   const QStringView s = scan.s;
-  const qsizetype k = altEnd(s, i + 2);
+  const qsizetype k = altEnd(scan, i + 2);
   if (k < 0) return false;
   QStringView url;
   qsizetype close = 0;
@@ -632,21 +658,26 @@ bool isTableSeparator(QStringView line) {
   return dash;
 }
 
-std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom, bool inCodeSpan) {
+std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom, bool inCodeSpan,
+                                                      qsizetype* reads) {
   QList<Block> blocks;
   ImageScan scan(text);
+  const auto counted = qScopeGuard([&] {
+    if (reads) *reads = scan.reads;
+  });
   const qsizetype n = text.size();
   qsizetype last = 0, i = searchFrom;
   // A code span opened before `searchFrom` ends at the next "`"; with none
   // it was no code span.
   if (inCodeSpan) {
-    const qsizetype close = text.indexOf(u'`', searchFrom);
+    const qsizetype close = scan.indexOf(u'`', searchFrom);
     if (close >= 0) i = close + 1;
   }
   while (i + 1 < n) {
+    scan.reads += text[i] == u'!' ? 2 : 1;
     if (text[i] == u'`') {
       // Code spans come first: an image's markdown inside one is code to show.
-      const qsizetype e = codeSpanEnd(text, i);
+      const qsizetype e = codeSpanEnd(scan, i);
       i = e < 0 ? i + 1 : e;
       continue;
     }

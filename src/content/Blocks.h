@@ -69,9 +69,11 @@ bool isTableSeparator(QStringView line);
 // image that leads to the link; a title after an address is not part of it.
 // `searchFrom`: where the first image may start (the text before it is
 // known to hold none); `inCodeSpan`: whether that text leaves a code span
-// open there.
+// open there. `reads`, when given: how many characters the scan read in
+// all, counting each read (its work, which stays within a small multiple of
+// the text's length).
 std::optional<QList<Block>> parseLineWithInlineImages(QStringView text, qsizetype searchFrom = 0,
-                                                      bool inCodeSpan = false);
+                                                      bool inCodeSpan = false, qsizetype* reads = nullptr);
 
 // The line with Unicode space separators and tabs removed at both ends (line
 // breaks stay).

@@ -90,6 +90,9 @@ QCoro::Task<void> prefetchChatData(MediaPrefetchService::Sources s, QPointer<Can
     logLine(u"⚠️ [Prefetch] Chat data prefetch failed: %1", describe(e));
     co_return;
   }
+  // A reply that arrives after the sign-out belongs to the account that left:
+  // it must not reach the cache the next account reads.
+  if (stopped(cancel)) co_return;
   s.cache.cacheChats(chats);
   logLine(u"📦 [Prefetch] Cached %1 chats", chats.size());
   const qsizetype considered = std::min<qsizetype>(chats.size(), MediaPrefetchService::firstChatsToPrefetch);
@@ -101,6 +104,7 @@ QCoro::Task<void> prefetchChatData(MediaPrefetchService::Sources s, QPointer<Can
     if (!s.cache.isMessagesCacheStale(id) && s.cache.getCachedMessages(id)) continue;
     try {
       const QList<ChatMessage> messages = co_await s.chats.getMessages(id);
+      if (stopped(cancel)) co_return;
       s.cache.cacheMessages(messages, id);
     } catch (const std::exception& e) {
       logLine(u"⚠️ [Prefetch] Messages for chat %1 failed: %2", id, describe(e));

@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
+#include <QThread>
+
+#include <atomic>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -316,6 +319,60 @@ class DataCacheTest : public QObject {
     QCOMPARE(cachedChatIds(*cache), QList<qint64>{3});
     QVERIFY(cache->flushWrites());
     QCOMPARE(database->value(key), json::encodeBytes(QList<Chat>{chat(3)}));
+  }
+
+  // A clearing (a sign-out, another account) that comes while a list is
+  // being encoded and written behind: from the moment it returns, no reader
+  // of the database (the window's own reads, the storage summary's) finds
+  // anything of that list, at any moment while the writes still run. A
+  // reader of its own watches each round; the clearing's moment is moved
+  // across the write by doing more work on this thread each round.
+  void clearingDuringAWriteLeavesNothing() {
+    auto cache = makeCache();
+    QList<Chat> chats;
+    for (int i = 0; i < 3000; ++i) chats << chat(i, QStringLiteral("беседа %1").arg(i));
+    // Odd: a round's lists are being handed over; even: that round is cleared.
+    std::atomic<int> phase{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> seenAfterClearing{-1};
+    std::atomic<int> reads{0};
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+      KeyValueDatabase watcher(databasePath);
+      while (!done.load()) {
+        const int before = phase.load();
+        const bool found = !watcher.keys(QStringLiteral("cached_")).isEmpty();
+        if (before % 2 == 0 && before > 0 && found && phase.load() == before) seenAfterClearing = before / 2;
+        ++reads;
+      }
+    }));
+    reader->start();
+    QVERIFY(test::spinUntil([&] { return reads.load() > 0; }));
+    for (int round = 1; round <= 40 && seenAfterClearing.load() < 0; ++round) {
+      phase = 2 * round - 1;
+      cache->cacheChats(chats);
+      cache->cacheMessages({message(round)}, 1);
+      // Work, not a wait: an ever later moment within the write.
+      [[maybe_unused]] const QByteArray delay = json::encodeBytes(chats.mid(0, round * 75));
+      cache->clearAll();
+      phase = 2 * round;
+      QVERIFY(!cache->getCachedChats());
+      QVERIFY(!cache->getCachedMessages(1));
+      const int readsBefore = reads.load();
+      QVERIFY(cache->flushWrites(30000));
+      // The reader has looked again once everything handed over has run.
+      QVERIFY(test::spinUntil([&] { return reads.load() > readsBefore + 1; }));
+      QVERIFY(database->keys(QStringLiteral("cached_")).isEmpty());
+    }
+    done = true;
+    reader->wait();
+    QCOMPARE(seenAfterClearing.load(), -1);
+    // The control: a list handed over with no clearing after it is written,
+    // and the reader sees it.
+    cache->cacheChats(chats);
+    QVERIFY(cache->flushWrites(30000));
+    QCOMPARE(database->keys(QStringLiteral("cached_")), QStringList{QStringLiteral("cached_chats_personal")});
+    KeyValueDatabase watcher(databasePath);
+    QVERIFY(!watcher.keys(QStringLiteral("cached_")).isEmpty());
   }
 
   void clearAllKeepsOtherSettings() {

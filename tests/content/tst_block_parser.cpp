@@ -18,6 +18,7 @@ class BlockParserTest : public QObject {
   void streamingEqualsOneShot();
   void streamingKeepsSettledBlocks();
   void streamingRestartsOnEdit();
+  void imageScanStaysLinear_data();
   void imageScanStaysLinear();
 };
 
@@ -213,22 +214,33 @@ void BlockParserTest::streamingRestartsOnEdit() {
 
 // Text made to be slow for an image scan that starts over at every "![":
 // alt texts that a code span runs through, titles that never close,
-// links that never close, image syntax in code spans. Twice the text must
-// cost about twice the time, not four times.
+// links that never close, image syntax in code spans. The scan's work is
+// counted, not timed: the characters it reads stay within a small multiple
+// of the text's length, at every size.
+void BlockParserTest::imageScanStaysLinear_data() {
+  QTest::addColumn<QStringList>("units");  // the text: each unit repeated, one after the other
+  const QString altThroughCode = QStringLiteral("![a`b "), openTitles = QStringLiteral("![a](u 'x) "),
+                openLinks = QStringLiteral("[![a](u \"t)](l "), inCode = QStringLiteral("`![a](u)` ![b](v (w");
+  QTest::newRow("alt text through code spans") << QStringList{altThroughCode};
+  QTest::newRow("titles that never close") << QStringList{openTitles};
+  QTest::newRow("links that never close") << QStringList{openLinks};
+  QTest::newRow("images in code spans") << QStringList{inCode};
+  QTest::newRow("addresses that never close") << QStringList{QStringLiteral("![a](u (x ")};
+  QTest::newRow("all in one text") << QStringList{altThroughCode, openTitles, openLinks, inCode};
+}
+
 void BlockParserTest::imageScanStaysLinear() {
-  const auto timeOf = [](int repeat) {
-    const QString text = QStringLiteral("![a`b ").repeated(repeat) + QStringLiteral("![a](u 'x) ").repeated(repeat) +
-                         QStringLiteral("[![a](u \"t)](l ").repeated(repeat) +
-                         QStringLiteral("`![a](u)` ![b](v (w").repeated(repeat);
-    zorva::test::ThreadCpuTimer t;
-    for (int i = 0; i < 3; ++i) parseBlocks(text + QString::number(i));
-    return double(t.nsecsElapsed());
-  };
-  // The quickest of three rounds: other work on a loaded machine only ever adds time.
-  const auto quickest = [&](int repeat) { return std::min({timeOf(repeat), timeOf(repeat), timeOf(repeat)}); };
-  timeOf(500);
-  const double small = quickest(4000), large = quickest(16000);
-  QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
+  QFETCH(QStringList, units);
+  for (const int repeat : {10, 1000, 16000}) {
+    QString text;
+    for (const QString& unit : units) text += unit.repeated(repeat);
+    qsizetype reads = 0;
+    parseLineWithInlineImages(text, 0, false, &reads);
+    const QString figures = QStringLiteral("%1 reads of %2 characters").arg(reads).arg(text.size());
+    // Every character is looked at: a count that misses work shows here.
+    QVERIFY2(reads >= text.size(), qPrintable(figures));
+    QVERIFY2(reads <= 4 * text.size(), qPrintable(figures));
+  }
 }
 
 QTEST_GUILESS_MAIN(BlockParserTest)

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -689,6 +690,46 @@ class MediaCachesTest : public QObject {
     QCOMPARE(requestsTo(server, QStringLiteral("/slow/1.mp4")), 0);  // the loop saw the cancellation
     QVERIFY(!log.contains(QStringLiteral("Video prefetch complete")));
     QVERIFY(log.contains(QStringLiteral("📦 [Prefetch] Background prefetch complete")));
+  }
+
+  // The chat list's reply arrives after the sign-out: that account's chats
+  // must not land in the cache the next account reads, nor their messages be
+  // fetched. The same late reply without a sign-out is cached (the control).
+  void lateChatListAfterSignOut_data() {
+    QTest::addColumn<bool>("signedOut");
+    QTest::newRow("signed out meanwhile") << true;
+    QTest::newRow("still signed in") << false;
+  }
+  void lateChatListAfterSignOut() {
+    QFETCH(bool, signedOut);
+    PrefetchFixture f;
+    QVERIFY(f.start());
+    standin::StandInServer& server = *f.server;
+    standin::ChatServiceStandIn chatStandIn(server);
+    const qint64 id = chatStandIn.addChat(QStringLiteral("Беседа прежнего входа")).value(QStringLiteral("id")).toInteger();
+    standin::ReplyGate gate;
+    const QJsonArray listed = chatStandIn.chats();
+    server.route("GET", QStringLiteral("/chats"), [&](const standin::RecordedRequest&) {
+      standin::Reply r = standin::Reply::json(QJsonDocument(QJsonObject{{QStringLiteral("data"), listed}}).toJson());
+      r.gate = &gate;
+      return r;
+    });
+    MediaPrefetchService prefetch;
+    prefetch.setBody(f.body());
+    QSignalSpy finished(&prefetch, &MediaPrefetchService::prefetchFinished);
+    prefetch.prefetchIfNeeded();
+    QVERIFY(test::spinUntil([&] { return server.requestsTo(QStringLiteral("/chats")).size() == 1; }));
+    if (signedOut) {
+      prefetch.reset();
+      f.cache->clearForSignOut();
+    }
+    gate.open();
+    QVERIFY(finished.wait(15000));
+    const auto cached = f.cache->getCachedChats();
+    QCOMPARE(cached.value_or(QList<Chat>()).size(), signedOut ? 0 : 1);
+    QCOMPARE(server.requestsTo(QStringLiteral("/chats/%1/messages").arg(id)).size(), signedOut ? 0 : 1);
+    QVERIFY(f.cache->flushWrites(15000));
+    QCOMPARE(f.cache->diskCacheSize() > 0, !signedOut);
   }
 };
 
