@@ -96,8 +96,11 @@ DataCacheManager::~DataCacheManager() {
 bool DataCacheManager::flushWrites(int timeoutMs) {
   // What a full disk refused is tried once more, after everything handed
   // over (the failure itself was logged when it happened).
-  messageWorker_->start([store = messageStore_] {
-    if (store->database) store->database->writePending();
+  // Under the writes' lock, and not once a clearing came: the clearing's
+  // removal ends those rows, and none may land meanwhile for a reader to find.
+  messageWorker_->start([store = messageStore_, since = messageStore_->clearings.load()] {
+    const std::lock_guard lock(store->writing);
+    if (store->database && store->clearings.load() == since) store->database->writePending();
   });
   database_.writePending();
   return messageWorker_->drain(timeoutMs);
