@@ -66,6 +66,7 @@ Rectangle {
             id: tipText
             anchors.centerIn: parent
             text: root.tooltip
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 11
         }
