@@ -8,10 +8,18 @@
 //  - the KB per CPU second of parsing text made to trap an image scan that
 //    starts over at every "![", at 4,000 and 16,000 repeats of each trap
 //    (goal: the larger's within 2× of the smaller's; the tests count the
-//    scan's reads instead, which no load on the machine can change).
+//    scan's reads instead, which no load on the machine can change);
+//  - the KB per CPU second of cleaning text made to trap the cleaners' scans
+//    (markers, links and video tags that never close), at 8,000 and 32,000
+//    repeats of each trap (goal: the larger's within 2× of the smaller's);
+//  - the KB per CPU second of the streaming cleaner alone on a 10 KB and a
+//    200 KB answer, and on one line of 500 and 4,000 sentences without a
+//    break, in 24-character chunks (goal: each larger's within 2× of its
+//    smaller's; the tests count the characters it goes over instead).
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
 #include "content/MessageContentModel.h"
+#include "content/StreamingCleaner.h"
 #include "content/TextCleaners.h"
 
 #include "BenchRun.h"
@@ -169,6 +177,55 @@ void BM_ImageScanTraps(benchmark::State& state) {
 BENCHMARK(BM_ImageScanTraps)
     ->Arg(zorva::bench::sized(4000, 40))
     ->Arg(zorva::bench::sized(16000, 160))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
+
+QString cleanerTrapsOf(int repeat) {
+  return QStringLiteral("[1](https://a.ru ").repeated(repeat) + QStringLiteral("[x](https://zorva ").repeated(repeat) +
+         QStringLiteral("<video><source src=\"a\">").repeated(repeat) + QStringLiteral("**a *b `c ").repeated(repeat);
+}
+
+void BM_ScanTraps(benchmark::State& state) {
+  const QString text = cleanerTrapsOf(int(state.range(0)));
+  for (auto _ : state) {
+    clearEmojiCache();
+    if (cleanMessageText(text).text != text) state.SkipWithError("the traps did not come out whole");
+  }
+  const double kb = text.toUtf8().size() / 1024.0;
+  state.counters["KB_per_s"] = benchmark::Counter(kb, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ScanTraps)
+    ->Arg(zorva::bench::sized(8000, 80))
+    ->Arg(zorva::bench::sized(32000, 320))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
+
+void streamCleaner(benchmark::State& state, const QString& text) {
+  const QString whole = cleanMessageText(text).text;
+  for (auto _ : state) {
+    StreamingTextCleaner cleaner;
+    for (qsizetype at = 0; at < text.size(); at += 24) cleaner.append(QStringView(text).mid(at, 24));
+    if (cleaner.text() != whole) state.SkipWithError("the streamed clean differs from the whole one");
+  }
+  const double kb = text.toUtf8().size() / 1024.0;
+  state.counters["KB_per_s"] = benchmark::Counter(kb, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_StreamCleaner(benchmark::State& state) { streamCleaner(state, answerOf(int(state.range(0)))); }
+BENCHMARK(BM_StreamCleaner)
+    ->Arg(10)
+    ->Arg(zorva::bench::sized(200, 20))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
+
+// A line that is no status line from its first words goes out as it comes,
+// not held back whole until its break.
+void BM_StreamCleanerOneLine(benchmark::State& state) {
+  streamCleaner(state, QStringLiteral("Слово **жирное** и `код` в одной длинной строке. ").repeated(state.range(0)));
+}
+BENCHMARK(BM_StreamCleanerOneLine)
+    ->Arg(zorva::bench::sized(500, 50))
+    ->Arg(zorva::bench::sized(4000, 400))
     ->Unit(benchmark::kMillisecond)
     ->Apply(zorva::bench::oneRoundInSmokeRun);
 

@@ -30,6 +30,11 @@ bool cannotBeStatusLine(QStringView start) {
 
 StreamingTextCleaner::StreamingTextCleaner() = default;
 
+qsizetype StreamingTextCleaner::Stages::heldSize() const {
+  return emojiPending.size() + videoPending.size() + citationPending.size() + citationTidy.held.size() +
+         linkPending.size() + linkTidy.held.size() + linePending.size();
+}
+
 // Status lines: a line is dropped or kept once it has ended, or as soon as
 // its start rules it out, from when on its text goes out as it comes.
 void StreamingTextCleaner::feedLines(Stages& s, QStringView in, QString& out, bool textEnds) {
@@ -107,6 +112,7 @@ void StreamingTextCleaner::startOver() {
 
 bool StreamingTextCleaner::settle(QStringView more) {
   Stages& s = stages_;
+  charactersCleaned_ += more.size() + s.heldSize();
   const auto ci = Qt::CaseInsensitive;
 
   QString e;
@@ -184,6 +190,7 @@ void StreamingTextCleaner::finish() {
   // The held-back rest, cleaned as if the text ended here, on copies of the
   // settled state.
   Stages s = stages_;
+  charactersCleaned_ += s.heldSize();
   QString e;
   scan::stripEmojisInto(s.emojiPending, s.emoji, e, false);
   const QString v = cleanVideoTags(s.videoPending + e);
@@ -204,6 +211,7 @@ void StreamingTextCleaner::finish() {
   if ((!markers.isEmpty() && !tidyCitations_) || (!links.isEmpty() && !tidyLinks_)) {
     // A removal in the held-back rest only, which tidies text already
     // settled: this once the whole text is cleaned the plain way.
+    charactersCleaned_ += raw_.size();
     QString stripped;
     scan::EmojiState state;
     scan::stripEmojisInto(raw_, state, stripped, false);

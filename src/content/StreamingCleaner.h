@@ -38,6 +38,10 @@ class StreamingTextCleaner {
   qsizetype settledSize() const { return fallback_ ? 0 : settled_; }
   // How often the clean started over from the beginning (for tests).
   int restarts() const { return restarts_; }
+  // How many characters the appends went over, the new ones and each time
+  // again those held back (for tests): a text cleaned in proportion to its
+  // length keeps this a small multiple of raw().size().
+  qint64 charactersCleaned() const { return charactersCleaned_; }
 
  private:
   struct Tidy {
@@ -58,6 +62,8 @@ class StreamingTextCleaner {
     bool firstLine = true;
     QString linePending;
     bool lineKept = false;  // the line being written is no status line: it went out as it came
+
+    qsizetype heldSize() const;
   };
 
   // Runs newly appended raw text through the cleaners, settling what it can;
@@ -86,6 +92,7 @@ class StreamingTextCleaner {
   qsizetype citationsChangedFrom_ = 0;
   qsizetype unchangedBefore_ = 0;
   int restarts_ = 0;
+  qint64 charactersCleaned_ = 0;
 };
 
 }  // namespace zorva::content

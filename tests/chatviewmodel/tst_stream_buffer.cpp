@@ -6,9 +6,6 @@
 #include "platform/Log.h"
 
 
-#include <functional>
-#include <limits>
-
 #include "chatviewmodel/StreamingTextBuffer.h"
 
 #include <QSignalSpy>
@@ -199,52 +196,38 @@ class StreamBufferTest : public QObject {
     QCOMPARE(f.lastText(), QStringLiteral("видно"));
   }
 
-  // Text made to be slow for the two scans over a whole answer (cleaning its
-  // links at the end, matching a replay after a reconnect): the time per KB at
-  // 200 KB stays close to the time per KB at 10 KB.
-  void hostileTextCostsTimeInProportion() {
-    auto hostileAnswer = [](int kb) {
-      QString text;
-      const int size = kb * 1024;
-      while (text.size() < size / 3) text += QStringLiteral("[[[[");
-      while (text.size() < 2 * size / 3) text += QStringLiteral("[a](http://zorva.x ");
-      while (text.size() < size) text += QStringLiteral("[1](http://a ");
-      return text + QStringLiteral(")");  // one ")" at the very end: every address could run to it
-    };
-    auto cleaning = [&](int kb) {
-      QList<MessageContent> parts{MessageContent::text(hostileAnswer(kb)),
-                                  MessageContent::file(QStringLiteral("https://static.zorva.net/f.pdf"), QStringLiteral("f.pdf"),
-                                                       QStringLiteral("application/pdf"))};
-      streaming::CitationSettings settings;
-      settings.faviconServiceURL = QStringLiteral("https://www.google.com");
-      settings.ownHostWords = {QStringLiteral("zorva"), QStringLiteral("static.zorva.net")};
-      streaming::cleanInlineCitations(parts, settings);
-    };
-    auto replay = [](int kb) {
-      const QString shown(kb * 1024, QLatin1Char('a'));
-      streaming::ReplayMatcher matcher(shown);
-      // Not found anywhere, overlapping the end almost whole.
-      matcher.newPart(QString(kb * 512, QLatin1Char('a')) + QStringLiteral("b"), 10);
-    };
-    // The least time per KB over a few runs, so that a busy machine does not decide.
-    auto perKB = [](const std::function<void(int)>& work, int kb, int repeats) {
-      qint64 best = std::numeric_limits<qint64>::max();
-      for (int trial = 0; trial < 3; ++trial) {
-        ThreadCpuTimer timer;
-        for (int r = 0; r < repeats; ++r) work(kb);
-        best = std::min(best, timer.nsecsElapsed() / repeats);
-      }
-      return double(best) / kb;
-    };
+  // Text made to be slow for the two scans over a whole answer: cleaning its
+  // links at the end, where every address could run to the one ")" at the
+  // very end, and matching a replay that overlaps the end of what was shown
+  // almost whole. Both still come out right. (Their time per KB at 10 and
+  // 200 KB is BM_HostileCleaning and BM_HostileReplay in bench_stream.)
+  void hostileTextComesOutRight() {
+    QString text;
+    const int size = 200 * 1024;
+    while (text.size() < size / 3) text += QStringLiteral("[[[[");
+    while (text.size() < 2 * size / 3) text += QStringLiteral("[a](http://zorva.x ");
+    while (text.size() < size) text += QStringLiteral("[1](http://a ");
+    text += QStringLiteral(")");
+    QList<MessageContent> parts{MessageContent::text(text),
+                                MessageContent::file(QStringLiteral("https://static.zorva.net/f.pdf"), QStringLiteral("f.pdf"),
+                                                     QStringLiteral("application/pdf"))};
+    streaming::CitationSettings settings;
+    settings.faviconServiceURL = QStringLiteral("https://www.google.com");
+    settings.ownHostWords = {QStringLiteral("zorva"), QStringLiteral("static.zorva.net")};
     const zorva::LogSink previous = zorva::setLogSink([](const QString&) {});
-    for (const auto& [name, work] : {std::pair<const char*, std::function<void(int)>>{"cleaning", cleaning},
-                                     std::pair<const char*, std::function<void(int)>>{"replay", replay}}) {
-      const double small = perKB(work, 10, 20);
-      const double large = perKB(work, 200, 1);
-      qInfo("%s: %.0f ns/KB at 10 KB, %.0f ns/KB at 200 KB (%.1fx)", name, small, large, large / small);
-      QVERIFY2(large / small < 4.0, name);
-    }
+    const bool changed = streaming::cleanInlineCitations(parts, settings);
     zorva::setLogSink(previous);
+    // The first "[" opens a label that runs to the last "]", whose address
+    // names the service and ends at that one ")": the whole text is a single
+    // link to the message's file, and it goes.
+    QVERIFY(changed);
+    QCOMPARE(kindsOf(parts), (QList<Kind>{Kind::text, Kind::file}));
+    QCOMPARE(parts.first().value, QString());
+
+    const QString shown(size, QLatin1Char('a'));
+    streaming::ReplayMatcher matcher(shown);
+    QCOMPARE(matcher.newPart(QString(size / 2, QLatin1Char('a')) + QStringLiteral("b"), 10), QStringLiteral("b"));
+    QCOMPARE(matcher.cursor(), shown.size());
   }
 };
 

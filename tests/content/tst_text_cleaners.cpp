@@ -26,8 +26,9 @@ class TextCleanersTest : public QObject {
   void fileLinks();
   void pipeline_data();
   void pipeline();
-  void scansStayLinear();
+  void scanTrapsComeOutWhole();
   void streamingEqualsOneShot();
+  void streamingStaysLinear_data();
   void streamingStaysLinear();
   void manyCitations();
   void searchRecords();
@@ -154,25 +155,19 @@ void TextCleanersTest::pipeline() {
   QCOMPARE(result.citations ? int(result.citations->size()) : -1, sources);
 }
 
-// Text made to be slow for a scan that starts over at every bracket: markers
-// that never close, links without a closing parenthesis, video tags without
-// an end. Twice the text must cost about twice the time, not four times.
-void TextCleanersTest::scansStayLinear() {
-  const auto timeOf = [](int repeat) {
-    const QString text = QStringLiteral("[1](https://a.ru ").repeated(repeat) + QStringLiteral("[x](https://zorva ").repeated(repeat) +
-                         QStringLiteral("<video><source src=\"a\">").repeated(repeat) + QStringLiteral("**a *b `c ").repeated(repeat);
-    test::ThreadCpuTimer t;
-    for (int i = 0; i < 3; ++i) {
-      clearEmojiCache();
-      cleanMessageText(text + QString::number(i));
-    }
-    return double(t.nsecsElapsed());
-  };
-  // The quickest of three rounds: other work on a loaded machine only ever adds time.
-  const auto quickest = [&](int repeat) { return std::min({timeOf(repeat), timeOf(repeat), timeOf(repeat)}); };
-  timeOf(1000);
-  const double small = quickest(8000), large = quickest(32000);
-  QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
+// Text made to trap a scan that starts over at every bracket: markers that
+// never close, links without a closing parenthesis, video tags without an
+// end. None of it is anything to clean, so it comes out as it went in. (That
+// four times the traps cost about four times as much is BM_ScanTraps in
+// bench_content.)
+void TextCleanersTest::scanTrapsComeOutWhole() {
+  const int repeat = 8000;
+  const QString text = QStringLiteral("[1](https://a.ru ").repeated(repeat) + QStringLiteral("[x](https://zorva ").repeated(repeat) +
+                       QStringLiteral("<video><source src=\"a\">").repeated(repeat) + QStringLiteral("**a *b `c ").repeated(repeat);
+  clearEmojiCache();
+  const CleanedText cleaned = cleanMessageText(text);
+  QCOMPARE(cleaned.text, text);
+  QVERIFY(!cleaned.citations);
 }
 
 // Answers fed in random chunks (splitting surrogate pairs, markers, links,
@@ -206,38 +201,50 @@ void TextCleanersTest::streamingEqualsOneShot() {
   }
 }
 
-// Streaming an answer costs time in proportion to its length: four times the
-// text in the same chunks costs about four times as much, not sixteen.
+// Streaming an answer in 24-character chunks goes over each character a
+// bounded number of times, however long the answer: what is held back and
+// looked at again on every chunk does not grow with the text. The same unit
+// of text repeated a few times and many times costs about the same per
+// character (held-back text that grows with the answer would multiply it).
+// (Their time is BM_StreamCleaner and BM_StreamCleanerOneLine in
+// bench_content.)
+void TextCleanersTest::streamingStaysLinear_data() {
+  QTest::addColumn<QString>("unit");
+  QTest::addColumn<int>("few");
+  QTest::addColumn<int>("many");
+  QTest::addColumn<double>("mostPerCharacter");
+  QString answers;
+  for (const QString& a : test::cleanerFixtureAnswers()) answers += a + QStringLiteral("\n\n");
+  // An unclosed video element is held back until a later one closes: here,
+  // up to one round of the answers.
+  QTest::newRow("answers") << answers << 40 << 160 << 24.0;
+  // One long line with no break is no status line from its first words, so
+  // it is not held back (and cleaned again) whole on every chunk.
+  QTest::newRow("one long line") << QStringLiteral("Слово **жирное** и `код` в одной длинной строке. ") << 500 << 4000 << 2.0;
+}
+
 void TextCleanersTest::streamingStaysLinear() {
-  QString unit;
-  for (const QString& a : test::cleanerFixtureAnswers()) unit += a + QStringLiteral("\n\n");
-  const auto timeOf = [&](int repeat) {
+  QFETCH(QString, unit);
+  QFETCH(int, few);
+  QFETCH(int, many);
+  QFETCH(double, mostPerCharacter);
+  const auto perCharacter = [&](int repeat) {
     const QString text = unit.repeated(repeat);
-    test::ThreadCpuTimer t;
     StreamingTextCleaner cleaner;
     for (qsizetype at = 0; at < text.size(); at += 24) cleaner.append(QStringView(text).mid(at, 24));
-    const double elapsed = double(t.nsecsElapsed());
-    return cleaner.text().isEmpty() ? 0.0 : elapsed;
+    [&] {
+      QCOMPARE(cleaner.text(), cleanMessageText(text).text);
+      QVERIFY2(cleaner.restarts() <= 2, qPrintable(QString::number(cleaner.restarts())));
+    }();
+    return double(cleaner.charactersCleaned()) / double(text.size());
   };
-  const auto quickest = [&](int repeat) { return std::min({timeOf(repeat), timeOf(repeat), timeOf(repeat)}); };
-  timeOf(10);
-  const double small = quickest(40), large = quickest(160);
-  QVERIFY2(large < small * 8, qPrintable(QStringLiteral("%1 vs %2").arg(small).arg(large)));
-  // One long line with no break: it is no status line from its first words,
-  // so it is not held back (and cleaned again) whole on every chunk.
-  const auto lineTimeOf = [&](int repeat) {
-    const QString text = QStringLiteral("Слово **жирное** и `код` в одной длинной строке. ").repeated(repeat);
-    test::ThreadCpuTimer t;
-    StreamingTextCleaner cleaner;
-    for (qsizetype at = 0; at < text.size(); at += 24) cleaner.append(QStringView(text).mid(at, 24));
-    const double elapsed = double(t.nsecsElapsed());
-    return cleaner.text() == text ? elapsed : 0.0;
-  };
-  lineTimeOf(100);
-  const double shortLine = std::min({lineTimeOf(500), lineTimeOf(500), lineTimeOf(500)});
-  const double longLine = std::min({lineTimeOf(4000), lineTimeOf(4000), lineTimeOf(4000)});
-  QVERIFY(shortLine > 0 && longLine > 0);
-  QVERIFY2(longLine < shortLine * 8 * 2, qPrintable(QStringLiteral("%1 vs %2").arg(shortLine).arg(longLine)));
+  const double small = perCharacter(few);
+  if (QTest::currentTestFailed()) return;
+  const double large = perCharacter(many);
+  if (QTest::currentTestFailed()) return;
+  const QString figures = QStringLiteral("%1 and %2 characters cleaned per character").arg(small).arg(large);
+  QVERIFY2(large < small * 1.25, qPrintable(figures));
+  QVERIFY2(large < mostPerCharacter, qPrintable(figures));
 }
 
 // Every marker citing a site of its own, numbered downwards (a new source
