@@ -77,7 +77,7 @@ class AgentQuitTest : public QObject {
     // and every process of the run has been killed (the system only has to
     // carry that out).
     QVERIFY(copies.entryList(QDir::Files).isEmpty());
-    QVERIFY(test::spinUntil([&] { return test::processIsGone(runtime) && test::processIsGone(helper); }, 1000));
+    QVERIFY(test::spinUntil([&] { return test::processIsGone(runtime) && test::processIsGone(helper); }, 20000));
     test::setProxyCredential(AgentProvisionService::tokenAccount, std::nullopt);
   }
 

@@ -274,7 +274,7 @@ class AppEndToEndTest : public QObject {
       QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
       // It fades out over 0.3 s rather than vanishing.
       QVERIFY(w.item(QStringLiteral("splash"))->isVisible());
-      QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("splash"))->isVisible(); }, 2000));
+      QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("splash"))->isVisible(); }));
       QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("continueButton"))); }));
       screenshot(w, QStringLiteral("signin-") + suffix);
       standin::installAuthService(server);

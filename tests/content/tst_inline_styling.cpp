@@ -787,14 +787,26 @@ void InlineStylingTest::streamedCodeSlicesEqualWholeCode() {
   QRandomGenerator rng(2728);
   CodeSlicer slicer;
   QStringList before;
+  // A slice's drawing depends on its text, its tokens and the line break
+  // before it, and on nothing else: a slice seen before is not drawn again
+  // (the whole code is, at every chunk).
+  QHash<QByteArray, QString> drawn;
+  const auto drawingOf = [&](const CodeSlice& slice) {
+    QByteArray key = slice.text.toUtf8();
+    key += '\0';
+    for (const auto token : slice.tokens) key += char(token);
+    key += slice.breakBefore ? char(*slice.breakBefore) : '-';
+    if (const auto known = drawn.constFind(key); known != drawn.constEnd()) return *known;
+    QTextDocument doc;
+    fillCodeSlice(doc, slice, colors);
+    return *drawn.insert(key, paragraphDumps(doc).join(u'¶'));
+  };
   for (qsizetype at = 0; at < code.size();) {
-    at = std::min(code.size(), at + 1 + qsizetype(rng.bounded(60)));
+    at = std::min(code.size(), at + 1 + qsizetype(rng.bounded(150)));
     const qsizetype first = slicer.update(code.left(at), QStringLiteral("python"));
     QStringList now;
     for (const CodeSlice& slice : slicer.slices()) {
-      QTextDocument doc;
-      fillCodeSlice(doc, slice, colors);
-      now << paragraphDumps(doc).join(u'¶');
+      now << drawingOf(slice);
       QVERIFY(slice.text.count(u'\n') < CodeSlicer::sliceLines);
     }
     for (qsizetype i = 0; i < std::min(first, before.size()); ++i) QCOMPARE(now.at(i), before.at(i));

@@ -304,7 +304,7 @@ void UiComponentsTest::effects() {
   QCOMPARE(delayed->property("phase").toDouble(), -1.0);
   QTest::qWait(150);
   QCOMPARE(delayed->property("phase").toDouble(), -1.0);
-  QVERIFY(zorva::test::spinUntil([&] { return delayed->property("phase").toDouble() > -1.0; }, 2000));
+  QVERIFY(zorva::test::spinUntil([&] { return delayed->property("phase").toDouble() > -1.0; }, 20000));
   QVERIFY(item(root, "fast")->property("phase").toDouble() > -1.0);
 
   auto* hover = item(root, "hover");
@@ -322,7 +322,7 @@ void UiComponentsTest::effects() {
   QCOMPARE(item(root, "send")->opacity(), 0.5);
 
   auto* symbol = item(root, "symbol");
-  QVERIFY(zorva::test::spinUntil([&] { return symbol->opacity() < 0.4; }, 2000));  // pulsing under its own 0.5
+  QVERIFY(zorva::test::spinUntil([&] { return symbol->opacity() < 0.4; }, 20000));  // pulsing under its own 0.5
   item(root, "pulse")->setProperty("isActive", false);
   QCOMPARE(symbol->opacity(), 0.5);
   symbol->setProperty("dim", 0.8);

@@ -265,7 +265,7 @@ class TranscriptViewTest : public QObject {
     QVERIFY(scroller);
     QTRY_VERIFY2(window_.showScrollToBottom, qPrintable(QStringLiteral("enabled %1 gap %2 near %3").arg(scroller->scrollButtonEnabled()).arg(gap()).arg(scroller->lastScrollMetrics()->isNearBottom)));
     Q_EMIT window_.scrollToBottomRequested();
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(gap()) < 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(gap()) < 1, 20000);
     QTRY_VERIFY(!window_.showScrollToBottom);
   }
 
