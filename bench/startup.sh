@@ -33,6 +33,13 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  # A program quitting on its signal (the app flushes its writes, Mesa its
+  # shader cache) may still be writing into the folder as it goes.
+  for _ in $(seq 50); do
+    rm -rf "$work" 2>/dev/null && return
+    sleep 0.1
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
