@@ -384,6 +384,8 @@ class MediaSectionTest : public QObject {
         if (store.memoryImage(QUrl(server_.origin().toString() + path)).isNull()) return false;
       return true;
     }, 15000));
+    // The open follows the picture's arrival by a turn of the event loop or so.
+    if (opensAt >= 0) QVERIFY(test::spinUntil([&] { return viewer.isPresented(); }));
     QCOMPARE(viewer.isPresented(), opensAt >= 0);
     if (opensAt >= 0) {
       QCOMPARE(viewer.currentIndex(), opensAt);
