@@ -134,6 +134,18 @@ QImage decodeImage(const QByteArray& data, QSize maxPixelSize) {
 
 qint64 imageCost(const QImage& image) { return image.isNull() ? 0 : image.sizeInBytes(); }
 
+namespace {
+
+// A picture kept in a file: decoded to fit `bound`, with the file's bytes
+// beside it when they hold a picture (so a save writes them as they are).
+ImageStore::Picture readPicture(const QString& path, QSize bound) {
+  QByteArray data = readFile(path);
+  QImage decoded = decodeImage(data, bound);
+  return {decoded, decoded.isNull() ? QByteArray() : data};
+}
+
+}  // namespace
+
 ImageStore::ImageStore(Options options)
     : options_(std::move(options)),
       folder_(options_.folderName),
@@ -203,11 +215,7 @@ QCoro::Task<ImageStore::Picture> ImageStore::fetch(QUrl url, bool allowLocalFile
   const QSize bound = options_.maxPixelSize;
   if (options_.diskTier) {
     const QString path = diskPath(url);
-    auto readDisk = [path, bound]() -> Picture {
-      QByteArray data = readFile(path);
-      QImage decoded = decodeImage(data, bound);
-      return {decoded, decoded.isNull() ? QByteArray() : data};
-    };
+    auto readDisk = [path, bound] { return readPicture(path, bound); };
     const Picture fromDisk = co_await runInBackground(std::move(readDisk));
     image = fromDisk.image;
     bytes = fromDisk.bytes;
@@ -237,11 +245,7 @@ QCoro::Task<ImageStore::Picture> ImageStore::fetch(QUrl url, bool allowLocalFile
     }
   } else if (allowLocalFile && url.isLocalFile()) {
     const QString local = url.toLocalFile();
-    auto readLocal = [local, bound]() -> Picture {
-      QByteArray data = readFile(local);
-      QImage decoded = decodeImage(data, bound);
-      return {decoded, decoded.isNull() ? QByteArray() : data};
-    };
+    auto readLocal = [local, bound] { return readPicture(local, bound); };
     const Picture fromFile = co_await runInBackground(std::move(readLocal));
     image = fromFile.image;
     if (image.isNull()) {
