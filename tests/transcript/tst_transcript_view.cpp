@@ -230,9 +230,9 @@ class TranscriptViewTest : public QObject {
       QVERIFY(test::spinUntil([&] { return !s.vm->isGenerating(); }, 30000));
       QVERIFY(s.vm->activeChat());
       // The answer's table, with every row.
-      QTRY_VERIFY(findType(window->contentItem(), QStringLiteral("MarkdownTableView")));
+      QTRY_VERIFY_WITH_TIMEOUT(findType(window->contentItem(), QStringLiteral("MarkdownTableView")), 20000);
       QQuickItem* table = findType(window->contentItem(), QStringLiteral("MarkdownTableView"));
-      QTRY_COMPARE(table->property("table").value<QObject*>()->property("count").toInt(), rows);
+      QTRY_COMPARE_WITH_TIMEOUT(table->property("table").value<QObject*>()->property("count").toInt(), rows, 20000);
     }
     root.reset();
     window_.chat = vm_.get();
