@@ -50,10 +50,7 @@ class AgentQuitTest : public QObject {
 
   void quitEndsEveryRun() {
     test::AgentHome home;
-    home.installBundle();
-    test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
-    AgentConfigManager(AgentProvisionService::shared())
-        .generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
+    prepare(home);
 
     // A run that ignores SIGTERM and has started a program that does too.
     const QString id = QStringLiteral("S-QUIT");
@@ -103,19 +100,12 @@ class AgentQuitTest : public QObject {
     QFETCH(bool, twice);
     QFETCH(bool, quits);
     test::AgentHome home;
-    home.installBundle();
-    test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
-    AgentConfigManager(AgentProvisionService::shared())
-        .generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
+    prepare(home);
     const QString id = QStringLiteral("S-HOST");
     home.writeScenario(runWithHelper(twice), id);
 
     Host host(id);
-    const QString waiting = home.standinDir() + QStringLiteral("/waiting-") + id;
-    QVERIFY(test::spinUntil([&] { return QFileInfo::exists(waiting); }, 30000));
-    const qint64 runtime = test::pidIn(waiting);
-    const qint64 helper = test::pidIn(home.standinDir() + QStringLiteral("/child-") + id);
-    const qint64 watcher = host.watcher();
+    const auto [runtime, helper, watcher] = runningProcesses(home, host, id);
     QVERIFY(runtime > 0 && helper > 0 && watcher > 0);
     const QDir copies(AgentPaths::runConfigsDirectory());
     // All there before the end: what follows would see them.
@@ -145,18 +135,11 @@ class AgentQuitTest : public QObject {
   // was forked by the app's main thread and told to die with it.
   void runtimeDiesWithTheAppEvenWithoutTheWatcher() {
     test::AgentHome home;
-    home.installBundle();
-    test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
-    AgentConfigManager(AgentProvisionService::shared())
-        .generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
+    prepare(home);
     const QString id = QStringLiteral("S-ORPHAN");
     home.writeScenario(runWithHelper(), id);
     Host host(id);
-    const QString waiting = home.standinDir() + QStringLiteral("/waiting-") + id;
-    QVERIFY(test::spinUntil([&] { return QFileInfo::exists(waiting); }, 30000));
-    const qint64 runtime = test::pidIn(waiting);
-    const qint64 helper = test::pidIn(home.standinDir() + QStringLiteral("/child-") + id);
-    const qint64 watcher = host.watcher();
+    const auto [runtime, helper, watcher] = runningProcesses(home, host, id);
     QVERIFY(runtime > 0 && helper > 0 && watcher > 0);
 
     ::kill(static_cast<pid_t>(watcher), SIGKILL);
@@ -170,6 +153,22 @@ class AgentQuitTest : public QObject {
   }
 
  private:
+  // A bundle installed and its configuration (holding the proxy token) written.
+  static void prepare(test::AgentHome& home) {
+    home.installBundle();
+    test::setProxyCredential(AgentProvisionService::tokenAccount, QStringLiteral("proxy-secret"));
+    AgentConfigManager(AgentProvisionService::shared())
+        .generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
+  }
+
+  struct Host;
+  struct Processes {
+    qint64 runtime = 0, helper = 0, watcher = 0;
+  };
+  // The run's runtime, the program it started and the host's watcher, once
+  // the runtime waits (zeros where one is missing).
+  static Processes runningProcesses(test::AgentHome& home, Host& host, const QString& id);
+
   // A runtime that waits for a signal, with a program of its own that
   // ignores SIGTERM.
   static QJsonObject runWithHelper(bool ignoresSigterm = false) {
@@ -208,6 +207,12 @@ class AgentQuitTest : public QObject {
     }
   };
 };
+
+AgentQuitTest::Processes AgentQuitTest::runningProcesses(test::AgentHome& home, Host& host, const QString& id) {
+  const QString waiting = home.standinDir() + QStringLiteral("/waiting-") + id;
+  if (!test::spinUntil([&] { return QFileInfo::exists(waiting); }, 30000)) return {};
+  return {test::pidIn(waiting), test::pidIn(home.standinDir() + QStringLiteral("/child-") + id), host.watcher()};
+}
 
 ZORVA_TEST_MAIN(AgentQuitTest)
 #include "tst_agent_quit.moc"
