@@ -21,7 +21,9 @@
 #include "dictation/DictationTestSupport.h"
 #include "dictation/TextInjector.h"
 #include "dictation/TranscriptionRequest.h"
+#include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/MainWindowController.h"
+#include "onboarding/OnboardingGuide.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "support/QuickTestSupport.h"
@@ -439,11 +441,25 @@ class AppEndToEndTest : public QObject {
     screenshot(w, QStringLiteral("tour-app-first-dark"));
     // Each Return once the tour holds the keyboard (it takes it when its
     // sheet has come in), and the next once its step has moved on.
-    QPointer<QObject> guide = w.item(QStringLiteral("onboardingGuideView"))->property("guide").value<QObject*>();
+    QPointer<OnboardingGuide> guide =
+        qobject_cast<OnboardingGuide*>(w.item(QStringLiteral("onboardingGuideView"))->property("guide").value<QObject*>());
     QVERIFY(guide);
     auto* window = qvariant_cast<MainWindowController*>(w.item(QStringLiteral("homeView"))->property("controller"));
     QVERIFY(window);
-    QSignalSpy composerFocus(window, &MainWindowController::inputFocusRequested);
+    // The tour's "new chat" comes after the tour has gone, and the composer
+    // is handed the keyboard after that; an earlier focus request (the
+    // start-up's own new chat) says nothing about it.
+    bool tourFinished = false, newChatAfterTour = false, focusAfterNewChat = false;
+    QObject order;
+    connect(guide.data(), &OnboardingGuide::finished, &order, [&] { tourFinished = true; });
+    // The controller takes the new chat's focus wish at once, so the change
+    // itself is the sign.
+    connect(window->chat(), &ChatViewModel::shouldFocusInputChanged, &order, [&] {
+      if (tourFinished) newChatAfterTour = true;
+    });
+    connect(window, &MainWindowController::inputFocusRequested, &order, [&] {
+      if (newChatAfterTour) focusAfterNewChat = true;
+    });
     const auto tourHasKeys = [&] {
       QQuickItem* tour = w.item(QStringLiteral("onboardingGuideView"));
       QQuickItem* focused = w.window->activeFocusItem();
@@ -460,7 +476,7 @@ class AppEndToEndTest : public QObject {
     QVERIFY(test::spinUntil([&] { return !w.item(QStringLiteral("onboardingGuideView")); }));
     // The tour's last step opens a new chat a moment later, then hands the
     // composer the keyboard: a question asked before would go with that chat.
-    QVERIFY(test::spinUntil([&] { return !composerFocus.isEmpty(); }));
+    QVERIFY(test::spinUntil([&] { return focusAfterNewChat; }));
     QVERIFY(UserDefaults::standard().boolean(QStringLiteral("hasSeenAppOnboarding")).value_or(false));
     screenshot(w, QStringLiteral("main-dark"));
     askWithAPdfAndStopASecond(w, shell);
