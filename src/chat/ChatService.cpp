@@ -167,6 +167,7 @@ bool ChatService::isCurrent(quint64 id, ChatTransport* transport) const {
 void ChatService::dropTransport(int closeCode) {
   clock_.cancel(handshakeTimer_);
   handshakeTimer_ = 0;
+  requeueUnread();
   if (!transport_) return;
   ChatTransport* old = transport_.data();
   transport_ = nullptr;
@@ -257,9 +258,8 @@ QCoro::Task<void> ChatService::connect() {
                    [this, id, transport](const QString& text) { onText(id, transport, text); });
   // Any data from the service answers the heartbeat: a pong queued behind a
   // long message must not tear down a connection that is busy delivering.
-  QObject::connect(transport, &ChatTransport::pong, this, [this, id, transport] {
-    if (isCurrent(id, transport)) awaitingPong_ = false;
-  });
+  QObject::connect(transport, &ChatTransport::pong, this,
+                   [this, id, transport](const QByteArray& payload) { onPong(id, transport, payload); });
   QObject::connect(transport, &ChatTransport::activity, this, [this, id, transport] {
     if (isCurrent(id, transport)) awaitingPong_ = false;
   });
@@ -309,6 +309,7 @@ void ChatService::onClosed(quint64 id, ChatTransport* transport, int code, const
   logLine(u"❌ WS Disconnected: Code %1, Reason: %2", code, reason.isEmpty() ? QStringLiteral("Unknown") : logSnippet(reason));
   transport_ = nullptr;
   transport->deleteLater();
+  requeueUnread();
   isConnected_ = false;
   isConnecting_ = false;
   scheduleReconnect();
@@ -326,6 +327,7 @@ void ChatService::onFailed(quint64 id, ChatTransport* transport, std::optional<i
   stopHeartbeat();
   transport_ = nullptr;
   transport->deleteLater();
+  requeueUnread();
   const bool wasOpen = isConnected_;
   isConnected_ = false;
   isConnecting_ = false;
@@ -361,6 +363,17 @@ void ChatService::onText(quint64 id, ChatTransport* transport, const QString& te
   for (const SocketEvent& event : frames::decode(text)) emitEvent(event);
 }
 
+void ChatService::onPong(quint64 id, ChatTransport* transport, const QByteArray& payload) {
+  if (!isCurrent(id, transport)) return;
+  awaitingPong_ = false;
+  // The service reads in order: its answer to a ping means it has read every
+  // frame written before that ping.
+  bool ok = false;
+  const quint64 answered = payload.toULongLong(&ok);
+  if (!ok) return;
+  while (!unread_.isEmpty() && unread_.first().ping != 0 && unread_.first().ping <= answered) unread_.removeFirst();
+}
+
 // ---- heartbeat and reconnection ----------------------------------------------------
 
 void ChatService::startHeartbeat() {
@@ -383,13 +396,22 @@ void ChatService::sendPing() {
     // The last ping went unanswered for a whole beat: the connection is dead
     // even if no error was reported.
     logLine(QStringLiteral("⚠️ [ChatService] Ping Failed: no pong since the last ping"));
+    requeueUnread();
     isConnected_ = false;
     isConnecting_ = false;
     scheduleReconnect();
     return;
   }
   awaitingPong_ = true;
-  transport_->ping();
+  pingTransport();
+}
+
+void ChatService::pingTransport() {
+  if (!transport_) return;
+  ++lastPing_;
+  for (WrittenFrame& written : unread_)
+    if (written.ping == 0) written.ping = lastPing_;
+  transport_->ping(QByteArray::number(lastPing_));
 }
 
 void ChatService::cancelScheduledReconnect() {
@@ -464,9 +486,19 @@ QByteArray ChatService::currentOwner() const {
 }
 
 void ChatService::clearPending(const QString& why) {
-  if (pending_.isEmpty()) return;
-  logLine(u"🗑️ [ChatService] Dropped %1 queued frames: %2", pending_.size(), why);
+  if (pending_.isEmpty() && unread_.isEmpty()) return;
+  logLine(u"🗑️ [ChatService] Dropped %1 queued frames: %2", pending_.size() + unread_.size(), why);
   pending_.clear();
+  unread_.clear();
+}
+
+void ChatService::requeueUnread() {
+  if (unread_.isEmpty()) return;
+  // The socket took these, but the connection ended before the service was
+  // seen to read them: they go out again first, in their order.
+  logLine(u"🔄 [ChatService] Re-queueing %1 frames the service may not have read", unread_.size());
+  for (qsizetype i = unread_.size() - 1; i >= 0; --i) pending_.prepend(unread_.at(i).frame);
+  unread_.clear();
 }
 
 void ChatService::send(const QJsonObject& frame) {
@@ -477,17 +509,23 @@ void ChatService::send(const QJsonObject& frame) {
     startConnectTask();
     return;
   }
-  sendRaw(text);
+  // The ping after it tells when the service has read it.
+  if (sendRaw(text)) pingTransport();
 }
 
 bool ChatService::sendRaw(const QString& text) {
   // A frame carries the user's prompt, which may hold a pasted secret: its size only.
   logLine(u"📤 [ChatService] Sending: %1 characters", text.size());
   if (!transport_) return true;
-  if (transport_->sendText(text)) return true;
+  if (transport_->sendText(text)) {
+    // Taken by the socket is not read by the service: it stays until a pong says so.
+    unread_.append({{text, currentOwner()}, 0});
+    return true;
+  }
   logLine(QStringLiteral("❌ [ChatService] WS Send Error: the socket did not take the frame"));
   logLine(QStringLiteral("🔄 [ChatService] Re-queueing failed message..."));
   pending_.prepend({text, currentOwner()});
+  requeueUnread();  // written before it: they go first
   isConnected_ = false;
   startConnectTask();
   return false;
@@ -496,6 +534,7 @@ bool ChatService::sendRaw(const QString& text) {
 void ChatService::flushPending() {
   const QByteArray owner = currentOwner();
   int dropped = 0;
+  bool wrote = false;
   while (!pending_.isEmpty() && isConnected_) {
     const PendingFrame frame = pending_.takeFirst();
     if (frame.owner != owner) {
@@ -503,7 +542,9 @@ void ChatService::flushPending() {
       continue;
     }
     if (!sendRaw(frame.text)) break;
+    wrote = true;
   }
+  if (wrote && isConnected_) pingTransport();
   if (dropped > 0) logLine(u"🗑️ [ChatService] Dropped %1 queued frames of another account", dropped);
 }
 

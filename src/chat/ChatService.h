@@ -104,7 +104,9 @@ class ChatService : public QObject {
   QCoro::Task<Chat> setFavorite(qint64 chatId, bool isFavorite);
 
   // For tests and diagnostics.
-  int pendingFrameCount() const { return static_cast<int>(pending_.size()); }
+  // Frames waiting for the socket, and those written to it that the service
+  // has not yet been seen to read.
+  int pendingFrameCount() const { return static_cast<int>(pending_.size() + unread_.size()); }
   bool isConnecting() const { return isConnecting_; }
   bool isReconnectScheduled() const { return reconnectScheduled_; }
   quint64 connectionId() const { return connectionId_; }
@@ -122,7 +124,15 @@ class ChatService : public QObject {
     QByteArray owner;  // whose account and organization the frame was made under
   };
 
+  struct WrittenFrame {
+    PendingFrame frame;
+    quint64 ping = 0;  // the first ping written after it; 0 until one is
+  };
+
   void send(const QJsonObject& frame);
+  void pingTransport();
+  void onPong(quint64 id, ChatTransport* transport, const QByteArray& payload);
+  void requeueUnread();
   bool sendRaw(const QString& text);
   void startConnectTask();
   void scheduleReconnect();
@@ -155,6 +165,8 @@ class ChatService : public QObject {
   quint64 connectionId_ = 0;
   int reconnectAttempt_ = 0;
   QList<PendingFrame> pending_;
+  QList<WrittenFrame> unread_;
+  quint64 lastPing_ = 0;
   quint64 reconnectTimer_ = 0;
   quint64 heartbeatTimer_ = 0;
   quint64 handshakeTimer_ = 0;

@@ -38,7 +38,7 @@ WebSocketChatTransport::WebSocketChatTransport(qint64 maxIncomingMessageSize, QO
     const QString text = decoder.decode(bytes);
     if (!decoder.hasError()) Q_EMIT textReceived(text);
   });
-  QObject::connect(socket_, &QWebSocket::pong, this, [this] { Q_EMIT pong(); });
+  QObject::connect(socket_, &QWebSocket::pong, this, [this](quint64, const QByteArray& payload) { Q_EMIT pong(payload); });
   // Either side's close frame: the closing handshake has begun.
   QObject::connect(socket_, &QWebSocket::aboutToClose, this, [this] { closeHandshake_ = true; });
   QObject::connect(socket_, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError error) {
@@ -97,7 +97,7 @@ bool WebSocketChatTransport::sendText(const QString& text) {
   return socket_->sendTextMessage(text) > 0 || text.isEmpty();
 }
 
-void WebSocketChatTransport::ping() { socket_->ping(); }
+void WebSocketChatTransport::ping(const QByteArray& payload) { socket_->ping(payload); }
 
 void WebSocketChatTransport::close(int code) {
   closingByUs_ = true;

@@ -21,7 +21,9 @@ class ChatTransport : public QObject {
   virtual void open(const QNetworkRequest& request) = 0;
   // False when the text could not be handed to the connection.
   virtual bool sendText(const QString& text) = 0;
-  virtual void ping() = 0;
+  // The peer answers with a pong carrying `payload` once it has read
+  // everything sent before the ping.
+  virtual void ping(const QByteArray& payload) = 0;
   virtual void close(int code) = 0;
 
  Q_SIGNALS:
@@ -34,7 +36,7 @@ class ChatTransport : public QObject {
   // of what it received (an oversized message, invalid UTF-8), fails too.
   void failed(std::optional<int> httpStatus, const QString& error);
   void textReceived(const QString& text);
-  void pong();
+  void pong(const QByteArray& payload);
   // Bytes arrived from the peer: the connection is alive, even while a long
   // message is still on its way.
   void activity();
@@ -60,7 +62,7 @@ class WebSocketChatTransport final : public ChatTransport {
 
   void open(const QNetworkRequest& request) override;
   bool sendText(const QString& text) override;
-  void ping() override;
+  void ping(const QByteArray& payload) override;
   void close(int code) override;
 
   // The status of a refused handshake, read from QWebSocket's error text

@@ -80,6 +80,7 @@ class FakeTransport : public ChatTransport {
   bool openCalled = false;
   QStringList sent;
   int pings = 0;
+  QByteArrayList pingPayloads;
   std::optional<int> closedByClient;
   bool refuseSends = false;
 
@@ -92,14 +93,19 @@ class FakeTransport : public ChatTransport {
     sent.append(text);
     return true;
   }
-  void ping() override { ++pings; }
+  void ping(const QByteArray& payload) override {
+    ++pings;
+    pingPayloads.append(payload);
+  }
   void close(int code) override { closedByClient = code; }
 
   void emitOpened() { Q_EMIT opened(); }
   void emitClosed(int code, const QString& reason = QString()) { Q_EMIT closed(code, reason); }
   void emitFailed(std::optional<int> status, const QString& error) { Q_EMIT failed(status, error); }
   void emitText(const QString& text) { Q_EMIT textReceived(text); }
-  void emitPong() { Q_EMIT pong(); }
+  // The peer's answer to the latest ping: it has read everything before it.
+  void emitPong() { Q_EMIT pong(pingPayloads.isEmpty() ? QByteArray() : pingPayloads.last()); }
+  void emitPong(const QByteArray& payload) { Q_EMIT pong(payload); }
   void emitActivity() { Q_EMIT activity(); }
 };
 

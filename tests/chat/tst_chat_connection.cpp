@@ -227,6 +227,9 @@ class ChatConnectionTest : public QObject {
     QCOMPARE(QJsonDocument::fromJson(sent[0].toUtf8()).object().value(QStringLiteral("event")).toString(), QStringLiteral("create"));
     QCOMPARE(QJsonDocument::fromJson(sent[1].toUtf8()).object().value(QStringLiteral("event")).toString(), QStringLiteral("send"));
     QCOMPARE(QJsonDocument::fromJson(sent[2].toUtf8()).object().value(QStringLiteral("event")).toString(), QStringLiteral("abort"));
+    QCOMPARE(latest()->pings, 1);  // one ping after the batch
+    QCOMPARE(service->pendingFrameCount(), 3);  // written, not yet known to be read
+    latest()->emitPong();
     QCOMPARE(service->pendingFrameCount(), 0);
     QCOMPARE(log.lines().filter(QStringLiteral("📤 [ChatService] Sending: ")).size(), 3);
   }
@@ -438,6 +441,37 @@ class ChatConnectionTest : public QObject {
     QVERIFY(spinUntil([&] { return made->size() == 2; }));
     latest()->emitOpened();
     QCOMPARE(latest()->sent.size(), 1);
+  }
+
+  // A frame leaves the queue once the pong to a ping written after it came;
+  // one the connection ended on is written again, after those that were read.
+  void framesStayUntilThePongAfterThem() {
+    FakeTransport* t = openConnection();
+    QVERIFY(t);
+    test::LogCapture log;
+    service->sendMessage(1, QStringLiteral("первое"), {}, {});
+    service->sendMessage(2, QStringLiteral("второе"), {}, {});
+    QCOMPARE(t->pingPayloads.size(), 2);
+    service->sendMessage(3, QStringLiteral("третье"), {}, {});
+    QCOMPARE(service->pendingFrameCount(), 3);
+    t->emitPong(QByteArrayLiteral("not a ping of ours"));
+    QCOMPARE(service->pendingFrameCount(), 3);
+    t->emitPong(t->pingPayloads.at(1));  // read up to the second frame
+    QCOMPARE(service->pendingFrameCount(), 1);
+    t->emitFailed(std::nullopt, QStringLiteral("reset"));
+    QVERIFY(log.contains(QStringLiteral("🔄 [ChatService] Re-queueing 1 frames the service may not have read")));
+    QCOMPARE(service->pendingFrameCount(), 1);
+    t->emitPong(t->pingPayloads.last());  // from the connection that is gone
+    QCOMPARE(service->pendingFrameCount(), 1);
+    service->sendMessage(4, QStringLiteral("четвёртое"), {}, {});
+    clock->advance(clock->pendingDelays().value(0));
+    QVERIFY(spinUntil([&] { return made->size() == 2 && latest(); }));
+    latest()->emitOpened();
+    QCOMPARE(latest()->sent.size(), 2);
+    QVERIFY(latest()->sent[0].contains(QStringLiteral("третье")));
+    QVERIFY(latest()->sent[1].contains(QStringLiteral("четвёртое")));
+    latest()->emitPong();
+    QCOMPARE(service->pendingFrameCount(), 0);
   }
 
   void reconnectAndWaitTimesOut() {

@@ -169,6 +169,37 @@ class ChatSocketTest : public QObject {
       QCOMPARE(frames[i].value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger(), i);
   }
 
+  // A frame the socket took but the service never read (its side of the
+  // connection went before it read on) is sent again after the reconnect,
+  // once, before what the user sends next.
+  void frameUnreadByTheServiceIsSentAgain_data() {
+    QTest::addColumn<bool>("closeFrame");
+    QTest::newRow("connection dropped") << false;
+    QTest::newRow("closed with a close frame") << true;
+  }
+
+  void frameUnreadByTheServiceIsSentAgain() {
+    QFETCH(bool, closeFrame);
+    chat->setAnswerChunks({});
+    QVERIFY(connectAndWait());
+    chat->stallCurrentSocket();  // the frame reaches the service's socket, never its reader
+    service->sendMessage(1, QStringLiteral("кадр"), {}, {});
+    if (closeFrame)
+      chat->closeCurrentSocket(1011);
+    else
+      chat->dropCurrentSocket();
+    QVERIFY(spinUntil([&] { return chat->acceptedSockets() == 2 && service->getIsConnected(); }));
+    service->sendMessage(2, QStringLiteral("следующий"), {}, {});
+    const auto chatIds = [&] {
+      QList<qint64> ids;
+      for (const QJsonObject& f : chat->receivedFrames())
+        ids.append(f.value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger());
+      return ids;
+    };
+    QVERIFY(spinUntil([&] { return chatIds().contains(2); }));
+    QCOMPARE(chatIds(), (QList<qint64>{1, 2}));
+  }
+
   // The service does not answer pings while it writes a long message (its
   // pong waits behind it): the bytes of that message keep the connection.
   void longMessageKeepsTheConnectionAlive() {
