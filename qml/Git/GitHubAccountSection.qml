@@ -14,7 +14,9 @@ ColumnLayout {
 
     // Back from the sign-in sheet the keyboard lands on this section's button
     // that is there now (the one it left may have gone with the sign-in).
+    // A sheet opened again before this ran keeps the keyboard.
     function takeFocus() {
+        if (section.panel.showingGitHubAuth) return
         if (connectButton.visible) connectButton.forceActiveFocus()
         else disconnectButton.forceActiveFocus()
     }

@@ -63,6 +63,7 @@ class GitHubAuthService : public QObject {
   explicit GitHubAuthService(Dependencies dependencies, QObject* parent = nullptr);
   ~GitHubAuthService() override;
 
+  Clock& clock() const { return *deps_.clock; }
   bool isAuthenticated() const { return isAuthenticated_; }
   QString username() const { return username_; }
   QString avatarUrl() const { return avatarUrl_; }

@@ -13,7 +13,6 @@ GitHubAuthSheetModel::GitHubAuthSheetModel(QObject* parent) : GitHubAuthSheetMod
 
 GitHubAuthSheetModel::GitHubAuthSheetModel(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
-  if (!deps_.clock) deps_.clock = &Clock::system();
   if (!deps_.copyToClipboard)
     deps_.copyToClipboard = [](const QString& text) {
       if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -23,6 +22,11 @@ GitHubAuthSheetModel::GitHubAuthSheetModel(Dependencies deps, QObject* parent)
     };
   if (!deps_.openLink) deps_.openLink = [](const QUrl& url) { LinkOpener::open(url); };
   setAuth(deps_.auth);
+}
+
+Clock& GitHubAuthSheetModel::clock() const {
+  if (deps_.clock) return *deps_.clock;
+  return auth_ ? auth_->clock() : Clock::system();
 }
 
 void GitHubAuthSheetModel::setAuth(GitHubAuthService* auth) {
@@ -54,7 +58,7 @@ void GitHubAuthSheetModel::serviceChanged() {
   if (now == wasAuthenticated_) return;
   wasAuthenticated_ = now;
   // Only a change to signed in closes the sheet, after its success shows.
-  if (now) deps_.clock->schedule(std::chrono::milliseconds(1500), this, [this] { Q_EMIT dismissRequested(); });
+  if (now) clock().schedule(std::chrono::milliseconds(1500), this, [this] { Q_EMIT dismissRequested(); });
 }
 
 void GitHubAuthSheetModel::start() {
@@ -70,7 +74,7 @@ void GitHubAuthSheetModel::copyCode() {
     Q_EMIT codeCopiedChanged();
   }
   // Every press schedules its own reset; a later one does not postpone it.
-  deps_.clock->schedule(std::chrono::milliseconds(2000), this, [this] {
+  clock().schedule(std::chrono::milliseconds(2000), this, [this] {
     if (!codeCopied_) return;
     codeCopied_ = false;
     Q_EMIT codeCopiedChanged();

@@ -33,7 +33,7 @@ class GitHubAuthSheetModel : public QObject {
 
   struct Dependencies {
     GitHubAuthService* auth = nullptr;  // set later through `auth`
-    Clock* clock = nullptr;             // the system clock when null
+    Clock* clock = nullptr;             // the shown service's clock when null
     std::function<void(const QString&)> copyToClipboard;  // the desktop's clipboard when empty
     std::function<void(const QUrl&)> openLink;           // the desktop's link opener when empty
   };
@@ -42,6 +42,8 @@ class GitHubAuthSheetModel : public QObject {
   GitHubAuthSheetModel(Dependencies deps, QObject* parent = nullptr);
 
   GitHubAuthService* auth() const { return auth_; }
+  // The sheet's pauses keep the pace of the sign-in it shows.
+  Clock& clock() const;
   // The service shown; the sheet's own close follows its changes from now on.
   void setAuth(GitHubAuthService* auth);
 

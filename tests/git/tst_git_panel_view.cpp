@@ -326,8 +326,8 @@ class TestGitPanelView : public QObject {
     QCOMPARE(feedback->property("text").toString(), QStringLiteral("Скопировано"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("WDJB-MJHT"));
     screenshot(QStringLiteral("github-sheet-code"));
-    QVERIFY(spinUntil([&] { return feedback->property("text").toString() == QStringLiteral("Нажмите чтобы скопировать"); },
-                      4000));
+    clock.advance(2);
+    QVERIFY(spinUntil([&] { return feedback->property("text").toString() == QStringLiteral("Нажмите чтобы скопировать"); }));
 
     // GitHub says yes: success, the account row behind, and the sheet closes by itself.
     github->tokenReplies << GitHubStandIn::accessToken(QStringLiteral("gho_token1"));
@@ -339,14 +339,21 @@ class TestGitPanelView : public QObject {
     QVERIFY(item(QStringLiteral("githubAccountRow"))->isVisible());
     QCOMPARE(item(QStringLiteral("githubLogin"))->property("text").toString(), QStringLiteral("anna"));
     QVERIFY(isOpen(QStringLiteral("gitHubAuthSheet")));
-    QVERIFY(spinUntil([&] { return !isOpen(QStringLiteral("gitHubAuthSheet")); }, 4000));
+    clock.advance(1.5);
+    QVERIFY(spinUntil([&] { return !isOpen(QStringLiteral("gitHubAuthSheet")); }));
+    // The closed sheet goes as it would on the way back to the event loop,
+    // which a test function never reaches.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!vm()->showingGitHubAuth());
 
-    // Opened again while signed in it shows success and stays.
+    // Opened again while signed in (here before the panel took the keyboard
+    // back from the first) it shows success, keeps the keyboard and stays
+    // past the pause that closed it above.
     vm()->connectGitHub();
     QVERIFY(spinUntil([&] { return isOpen(QStringLiteral("gitHubAuthSheet")); }));
     QVERIFY(shown("successView"));
-    QTest::qWait(1800);
+    clock.advance(2);
+    QCoreApplication::processEvents();
     QVERIFY(isOpen(QStringLiteral("gitHubAuthSheet")));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(spinUntil([&] { return !isOpen(QStringLiteral("gitHubAuthSheet")); }));
