@@ -2,6 +2,7 @@
 
 // A fresh home and data folder per case, the stand-in runtime installed as
 // the runtime bundle, and readers of what the stand-in recorded.
+#include "support/TestSupport.h"
 #include "agent/AgentPaths.h"
 #include "agent/AgentProvisionService.h"
 #include "agent/RuntimeCommands.h"
@@ -33,7 +34,7 @@ class AgentHome {
   QString path() const { return dir_->path(); }
   QString standinDir() const { return path() + QStringLiteral("/.zudovada-standin"); }
 
-  static QString standinSource() { return QStringLiteral(ZORVA_AGENT_STANDIN_DIR); }
+  static QString standinSource() { return (test::sourceDir() + QStringLiteral("/tools/agent-standin")); }
 
   // Copies the stand-in runtime's files, laid out as the bundle, into `target`.
   static void copyBundleFiles(const QString& target) {

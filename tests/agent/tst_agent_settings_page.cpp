@@ -320,7 +320,7 @@ class AgentSettingsPageTest : public QObject {
     show(size);
     updater->prepareForInstall();
     updater->setUpdateError(QStringLiteral("Не удалось проверить обновления агента"));
-    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR),
+    QVERIFY(test::saveSettledScreenshot(window.get(), test::screenshotDir(),
                                  QStringLiteral("agent-settings-") + QString::fromLatin1(QTest::currentDataTag())));
   }
 };

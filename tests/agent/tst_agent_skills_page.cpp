@@ -134,7 +134,7 @@ class AgentSkillsPageTest : public QObject {
   }
 
   void screenshot(const QString& name) {
-    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("skills-") + name));
+    QVERIFY(test::saveSettledScreenshot(window.get(), test::screenshotDir(), QStringLiteral("skills-") + name));
   }
 
  private Q_SLOTS:

@@ -234,7 +234,7 @@ class AgentTerminalViewTest : public QObject {
     test::typeText(window.get(), QStringLiteral("ls /"));
     QTest::keyClick(window.get(), Qt::Key_Return);
     QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("usr")); }));
-    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR),
+    QVERIFY(test::saveSettledScreenshot(window.get(), test::screenshotDir(),
                                  QStringLiteral("terminal-") + QString::fromLatin1(QTest::currentDataTag())));
   }
 };

@@ -179,7 +179,7 @@ class AgentToolViewsTest : public QObject {
     QVERIFY(test::spinUntil(
         [&] { return item(QStringLiteral("audioTotal"), view)->property("text").toString() == QStringLiteral("0:02"); },
         10000));
-    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR),
+    QVERIFY(test::saveSettledScreenshot(window.get(), test::screenshotDir(),
                                  QStringLiteral("agent-tool-views-") + QString::fromLatin1(QTest::currentDataTag())));
   }
 };

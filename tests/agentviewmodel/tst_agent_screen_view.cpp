@@ -3,6 +3,7 @@
 // runtime updater against the loopback service: the states it chooses, what
 // a conversation shows, the chips, the panel's tabs, the keyboard, and
 // screenshots in both appearances.
+#include "support/TestSupport.h"
 #include "AgentViewModelTestSupport.h"
 
 #include "agent/AgentUpdater.h"
@@ -511,7 +512,7 @@ class AgentScreenViewTest : public QObject {
     workspace->setSidebarTab(AgentSidebarTab::Tasks);
     window->resize(size);
     QTRY_VERIFY(shown(find("agentMessageList")));
-    QVERIFY(saveSettledScreenshot(window, ZORVA_SCREENSHOT_DIR, QStringLiteral("agent-screen-") + QTest::currentDataTag()));
+    QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("agent-screen-") + QTest::currentDataTag()));
   }
 };
 

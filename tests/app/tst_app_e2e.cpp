@@ -243,7 +243,7 @@ class AppEndToEndTest : public QObject {
     qputenv("ZORVA_API_BASE_URL", server.apiBaseURL().toUtf8());
     qputenv("ZORVA_WEBSITE_URL", server.origin().toString().toUtf8());
     qputenv(ChatService::socketURLEnvironment, server.webSocketURL(QString()).toString().toUtf8());
-    shots = QStringLiteral(ZORVA_SCREENSHOT_DIR);
+    shots = test::screenshotDir();
     QDir().mkpath(shots);
   }
 

@@ -671,7 +671,7 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
       if (label->isVisible()) texts << label->property("text").toString();
     for (const char* wanted : {"Сохранить изображение", "Имя файла", "Тип файла", "Сохранить", "Отменить"})
       QVERIFY2(texts.contains(QString::fromUtf8(wanted)), wanted);
-    QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR),
+    QVERIFY(test::saveScreenshot(window, test::screenshotDir(),
                                  dark ? QStringLiteral("save-dialog-dark") : QStringLiteral("save-dialog-light")));
 
     // Qt's dialog draws its current row in the window's highlight, blended

@@ -117,7 +117,7 @@ class SignInScreensTest : public QObject {
   }
 
   void screenshot(const QString& name) {
-    QVERIFY(test::saveScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(test::saveScreenshot(window.get(), test::screenshotDir(), name));
   }
 
  private Q_SLOTS:

@@ -132,9 +132,9 @@ class ArtifactViewsTest : public QObject {
     QVERIFY(test::spinUntil([&] { return formula->property("reportedHeight").toReal() != 40.0; }, 10000));
     QVERIFY(test::spinUntil([&] { return diagram->property("reportedHeight").toReal() > 50; }, 15000));
     QTest::qWait(500);
-    QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+    QDir().mkpath(test::screenshotDir());
     const QImage shot = window->grabWindow();
-    QVERIFY(shot.save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/artifacts-%1.png").arg(dark ? "dark" : "light")));
+    QVERIFY(shot.save((test::screenshotDir() + QStringLiteral("/artifacts-%1.png")).arg(dark ? "dark" : "light")));
 
     // Escape closes the sheet.
     detail->setProperty("focus", true);

@@ -4,6 +4,7 @@
 // refusal text shows, Ctrl+Return sends only while the send button shows,
 // and the bar works by keyboard. Screenshots (light, dark, the window's
 // minimum size) go to build/screenshots.
+#include "support/TestSupport.h"
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "composer/ComposerController.h"
 #include "composer/FileIntake.h"
@@ -107,7 +108,7 @@ class ComposerBarTest : public QObject {
     return idle.wait(30000) || !idle.isEmpty();
   }
   void screenshot(const QString& name) {
-    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), name));
   }
   void openChatWithEndlessAnswers() {
     f.screen.chat->addChat(QStringLiteral("Рабочий"), QStringLiteral("aiplus"));

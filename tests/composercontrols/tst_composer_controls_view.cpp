@@ -123,7 +123,7 @@ class ComposerControlsViewTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR)); }
+  void initTestCase() { QDir().mkpath(test::screenshotDir()); }
   void init() {
     QVERIFY(screen_.start());
     vm_ = screen_.makeViewModel();
@@ -461,7 +461,7 @@ class ComposerControlsViewTest : public QObject {
     for (QQuickItem* child : from->childItems()) countRows(child, rows, badges, headers);
   }
   void screenshot(const QString& name) {
-    QVERIFY(test::saveSettledScreenshot(window_.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(test::saveSettledScreenshot(window_.get(), test::screenshotDir(), name));
   }
 
   test::ScreenFixture screen_;

@@ -782,13 +782,13 @@ void MarkdownViewTest::longAnswerStreamed() {
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Обзор\n") + paragraph);
   QVERIFY(QMetaObject::invokeMethod(edit, "deselect"));
   QVERIFY(zorva::test::settleForScreenshot(window));
-  QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+  QDir().mkpath(zorva::test::screenshotDir());
   const QString tag = QString::fromLatin1(QTest::currentDataTag());
-  QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/long-answer-%1-top.png").arg(tag)));
+  QVERIFY(window->grabWindow().save((zorva::test::screenshotDir() + QStringLiteral("/long-answer-%1-top.png")).arg(tag)));
   QQuickItem* flickable = view(root.get())->parentItem()->parentItem();
   flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
   QVERIFY(zorva::test::settleForScreenshot(window));
-  QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/long-answer-%1-end.png").arg(tag)));
+  QVERIFY(window->grabWindow().save((zorva::test::screenshotDir() + QStringLiteral("/long-answer-%1-end.png")).arg(tag)));
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
 
@@ -810,8 +810,8 @@ void MarkdownViewTest::screenshots() {
   QVERIFY(zorva::test::settleForScreenshot(window));
   const QImage shot = window->grabWindow();
   QCOMPARE(shot.pixelColor(2, 2).name(), dark ? QStringLiteral("#181818") : QStringLiteral("#ffffff"));
-  QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
-  QVERIFY(shot.save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/markdown-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+  QDir().mkpath(zorva::test::screenshotDir());
+  QVERIFY(shot.save((zorva::test::screenshotDir() + QStringLiteral("/markdown-%1.png")).arg(QString::fromLatin1(QTest::currentDataTag()))));
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
 
@@ -854,8 +854,8 @@ void MarkdownViewTest::formulaScreenshots() {
   }, 20000));
   QTest::qWait(800);
   const QImage shot = window->grabWindow();
-  QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
-  QVERIFY(shot.save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/formulas-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+  QDir().mkpath(zorva::test::screenshotDir());
+  QVERIFY(shot.save((zorva::test::screenshotDir() + QStringLiteral("/formulas-%1.png")).arg(QString::fromLatin1(QTest::currentDataTag()))));
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
 

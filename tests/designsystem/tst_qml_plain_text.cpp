@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTest>
 
+#include "support/TestSupport.h"
+
 namespace {
 
 // Files whose rich text the project builds itself from escaped pieces.
@@ -350,7 +352,7 @@ class QmlPlainTextTest : public QObject {
   void everyTextOfTheProjectIsPlain() {
     QStringList found;
     int files = 0;
-    const QString root = QStringLiteral(ZORVA_SOURCE_DIR);
+    const QString root = zorva::test::sourceDir();
     QDirIterator it(root + QStringLiteral("/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();

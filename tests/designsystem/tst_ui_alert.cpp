@@ -145,7 +145,7 @@ class UiAlertTest : public QObject {
     QFETCH(bool, dark);
     zorva::Appearance::shared().setForcedScheme(dark ? zorva::Appearance::Scheme::Dark : zorva::Appearance::Scheme::Light);
     QVERIFY(openAlert(props));
-    QVERIFY(saveScreenshot(window_, QStringLiteral(ZORVA_SCREENSHOT_DIR),
+    QVERIFY(saveScreenshot(window_, zorva::test::screenshotDir(),
                            QStringLiteral("alert-") + QString::fromLatin1(QTest::currentDataTag())));
   }
 };

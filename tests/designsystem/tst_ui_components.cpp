@@ -458,7 +458,7 @@ void UiComponentsTest::everyUsedSymbolHasADrawing() {
       QStringLiteral("\\b(systemName|iconName|systemIcon)\\s*:\\s*\"([^\"]+)\""));
   QStringList missing;
   int seen = 0;
-  QDirIterator it(QStringLiteral(ZORVA_SOURCE_DIR "/qml"), {QStringLiteral("*.qml")}, QDir::Files,
+  QDirIterator it((zorva::test::sourceDir() + QStringLiteral("/qml")), {QStringLiteral("*.qml")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();

@@ -59,9 +59,9 @@ void UiGalleryTest::gallery() {
   QVERIFY(!shot.isNull());
   QCOMPARE(shot.pixelColor(4, 4).name(), dark ? QStringLiteral("#181818") : QStringLiteral("#ffffff"));
 
-  QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+  QDir().mkpath(zorva::test::screenshotDir());
   const QString path =
-      QStringLiteral(ZORVA_SCREENSHOT_DIR "/gallery-%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+      (zorva::test::screenshotDir() + QStringLiteral("/gallery-%1.png")).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
   QVERIFY(shot.save(path));
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }

@@ -309,16 +309,16 @@ class TestDictationOverlay : public QObject {
       Appearance::shared().setForcedScheme(scheme);
       const QString suffix = scheme == Appearance::Scheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
       QTest::qWait(50);
-      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-error") + suffix));
+      QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("dictation-error") + suffix));
       vm.updateState(OverlayDisplayState::recording());
       QTRY_COMPARE(window->size(), QSize(200, 52));
-      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-recording") + suffix));
+      QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("dictation-recording") + suffix));
       vm.updateState(OverlayDisplayState::transcribing());
       QTRY_COMPARE(window->size(), QSize(200, 52));
-      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-transcribing") + suffix));
+      QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("dictation-transcribing") + suffix));
       vm.updateState(OverlayDisplayState::slowTranscription());
       QTRY_COMPARE(window->size(), QSize(320, 160));
-      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("dictation-slow") + suffix));
+      QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("dictation-slow") + suffix));
       vm.updateState(OverlayDisplayState::error(QStringLiteral("<b>Ошибка</b> распознавания")));
       QTRY_COMPARE(window->size(), QSize(320, 180));
     }

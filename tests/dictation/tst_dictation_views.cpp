@@ -110,7 +110,7 @@ void screenshots(QQuickWindow* window, const QString& name) {
   for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
     Appearance::shared().setForcedScheme(scheme);
     QTest::qWait(250);
-    test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR),
+    test::saveScreenshot(window, test::screenshotDir(),
                          name + (scheme == Appearance::Scheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
   }
   Appearance::shared().setForcedScheme(Appearance::Scheme::System);

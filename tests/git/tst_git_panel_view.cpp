@@ -110,7 +110,7 @@ class TestGitPanelView : public QObject {
     polishWindow(window);
   }
   void screenshot(const QString& name) {
-    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), name));
   }
 
   // A repository with a bit of everything: a GitHub remote, branches, a few

@@ -2,6 +2,7 @@
 // the loopback stand-in: what shows in each section, the toolbar by mouse
 // and by keyboard, the overlays and the auto-model sheet. Screenshots in
 // light and dark and at a small size go to build/screenshots.
+#include "support/TestSupport.h"
 #include "support/WebEngineTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "platform/Appearance.h"
@@ -103,7 +104,7 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
   }
   void screenshot(const QString& name) {
-    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), name));
   }
 
  private Q_SLOTS:

@@ -3,6 +3,7 @@
 // that never answers ends in the failure tile; a video that trickles in gets
 // its poster from its first part and plays in the viewer before its download
 // ends, while the media file cache fills.
+#include "support/TestSupport.h"
 #include "StandInServer.h"
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
@@ -193,7 +194,7 @@ void AnswerMediaTest::hugePicturesStayBoundedAndSilentHostsFail() {
   }, 30000));
   QCOMPARE(server_.requestsTo(QStringLiteral("/huge.png")).size(), 4);
   QTest::qWait(300);
-  QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("answer-images")));
+  QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("answer-images")));
   const qint64 grown = residentBytes() - before;
   QVERIFY2(grown < 200LL * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MB").arg(grown >> 20)));
 
@@ -260,7 +261,7 @@ void AnswerMediaTest::trickledVideoPlaysBeforeItArrives() {
     return r.path == QStringLiteral("/clip.mp4") && r.header("Range").startsWith("bytes=0-");
   }));
   QVERIFY(MediaFileCache::shared().cachedFilePath(url).isEmpty());
-  QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("video-poster-streamed")));
+  QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("video-poster-streamed")));
 
   // The viewer: playing, the clock moving, while most of the file is still on its way.
   clock.restart();
@@ -276,7 +277,7 @@ void AnswerMediaTest::trickledVideoPlaysBeforeItArrives() {
   QVERIFY(playback->timeText().endsWith(QStringLiteral(" / 0:06")));
   QVERIFY(!playback->failed());
   QTest::qWait(500);
-  QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("video-viewer-streaming")));
+  QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("video-viewer-streaming")));
 
   // The cache fills behind it.
   QVERIFY(test::spinUntil([&] { return !MediaFileCache::shared().cachedFilePath(url).isEmpty(); }, 20000));

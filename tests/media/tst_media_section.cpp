@@ -127,7 +127,7 @@ class MediaSectionTest : public QObject {
     QFETCH(bool, dark);
     QFETCH(QSize, size);
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    const QString shots = QStringLiteral(ZORVA_SCREENSHOT_DIR);
+    const QString shots = test::screenshotDir();
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     cache_->clearAll();
     ImageViewerState::shared().dismiss();
@@ -359,7 +359,7 @@ class MediaSectionTest : public QObject {
       QVERIFY(test::spinUntil([&] {
         return test::findInWindow(window, QStringLiteral("tabContent"))->opacity() == 1.0 && second->opacity() == 1.0;
       }));
-      QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-opening")));
+      QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("media-opening")));
     }
     if (meanwhile == QLatin1String("tab")) {
       vm.setSelectedTab(MediaViewModel::MediaTab::Videos);
@@ -418,7 +418,7 @@ Window {
     QCOMPARE(skeleton->property("color").value<QColor>(), QColor(42, 42, 42));
     QCOMPARE(skeleton->property("radius").toDouble(), 16.0);
     QVERIFY(test::findItem(skeleton, QStringLiteral("photoSymbol"))->isVisible());
-    QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-skeleton-light")));
+    QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("media-skeleton-light")));
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 
@@ -467,7 +467,7 @@ Window {
     QVERIFY(test::spinUntil([&] { return empty->isVisible(); }));
     QCOMPARE(test::findInWindow(window, QStringLiteral("emptyText"))->property("text").toString(),
              QStringLiteral("Пока нет созданных изображений"));
-    QVERIFY(test::saveScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("media-empty")));
+    QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("media-empty")));
     UserDefaults::standard().remove(APIClient::currentOrganizationKey);
   }
 

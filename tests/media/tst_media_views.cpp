@@ -73,7 +73,7 @@ class MediaViewsTest : public QObject {
     server_.page("GET", QStringLiteral("/img/good.png"), [png](const standin::RecordedRequest&) {
       return standin::Reply::text(png, 200, "image/png");
     });
-    QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+    QDir().mkpath(test::screenshotDir());
   }
 
   void scene_data() {
@@ -114,7 +114,7 @@ class MediaViewsTest : public QObject {
     auto* video = root->findChild<QQuickItem*>(QStringLiteral("video"));
     QCOMPARE(qRound(video->height()), qRound(420.0 * 9 / 16));
     QTest::qWait(100);
-    QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/media-attachments-%1.png").arg(tag)));
+    QVERIFY(window->grabWindow().save((test::screenshotDir() + QStringLiteral("/media-attachments-%1.png")).arg(tag)));
 
     // A failed picture opens nothing; the good one opens the viewer.
     QTest::mouseClick(window, Qt::LeftButton, {}, bad->mapToScene(QPointF(40, 40)).toPoint());
@@ -128,7 +128,7 @@ class MediaViewsTest : public QObject {
     QVERIFY(!controller->property("canEdit").toBool());  // no chat view model here
     QVERIFY(!overlay->findChild<QQuickItem*>(QStringLiteral("counter"))->isVisible());
     QTest::qWait(450);
-    QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/media-viewer-%1.png").arg(tag)));
+    QVERIFY(window->grabWindow().save((test::screenshotDir() + QStringLiteral("/media-viewer-%1.png")).arg(tag)));
 
     // A gallery: counter and arrows; keys page; Escape closes.
     QList<QUrl> gallery;
@@ -143,7 +143,7 @@ class MediaViewsTest : public QObject {
     QCOMPARE(ImageViewerState::shared().currentIndex(), 1);
     QCOMPARE(ImageViewerState::shared().counterText(), QStringLiteral("2 / 5"));
     QTest::qWait(450);
-    QVERIFY(window->grabWindow().save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/media-viewer-gallery-%1.png").arg(tag)));
+    QVERIFY(window->grabWindow().save((test::screenshotDir() + QStringLiteral("/media-viewer-gallery-%1.png")).arg(tag)));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(test::spinUntil([] { return !ImageViewerState::shared().isPresented(); }));
     QVERIFY(test::spinUntil([&] { return root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay")) == nullptr; }));

@@ -183,11 +183,11 @@ class OnboardingViewsTest : public QObject {
     const QStringList walk = tabWalk(window_, 9);
     QCOMPARE(walk, (QStringList{"closeButton", "railRow0", "railRow1", "railRow2", "railRow3", "railRow4", "skipButton",
                                 "backButton", "primaryButton"}));
-    QVERIFY(saveScreenshot(window_, QStringLiteral(ZORVA_SCREENSHOT_DIR "/onboarding"), QStringLiteral("keyboard-primary-ring")));
+    QVERIFY(saveScreenshot(window_, (test::screenshotDir() + QStringLiteral("/onboarding")), QStringLiteral("keyboard-primary-ring")));
     // Return stays the primary button whatever has the focus; Space presses the focused one.
     QTest::keyClick(window_, Qt::Key_Tab);  // round to the close button
     QTest::keyClick(window_, Qt::Key_Tab);  // the first rail row
-    QVERIFY(saveScreenshot(window_, QStringLiteral(ZORVA_SCREENSHOT_DIR "/onboarding"), QStringLiteral("keyboard-rail-ring")));
+    QVERIFY(saveScreenshot(window_, (test::screenshotDir() + QStringLiteral("/onboarding")), QStringLiteral("keyboard-rail-ring")));
     press(Qt::Key_Return);
     QCOMPARE(textOf(QStringLiteral("stepCounter")), QStringLiteral("4 из 5"));
     press(Qt::Key_Space);
@@ -255,7 +255,7 @@ class OnboardingViewsTest : public QObject {
   // Every step of both tours, light and dark, at the full size and the
   // window's minimum size, for a person to look at.
   void screenshots() {
-    const QString folder = QStringLiteral(ZORVA_SCREENSHOT_DIR "/onboarding");
+    const QString folder = (test::screenshotDir() + QStringLiteral("/onboarding"));
     for (const QString& kind : {QStringLiteral("app"), QStringLiteral("agent")}) {
       for (const QString& scheme : {QStringLiteral("light"), QStringLiteral("dark")}) {
         for (const QSize size : {QSize(1100, 760), QSize(800, 600)}) {

@@ -3,6 +3,7 @@
 // the token bar, instructions card, chats, new chat in the project), the way
 // back, keyboard use, and screenshots of the list and the page in light and
 // dark and at a small window size (build/screenshots/projects-*.png).
+#include "support/TestSupport.h"
 #include "ProjectsTestSupport.h"
 #include "chat/ChatService.h"
 #include "chat/ChatTransport.h"
@@ -138,7 +139,7 @@ class ProjectsScreensTest : public QObject {
   }
 
   void screenshot(const QString& name) {
-    QVERIFY(test::saveSettledScreenshot(window.get(), QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("projects-") + name));
+    QVERIFY(test::saveSettledScreenshot(window.get(), test::screenshotDir(), QStringLiteral("projects-") + name));
   }
 
   void openFirstProject() {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TestSupport.h"
+
 namespace {
 
 const char* const floorNote =
@@ -108,7 +110,7 @@ class TestCheckIncludes : public QObject {
     for (auto file = files.cbegin(); file != files.cend(); ++file) write(root, file.key(), file.value().toByteArray());
 
     QProcess check;
-    check.start(QStringLiteral("bash"), {QStringLiteral(ZORVA_SOURCE_DIR "/scripts/check-includes"), root});
+    check.start(QStringLiteral("bash"), {zorva::test::sourceDir() + QStringLiteral("/scripts/check-includes"), root});
     QVERIFY(check.waitForFinished(30000));
     const QString out = QString::fromUtf8(check.readAllStandardOutput()).trimmed();
     QCOMPARE(out, report);

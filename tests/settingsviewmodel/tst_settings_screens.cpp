@@ -78,7 +78,7 @@ class SettingsScreensTest : public QObject {
   std::unique_ptr<AppShell> shell;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
-  const QString shots = QStringLiteral(ZORVA_SCREENSHOT_DIR "/settings");
+  const QString shots = (test::screenshotDir() + QStringLiteral("/settings"));
 
   SettingsWindowModel* settings() const { return window->property("settings").value<SettingsWindowModel*>(); }
 

@@ -5,6 +5,7 @@
 // plugs them in, and helpers to find, click, tab to and photograph what it
 // shows. Include it in one file per test program (it imports the plugins).
 
+#include "support/TestSupport.h"
 #include "SidebarTestSupport.h"
 #include "support/WebEngineTestSupport.h"
 #include "support/QuickTestSupport.h"
@@ -102,7 +103,7 @@ Window {
     QTest::mouseClick(window, button, {}, centre.toPoint());
   }
   void screenshot(const QString& name) {
-    QVERIFY(saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), name));
+    QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), name));
   }
   // Tab until `there` holds.
   bool tabUntil(const std::function<bool()>& there, int limit = 40) {

@@ -91,6 +91,10 @@ T wait(QCoro::Task<T>&& task, int timeoutMs = 15000) {
 // may take seconds for what takes milliseconds alone.
 bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
+// The checkout, and the build's folder for screenshots.
+QString sourceDir();
+QString screenshotDir();
+
 // Delivers everything this thread has queued, and what that queues in turn,
 // until a round finds nothing more to deliver: queued calls, coroutines they
 // resume, zero timers. What this thread would do next without outside input

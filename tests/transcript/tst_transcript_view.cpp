@@ -736,7 +736,7 @@ class TranscriptViewTest : public QObject {
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow3")));
     QVERIFY(findItem(view, QStringLiteral("thinkingDots")));  // the streaming answer has only thinking
-    QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
+    QDir().mkpath(test::screenshotDir());
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     if (size.height() > 1000) {
       QVERIFY(findItem(view, QStringLiteral("part_fileSkeleton")));
@@ -745,7 +745,7 @@ class TranscriptViewTest : public QObject {
       QVERIFY(findItem(view, QStringLiteral("part_userImage")));
       QTRY_VERIFY_WITH_TIMEOUT(findItem(view, QStringLiteral("pdfThumbnail")) &&
                                    findItem(view, QStringLiteral("pdfThumbnail"))->isVisible(), 10000);
-      QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-") + tag));
+      QVERIFY(test::saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("transcript-") + tag));
     } else {
       // A chat that is generating is shown from its top, without a jump to
       // its end, and stays there while the answer streams: once its pictures
@@ -757,13 +757,13 @@ class TranscriptViewTest : public QObject {
       QVERIFY(!view->property("settling").toBool());
       QVERIFY2(view->property("atYBeginning").toBool(), qPrintable(QString::number(test::gapBelowEnd(view))));
       QVERIFY(test::gapBelowEnd(view) > size.height());
-      QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-%1-top").arg(tag)));
+      QVERIFY(test::saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("transcript-%1-top").arg(tag)));
       // Its end, then page by page from the top.
       QMetaObject::invokeMethod(view, "positionViewAtEnd");
-      QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-%1-end").arg(tag)));
+      QVERIFY(test::saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("transcript-%1-end").arg(tag)));
       QMetaObject::invokeMethod(view, "positionViewAtBeginning");
       for (int page = 0; page < 6; ++page) {
-        QVERIFY(test::saveSettledScreenshot(window, QStringLiteral(ZORVA_SCREENSHOT_DIR), QStringLiteral("transcript-%1-%2").arg(tag).arg(page)));
+        QVERIFY(test::saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("transcript-%1-%2").arg(tag).arg(page)));
         view->setProperty("contentY", view->property("contentY").toDouble() + size.height() - 60);
       }
     }

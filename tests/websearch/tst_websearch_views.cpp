@@ -377,8 +377,8 @@ void WebSearchViewsTest::screenshots() {
   auto* window = qobject_cast<QQuickWindow*>(root.get());
   QVERIFY(zorva::test::settleForScreenshot(window));
   const QImage shot = window->grabWindow();
-  QDir().mkpath(QStringLiteral(ZORVA_SCREENSHOT_DIR));
-  QVERIFY(shot.save(QStringLiteral(ZORVA_SCREENSHOT_DIR "/websearch-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+  QDir().mkpath(zorva::test::screenshotDir());
+  QVERIFY(shot.save((zorva::test::screenshotDir() + QStringLiteral("/websearch-%1.png")).arg(QString::fromLatin1(QTest::currentDataTag()))));
   zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::System);
 }
 

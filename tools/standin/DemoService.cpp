@@ -1,5 +1,7 @@
 #include "DemoService.h"
 
+#include "StandInPaths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -36,7 +38,7 @@ bool writeFile(const QString& path, const QByteArray& bytes, bool executable = f
 QByteArray demoAgentBundle(const QString& version) {
   QTemporaryDir dir;
   if (!dir.isValid()) return {};
-  const QString source = QStringLiteral(ZORVA_AGENT_STANDIN_DIR "/bundle");
+  const QString source = agentStandInDir() + QStringLiteral("/bundle");
   const QString root = dir.path() + QStringLiteral("/bundle");
   QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) {
