@@ -229,6 +229,22 @@ BENCHMARK(BM_StreamCleanerOneLine)
     ->Unit(benchmark::kMillisecond)
     ->Apply(zorva::bench::oneRoundInSmokeRun);
 
+// A video element opened at the start and never closed holds the answer
+// back; the same answer without it is the reference, and the two stay close
+// per character as the answer grows.
+void BM_StreamCleanerVideoLeftOpen(benchmark::State& state) {
+  const QString unit = QStringLiteral("Слово **жирное** и `код`.\n");
+  const bool open = state.range(1) != 0;
+  streamCleaner(state, (open ? QStringLiteral("<video><source src=\"a\">") : QString()) + unit.repeated(state.range(0)));
+}
+BENCHMARK(BM_StreamCleanerVideoLeftOpen)
+    ->Args({zorva::bench::sized(1000, 50), 0})
+    ->Args({zorva::bench::sized(1000, 50), 1})
+    ->Args({zorva::bench::sized(8000, 400), 0})
+    ->Args({zorva::bench::sized(8000, 400), 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(zorva::bench::oneRoundInSmokeRun);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -2,9 +2,14 @@
 
 #include "chat/WebSearchRecords.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace zorva::content {
 
 namespace {
+
+constexpr qsizetype videoOpenHold = 4096;
 
 QString joined(const QString& a, QStringView b) {
   QString out;
@@ -31,7 +36,9 @@ bool cannotBeStatusLine(QStringView start) {
 StreamingTextCleaner::StreamingTextCleaner() = default;
 
 qsizetype StreamingTextCleaner::Stages::heldSize() const {
-  return emojiPending.size() + videoPending.size() + citationPending.size() + citationTidy.held.size() +
+  // An open video element is looked at again only where a "</video>" comes
+  // (counted where that happens).
+  return emojiPending.size() + (videoPending.size() - videoTried) + citationPending.size() + citationTidy.held.size() +
          linkPending.size() + linkTidy.held.size() + linePending.size();
 }
 
@@ -98,10 +105,18 @@ void StreamingTextCleaner::append(QStringView more) {
 void StreamingTextCleaner::startOver() {
   ++restarts_;
   for (;;) {
-    // A removal settled while the cleaner did not tidy: the whole text is
-    // tidied, from its start.
-    tidyCitations_ = tidyCitations_ || stages_.anyCitation;
-    tidyLinks_ = tidyLinks_ || stages_.anyLink;
+    if (videoClosedLate_) {
+      // Markers and links that went out after the element may be inside it
+      // now: whether to tidy is found again.
+      videoClosedLate_ = false;
+      tidyCitations_ = false;
+      tidyLinks_ = false;
+    } else {
+      // A removal settled while the cleaner did not tidy: the whole text is
+      // tidied, from its start.
+      tidyCitations_ = tidyCitations_ || stages_.anyCitation;
+      tidyLinks_ = tidyLinks_ || stages_.anyLink;
+    }
     stages_ = {};
     sources_ = {};
     out_.clear();
@@ -124,8 +139,23 @@ bool StreamingTextCleaner::settle(QStringView more) {
   }
 
   // Video elements: everything before an element that has not closed yet.
-  s.videoPending += e;
   QString v;
+  if (!s.videoOpen.isEmpty()) {
+    // Nothing after an element left open is one either unless it closes,
+    // which only a new "</video>" can make it do: then the whole text is
+    // cleaned again from its start, with the element closed.
+    const qsizetype from = std::max<qsizetype>(0, s.videoOpen.size() - 7);
+    s.videoOpen += e;
+    if (s.videoOpen.indexOf(u"</video>", from, ci) >= 0) {
+      charactersCleaned_ += s.videoOpen.size();
+      if (scan::matchVideoElement(s.videoOpen, 0)) {
+        videoClosedLate_ = true;
+        return false;
+      }
+    }
+    v = std::exchange(e, QString());
+  }
+  s.videoPending += e;
   qsizetype done = 0;
   for (;;) {
     const qsizetype p = s.videoPending.indexOf(u"<video", done, ci);
@@ -137,12 +167,31 @@ bool StreamingTextCleaner::settle(QStringView more) {
     }
     v += QStringView(s.videoPending).mid(done, p - done);
     done = p;
+    // An element left open would otherwise be matched again from its start
+    // on every append, which makes a long answer after it quadratic.
+    if (p == 0 && s.videoTried > 0 &&
+        s.videoPending.indexOf(u"</video>", std::max<qsizetype>(0, s.videoTried - 7), ci) < 0) {
+      break;
+    }
+    if (p == 0 && s.videoTried > 0) charactersCleaned_ += s.videoTried;
     const auto match = scan::matchVideoElement(s.videoPending, p);
     if (!match) break;
     scan::appendVideoLink(v, match->source);
     done = match->end;
   }
   s.videoPending.remove(0, done);
+  // What is left starts with an element that did not close (or is a tag's
+  // first letters, which are short).
+  s.videoTried = s.videoPending.startsWith(u"<video", ci) ? s.videoPending.size() : 0;
+  if (s.videoTried > videoOpenHold) {
+    // An element closes within a few hundred characters; held any longer,
+    // the answer after it would stop showing and be cleaned again whole on
+    // every append.
+    v += s.videoPending;
+    s.videoOpen = std::move(s.videoPending);
+    s.videoPending.clear();
+    s.videoTried = 0;
+  }
 
   // Citation markers, up to one still being written.
   s.citationPending += v;

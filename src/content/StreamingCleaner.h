@@ -53,6 +53,12 @@ class StreamingTextCleaner {
     scan::EmojiState emoji;
     QString emojiPending;
     QString videoPending;
+    // How much of videoPending an unclosed element at its start was already
+    // matched against: it can only close with a "</video>" that ends after it.
+    qsizetype videoTried = 0;
+    // An element still open after videoOpenHold characters: it went on as
+    // text, and is kept from its start to see whether it closes after all.
+    QString videoOpen;
     QString citationPending;
     Tidy citationTidy;
     bool anyCitation = false;
@@ -92,6 +98,7 @@ class StreamingTextCleaner {
   qsizetype citationsChangedFrom_ = 0;
   qsizetype unchangedBefore_ = 0;
   int restarts_ = 0;
+  bool videoClosedLate_ = false;  // the last settle stopped at an element that closed long after it opened
   qint64 charactersCleaned_ = 0;
 };
 

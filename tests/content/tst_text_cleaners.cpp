@@ -28,6 +28,7 @@ class TextCleanersTest : public QObject {
   void pipeline();
   void scanTrapsComeOutWhole();
   void streamingEqualsOneShot();
+  void videoClosingLongAfterItOpened();
   void streamingStaysLinear_data();
   void streamingStaysLinear();
   void manyCitations();
@@ -201,6 +202,27 @@ void TextCleanersTest::streamingEqualsOneShot() {
   }
 }
 
+// A video element still open after thousands of characters lets the text
+// after it show as it comes, and turns into the link once it closes after all
+// (markers and links inside it go with it): equal to the whole clean after
+// every chunk, with one start over.
+void TextCleanersTest::videoClosingLongAfterItOpened() {
+  const QString answer = QStringLiteral("Вот [2](https://b.ru) видео: <video><source src=\"a.mp4\"> ") +
+                         QStringLiteral("Слово **жирное** [1](https://a.ru) 😀\n").repeated(120) +
+                         QStringLiteral("</video> после [3](https://c.ru)");
+  for (const int chunk : {24, 7}) {
+    StreamingTextCleaner cleaner;
+    for (qsizetype at = 0; at < answer.size(); at += chunk) {
+      cleaner.append(QStringView(answer).mid(at, chunk));
+      const CleanedText whole = cleanMessageText(answer.left(at + chunk));
+      QCOMPARE(cleaner.text(), whole.text);
+      QCOMPARE(cleaner.citations(), whole.citations);
+    }
+    QVERIFY(cleaner.text().contains(QStringLiteral("[Видео](a.mp4)")));
+    QCOMPARE(cleaner.restarts(), 2);  // the first citation, then the element closing
+  }
+}
+
 // Streaming an answer in 24-character chunks goes over each character a
 // bounded number of times, however long the answer: what is held back and
 // looked at again on every chunk does not grow with the text. The same unit
@@ -218,6 +240,10 @@ void TextCleanersTest::streamingStaysLinear_data() {
   // An unclosed video element is held back until a later one closes: here,
   // up to one round of the answers.
   QTest::newRow("answers") << answers << 40 << 160 << 24.0;
+  // A video element opened early and never closed holds the rest of the
+  // answer back, but is not matched again from its start on every chunk.
+  QTest::newRow("video left open") << QStringLiteral("<video><source src=\"a\"> Слово **жирное** и `код`.\n") << 200
+                                   << 1600 << 4.0;
   // One long line with no break is no status line from its first words, so
   // it is not held back (and cleaned again) whole on every chunk.
   QTest::newRow("one long line") << QStringLiteral("Слово **жирное** и `код` в одной длинной строке. ") << 500 << 4000 << 2.0;
