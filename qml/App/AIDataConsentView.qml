@@ -31,6 +31,10 @@ ZorvaSheet {
         return false
     }
 
+    // Its own layout, not the frame's: the sheet itself holds the keyboard
+    // (the scope takes it on opening and again whenever the screen below
+    // reaches for it; Tab starts from there; Return and Escape are its own),
+    // and the page has no header bar and wider margins than the frame's.
     contentItem: FocusScope {
         id: panel
         focus: true
