@@ -37,6 +37,14 @@ ZorvaSheet {
         focusStep(focusBefore !== null && focusBefore.visualFocus === true ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
+    // One step's column, shown while the sign-in is at that step.
+    component Step: ColumnLayout {
+        property int view
+        Layout.fillWidth: true
+        Layout.preferredWidth: sheet.width - 2 * sheet.bodyMargin
+        visible: sheet.sheetModel.view === view
+    }
+
     Connections {
         id: stepWatch
         target: sheet.sheetModel
@@ -49,11 +57,9 @@ ZorvaSheet {
     }
 
     // ---- start ----
-    ColumnLayout {
+    Step {
         objectName: "initialView"
-        Layout.fillWidth: true
-        Layout.preferredWidth: sheet.width - 2 * sheet.bodyMargin
-        visible: sheetModel.view === GitHubAuthSheetModel.Initial
+        view: GitHubAuthSheetModel.Initial
         spacing: 16
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -80,11 +86,9 @@ ZorvaSheet {
     }
 
     // ---- waiting for the code ----
-    ColumnLayout {
+    Step {
         objectName: "waitingView"
-        Layout.fillWidth: true
-        Layout.preferredWidth: sheet.width - 2 * sheet.bodyMargin
-        visible: sheetModel.view === GitHubAuthSheetModel.Waiting
+        view: GitHubAuthSheetModel.Waiting
         spacing: 20
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
@@ -99,11 +103,9 @@ ZorvaSheet {
     }
 
     // ---- the code ----
-    ColumnLayout {
+    Step {
         objectName: "codeView"
-        Layout.fillWidth: true
-        Layout.preferredWidth: sheet.width - 2 * sheet.bodyMargin
-        visible: sheetModel.view === GitHubAuthSheetModel.Code
+        view: GitHubAuthSheetModel.Code
         spacing: 16
         ColumnLayout {
             Layout.fillWidth: true
@@ -200,11 +202,9 @@ ZorvaSheet {
     }
 
     // ---- signed in ----
-    ColumnLayout {
+    Step {
         objectName: "successView"
-        Layout.fillWidth: true
-        Layout.preferredWidth: sheet.width - 2 * sheet.bodyMargin
-        visible: sheetModel.view === GitHubAuthSheetModel.Success
+        view: GitHubAuthSheetModel.Success
         spacing: 12
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -230,11 +230,9 @@ ZorvaSheet {
     }
 
     // ---- failed ----
-    ColumnLayout {
+    Step {
         objectName: "errorView"
-        Layout.fillWidth: true
-        Layout.preferredWidth: sheet.width - 2 * sheet.bodyMargin
-        visible: sheetModel.view === GitHubAuthSheetModel.Error
+        view: GitHubAuthSheetModel.Error
         spacing: 12
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
