@@ -23,8 +23,8 @@ Popup {
     property string title
     // Leading title with a close button, or a centred title without one.
     property bool leadingTitle: false
-    // A "Закрыть" button before a centred title (or alone, without one), for
-    // a sheet that shows rather than asks.
+    // A "Закрыть" button before a centred title (or alone, without one) or
+    // after a leading one, for a sheet that shows rather than asks.
     property string closeText: ""
     // The name callers find that button by.
     property string closeButtonName: "sheetCloseButton"
@@ -34,6 +34,8 @@ Popup {
     // middle of the room (a sheet of steps with a fixed size) or at the top.
     property real bodyMargin: ZorvaMetrics.spacingXXL
     property bool centresBody: false
+    // False for a body whose list scrolls itself: it then fills the room
+    // edge to edge and keeps its own insets.
     property bool scrollsBody: true
     property string cancelText: ""
     // Width and height the sheet asks for; the window's size minus the margin
@@ -216,8 +218,6 @@ Popup {
                     policy: ScrollBar.AlwaysOn
                     visible: frameScroll.contentHeight > frameScroll.height + 1
                 }
-                // A body that does not scroll fills the room edge to edge, its
-                // list keeping its own margins.
                 ColumnLayout {
                     id: body
                     x: sheet.scrollsBody ? sheet.bodyMargin : 0
