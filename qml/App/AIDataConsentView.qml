@@ -31,6 +31,10 @@ ZorvaSheet {
         return false
     }
 
+    // Its own layout, not the frame's: the sheet itself holds the keyboard
+    // (the scope takes it on opening and again whenever the screen below
+    // reaches for it; Tab starts from there; Return and Escape are its own),
+    // and the page has no header bar and wider margins than the frame's.
     contentItem: FocusScope {
         id: panel
         focus: true
@@ -257,71 +261,19 @@ ZorvaSheet {
             }
         }
 
-        // The decline alert: explains and goes; the sheet stays.
-        Popup {
+        // The decline alert: explains and goes; the sheet stays. Return and
+        // Escape close it; the focus comes back to the sheet.
+        ZorvaAlert {
             id: declineAlert
             objectName: "declineAlert"
-            parent: sheet.contentItem
-            modal: true
-            focus: true
             visible: sheet.consent.showDeclineAlert
-            closePolicy: Popup.CloseOnEscape
-            onClosed: sheet.consent.dismissDeclineAlert()
-            // The keyboard stays on the alert's one button while it is up;
-            // Return and Enter close it like Escape.
-            onOpened: alertOk.forceActiveFocus()
-            Shortcut {
-                sequences: ["Return", "Enter"]
-                enabled: declineAlert.opened
-                onActivated: declineAlert.close()
-            }
-            anchors.centerIn: parent
-            width: 340
-            padding: 20
-            background: Rectangle {
-                radius: ZorvaMetrics.radiusL
-                color: ZorvaColor.sheetBackground
-                border.width: 0.5
-                border.color: ZorvaColor.subtleBorder
-            }
-            contentItem: Column {
-                spacing: ZorvaMetrics.spacingL
-                ZorvaText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: "Требуется согласие"
-                    style: ZorvaFont.standard
-                    weight: Font.Bold
-                    color: ZorvaColor.textPrimary
-                }
-                ZorvaText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: "Для использования приложения необходимо дать согласие на обработку данных AI-провайдерами."
-                    style: ZorvaFont.caption1
-                    color: ZorvaColor.textSecondary
-                }
-                PlainButton {
-                    id: alertOk
-                    objectName: "alertOkButton"
-                    pressesOnReturn: false  // Return closes the alert through the sheet's shortcut
-                    KeyNavigation.tab: alertOk
-                    KeyNavigation.backtab: alertOk
-                    width: parent.width
-                    height: 30
-                    background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.systemBlue }
-                    contentItem: ZorvaText {
-                        text: "Понятно"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        style: ZorvaFont.subheadline
-                        color: ZorvaColor.onFill
-                    }
-                    onClicked: declineAlert.close()
-                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
-                }
-            }
+            title: "Требуется согласие"
+            message: "Для использования приложения необходимо дать согласие на обработку данных AI-провайдерами."
+            actionText: "Понятно"
+            destructive: false
+            showsCancel: false
+            actionName: "alertOkButton"
+            onDismissed: sheet.consent.dismissDeclineAlert()
         }
     }
 

@@ -20,191 +20,140 @@ ZorvaSheet {
     preferredWidth: 400
     // As tall as its content needs, within the window; what the window cannot
     // hold scrolls, with the bar shown and the focused card kept in view.
-    preferredHeight: 44 + body.implicitHeight + 16 + 16
     windowMargin: ZorvaMetrics.spacingSection
     fill: ZorvaColor.sheetBackground
     cornerRadius: ZorvaMetrics.radiusXL
-    scroller: scroller
+    title: "Прикрепить"
+    titleFont: ZorvaFont.headline
+    closeText: "Закрыть"
+    headerDivider: false
+    // The error banner and the cards keep their own insets; the divider
+    // between them runs the sheet's whole width.
+    bodyMargin: 0
+    contentSpacing: 0
     T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
-    contentItem: ColumnLayout {
-        spacing: 0
-
-        // The title bar: "Закрыть" in the cancellation place, the title centred.
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: 44
-            PlainButton {
-                id: closeButton
-                objectName: "sheetCloseButton"
-                anchors.left: parent.left
-                anchors.leftMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                focusPolicy: Qt.StrongFocus
-                leftPadding: 8
-                rightPadding: 8
-                topPadding: 4
-                bottomPadding: 4
-                Accessible.name: "Закрыть"
-                contentItem: RowLayout {
-                    spacing: ZorvaMetrics.spacingS
-                    AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
-                    Text { text: "Закрыть"; font: ZorvaFont.subheadline; color: ZorvaColor.textPrimary }
-                }
-                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
-                onClicked: sheet.close()
-            }
+    // Why the last file was not attached.
+    Rectangle {
+        objectName: "sheetError"
+        visible: sheet.composer && sheet.composer.errorText.length > 0
+        Layout.fillWidth: true
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        Layout.bottomMargin: 12
+        implicitHeight: bannerRow.implicitHeight + 24
+        radius: ZorvaMetrics.radiusML
+        color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
+        RowLayout {
+            id: bannerRow
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: ZorvaMetrics.spacingM
+            AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
             ZorvaText {
-                anchors.centerIn: parent
-                text: "Прикрепить"
-                style: ZorvaFont.headline
+                Layout.fillWidth: true
+                text: sheet.composer ? sheet.composer.errorText : ""
+                style: ZorvaFont.subheadline
+                wrapMode: Text.Wrap
                 color: ZorvaColor.textPrimary
             }
-        }
-
-        Flickable {
-            id: scroller
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: body.implicitHeight + 16
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {
-                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            PlainButton {
+                objectName: "sheetErrorClose"
+                Accessible.name: "Скрыть"
+                contentItem: AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textTertiary }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
+                onClicked: sheet.composer.dismissError()
             }
-
-            ColumnLayout {
-                id: body
-                y: 16
-                width: scroller.width
-                spacing: 0
-
-                // Why the last file was not attached.
-                Rectangle {
-                    objectName: "sheetError"
-                    visible: sheet.composer && sheet.composer.errorText.length > 0
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.bottomMargin: 12
-                    implicitHeight: bannerRow.implicitHeight + 24
-                    radius: ZorvaMetrics.radiusML
-                    color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
-                    RowLayout {
-                        id: bannerRow
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: ZorvaMetrics.spacingM
-                        AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
-                        ZorvaText {
-                            Layout.fillWidth: true
-                            text: sheet.composer ? sheet.composer.errorText : ""
-                            style: ZorvaFont.subheadline
-                            wrapMode: Text.Wrap
-                            color: ZorvaColor.textPrimary
-                        }
-                        PlainButton {
-                            objectName: "sheetErrorClose"
-                            Accessible.name: "Скрыть"
-                            contentItem: AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textTertiary }
-                            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
-                            onClicked: sheet.composer.dismissError()
-                        }
-                    }
-                }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    spacing: ZorvaMetrics.spacingL
-                    // This desktop has no camera capture here: shown, not offered.
-                    AttachmentSourceButton {
-                        objectName: "sourceCamera"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        iconName: "camera.fill"
-                        title: "Камера"
-                        enabled: false
-                    }
-                    AttachmentSourceButton {
-                        objectName: "sourcePhotos"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        iconName: "photo.on.rectangle"
-                        title: "Фото"
-                        onClicked: photoPicker.open()
-                    }
-                    AttachmentSourceButton {
-                        objectName: "sourceFiles"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        iconName: "folder.fill"
-                        title: "Файлы"
-                        onClicked: filePicker.open()
-                    }
-                }
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    Layout.bottomMargin: 16
-                    implicitHeight: 1
-                    color: ZorvaColor.active
-                }
-
-                ZorvaText {
-                    Layout.leftMargin: 20
-                    Layout.bottomMargin: 8
-                    text: "Режимы"
-                    style: ZorvaFont.subheadline
-                    weight: Font.Medium
-                    color: ZorvaColor.textTertiary
-                }
-
-                Repeater {
-                    model: sheet.composer ? sheet.composer.modeCards : []
-                    delegate: AttachmentActionItem {
-                        required property var modelData
-                        required property int index
-                        objectName: "modeCard" + index
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 20
-                        Layout.rightMargin: 20
-                        iconName: modelData.icon
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        isSelected: modelData.selected
-                        onClicked: sheet.composer.chooseMode(modelData.mode)
-                    }
-                }
-
-                ZorvaText {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.topMargin: 16
-                    text: "Поддерживаемые форматы: изображения, PDF, документы Office, текстовые файлы и код"
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    style: ZorvaFont.caption1
-                    color: ZorvaColor.textTertiary
-                }
-            }
-        }
-
-        FilePicker {
-            id: filePicker
-            onPicked: (urls) => sheet.composer.importFiles(urls)
-        }
-
-        FilePicker {
-            id: photoPicker
-            title: "Выбрать фото"
-            imagesOnly: true
-            onPicked: (urls) => sheet.composer.importFiles(urls)
         }
     }
 
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        spacing: ZorvaMetrics.spacingL
+        // This desktop has no camera capture here: shown, not offered.
+        AttachmentSourceButton {
+            objectName: "sourceCamera"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            iconName: "camera.fill"
+            title: "Камера"
+            enabled: false
+        }
+        AttachmentSourceButton {
+            objectName: "sourcePhotos"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            iconName: "photo.on.rectangle"
+            title: "Фото"
+            onClicked: photoPicker.open()
+        }
+        AttachmentSourceButton {
+            objectName: "sourceFiles"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            iconName: "folder.fill"
+            title: "Файлы"
+            onClicked: filePicker.open()
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        Layout.bottomMargin: 16
+        implicitHeight: 1
+        color: ZorvaColor.active
+    }
+
+    ZorvaText {
+        Layout.leftMargin: 20
+        Layout.bottomMargin: 8
+        text: "Режимы"
+        style: ZorvaFont.subheadline
+        weight: Font.Medium
+        color: ZorvaColor.textTertiary
+    }
+
+    Repeater {
+        model: sheet.composer ? sheet.composer.modeCards : []
+        delegate: AttachmentActionItem {
+            required property var modelData
+            required property int index
+            objectName: "modeCard" + index
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            iconName: modelData.icon
+            title: modelData.title
+            subtitle: modelData.subtitle
+            isSelected: modelData.selected
+            onClicked: sheet.composer.chooseMode(modelData.mode)
+        }
+    }
+
+    ZorvaText {
+        Layout.fillWidth: true
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        Layout.topMargin: 16
+        text: "Поддерживаемые форматы: изображения, PDF, документы Office, текстовые файлы и код"
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        style: ZorvaFont.caption1
+        color: ZorvaColor.textTertiary
+    }
+
+    FilePicker {
+        id: filePicker
+        onPicked: (urls) => sheet.composer.importFiles(urls)
+    }
+
+    FilePicker {
+        id: photoPicker
+        title: "Выбрать фото"
+        imagesOnly: true
+        onPicked: (urls) => sheet.composer.importFiles(urls)
+    }
 }

@@ -29,9 +29,18 @@ Item {
         preferredHeight: 640
         windowMargin: ZorvaMetrics.spacingXXL
         cornerRadius: ZorvaMetrics.radiusXL
+        title: "Выберите модель"
+        titleFont: ZorvaFont.headline
+        leadingTitle: true
+        closeText: "Закрыть"
+        headerDivider: false
+        // The list scrolls itself, its rows running the sheet's whole width.
+        scrollsBody: false
+        contentSpacing: 0
         scroller: list
         T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
+        closeButtonName: "modelSelectorCloseButton"
         Component.onCompleted: open()
         onOpened: focusSelected()
         // Any close but a choice (Escape, a click beside) ends the sheet too.
@@ -48,105 +57,67 @@ Item {
 
         function focusSelected() {
             const i = rows.findIndex(r => r.model.isSelected)
-            if (rows.length === 0) { closeButton.forceActiveFocus(Qt.TabFocusReason); return }
+            if (rows.length === 0) { sheet.closeButton.forceActiveFocus(Qt.TabFocusReason); return }
             list.currentIndex = Math.max(0, i)
             list.positionViewAtIndex(list.currentIndex, ListView.Contain)
             list.forceActiveFocus(Qt.TabFocusReason)
         }
 
-        contentItem: ColumnLayout {
-            spacing: 0
+        // Up and Down move the list's current row, and the keyboard
+        // follows it; the list keeps the current row in view.
+        ListView {
+            id: list
+            objectName: "modelSelectorList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: sheet.rows
+            keyNavigationEnabled: true
+            keyNavigationWraps: false
+            boundsBehavior: Flickable.StopAtBounds
+            // Short list: every row exists, so Tab reaches them all.
+            cacheBuffer: 4000
+            footer: Item { width: 1; height: ZorvaMetrics.spacingXXL }
+            ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+            onCurrentItemChanged: if (activeFocus && currentItem) currentItem.takeKeyboard()
 
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: ZorvaMetrics.spacingXXL
-                Layout.rightMargin: ZorvaMetrics.spacingML
-                Layout.topMargin: ZorvaMetrics.spacingML
-                Layout.bottomMargin: ZorvaMetrics.spacingS
-                ZorvaText {
-                    objectName: "modelSelectorTitle"
-                    Layout.fillWidth: true
-                    text: "Выберите модель"
-                    style: ZorvaFont.headline
-                }
-                PlainButton {
-                    id: closeButton
-                    objectName: "modelSelectorCloseButton"
-                    leftPadding: 10
-                    rightPadding: 10
-                    topPadding: 5
-                    bottomPadding: 5
-                    Accessible.name: "Закрыть"
-                    contentItem: RowLayout {
-                        spacing: ZorvaMetrics.spacingS
-                        AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
-                        ZorvaText { text: "Закрыть"; style: ZorvaFont.subheadline }
-                    }
-                    background: Rectangle {
-                        radius: ZorvaMetrics.radiusS
-                        color: closeButton.hovered ? ZorvaColor.hoverFill : "transparent"
-                    }
-                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
-                    onClicked: sheet.close()
-                }
-            }
-
-            // Up and Down move the list's current row, and the keyboard
-            // follows it; the list keeps the current row in view.
-            ListView {
-                id: list
-                objectName: "modelSelectorList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                model: sheet.rows
-                keyNavigationEnabled: true
-                keyNavigationWraps: false
-                boundsBehavior: Flickable.StopAtBounds
-                // Short list: every row exists, so Tab reaches them all.
-                cacheBuffer: 4000
-                footer: Item { width: 1; height: ZorvaMetrics.spacingXXL }
-                ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
-                onCurrentItemChanged: if (activeFocus && currentItem) currentItem.takeKeyboard()
-
-                delegate: FocusScope {
-                    id: entry
-                    required property var modelData
-                    required property int index
-                    width: ListView.view.width
-                    implicitHeight: column.implicitHeight
-                    height: implicitHeight
-                    focus: ListView.isCurrentItem
-                    function takeKeyboard() { row.forceActiveFocus(Qt.TabFocusReason) }
-                    Column {
-                        id: column
+            delegate: FocusScope {
+                id: entry
+                required property var modelData
+                required property int index
+                width: ListView.view.width
+                implicitHeight: column.implicitHeight
+                height: implicitHeight
+                focus: ListView.isCurrentItem
+                function takeKeyboard() { row.forceActiveFocus(Qt.TabFocusReason) }
+                Column {
+                    id: column
+                    width: parent.width
+                    Item {
+                        visible: entry.modelData.header !== ""
                         width: parent.width
-                        Item {
-                            visible: entry.modelData.header !== ""
-                            width: parent.width
-                            height: visible ? header.implicitHeight + 20 : 0
-                            ZorvaText {
-                                id: header
-                                objectName: "groupHeader"
-                                x: ZorvaMetrics.spacingXXL
-                                y: ZorvaMetrics.spacingXL
-                                text: entry.modelData.header.toUpperCase()
-                                style: ZorvaFont.caption1
-                                weight: Font.DemiBold
-                                color: ZorvaColor.textTertiary
-                            }
+                        height: visible ? header.implicitHeight + 20 : 0
+                        ZorvaText {
+                            id: header
+                            objectName: "groupHeader"
+                            x: ZorvaMetrics.spacingXXL
+                            y: ZorvaMetrics.spacingXL
+                            text: entry.modelData.header.toUpperCase()
+                            style: ZorvaFont.caption1
+                            weight: Font.DemiBold
+                            color: ZorvaColor.textTertiary
                         }
-                        ModelRowView {
-                            id: row
-                            objectName: "modelRow_" + entry.modelData.model.id
-                            focus: true
-                            width: parent.width
-                            model: entry.modelData.model
-                            isSelected: entry.modelData.model.isSelected
-                            onClicked: selector.choose(entry.modelData.model.id)
-                            // Tab moves the list's current row along.
-                            onActiveFocusChanged: if (activeFocus) entry.ListView.view.currentIndex = entry.index
-                        }
+                    }
+                    ModelRowView {
+                        id: row
+                        objectName: "modelRow_" + entry.modelData.model.id
+                        focus: true
+                        width: parent.width
+                        model: entry.modelData.model
+                        isSelected: entry.modelData.model.isSelected
+                        onClicked: selector.choose(entry.modelData.model.id)
+                        // Tab moves the list's current row along.
+                        onActiveFocusChanged: if (activeFocus) entry.ListView.view.currentIndex = entry.index
                     }
                 }
             }

@@ -43,6 +43,9 @@ ZorvaSheet {
         function onCompleted() { sheet.completed() }
     }
 
+    // Its own layout, not the frame's: two halves edge to edge, each rounded
+    // on its outer side only, and the close button laid over the drawing; no
+    // header bar, inset body or button row.
     contentItem: FocusScope {
         focus: true
         clip: true

@@ -13,7 +13,6 @@ ZorvaSheet {
     id: sheet
     objectName: "gitHubAuthSheet"
     required property GitHubAuthService auth
-    // Held by a property: a sheet with its own contentItem has no content list.
     readonly property GitHubAuthSheetModel sheetModel: GitHubAuthSheetModel {
         auth: sheet.auth
         onDismissRequested: sheet.close()
@@ -22,6 +21,8 @@ ZorvaSheet {
     leadingTitle: true
     preferredWidth: 400
     preferredHeight: 360
+    bodyMargin: 24
+    centresBody: true
 
     // The button the keyboard starts on in each step. A step that follows
     // another shows its ring (the previous step's button is gone); the first
@@ -36,282 +37,225 @@ ZorvaSheet {
         focusStep(focusBefore !== null && focusBefore.visualFocus === true ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
-    contentItem: FocusScope {
-        focus: true
-        Connections {
-            id: stepWatch
-            target: sheet.sheetModel
-            property int lastView: -1
-            function onViewChanged() {
-                if (!sheet.opened || lastView === sheet.sheetModel.view) return
-                lastView = sheet.sheetModel.view
-                sheet.focusStep(Qt.TabFocusReason)
+    // One step's column, shown while the sign-in is at that step.
+    component Step: ColumnLayout {
+        property int view
+        Layout.fillWidth: true
+        Layout.preferredWidth: sheet.width - 2 * sheet.bodyMargin
+        visible: sheet.sheetModel.view === view
+    }
+
+    Connections {
+        id: stepWatch
+        target: sheet.sheetModel
+        property int lastView: -1
+        function onViewChanged() {
+            if (!sheet.opened || lastView === sheet.sheetModel.view) return
+            lastView = sheet.sheetModel.view
+            sheet.focusStep(Qt.TabFocusReason)
+        }
+    }
+
+    // ---- start ----
+    Step {
+        objectName: "initialView"
+        view: GitHubAuthSheetModel.Initial
+        spacing: 16
+        AppIcon {
+            Layout.alignment: Qt.AlignHCenter
+            systemName: "arrow.triangle.branch"
+            size: 36
+            color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.5)
+        }
+        ZorvaText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            lineHeight: 1.2
+            text: "Подключите ваш GitHub аккаунт для работы с приватными репозиториями, push и pull."
+            style: ZorvaFont.subheadline
+            color: ZorvaColor.textSecondary
+        }
+        GitSheetButton {
+            id: startButton
+            objectName: "startButton"
+            Layout.fillWidth: true
+            label: "Подключить"
+            onClicked: sheetModel.start()
+        }
+    }
+
+    // ---- waiting for the code ----
+    Step {
+        objectName: "waitingView"
+        view: GitHubAuthSheetModel.Waiting
+        spacing: 20
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            running: parent.visible
+        }
+        ZorvaText {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Получение кода..."
+            style: ZorvaFont.subheadline
+            color: ZorvaColor.textSecondary
+        }
+    }
+
+    // ---- the code ----
+    Step {
+        objectName: "codeView"
+        view: GitHubAuthSheetModel.Code
+        spacing: 16
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            ZorvaText {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Шаг 1 из 2"
+                style: ZorvaFont.caption2
+                weight: Font.Medium
+                color: ZorvaColor.textTertiary
+            }
+            ZorvaText {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "Скопируйте код и вставьте его на GitHub"
+                style: ZorvaFont.headline
+                weight: Font.Medium
+                color: ZorvaColor.textPrimary
             }
         }
-        implicitWidth: 400
-        implicitHeight: 360
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 0
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.topMargin: 20
-                Layout.bottomMargin: 12
-                ZorvaText { text: sheet.title; style: ZorvaFont.sheetTitle }
-                Item { Layout.fillWidth: true; implicitHeight: 1 }
-                PlainButton {
-                    objectName: "closeButton"
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.name: "Закрыть"
-                    implicitWidth: 20
-                    implicitHeight: 20
-                    onClicked: sheet.close()
-                    contentItem: Item {
-                        AppIcon {
-                            anchors.centerIn: parent
-                            systemName: "xmark.circle.fill"
-                            size: 16
-                            color: ZorvaColor.textTertiary
-                        }
-                    }
-                    FocusRing { cornerRadius: ZorvaMetrics.radiusML }
+        PlainButton {
+            id: codeBox
+            objectName: "codeBox"
+            Layout.fillWidth: true
+            focusPolicy: Qt.StrongFocus
+            topPadding: 16
+            bottomPadding: 16
+            Accessible.name: "Код " + sheetModel.userCode
+            onClicked: sheetModel.copyCode()
+            contentItem: ColumnLayout {
+                spacing: 6
+                Text {
+                    objectName: "userCode"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: sheetModel.userCode
+                    textFormat: Text.PlainText
+                    font.family: ZorvaFont.monoFamily
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    font.letterSpacing: 4
+                    color: ZorvaColor.textPrimary
                 }
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.3)
-            }
-            Flickable {
-                id: scroll
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                contentWidth: width
-                contentHeight: Math.max(height, steps.implicitHeight + 32)
-                boundsBehavior: Flickable.StopAtBounds
-                ColumnLayout {
-                    id: steps
-                    x: 24
-                    width: scroll.width - 48
-                    y: Math.max(16, (scroll.contentHeight - implicitHeight) / 2)
-
-                    // ---- start ----
-                    ColumnLayout {
-                        objectName: "initialView"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: steps.width
-                        visible: sheetModel.view === GitHubAuthSheetModel.Initial
-                        spacing: 16
-                        AppIcon {
-                            Layout.alignment: Qt.AlignHCenter
-                            systemName: "arrow.triangle.branch"
-                            size: 36
-                            color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.5)
-                        }
-                        ZorvaText {
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
-                            lineHeight: 1.2
-                            text: "Подключите ваш GitHub аккаунт для работы с приватными репозиториями, push и pull."
-                            style: ZorvaFont.subheadline
-                            color: ZorvaColor.textSecondary
-                        }
-                        GitSheetButton {
-                            id: startButton
-                            objectName: "startButton"
-                            Layout.fillWidth: true
-                            label: "Подключить"
-                            onClicked: sheetModel.start()
-                        }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 4
+                    readonly property color tone: sheetModel.codeCopied
+                                                  ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+                                                  : ZorvaColor.textTertiary
+                    AppIcon {
+                        systemName: sheetModel.codeCopied ? "checkmark" : "doc.on.doc"
+                        size: 10
+                        color: parent.tone
                     }
-
-                    // ---- waiting for the code ----
-                    ColumnLayout {
-                        objectName: "waitingView"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: steps.width
-                        visible: sheetModel.view === GitHubAuthSheetModel.Waiting
-                        spacing: 20
-                        BusyIndicator {
-                            Layout.alignment: Qt.AlignHCenter
-                            running: parent.visible
-                        }
-                        ZorvaText {
-                            Layout.alignment: Qt.AlignHCenter
-                            text: "Получение кода..."
-                            style: ZorvaFont.subheadline
-                            color: ZorvaColor.textSecondary
-                        }
-                    }
-
-                    // ---- the code ----
-                    ColumnLayout {
-                        objectName: "codeView"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: steps.width
-                        visible: sheetModel.view === GitHubAuthSheetModel.Code
-                        spacing: 16
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 8
-                            ZorvaText {
-                                Layout.alignment: Qt.AlignHCenter
-                                text: "Шаг 1 из 2"
-                                style: ZorvaFont.caption2
-                                weight: Font.Medium
-                                color: ZorvaColor.textTertiary
-                            }
-                            ZorvaText {
-                                Layout.fillWidth: true
-                                horizontalAlignment: Text.AlignHCenter
-                                wrapMode: Text.Wrap
-                                text: "Скопируйте код и вставьте его на GitHub"
-                                style: ZorvaFont.headline
-                                weight: Font.Medium
-                                color: ZorvaColor.textPrimary
-                            }
-                        }
-                        PlainButton {
-                            id: codeBox
-                            objectName: "codeBox"
-                            Layout.fillWidth: true
-                            focusPolicy: Qt.StrongFocus
-                            topPadding: 16
-                            bottomPadding: 16
-                            Accessible.name: "Код " + sheetModel.userCode
-                            onClicked: sheetModel.copyCode()
-                            contentItem: ColumnLayout {
-                                spacing: 6
-                                Text {
-                                    objectName: "userCode"
-                                    Layout.alignment: Qt.AlignHCenter
-                                    text: sheetModel.userCode
-                                    textFormat: Text.PlainText
-                                    font.family: ZorvaFont.monoFamily
-                                    font.pixelSize: 28
-                                    font.weight: Font.Bold
-                                    font.letterSpacing: 4
-                                    color: ZorvaColor.textPrimary
-                                }
-                                RowLayout {
-                                    Layout.alignment: Qt.AlignHCenter
-                                    spacing: 4
-                                    readonly property color tone: sheetModel.codeCopied
-                                                                  ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
-                                                                  : ZorvaColor.textTertiary
-                                    AppIcon {
-                                        systemName: sheetModel.codeCopied ? "checkmark" : "doc.on.doc"
-                                        size: 10
-                                        color: parent.tone
-                                    }
-                                    ZorvaText {
-                                        objectName: "copyFeedback"
-                                        text: sheetModel.codeCopied ? "Скопировано" : "Нажмите чтобы скопировать"
-                                        style: ZorvaFont.caption2
-                                        color: parent.tone
-                                    }
-                                }
-                            }
-                            background: Rectangle {
-                                radius: ZorvaMetrics.radiusML
-                                color: ZorvaColor.surface
-                                border.width: 0.5
-                                border.color: ZorvaColor.subtleBorder
-                            }
-                            FocusRing { cornerRadius: ZorvaMetrics.radiusML }
-                        }
-                        GitSheetButton {
-                            id: openButton
-                            objectName: "openGitHubButton"
-                            Layout.fillWidth: true
-                            symbol: "safari"
-                            label: "Перейти на GitHub"
-                            onClicked: sheetModel.openVerificationPage()
-                        }
-                        RowLayout {
-                            Layout.alignment: Qt.AlignHCenter
-                            spacing: 8
-                            BusyIndicator {
-                                running: parent.visible
-                                implicitWidth: 16
-                                implicitHeight: 16
-                                padding: 0
-                            }
-                            ZorvaText {
-                                text: "Ожидание подтверждения..."
-                                style: ZorvaFont.caption1
-                                color: ZorvaColor.textTertiary
-                            }
-                        }
-                    }
-
-                    // ---- signed in ----
-                    ColumnLayout {
-                        objectName: "successView"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: steps.width
-                        visible: sheetModel.view === GitHubAuthSheetModel.Success
-                        spacing: 12
-                        AppIcon {
-                            Layout.alignment: Qt.AlignHCenter
-                            systemName: "checkmark.circle.fill"
-                            size: 40
-                            color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
-                        }
-                        ZorvaText {
-                            Layout.alignment: Qt.AlignHCenter
-                            text: "GitHub подключён!"
-                            style: ZorvaFont.title3
-                            weight: Font.DemiBold
-                            color: ZorvaColor.textPrimary
-                        }
-                        ZorvaText {
-                            objectName: "successLogin"
-                            Layout.alignment: Qt.AlignHCenter
-                            visible: sheetModel.username.length > 0
-                            text: "@" + sheetModel.username
-                            style: ZorvaFont.codeCaption
-                            color: ZorvaColor.textSecondary
-                        }
-                    }
-
-                    // ---- failed ----
-                    ColumnLayout {
-                        objectName: "errorView"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: steps.width
-                        visible: sheetModel.view === GitHubAuthSheetModel.Error
-                        spacing: 12
-                        AppIcon {
-                            Layout.alignment: Qt.AlignHCenter
-                            systemName: "exclamationmark.triangle.fill"
-                            size: 32
-                            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
-                        }
-                        ZorvaText {
-                            objectName: "authError"
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
-                            text: sheetModel.errorText
-                            style: ZorvaFont.subheadline
-                            color: ZorvaColor.textSecondary
-                        }
-                        GitSheetButton {
-                            id: retryButton
-                            objectName: "retryButton"
-                            Layout.alignment: Qt.AlignHCenter
-                            label: "Попробовать снова"
-                            horizontalPadding: 16
-                            onClicked: sheetModel.start()
-                        }
+                    ZorvaText {
+                        objectName: "copyFeedback"
+                        text: sheetModel.codeCopied ? "Скопировано" : "Нажмите чтобы скопировать"
+                        style: ZorvaFont.caption2
+                        color: parent.tone
                     }
                 }
             }
+            background: Rectangle {
+                radius: ZorvaMetrics.radiusML
+                color: ZorvaColor.surface
+                border.width: 0.5
+                border.color: ZorvaColor.subtleBorder
+            }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusML }
+        }
+        GitSheetButton {
+            id: openButton
+            objectName: "openGitHubButton"
+            Layout.fillWidth: true
+            symbol: "safari"
+            label: "Перейти на GitHub"
+            onClicked: sheetModel.openVerificationPage()
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+            BusyIndicator {
+                running: parent.visible
+                implicitWidth: 16
+                implicitHeight: 16
+                padding: 0
+            }
+            ZorvaText {
+                text: "Ожидание подтверждения..."
+                style: ZorvaFont.caption1
+                color: ZorvaColor.textTertiary
+            }
+        }
+    }
+
+    // ---- signed in ----
+    Step {
+        objectName: "successView"
+        view: GitHubAuthSheetModel.Success
+        spacing: 12
+        AppIcon {
+            Layout.alignment: Qt.AlignHCenter
+            systemName: "checkmark.circle.fill"
+            size: 40
+            color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+        }
+        ZorvaText {
+            Layout.alignment: Qt.AlignHCenter
+            text: "GitHub подключён!"
+            style: ZorvaFont.title3
+            weight: Font.DemiBold
+            color: ZorvaColor.textPrimary
+        }
+        ZorvaText {
+            objectName: "successLogin"
+            Layout.alignment: Qt.AlignHCenter
+            visible: sheetModel.username.length > 0
+            text: "@" + sheetModel.username
+            style: ZorvaFont.codeCaption
+            color: ZorvaColor.textSecondary
+        }
+    }
+
+    // ---- failed ----
+    Step {
+        objectName: "errorView"
+        view: GitHubAuthSheetModel.Error
+        spacing: 12
+        AppIcon {
+            Layout.alignment: Qt.AlignHCenter
+            systemName: "exclamationmark.triangle.fill"
+            size: 32
+            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+        }
+        ZorvaText {
+            objectName: "authError"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: sheetModel.errorText
+            style: ZorvaFont.subheadline
+            color: ZorvaColor.textSecondary
+        }
+        GitSheetButton {
+            id: retryButton
+            objectName: "retryButton"
+            Layout.alignment: Qt.AlignHCenter
+            label: "Попробовать снова"
+            horizontalPadding: 16
+            onClicked: sheetModel.start()
         }
     }
 }

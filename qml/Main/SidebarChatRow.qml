@@ -2,13 +2,22 @@ import QtQuick
 import Zorva.Ui
 import Zorva.Main
 
-// A one-line row with the date on the right: a conversation, or an agent
-// session without a folder.
+// A one-line row of the sidebar with the date on the right: a conversation,
+// or an agent session without a folder. Rows with a control in front (the
+// pin) put it in `leading`, which keeps its width while the control hides,
+// so the titles line up.
 PlainButton {
     id: control
     property string title
     property string subtitle
     property bool isSelected: false
+    property bool showsSubtitle: true
+    property color subtitleColor: ZorvaColor.textPrimary
+    // The room between the title and the date.
+    property real titleGap: 8
+    property real cornerRadius: ZorvaMetrics.radiusS
+    property real leadingWidth: 0
+    property alias leading: leadingSlot.data
     signal menuRequested(Item at, real x, real y)
 
     focusPolicy: Qt.StrongFocus
@@ -19,16 +28,22 @@ PlainButton {
     Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
 
     background: Rectangle {
-        radius: ZorvaMetrics.radiusS
+        radius: control.cornerRadius
         color: control.isSelected ? ZorvaColor.strongBorder : (control.hovered ? ZorvaColor.hoverFill : "transparent")
     }
     contentItem: Item {
         implicitHeight: titleText.implicitHeight
+        Item {
+            id: leadingSlot
+            width: control.leadingWidth
+            height: parent.height
+        }
         ZorvaText {
             id: titleText
-            anchors.left: parent.left
-            anchors.right: dateText.left
-            anchors.rightMargin: 8
+            anchors.left: leadingSlot.right
+            anchors.leftMargin: control.leadingWidth > 0 ? 8 : 0
+            anchors.right: dateText.visible ? dateText.left : parent.right
+            anchors.rightMargin: dateText.visible ? control.titleGap : 0
             anchors.verticalCenter: parent.verticalCenter
             text: control.title
             style: ZorvaFont.caption1
@@ -38,16 +53,17 @@ PlainButton {
         }
         ZorvaText {
             id: dateText
+            visible: control.showsSubtitle
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.subtitle
             style: ZorvaFont.caption2
-            color: ZorvaColor.textPrimary
+            color: control.subtitleColor
         }
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
     }
-    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+    FocusRing { cornerRadius: control.cornerRadius }
 }

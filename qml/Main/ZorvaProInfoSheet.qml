@@ -15,7 +15,9 @@ ZorvaSheet {
     preferredHeight: roomHeight
     windowMargin: ZorvaMetrics.spacingXXL
     cornerRadius: ZorvaMetrics.radiusXL
-    scroller: scroller
+    closeText: "Закрыть"
+    headerDivider: false
+    contentSpacing: ZorvaMetrics.spacingXXL
     T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
 
     readonly property var features: [
@@ -27,164 +29,109 @@ ZorvaSheet {
         { icon: "EditPencil", title: "Работа в Canvas", description: "Редактирование текста и кода вместе с ИИ" }
     ]
 
-    contentItem: ColumnLayout {
-        spacing: 0
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 10
-            PlainButton {
-                id: closeButton
-                objectName: "proInfoCloseButton"
-                focusPolicy: Qt.StrongFocus
-                leftPadding: 10
-                rightPadding: 10
-                topPadding: 5
-                bottomPadding: 5
-                Accessible.name: "Закрыть"
-                contentItem: RowLayout {
-                    spacing: ZorvaMetrics.spacingS
-                    AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
-                    ZorvaText {
-                        text: "Закрыть"
-                        style: ZorvaFont.subheadline
-                        color: ZorvaColor.textPrimary
-                    }
-                }
-                HoverBackground { cornerRadius: ZorvaMetrics.radiusS }
-                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
-                onClicked: sheet.close()
+    ColumnLayout {
+        Layout.alignment: Qt.AlignHCenter
+        spacing: ZorvaMetrics.spacingXL
+        AdaptiveGlassTintCircle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 56
+            implicitHeight: 56
+            tint: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.1)
+            ZorvaIcon {
+                anchors.centerIn: parent
+                name: "Sparkles"
+                size: 32
+                color: ZorvaColor.accentAdaptive
             }
-            Item { Layout.fillWidth: true }
         }
+        ZorvaText {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Zorva"
+            style: ZorvaFont.display
+            color: ZorvaColor.textPrimary
+        }
+        ZorvaText {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Умный выбор лучшей нейросети"
+            style: ZorvaFont.title3
+            color: ZorvaColor.textSecondary
+        }
+    }
 
-        Flickable {
-            id: scroller
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: body.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
-
-            ColumnLayout {
-                id: body
-                width: scroller.width
-                spacing: ZorvaMetrics.spacingXXL
-
-                ColumnLayout {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 8
-                    spacing: ZorvaMetrics.spacingXL
-                    AdaptiveGlassTintCircle {
-                        Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: 56
-                        implicitHeight: 56
-                        tint: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.1)
-                        ZorvaIcon {
-                            anchors.centerIn: parent
-                            name: "Sparkles"
-                            size: 32
-                            color: ZorvaColor.accentAdaptive
-                        }
-                    }
-                    ZorvaText {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Zorva"
-                        style: ZorvaFont.display
-                        color: ZorvaColor.textPrimary
-                    }
-                    ZorvaText {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Умный выбор лучшей нейросети"
-                        style: ZorvaFont.title3
-                        color: ZorvaColor.textSecondary
-                    }
-                }
-
-                AdaptiveGlassStaticRect {
+    AdaptiveGlassStaticRect {
+        Layout.fillWidth: true
+        Layout.preferredHeight: featureColumn.implicitHeight
+        cornerRadius: ZorvaMetrics.radiusXXL
+        ColumnLayout {
+            id: featureColumn
+            width: parent.width
+            spacing: 0
+            Repeater {
+                model: sheet.features
+                delegate: ColumnLayout {
+                    id: feature
+                    required property var modelData
+                    required property int index
                     Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.preferredHeight: featureColumn.implicitHeight
-                    cornerRadius: ZorvaMetrics.radiusXXL
-                    ColumnLayout {
-                        id: featureColumn
-                        width: parent.width
-                        spacing: 0
-                        Repeater {
-                            model: sheet.features
-                            delegate: ColumnLayout {
-                                id: feature
-                                required property var modelData
-                                required property int index
-                                Layout.fillWidth: true
-                                spacing: 0
-                                Rectangle {
-                                    visible: feature.index > 0
-                                    Layout.fillWidth: true
-                                    Layout.leftMargin: 52
-                                    Layout.preferredHeight: 1
-                                    color: ZorvaColor.subtleBorder
-                                }
-                                ZorvaProFeatureRow {
-                                    Layout.fillWidth: true
-                                    Layout.leftMargin: 14
-                                    Layout.rightMargin: 14
-                                    Layout.topMargin: 12
-                                    Layout.bottomMargin: 12
-                                    icon: feature.modelData.icon
-                                    title: feature.modelData.title
-                                    description: feature.modelData.description
-                                }
-                            }
-                        }
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 16
-                    spacing: ZorvaMetrics.spacingL
-                    ZorvaText {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Хотите выбирать модель вручную?"
-                        style: ZorvaFont.subheadline
-                        color: ZorvaColor.textTertiary
-                    }
-                    PlainButton {
-                        id: addButton
-                        objectName: "addModelsButton"
+                    spacing: 0
+                    Rectangle {
+                        visible: feature.index > 0
                         Layout.fillWidth: true
-                        Layout.leftMargin: 20
-                        Layout.rightMargin: 20
-                        focusPolicy: Qt.StrongFocus
-                        topPadding: 14
-                        bottomPadding: 14
-                        Accessible.name: "Добавить нейросети"
-                        background: AdaptiveGlassCapsule {}
-                        contentItem: Item {
-                            implicitHeight: addRow.implicitHeight
-                            RowLayout {
-                                id: addRow
-                                anchors.centerIn: parent
-                                spacing: ZorvaMetrics.spacingM
-                                AppIcon { systemName: "plus"; size: 15; color: ZorvaColor.textPrimary }
-                                ZorvaText {
-                                    text: "Добавить нейросети"
-                                    style: ZorvaFont.title3
-                                    weight: Font.DemiBold
-                                    color: ZorvaColor.textPrimary
-                                }
-                            }
-                        }
-                        onClicked: sheet.addModels()
-                        FocusRing { cornerRadius: addButton.height / 2 }
+                        Layout.leftMargin: 52
+                        Layout.preferredHeight: 1
+                        color: ZorvaColor.subtleBorder
+                    }
+                    ZorvaProFeatureRow {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 14
+                        Layout.rightMargin: 14
+                        Layout.topMargin: 12
+                        Layout.bottomMargin: 12
+                        icon: feature.modelData.icon
+                        title: feature.modelData.title
+                        description: feature.modelData.description
                     }
                 }
             }
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        spacing: ZorvaMetrics.spacingL
+        ZorvaText {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Хотите выбирать модель вручную?"
+            style: ZorvaFont.subheadline
+            color: ZorvaColor.textTertiary
+        }
+        PlainButton {
+            id: addButton
+            objectName: "addModelsButton"
+            Layout.fillWidth: true
+            focusPolicy: Qt.StrongFocus
+            topPadding: 14
+            bottomPadding: 14
+            Accessible.name: "Добавить нейросети"
+            background: AdaptiveGlassCapsule {}
+            contentItem: Item {
+                implicitHeight: addRow.implicitHeight
+                RowLayout {
+                    id: addRow
+                    anchors.centerIn: parent
+                    spacing: ZorvaMetrics.spacingM
+                    AppIcon { systemName: "plus"; size: 15; color: ZorvaColor.textPrimary }
+                    ZorvaText {
+                        text: "Добавить нейросети"
+                        style: ZorvaFont.title3
+                        weight: Font.DemiBold
+                        color: ZorvaColor.textPrimary
+                    }
+                }
+            }
+            onClicked: sheet.addModels()
+            FocusRing { cornerRadius: addButton.height / 2 }
         }
     }
 }

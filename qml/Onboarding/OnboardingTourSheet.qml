@@ -52,6 +52,8 @@ ZorvaSheet {
         }
     }
 
+    // Its own layout, not the frame's: one page drawn at its design size and
+    // scaled whole into the sheet, with no header bar, inset or scrolling.
     contentItem: FocusScope {
         focus: true
         Keys.onPressed: (event) => {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Dialogs
-import QtQuick.Layouts
 import Zorva.Ui
 
 // The app's save dialog: the desktop's own where the desktop offers one, else
@@ -43,79 +42,17 @@ FileDialog {
 
     // A confirmation over the window: "Отмена" has the focus, so Return
     // alone never replaces anything; Escape cancels.
-    ZorvaSheet {
+    ZorvaAlert {
         id: replaceAlert
         objectName: "replaceFileAlert"
         property string path
         parent: dialog.parentWindow ? dialog.parentWindow.contentItem : null
         title: "Заменить файл?"
-        preferredWidth: 340
-        padding: 20
-        fill: ZorvaColor.sheetBackground
-        onOpened: keepButton.forceActiveFocus(Qt.TabFocusReason)
-
-        contentItem: ColumnLayout {
-            spacing: ZorvaMetrics.spacingL
-            ZorvaText {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: replaceAlert.title
-                style: ZorvaFont.standard
-                weight: Font.Bold
-            }
-            ZorvaText {
-                objectName: "replaceFileMessage"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: "Файл «" + replaceAlert.path.substring(replaceAlert.path.lastIndexOf("/") + 1)
-                      + "» уже есть в этой папке. Заменить его?"
-                style: ZorvaFont.caption1
-                color: ZorvaColor.textSecondary
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: ZorvaMetrics.spacingM
-                AlertButton {
-                    objectName: "replaceFileButton"
-                    text: "Заменить"
-                    destructive: true
-                    onClicked: {
-                        const path = replaceAlert.path
-                        replaceAlert.close()
-                        dialog.saved(path)
-                    }
-                }
-                AlertButton {
-                    id: keepButton
-                    objectName: "keepFileButton"
-                    text: "Отмена"
-                    onClicked: replaceAlert.close()
-                }
-            }
-        }
-    }
-
-    component AlertButton: PlainButton {
-        id: button
-        property bool destructive: false
-        Layout.fillWidth: true
-        focusPolicy: Qt.StrongFocus
-        topPadding: 6
-        bottomPadding: 6
-        contentItem: ZorvaText {
-            horizontalAlignment: Text.AlignHCenter
-            text: button.text
-            style: ZorvaFont.subheadline
-            weight: Font.Medium
-            color: button.destructive ? ZorvaColor.error : ZorvaColor.textPrimary
-        }
-        background: Rectangle {
-            radius: ZorvaMetrics.radiusS
-            color: button.destructive ? ZorvaColor.withOpacity(ZorvaColor.error, 0.12)
-                                      : ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
-        }
-        FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+        message: "Файл «" + path.substring(path.lastIndexOf("/") + 1) + "» уже есть в этой папке. Заменить его?"
+        actionText: "Заменить"
+        messageName: "replaceFileMessage"
+        actionName: "replaceFileButton"
+        cancelName: "keepFileButton"
+        onAccepted: dialog.saved(path)
     }
 }

@@ -23,6 +23,10 @@ ZorvaSheet {
     // laid out in lines of its own reads better from the left.
     property int messageLines: 12
     property int messageAlignment: Text.AlignHCenter
+    // The names a caller finds the parts by, where it knows them by its own.
+    property string messageName: "alertMessage"
+    property string actionName: "alertActionButton"
+    property string cancelName: "alertCancelButton"
     signal accepted()
     signal dismissed()
 
@@ -68,6 +72,9 @@ ZorvaSheet {
         FocusRing { cornerRadius: ZorvaMetrics.radiusS }
     }
 
+    // Its own layout, not the sheet's frame: the title and the message
+    // centred in one block with no header bar, and the choices side by side
+    // across the whole width rather than at the trailing end.
     contentItem: ColumnLayout {
         spacing: ZorvaMetrics.spacingL
         ZorvaText {
@@ -81,7 +88,7 @@ ZorvaSheet {
             color: ZorvaColor.textPrimary
         }
         ZorvaText {
-            objectName: "alertMessage"
+            objectName: alert.messageName
             Layout.fillWidth: true
             visible: alert.message !== ""
             horizontalAlignment: alert.messageAlignment
@@ -116,14 +123,14 @@ ZorvaSheet {
             spacing: ZorvaMetrics.spacingM
             AlertButton {
                 id: cancelButton
-                objectName: "alertCancelButton"
+                objectName: alert.cancelName
                 visible: alert.showsCancel
                 text: "Отмена"
                 onClicked: alert.close()
             }
             AlertButton {
                 id: actionButton
-                objectName: "alertActionButton"
+                objectName: alert.actionName
                 filled: true
                 text: alert.actionText
                 foreground: alert.destructive ? ZorvaColor.error : ZorvaColor.onFill

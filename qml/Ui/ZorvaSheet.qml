@@ -10,17 +10,33 @@ import Zorva.Ui
 // allows, and a control that takes the focus scrolled into view.
 //
 // The frame: a header with the title (centred, or leading with a close
-// button), an optional row under it, the scrolling content, an optional row
-// under that, and the footer with "Отмена" (when cancelText is set) and the
-// sheet's buttons. A sheet with a layout of its own replaces contentItem and
-// points `scroller` at its own Flickable; the behaviour stays the same. Such a
-// sheet declares everything (pickers, alerts, shortcuts) inside its
-// contentItem: the frame's content list is not made when it is replaced.
+// button, or centred after a "Закрыть" button), an optional row under it, the
+// content, an optional row under that, and the footer with "Отмена" (when
+// cancelText is set) and the sheet's buttons. The content scrolls as a whole,
+// or (scrollsBody false) fills the room, for a sheet whose list scrolls
+// itself. A sheet replaces contentItem only for a layout the frame cannot
+// hold, and points `scroller` at its own Flickable; the behaviour stays the
+// same. Such a sheet declares everything (pickers, alerts, shortcuts) inside
+// its contentItem: the frame's content list is not made when it is replaced.
 Popup {
     id: sheet
     property string title
     // Leading title with a close button, or a centred title without one.
     property bool leadingTitle: false
+    // A "Закрыть" button before a centred title (or alone, without one) or
+    // after a leading one, for a sheet that shows rather than asks.
+    property string closeText: ""
+    // The name callers find that button by.
+    property string closeButtonName: "sheetCloseButton"
+    property font titleFont: ZorvaFont.sheetTitle
+    property bool headerDivider: true
+    // The content's inset from the sheet's sides, and whether it sits in the
+    // middle of the room (a sheet of steps with a fixed size) or at the top.
+    property real bodyMargin: ZorvaMetrics.spacingXXL
+    property bool centresBody: false
+    // False for a body whose list scrolls itself: it then fills the room
+    // edge to edge and keeps its own insets.
+    property bool scrollsBody: true
     property string cancelText: ""
     // Width and height the sheet asks for; the window's size minus the margin
     // caps both. A preferred height of 0 means as tall as the content.
@@ -39,6 +55,8 @@ Popup {
     property alias buttons: buttonSlot.data
     // The Flickable whose focused children are kept in view.
     property Flickable scroller: frameScroll
+    // The "Закрыть" button, for a sheet whose keyboard starts there.
+    readonly property Item closeButton: closeTextButton
 
     readonly property Item windowItem: parent
     readonly property real roomWidth: windowItem ? windowItem.width - 2 * windowMargin : preferredWidth
@@ -94,25 +112,35 @@ Popup {
             id: column
             anchors.fill: parent
             spacing: 0
-            RowLayout {
+            // One row: the close button goes to the trailing edge with a
+            // leading title, before a centred one otherwise.
+            GridLayout {
+                id: header
+                readonly property bool textClose: sheet.closeText !== ""
                 Layout.fillWidth: true
                 Layout.fillHeight: false
-                Layout.leftMargin: ZorvaMetrics.spacingXXL
-                Layout.rightMargin: ZorvaMetrics.spacingXXL
-                Layout.topMargin: sheet.leadingTitle ? ZorvaMetrics.spacingXXL : ZorvaMetrics.spacingL
-                Layout.bottomMargin: ZorvaMetrics.spacingL
-                visible: sheet.title !== ""
+                Layout.leftMargin: textClose && !sheet.leadingTitle ? ZorvaMetrics.spacingML : ZorvaMetrics.spacingXXL
+                Layout.rightMargin: textClose ? ZorvaMetrics.spacingML : ZorvaMetrics.spacingXXL
+                Layout.topMargin: textClose ? ZorvaMetrics.spacingML
+                                  : sheet.leadingTitle ? ZorvaMetrics.spacingXXL : ZorvaMetrics.spacingL
+                Layout.bottomMargin: textClose ? ZorvaMetrics.spacingML : ZorvaMetrics.spacingL
+                rows: 1
+                columnSpacing: 5
+                visible: sheet.title !== "" || textClose
                 ZorvaText {
+                    Layout.column: sheet.leadingTitle ? 0 : 2
                     Layout.fillWidth: !sheet.leadingTitle
                     horizontalAlignment: sheet.leadingTitle ? Text.AlignLeft : Text.AlignHCenter
                     elide: Text.ElideRight
                     text: sheet.title
-                    style: ZorvaFont.sheetTitle
+                    style: sheet.titleFont
                 }
-                Item { Layout.fillWidth: true; visible: sheet.leadingTitle }
+                Item { Layout.column: 1; Layout.fillWidth: true; visible: sheet.leadingTitle }
                 PlainButton {
-                    objectName: "closeButton"
-                    visible: sheet.leadingTitle
+                    // Nameless where the text button stands in its stead.
+                    objectName: header.textClose ? "" : "closeButton"
+                    Layout.column: 3
+                    visible: sheet.leadingTitle && !header.textClose
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: "Закрыть"
                     implicitWidth: 20
@@ -128,6 +156,36 @@ Popup {
                     }
                     FocusRing { cornerRadius: ZorvaMetrics.radiusML }
                 }
+                PlainButton {
+                    id: closeTextButton
+                    objectName: sheet.closeButtonName
+                    Layout.column: sheet.leadingTitle ? 4 : 0
+                    visible: header.textClose
+                    focusPolicy: Qt.StrongFocus
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 5
+                    bottomPadding: 5
+                    Accessible.name: sheet.closeText
+                    onClicked: sheet.close()
+                    contentItem: RowLayout {
+                        spacing: ZorvaMetrics.spacingS
+                        AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
+                        ZorvaText {
+                            text: sheet.closeText
+                            style: ZorvaFont.subheadline
+                            color: ZorvaColor.textPrimary
+                        }
+                    }
+                    HoverBackground { cornerRadius: ZorvaMetrics.radiusS }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+                }
+                // Balances the "Закрыть" button so a centred title stays centred.
+                Item {
+                    Layout.column: 5
+                    visible: header.textClose && !sheet.leadingTitle
+                    implicitWidth: closeTextButton.implicitWidth
+                }
             }
             // Nested layouts would share the free height with the scroll area.
             ColumnLayout {
@@ -142,7 +200,7 @@ Popup {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 1
-                visible: sheet.title !== "" || extra.visible
+                visible: (header.visible && sheet.headerDivider) || extra.visible
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.25)
             }
             Flickable {
@@ -150,10 +208,11 @@ Popup {
                 objectName: "sheetScroll"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                implicitHeight: contentHeight
+                implicitHeight: sheet.scrollsBody ? contentHeight : body.implicitHeight
                 clip: true
+                interactive: sheet.scrollsBody
                 contentWidth: width
-                contentHeight: body.implicitHeight + 2 * ZorvaMetrics.spacingXL
+                contentHeight: sheet.scrollsBody ? body.implicitHeight + 2 * ZorvaMetrics.spacingXL : height
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {
                     policy: ScrollBar.AlwaysOn
@@ -161,9 +220,12 @@ Popup {
                 }
                 ColumnLayout {
                     id: body
-                    x: ZorvaMetrics.spacingXXL
-                    y: ZorvaMetrics.spacingXL
-                    width: frameScroll.width - 2 * ZorvaMetrics.spacingXXL
+                    x: sheet.scrollsBody ? sheet.bodyMargin : 0
+                    y: !sheet.scrollsBody ? 0
+                       : sheet.centresBody ? Math.max(ZorvaMetrics.spacingXL, (frameScroll.height - implicitHeight) / 2)
+                       : ZorvaMetrics.spacingXL
+                    width: frameScroll.width - 2 * x
+                    height: sheet.scrollsBody ? implicitHeight : frameScroll.height
                     spacing: sheet.contentSpacing
                 }
             }
