@@ -105,7 +105,8 @@ class AgentQuitTest : public QObject {
     home.writeScenario(runWithHelper(twice), id);
 
     Host host(id);
-    const auto [runtime, helper, watcher] = runningProcesses(home, host, id);
+    const Processes pids = runningProcesses(home, host, id);
+    const qint64 runtime = pids.runtime, helper = pids.helper, watcher = pids.watcher;
     QVERIFY(runtime > 0 && helper > 0 && watcher > 0);
     const QDir copies(AgentPaths::runConfigsDirectory());
     // All there before the end: what follows would see them.
@@ -139,7 +140,8 @@ class AgentQuitTest : public QObject {
     const QString id = QStringLiteral("S-ORPHAN");
     home.writeScenario(runWithHelper(), id);
     Host host(id);
-    const auto [runtime, helper, watcher] = runningProcesses(home, host, id);
+    const Processes pids = runningProcesses(home, host, id);
+    const qint64 runtime = pids.runtime, helper = pids.helper, watcher = pids.watcher;
     QVERIFY(runtime > 0 && helper > 0 && watcher > 0);
 
     ::kill(static_cast<pid_t>(watcher), SIGKILL);
