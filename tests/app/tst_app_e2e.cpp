@@ -44,6 +44,11 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerPlugin)
@@ -68,6 +73,24 @@ QQuickItem* findItem(QQuickItem* from, const QString& name) {
   for (QQuickItem* child : from->childItems())
     if (auto* found = findItem(child, name)) return found;
   return nullptr;
+}
+
+quint16 servicePort = 0;
+
+// A port nothing listens on now, found without Qt (no application object yet).
+quint16 freeLocalPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  quint16 port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
 }
 
 // The item only counts when it and every parent are shown.
@@ -236,12 +259,10 @@ class AppEndToEndTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY(server.listen());
+    QVERIFY(server.listen(servicePort));
     standin::installAuthService(server);
     chatService = standin::installChatService(server);
     storage = standin::installStorageService(server);
-    qputenv("ZORVA_API_BASE_URL", server.apiBaseURL().toUtf8());
-    qputenv("ZORVA_WEBSITE_URL", server.origin().toString().toUtf8());
     qputenv(ChatService::socketURLEnvironment, server.webSocketURL(QString()).toString().toUtf8());
     shots = test::screenshotDir();
     QDir().mkpath(shots);
@@ -518,5 +539,20 @@ class AppEndToEndTest : public QObject {
   }
 };
 
-ZORVA_WEBENGINE_TEST_MAIN(AppEndToEndTest)
+// The service's address is read once, while the application object is made
+// (the web engine's set-up registers the sign-in's callbacks from it): the
+// stand-in's port is chosen, and the address set, before that.
+ZORVA_WEBENGINE_SANITIZER_OPTIONS
+int main(int argc, char** argv) {
+  test::isolateUserFolders();
+  test::prepareWebEngine();
+  servicePort = freeLocalPort();
+  if (servicePort == 0) return 1;
+  const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(servicePort);
+  qputenv("ZORVA_API_BASE_URL", origin + "/api/v1");
+  qputenv("ZORVA_WEBSITE_URL", origin);
+  QGuiApplication app(argc, argv);
+  AppEndToEndTest tc;
+  return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_app_e2e.moc"
