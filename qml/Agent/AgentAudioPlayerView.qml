@@ -45,7 +45,7 @@ Rectangle {
             Accessible.name: player.isPlaying ? "Пауза" : "Воспроизвести"
             contentItem: Rectangle {
                 radius: 18
-                color: Qt.rgba(ZorvaColor.accentAdaptive.r, ZorvaColor.accentAdaptive.g, ZorvaColor.accentAdaptive.b, 0.15)
+                color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.15)
                 opacity: playButton.enabled ? 1 : 0.5
                 SymbolIcon {
                     anchors.centerIn: parent

@@ -12,8 +12,8 @@ Rectangle {
     property string output: ""
     property string filePath: ""
 
-    readonly property color addedColour: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
-    readonly property color removedColour: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+    readonly property color addedColour: ZorvaColor.success
+    readonly property color removedColour: ZorvaColor.error
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
@@ -103,8 +103,8 @@ Rectangle {
                         objectName: "diffLine"
                         width: lines.width
                         implicitHeight: lineText.implicitHeight + 2
-                        color: kind === "added" ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 0.06)
-                             : kind === "removed" ? Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.06)
+                        color: kind === "added" ? ZorvaColor.withOpacity(ZorvaColor.success, 0.06)
+                             : kind === "removed" ? ZorvaColor.withOpacity(ZorvaColor.error, 0.06)
                              : "transparent"
                         Text {
                             id: lineText

@@ -61,7 +61,7 @@ Item {
                     }
                     background: Rectangle {
                         radius: height / 2
-                        color: Qt.rgba(0, 0, 0, 0.22)
+                        color: ZorvaColor.scrim(0.22)
                         border.width: 0.5
                         border.color: ZorvaColor.hoverFill
                     }

@@ -12,7 +12,7 @@ import Zorva.Agent
 Rectangle {
     id: root
     property AgentSettingsPageModel page: null
-    readonly property color errorColour: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+    readonly property color errorColour: ZorvaColor.error
 
     color: ZorvaColor.background
     implicitWidth: 560

@@ -56,7 +56,7 @@ Item {
             visible: root.screen && root.screen.updateError.length > 0
             text: root.screen ? root.screen.updateError : ""
             style: ZorvaFont.caption1
-            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+            color: ZorvaColor.error
         }
     }
 }

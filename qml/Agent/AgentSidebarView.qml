@@ -142,7 +142,7 @@ Item {
                     Layout.topMargin: 6
                     systemName: isCompleted ? "checkmark.circle.fill" : "circle"
                     size: 14
-                    color: isCompleted ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1) : ZorvaColor.textTertiary
+                    color: isCompleted ? ZorvaColor.success : ZorvaColor.textTertiary
                 }
                 Text {
                     objectName: "planText"

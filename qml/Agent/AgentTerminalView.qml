@@ -13,7 +13,7 @@ Rectangle {
     property string workingDirectory: ""
     readonly property alias terminal: terminal
 
-    color: Qt.rgba(0.11, 0.11, 0.12, 1)
+    color: ZorvaColor.terminalBackground
     implicitWidth: 360
     implicitHeight: 240
 

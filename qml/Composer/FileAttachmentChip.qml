@@ -13,7 +13,7 @@ Rectangle {
     implicitWidth: Math.min(row.implicitWidth + 20, 260)
     implicitHeight: row.implicitHeight + 12
     radius: height / 2
-    color: Qt.rgba(0, 0, 0, 0.22)
+    color: ZorvaColor.scrim(0.22)
     border.width: 0.5
     border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
 

@@ -98,7 +98,7 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 1
-                    color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                    color: ZorvaColor.codeBoxEdge
                 }
             }
 
@@ -201,7 +201,7 @@ Item {
             color: "transparent"
             radius: ZorvaMetrics.radiusL
             border.width: 1
-            border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+            border.color: ZorvaColor.codeBoxEdge
         }
     }
 }

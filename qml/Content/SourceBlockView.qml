@@ -19,7 +19,7 @@ Item {
         radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.6)
         border.width: 1
-        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+        border.color: ZorvaColor.codeBoxEdge
 
         TextEdit {
             id: sourceText

@@ -69,9 +69,9 @@ Window {
             width: root.kind === DictationOverlayViewModel.Recording ? panel.width - 4
                                                                      : transcribingRow.implicitWidth + 32
             radius: height / 2
-            color: Qt.rgba(0, 0, 0, 0.85)
+            color: ZorvaColor.overlayPill
             border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: ZorvaColor.overlayEdge
 
             // Recording: cancel, the level meter, stop.
             RowLayout {
@@ -89,7 +89,7 @@ Window {
                         anchors.centerIn: parent
                         systemName: "xmark"
                         size: 14
-                        color: Qt.rgba(1, 1, 1, 0.9)
+                        color: ZorvaColor.onDark(0.9)
                     }
                 }
                 Row {
@@ -106,7 +106,7 @@ Window {
                             height: root.viewModel.barHeight(modelData)
                             radius: 1
                             anchors.verticalCenter: parent.verticalCenter
-                            color: Qt.rgba(1, 1, 1, 0.7)
+                            color: ZorvaColor.onDark(0.7)
                             Behavior on height { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
                         }
                     }
@@ -123,7 +123,7 @@ Window {
                         width: 16
                         height: 16
                         radius: 4
-                        color: "#FF3B30"
+                        color: ZorvaColor.signalRed
                     }
                 }
             }
@@ -148,7 +148,7 @@ Window {
                             width: 3
                             height: 3
                             radius: 1.5
-                            color: "white"
+                            color: ZorvaColor.onFill
                             opacity: 0.25 + 0.75 * index / 7
                             x: 6.5 + 6.5 * Math.cos(index * Math.PI / 4)
                             y: 6.5 + 6.5 * Math.sin(index * Math.PI / 4)
@@ -169,7 +169,7 @@ Window {
                     text: root.viewModel.notice !== "" ? root.viewModel.notice : "Распознаю..."
                     style: ZorvaFont.caption1
                     weight: Font.Medium
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    color: ZorvaColor.onDark(0.8)
                 }
             }
         }
@@ -183,9 +183,9 @@ Window {
             // window's clear parts black.
             anchors.fill: parent
             radius: 16
-            color: Qt.rgba(0, 0, 0, 0.9)
+            color: ZorvaColor.overlayCard
             border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: ZorvaColor.overlayEdge
 
             readonly property bool isError: root.kind === DictationOverlayViewModel.Error
 
@@ -200,27 +200,27 @@ Window {
                     AppIcon {
                         systemName: card.isError ? "exclamationmark.circle.fill" : "exclamationmark.triangle.fill"
                         size: 18
-                        color: card.isError ? Qt.rgba(1, 0.23, 0.19, 0.9) : "#FFD60A"
+                        color: card.isError ? ZorvaColor.withOpacity(ZorvaColor.signalRed, 0.9) : ZorvaColor.signalYellowOnDark
                     }
                     ZorvaText {
                         objectName: "cardTitle"
                         Layout.fillWidth: true
                         text: card.isError ? "Что-то пошло не так" : "Занимает больше обычного..."
                         style: ZorvaFont.headline
-                        color: "white"
+                        color: ZorvaColor.onFill
                         elide: Text.ElideRight
                     }
                     OverlayButton {
                         objectName: "closeButton"
                         diameter: 26
-                        fill: Qt.rgba(1, 1, 1, 0.1)
+                        fill: ZorvaColor.onDark(0.1)
                         hoverFeedback: false
                         onClicked: card.isError ? root.viewModel.dismiss() : root.viewModel.closeSlowNotice()
                         AppIcon {
                             anchors.centerIn: parent
                             systemName: "xmark"
                             size: 12
-                            color: Qt.rgba(1, 1, 1, 0.5)
+                            color: ZorvaColor.onDark(0.5)
                         }
                     }
                 }
@@ -231,7 +231,7 @@ Window {
                     text: card.isError ? root.viewModel.errorMessage : "Аудио сохранено для повторной попытки"
                     textFormat: Text.PlainText
                     style: ZorvaFont.caption1
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: ZorvaColor.onDark(0.6)
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -247,7 +247,7 @@ Window {
                         implicitWidth: actionLabel.implicitWidth + 28
                         implicitHeight: actionLabel.implicitHeight + 14
                         radius: 8
-                        color: Qt.rgba(1, 1, 1, 0.9)
+                        color: ZorvaColor.withOpacity(ZorvaColor.brightFill, 0.9)
                         signal clicked()
                         onClicked: card.isError ? root.viewModel.retry() : root.viewModel.neverShowSlowNotice()
                         ZorvaText {
@@ -256,7 +256,7 @@ Window {
                             text: card.isError ? "Повторить" : "Не показывать"
                             style: ZorvaFont.caption1
                             weight: Font.Medium
-                            color: "black"
+                            color: ZorvaColor.textOnBrightFill
                         }
                         TapHandler { onTapped: parent.clicked() }
                         HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -53,7 +53,7 @@ Item {
             anchors.topMargin: 2
             anchors.bottomMargin: -2
             radius: parent.radius
-            color: Qt.rgba(0, 0, 0, 0.08)
+            color: ZorvaColor.scrim(0.08)
         }
 
         ColumnLayout {
@@ -76,7 +76,7 @@ Item {
                         anchors.centerIn: parent
                         systemName: "mic.fill"
                         size: 16
-                        color: "white"
+                        color: ZorvaColor.onFill
                     }
                 }
                 ColumnLayout {

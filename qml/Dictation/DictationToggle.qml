@@ -39,7 +39,7 @@ T.Switch {
             radius: 8
             y: 2
             x: control.checked ? parent.width - width - 2 : 2
-            color: "white"
+            color: ZorvaColor.brightFill
             Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         }
         FocusRing { control: parent; shown: control.visualFocus; cornerRadius: 10 }

@@ -26,7 +26,7 @@ ColumnLayout {
             anchors.leftMargin: 2
             anchors.rightMargin: 2
             radius: parent.radius
-            color: Qt.rgba(0, 0, 0, 0.05)
+            color: ZorvaColor.scrim(0.05)
         }
         Column {
             id: capColumn

@@ -24,7 +24,7 @@ Rectangle {
         anchors.topMargin: 4
         anchors.bottomMargin: -4
         radius: parent.radius
-        color: Qt.rgba(0, 0, 0, 0.12)
+        color: ZorvaColor.scrim(0.12)
     }
 
     Column {

@@ -38,6 +38,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 Repeater {
+                    // The drawn window's own buttons, part of the picture of the settings.
                     model: ["#FF5F57", "#FEBC2E", "#28C840"]
                     Rectangle { required property string modelData; width: 10; height: 10; radius: 5; color: modelData }
                 }

@@ -46,7 +46,7 @@ Rectangle {
                     anchors.centerIn: parent
                     systemName: "checkmark"
                     size: 12
-                    color: "white"
+                    color: ZorvaColor.onFill
                 }
                 ZorvaText {
                     visible: !root.isGranted

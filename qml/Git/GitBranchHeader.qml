@@ -27,22 +27,22 @@ RowLayout {
         objectName: "aheadBadge"
         visible: header.panel.ahead > 0
         spacing: 1
-        AppIcon { systemName: "arrow.up"; size: 8; color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1) }
+        AppIcon { systemName: "arrow.up"; size: 8; color: ZorvaColor.success }
         ZorvaText {
             text: header.panel.ahead
             style: ZorvaFont.withWeight(ZorvaFont.codeMicro, Font.Medium)
-            color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+            color: ZorvaColor.success
         }
     }
     RowLayout {
         objectName: "behindBadge"
         visible: header.panel.behind > 0
         spacing: 1
-        AppIcon { systemName: "arrow.down"; size: 8; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
+        AppIcon { systemName: "arrow.down"; size: 8; color: ZorvaColor.info }
         ZorvaText {
             text: header.panel.behind
             style: ZorvaFont.withWeight(ZorvaFont.codeMicro, Font.Medium)
-            color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1)
+            color: ZorvaColor.info
         }
     }
     PlainButton {

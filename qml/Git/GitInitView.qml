@@ -47,12 +47,12 @@ ColumnLayout {
         onClicked: view.panel.startInitRepo()
         contentItem: RowLayout {
             spacing: 6
-            AppIcon { systemName: "plus.circle"; size: 13; color: "black" }
-            ZorvaText { text: "Инициализировать Git"; style: ZorvaFont.subheadline; color: "black" }
+            AppIcon { systemName: "plus.circle"; size: 13; color: ZorvaColor.textOnBrightFill }
+            ZorvaText { text: "Инициализировать Git"; style: ZorvaFont.subheadline; color: ZorvaColor.textOnBrightFill }
         }
         background: Rectangle {
             radius: ZorvaMetrics.radiusM
-            color: "white"
+            color: ZorvaColor.brightFill
             border.width: 0.5
             border.color: ZorvaColor.subtleBorder
         }

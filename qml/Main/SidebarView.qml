@@ -48,7 +48,7 @@ Item {
             ToolTip.delay: 600
             ToolTip.text: "Доступна новая версия Zorva AI"
             onClicked: root.sidebar.checkForUpdates()
-            background: Rectangle { radius: height / 2; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
+            background: Rectangle { radius: height / 2; color: ZorvaColor.info }
             contentItem: ZorvaText {
                 text: "Обновить"
                 color: ZorvaColor.onFill
@@ -201,8 +201,8 @@ Item {
             }
             HoverBackground {
                 cornerRadius: 0
-                hoverColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.15)
-                pressedColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.2)
+                hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+                pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
             }
             FocusRing { cornerRadius: 0; anchors.margins: 1 }
         }

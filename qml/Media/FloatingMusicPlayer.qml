@@ -36,7 +36,7 @@ Item {
         anchors.topMargin: 16
         anchors.margins: -2
         radius: 20
-        color: Qt.rgba(0, 0, 0, 0.14)
+        color: ZorvaColor.scrim(0.14)
         opacity: 0.8
     }
 
@@ -49,7 +49,7 @@ Item {
         material: "hudWindow"
         blendingMode: "withinWindow"
         radius: 18
-        border.color: ZorvaColor.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.10)
+        border.color: ZorvaColor.floatingEdge
         border.width: 0.5
         Rectangle { anchors.fill: parent; radius: 18; color: ZorvaColor.background; opacity: 0.18 }
         DragHandler {
@@ -94,7 +94,7 @@ Item {
                     Rectangle {
                         anchors.fill: parent
                         radius: 12
-                        color: Qt.rgba(ZorvaColor.primaryPurple.r, ZorvaColor.primaryPurple.g, ZorvaColor.primaryPurple.b, 0.22)
+                        color: ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.22)
                         visible: !cover.hasImage
                         SymbolIcon {
                             anchors.centerIn: parent
@@ -245,7 +245,7 @@ Item {
                             anchors.centerIn: parent
                             systemName: root.controller.isPlaying ? "pause.fill" : "play.fill"
                             pixelSize: 15
-                            color: "white"
+                            color: ZorvaColor.onFill
                         }
                     }
                     FocusRing { cornerRadius: 17 }
@@ -348,7 +348,7 @@ Item {
                 onClicked: list.choose(index)
                 background: Rectangle {
                     radius: 10
-                    color: row.isCurrent ? Qt.rgba(ZorvaColor.primaryPurple.r, ZorvaColor.primaryPurple.g, ZorvaColor.primaryPurple.b, 0.12)
+                    color: row.isCurrent ? ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.12)
                                          : (row.hovered ? ZorvaColor.hoverFill : "transparent")
                     border.width: list.activeFocus && list.currentIndex === row.index ? 2 : 0
                     border.color: ZorvaColor.systemBlue

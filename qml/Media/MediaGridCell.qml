@@ -78,13 +78,13 @@ Item {
             width: 36
             height: 36
             radius: 18
-            color: Qt.rgba(0, 0, 0, 0.5)
+            color: ZorvaColor.overlay
             SymbolIcon {
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: 1
                 systemName: "play.fill"
                 pixelSize: 14
-                color: "white"
+                color: ZorvaColor.onFill
             }
         }
     }
@@ -92,7 +92,7 @@ Item {
         objectName: "openingProgress"
         anchors.fill: parent
         radius: 8
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: ZorvaColor.scrim(0.35)
         visible: root.opening
         BusyIndicator {
             anchors.centerIn: parent
@@ -100,8 +100,8 @@ Item {
             height: width
             running: parent.visible
             // Light on the dimmed picture in either appearance.
-            palette.text: "white"
-            palette.dark: "white"
+            palette.text: ZorvaColor.onFill
+            palette.dark: ZorvaColor.onFill
         }
     }
     Rectangle {

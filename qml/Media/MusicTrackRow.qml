@@ -36,7 +36,7 @@ PlainButton {
             Rectangle {
                 anchors.fill: parent
                 radius: 24
-                color: Qt.rgba(ZorvaColor.primaryPurple.r, ZorvaColor.primaryPurple.g, ZorvaColor.primaryPurple.b, 0.3)
+                color: ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.3)
             }
             MediaImage {
                 anchors.fill: parent
@@ -45,8 +45,8 @@ PlainButton {
                 fill: true
                 radius: 24
             }
-            Rectangle { anchors.fill: parent; radius: 24; color: Qt.rgba(0, 0, 0, 0.4) }
-            SymbolIcon { anchors.centerIn: parent; systemName: "play.fill"; pixelSize: 16; color: "white" }
+            Rectangle { anchors.fill: parent; radius: 24; color: ZorvaColor.scrim(0.4) }
+            SymbolIcon { anchors.centerIn: parent; systemName: "play.fill"; pixelSize: 16; color: ZorvaColor.onFill }
         }
         ColumnLayout {
             Layout.fillWidth: true

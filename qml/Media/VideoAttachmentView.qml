@@ -40,6 +40,7 @@ Item {
         Rectangle {
             anchors.centerIn: parent
             width: 56; height: 56; radius: 28
+            // The play disc's own smoke grey, over the poster whatever the appearance.
             color: Qt.rgba(0.1, 0.1, 0.1, 0.45)
             AppIcon { anchors.centerIn: parent; anchors.horizontalCenterOffset: 2; systemName: "play.fill"; size: 22; color: ZorvaColor.onFill }
         }

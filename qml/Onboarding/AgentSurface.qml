@@ -159,7 +159,7 @@ SurfaceContainer {
                 implicitHeight: 104
                 radius: 15
                 clip: true
-                color: Qt.rgba(0, 0, 0, 0.18)
+                color: ZorvaColor.scrim(0.18)
                 Column {
                     x: 10
                     y: 10

@@ -16,7 +16,7 @@ SurfaceContainer {
         implicitHeight: 34
         SoftShadow {
             corner: 9
-            shadowColor: Qt.rgba(0, 0, 0, key.highlighted ? 0.22 : 0.14)
+            shadowColor: ZorvaColor.scrim(key.highlighted ? 0.22 : 0.14)
             blur: key.highlighted ? 9 : 6
             offsetY: key.highlighted ? 5 : 3
         }
@@ -24,7 +24,7 @@ SurfaceContainer {
             anchors.fill: parent
             corner: 9
             from: key.highlighted ? ZorvaColor.hoverFill : ZorvaColor.withOpacity(ZorvaColor.cardFill, 0.94)
-            to: Qt.rgba(0, 0, 0, key.highlighted ? 0.36 : 0.28)
+            to: ZorvaColor.scrim(key.highlighted ? 0.36 : 0.28)
         }
         TourText {
             anchors.fill: parent
@@ -94,11 +94,11 @@ SurfaceContainer {
                 objectName: "macControlKeyboard"
                 implicitWidth: 239
                 implicitHeight: 93
-                SoftShadow { corner: 14; shadowColor: Qt.rgba(0, 0, 0, 0.16); blur: 14; offsetY: 8 }
+                SoftShadow { corner: 14; shadowColor: ZorvaColor.scrim(0.16); blur: 14; offsetY: 8 }
                 DiagonalFill {
                     anchors.fill: parent
                     corner: 14
-                    from: Qt.rgba(0, 0, 0, 0.34)
+                    from: ZorvaColor.scrim(0.34)
                     to: ZorvaColor.withOpacity(ZorvaColor.subtleFill, 0.76)
                 }
                 Column {

@@ -110,7 +110,7 @@ SurfaceContainer {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 176
                 implicitHeight: 100
-                SoftShadow { corner: 16; shadowColor: Qt.rgba(0, 0, 0, 0.16); blur: 14; offsetY: 8 }
+                SoftShadow { corner: 16; shadowColor: ZorvaColor.scrim(0.16); blur: 14; offsetY: 8 }
                 Rectangle {
                     anchors.fill: parent
                     radius: 16

@@ -6,7 +6,7 @@ Row {
     property real dotOpacity: 0.76
     spacing: 6
     Repeater {
-        model: [ZorvaColor.signalRed, "#FFCC00", ZorvaColor.signalGreen]
+        model: [ZorvaColor.signalRed, ZorvaColor.signalYellow, ZorvaColor.signalGreen]
         Rectangle {
             required property color modelData
             anchors.verticalCenter: parent.verticalCenter

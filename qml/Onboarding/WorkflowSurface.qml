@@ -161,7 +161,7 @@ SurfaceContainer {
                 Layout.fillWidth: true
                 implicitHeight: Math.max(104, pane.implicitHeight + 18)
                 radius: 13
-                color: Qt.rgba(0, 0, 0, 0.20)
+                color: ZorvaColor.scrim(0.20)
                 ColumnLayout {
                     id: pane
                     x: 9

@@ -128,7 +128,7 @@ Rectangle {
                     width: parent.width * card.page.tokenBarFraction
                     height: 4
                     radius: ZorvaMetrics.radiusXXS
-                    color: card.page.tokenBarWarning ? Qt.rgba(1, 0.23, 0.19, 0.7)
+                    color: card.page.tokenBarWarning ? ZorvaColor.withOpacity(ZorvaColor.signalRed, 0.7)
                                                      : ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.6)
                 }
             }

@@ -52,7 +52,7 @@ FocusScope {
                 Layout.preferredHeight: 56
                 source: "qrc:/zorva/icons/zorvaLogo.svg"
                 cornerRadius: 13
-                shadowColor: Qt.rgba(0, 0, 0, 0.4)
+                shadowColor: ZorvaColor.scrim(0.4)
                 shadowRadius: 16
                 shadowOffset: Qt.point(0, 6)
             }

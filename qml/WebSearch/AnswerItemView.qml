@@ -46,7 +46,7 @@ Column {
         Rectangle {
             width: parent.width
             height: 1
-            color: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.3)
+            color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.3)
         }
         Flow {
             objectName: "chips"

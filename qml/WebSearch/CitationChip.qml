@@ -13,7 +13,7 @@ PlainButton {
     onClicked: root.openRequested(root.chip.url)
     background: Rectangle {
         radius: height / 2
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 1.0 : 0.8)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 1.0 : 0.8)
     }
     contentItem: Row {
         spacing: 5

@@ -13,7 +13,7 @@ PlainButton {
 
     background: Rectangle {
         radius: ZorvaMetrics.radiusL
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.6 : 0.3)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 0.6 : 0.3)
     }
     contentItem: Row {
         id: row

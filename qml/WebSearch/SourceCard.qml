@@ -15,7 +15,7 @@ PlainButton {
 
     background: Rectangle {
         radius: ZorvaMetrics.radiusL
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.9 : 0.6)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 0.9 : 0.6)
     }
     contentItem: ColumnLayout {
         spacing: ZorvaMetrics.spacingXS

@@ -13,7 +13,7 @@ PlainButton {
     onClicked: root.openRequested(root.badge.url)
     background: Rectangle {
         radius: height / 2
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.8)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
     }
     contentItem: Row {
         spacing: ZorvaMetrics.spacingXS
