@@ -18,7 +18,7 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: column.implicitHeight
     color: ZorvaColor.codeBlockBackground
-    radius: 6
+    radius: ZorvaMetrics.radiusS
     clip: true
 
     AgentDiffOutput {
@@ -35,11 +35,11 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
+            Layout.leftMargin: ZorvaMetrics.spacingM
+            Layout.rightMargin: ZorvaMetrics.spacingM
             Layout.topMargin: 5
             Layout.bottomMargin: 5
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
 
             SymbolIcon {
                 systemName: "doc.badge.gearshape"
@@ -52,7 +52,7 @@ Rectangle {
                 text: diff.shortPath
                 textFormat: Text.PlainText
                 font.family: ZorvaFont.monoFamily
-                font.pixelSize: 11
+                font.pixelSize: ZorvaFont.caption2.pixelSize
                 font.weight: Font.Medium
                 color: ZorvaColor.textPrimary
                 elide: Text.ElideLeft
@@ -114,7 +114,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             wrapMode: Text.WrapAnywhere
                             font.family: ZorvaFont.monoFamily
-                            font.pixelSize: 11
+                            font.pixelSize: ZorvaFont.caption2.pixelSize
                             color: parent.kind === "added" ? root.addedColour
                                  : parent.kind === "removed" ? root.removedColour
                                  : ZorvaColor.textSecondary

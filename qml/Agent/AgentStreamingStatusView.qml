@@ -9,9 +9,9 @@ import Zorva.Agent
 RowLayout {
     id: root
     property AgentMessageContent content: null
-    spacing: 8
-    Layout.topMargin: 4
-    Layout.bottomMargin: 4
+    spacing: ZorvaMetrics.spacingM
+    Layout.topMargin: ZorvaMetrics.spacingXS
+    Layout.bottomMargin: ZorvaMetrics.spacingXS
 
     function colorFor(name) {
         switch (name) {

@@ -13,7 +13,7 @@ PlainButton {
 
     Accessible.name: label
     contentItem: RowLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             visible: control.symbol.length > 0
             systemName: control.symbol

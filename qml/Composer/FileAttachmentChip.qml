@@ -20,8 +20,8 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 10
-        anchors.rightMargin: 10
+        anchors.leftMargin: ZorvaMetrics.spacingML
+        anchors.rightMargin: ZorvaMetrics.spacingML
         spacing: ZorvaMetrics.spacingS
         AppIcon {
             objectName: "chipIcon"

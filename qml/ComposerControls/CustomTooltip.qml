@@ -17,7 +17,7 @@ Item {
     Rectangle {
         id: shadow
         anchors.fill: box
-        anchors.topMargin: 2
+        anchors.topMargin: ZorvaMetrics.spacingXXS
         anchors.bottomMargin: -2
         radius: 7
         color: ZorvaColor.scrim(0.3)

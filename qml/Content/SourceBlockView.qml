@@ -6,7 +6,7 @@ import Zorva.Ui
 Item {
     id: root
     property string source
-    property real verticalPadding: 12
+    property real verticalPadding: ZorvaMetrics.spacingL
     implicitHeight: box.height + 2 * verticalPadding
 
     Rectangle {

@@ -81,7 +81,7 @@ Window {
                 spacing: 0
                 OverlayButton {
                     objectName: "cancelButton"
-                    Layout.leftMargin: 6
+                    Layout.leftMargin: ZorvaMetrics.spacingS
                     tooltip: "Отменить"
                     hoveredOpacity: 0.85
                     onClicked: root.viewModel.cancel()
@@ -94,10 +94,10 @@ Window {
                 }
                 Row {
                     objectName: "levelBars"
-                    Layout.leftMargin: 10
-                    Layout.rightMargin: 10
+                    Layout.leftMargin: ZorvaMetrics.spacingML
+                    Layout.rightMargin: ZorvaMetrics.spacingML
                     Layout.preferredHeight: 24
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     Repeater {
                         model: root.viewModel.levels
                         Rectangle {
@@ -114,7 +114,7 @@ Window {
                 Item { Layout.fillWidth: true }
                 OverlayButton {
                     objectName: "stopButton"
-                    Layout.rightMargin: 6
+                    Layout.rightMargin: ZorvaMetrics.spacingS
                     tooltip: "Остановить и вставить"
                     hoveredOpacity: 0.9
                     onClicked: root.viewModel.stop()
@@ -122,7 +122,7 @@ Window {
                         anchors.centerIn: parent
                         width: 16
                         height: 16
-                        radius: 4
+                        radius: ZorvaMetrics.radiusXS
                         color: ZorvaColor.signalRed
                     }
                 }
@@ -134,7 +134,7 @@ Window {
                 objectName: "transcribingPill"
                 visible: root.kind === DictationOverlayViewModel.Transcribing
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 // A small spinner: eight dots fading round a circle.
                 Item {
                     objectName: "spinner"
@@ -182,7 +182,7 @@ Window {
             // The whole panel: a desktop without a compositor shows the
             // window's clear parts black.
             anchors.fill: parent
-            radius: 16
+            radius: ZorvaMetrics.radiusXXL
             color: ZorvaColor.overlayCard
             border.width: 0.5
             border.color: ZorvaColor.overlayEdge
@@ -192,11 +192,11 @@ Window {
             ColumnLayout {
                 id: cardColumn
                 anchors.fill: parent
-                anchors.margins: 16
-                spacing: 10
+                anchors.margins: ZorvaMetrics.spacingXL
+                spacing: ZorvaMetrics.spacingML
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon {
                         systemName: card.isError ? "exclamationmark.circle.fill" : "exclamationmark.triangle.fill"
                         size: 18
@@ -246,7 +246,7 @@ Window {
                         visible: !card.isError || root.viewModel.canRetry
                         implicitWidth: actionLabel.implicitWidth + 28
                         implicitHeight: actionLabel.implicitHeight + 14
-                        radius: 8
+                        radius: ZorvaMetrics.radiusM
                         color: ZorvaColor.withOpacity(ZorvaColor.brightFill, 0.9)
                         signal clicked()
                         onClicked: card.isError ? root.viewModel.retry() : root.viewModel.neverShowSlowNotice()

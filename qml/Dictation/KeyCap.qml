@@ -21,7 +21,7 @@ Rectangle {
         visible: !root.small
         z: -1
         anchors.fill: parent
-        anchors.topMargin: 4
+        anchors.topMargin: ZorvaMetrics.spacingXS
         anchors.bottomMargin: -4
         radius: parent.radius
         color: ZorvaColor.scrim(0.12)
@@ -30,7 +30,7 @@ Rectangle {
     Column {
         visible: !root.small
         anchors.centerIn: parent
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "⌃"

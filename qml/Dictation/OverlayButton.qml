@@ -59,7 +59,7 @@ Rectangle {
         z: 1000
         width: tipText.implicitWidth + 12
         height: tipText.implicitHeight + 6
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: ZorvaColor.overlayTooltip
         border.width: 0.5
         border.color: ZorvaColor.onDark(0.15)
@@ -69,7 +69,7 @@ Rectangle {
             text: root.tooltip
             textFormat: Text.PlainText
             color: ZorvaColor.onFill
-            font.pixelSize: 11
+            font.pixelSize: ZorvaFont.caption2.pixelSize
         }
     }
 }

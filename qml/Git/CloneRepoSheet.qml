@@ -17,7 +17,7 @@ ZorvaSheet {
     cancelText: "Отмена"
     preferredWidth: 480
     preferredHeight: 420
-    contentSpacing: 16
+    contentSpacing: ZorvaMetrics.spacingXL
 
     onOpened: urlField.forceActiveFocus()
     Connections {

@@ -10,7 +10,7 @@ import Zorva.Git
 RowLayout {
     id: header
     required property GitPanelViewModel panel
-    spacing: 8
+    spacing: ZorvaMetrics.spacingM
 
     AppIcon { systemName: "arrow.triangle.branch"; size: 12; color: ZorvaColor.accentAdaptive }
     ZorvaText {
@@ -52,8 +52,8 @@ RowLayout {
         focusPolicy: Qt.StrongFocus
         leftPadding: 5
         rightPadding: 5
-        topPadding: 2
-        bottomPadding: 2
+        topPadding: ZorvaMetrics.spacingXXS
+        bottomPadding: ZorvaMetrics.spacingXXS
         Accessible.name: header.panel.hostTip
         ToolTip.visible: hovered
         ToolTip.delay: 600
@@ -78,7 +78,7 @@ RowLayout {
     }
     RowLayout {
         visible: !header.panel.isLoading
-        spacing: 2
+        spacing: ZorvaMetrics.spacingXXS
         GitIconButton { objectName: "pullButton"; symbol: "arrow.down.circle"; tip: "Pull"; onClicked: header.panel.startPull() }
         GitIconButton { objectName: "pushButton"; symbol: "arrow.up.circle"; tip: "Push"; onClicked: header.panel.startPush() }
         GitIconButton { objectName: "refreshButton"; symbol: "arrow.clockwise"; tip: "Обновить"; onClicked: header.panel.refresh() }

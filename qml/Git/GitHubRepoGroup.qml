@@ -31,7 +31,7 @@ ColumnLayout {
         monospaced: false
         outlined: false
         font: ZorvaFont.caption1
-        padding: 8
+        padding: ZorvaMetrics.spacingM
         cornerRadius: ZorvaMetrics.radiusS
         placeholderText: "Поиск..."
         Accessible.name: "Поиск репозиториев"

@@ -9,11 +9,11 @@ PlainButton {
     property string label
     property string symbol
     focusPolicy: Qt.StrongFocus
-    topPadding: 8
-    bottomPadding: 8
+    topPadding: ZorvaMetrics.spacingM
+    bottomPadding: ZorvaMetrics.spacingM
     Accessible.name: label
     contentItem: RowLayout {
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         Item { Layout.fillWidth: true; implicitHeight: 1 }
         AppIcon { visible: button.symbol.length > 0; systemName: button.symbol; size: 13; color: ZorvaColor.textOnBrightFill }
         ZorvaText { text: button.label; style: ZorvaFont.subheadline; color: ZorvaColor.textOnBrightFill }

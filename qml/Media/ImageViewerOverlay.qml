@@ -83,7 +83,7 @@ FocusScope {
                     Keys.onSpacePressed: playback.togglePlay()
                     Keys.onReturnPressed: playback.togglePlay()
                     AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: ZorvaColor.onFill }
-                    Rectangle { anchors.fill: parent; anchors.margins: 4; radius: ZorvaMetrics.radiusS; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
+                    Rectangle { anchors.fill: parent; anchors.margins: ZorvaMetrics.spacingXS; radius: ZorvaMetrics.radiusS; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
                     TapHandler { onTapped: playback.togglePlay() }
                 }
                 Item {
@@ -168,8 +168,8 @@ FocusScope {
     Item {
         anchors.fill: parent
         visible: viewer.hasGallery && controller.isAnimatedIn
-        PagingArrow { objectName: "previousArrow"; systemName: "chevron.left"; visible: viewer.canGoBack; anchors.left: parent.left; anchors.leftMargin: 16; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex - 1) }
-        PagingArrow { objectName: "nextArrow"; systemName: "chevron.right"; visible: viewer.canGoForward; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex + 1) }
+        PagingArrow { objectName: "previousArrow"; systemName: "chevron.left"; visible: viewer.canGoBack; anchors.left: parent.left; anchors.leftMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex - 1) }
+        PagingArrow { objectName: "nextArrow"; systemName: "chevron.right"; visible: viewer.canGoForward; anchors.right: parent.right; anchors.rightMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex + 1) }
     }
 
     // ---- controls ----
@@ -183,19 +183,19 @@ FocusScope {
         Rectangle {
             objectName: "counter"
             visible: viewer.hasGallery
-            anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: 16; anchors.topMargin: 12
+            anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: ZorvaMetrics.spacingXL; anchors.topMargin: ZorvaMetrics.spacingL
             width: counterText.implicitWidth + 20; height: counterText.implicitHeight + 10
             radius: ZorvaMetrics.radiusS; color: ZorvaColor.scrim(0.4)
             ZorvaText { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: ZorvaColor.onDark(0.7); style: ZorvaFont.caption1; weight: Font.Medium }
         }
         ViewerCloseButton {
             objectName: "closeButton"
-            anchors.right: parent.right; anchors.top: parent.top; anchors.rightMargin: 16; anchors.topMargin: 12
+            anchors.right: parent.right; anchors.top: parent.top; anchors.rightMargin: ZorvaMetrics.spacingXL; anchors.topMargin: ZorvaMetrics.spacingL
             onClicked: controller.dismissViewer(false)
         }
         Rectangle {
             objectName: "actionBar"
-            anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 16
+            anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: ZorvaMetrics.spacingXL
             width: bar.implicitWidth + 16; height: bar.implicitHeight + 12
             radius: ZorvaMetrics.radiusM
             color: ZorvaColor.overlayBar

@@ -58,7 +58,7 @@ Item {
             id: placeholder
             objectName: "placeholder"
             anchors.fill: parent
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: ZorvaColor.secondarySurface
             visible: !root.hasPicture
             ShimmerEffect { duration: 1.2; bounce: false; running: placeholder.visible && !image.failed }
@@ -69,7 +69,7 @@ Item {
             visible: root.hasPicture
             image: root.isVideo ? still.image : image.image
             fill: true
-            radius: 8
+            radius: ZorvaMetrics.radiusM
         }
         Rectangle {
             objectName: "playBadge"
@@ -91,7 +91,7 @@ Item {
     Rectangle {
         objectName: "openingProgress"
         anchors.fill: parent
-        radius: 8
+        radius: ZorvaMetrics.radiusM
         color: ZorvaColor.scrim(0.35)
         visible: root.opening
         BusyIndicator {
@@ -107,7 +107,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         anchors.margins: -2
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: "transparent"
         border.width: 2
         border.color: ZorvaColor.systemBlue
@@ -137,7 +137,7 @@ Item {
                 parent: root
                 anchors.bottom: parent ? parent.bottom : undefined
                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                anchors.bottomMargin: 8
+                anchors.bottomMargin: ZorvaMetrics.spacingM
                 width: Math.min(implicitWidth, root.width - 8)
             }
                     Menu {

@@ -10,7 +10,7 @@ Rectangle {
     property real skeletonHeight: 250
     implicitHeight: skeletonHeight
     implicitWidth: 320
-    radius: 16
+    radius: ZorvaMetrics.radiusXXL
     color: ZorvaColor.mediaPlaceholder
     clip: true
 

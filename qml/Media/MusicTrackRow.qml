@@ -15,14 +15,14 @@ PlainButton {
     onClicked: root.play()
     Accessible.name: title
 
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     background: Rectangle {
-        radius: 16
+        radius: ZorvaMetrics.radiusXXL
         color: root.hovered ? ZorvaColor.hoverFill : ZorvaColor.surface
     }
-    FocusRing { cornerRadius: 16 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusXXL }
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Item {
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
@@ -50,7 +50,7 @@ PlainButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             ZorvaText {
                 objectName: "trackTitle"
                 Layout.fillWidth: true

@@ -41,7 +41,7 @@ Column {
     Column {
         visible: (root.item.chips || []).length > 0
         width: root.width
-        topPadding: 4
+        topPadding: ZorvaMetrics.spacingXS
         spacing: ZorvaMetrics.spacingM
         Rectangle {
             width: parent.width

@@ -6,10 +6,10 @@ PlainButton {
     id: root
     property var chip: ({})
     signal openRequested(string address)
-    leftPadding: 10
-    rightPadding: 10
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
+    topPadding: ZorvaMetrics.spacingS
+    bottomPadding: ZorvaMetrics.spacingS
     onClicked: root.openRequested(root.chip.url)
     background: Rectangle {
         radius: height / 2

@@ -11,7 +11,7 @@ Column {
     // by one as an answer streams: only new sources make new chips.
     property QtObject citationModel: null
     readonly property var chips: citationModel ? [] : WebSearchFormat.citationChips(sources)
-    topPadding: 8
+    topPadding: ZorvaMetrics.spacingM
     spacing: ZorvaMetrics.spacingM
 
     Rectangle {

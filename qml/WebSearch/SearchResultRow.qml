@@ -8,7 +8,7 @@ PlainButton {
     signal openRequested(string address)
 
     implicitHeight: row.implicitHeight + 24
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {

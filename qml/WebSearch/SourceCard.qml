@@ -10,7 +10,7 @@ PlainButton {
 
     implicitWidth: 180
     implicitHeight: 100
-    padding: 10
+    padding: ZorvaMetrics.spacingML
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {

@@ -6,10 +6,10 @@ PlainButton {
     id: root
     property var badge: ({})
     signal openRequested(string address)
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 4
-    bottomPadding: 4
+    leftPadding: ZorvaMetrics.spacingM
+    rightPadding: ZorvaMetrics.spacingM
+    topPadding: ZorvaMetrics.spacingXS
+    bottomPadding: ZorvaMetrics.spacingXS
     onClicked: root.openRequested(root.badge.url)
     background: Rectangle {
         radius: height / 2
