@@ -16,7 +16,7 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 20
     color: ZorvaColor.surface
-    radius: 12
+    radius: ZorvaMetrics.radiusL
 
     AgentAudioPlayer {
         id: player
@@ -30,11 +30,11 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        anchors.topMargin: 10
-        anchors.bottomMargin: 10
-        spacing: 12
+        anchors.leftMargin: ZorvaMetrics.spacingL
+        anchors.rightMargin: ZorvaMetrics.spacingL
+        anchors.topMargin: ZorvaMetrics.spacingML
+        anchors.bottomMargin: ZorvaMetrics.spacingML
+        spacing: ZorvaMetrics.spacingL
 
         PlainButton {
             id: playButton
@@ -45,7 +45,7 @@ Rectangle {
             Accessible.name: player.isPlaying ? "Пауза" : "Воспроизвести"
             contentItem: Rectangle {
                 radius: 18
-                color: Qt.rgba(ZorvaColor.accentAdaptive.r, ZorvaColor.accentAdaptive.g, ZorvaColor.accentAdaptive.b, 0.15)
+                color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.15)
                 opacity: playButton.enabled ? 1 : 0.5
                 SymbolIcon {
                     anchors.centerIn: parent
@@ -55,12 +55,12 @@ Rectangle {
                 }
             }
             onClicked: player.togglePlayback()
-            FocusRing { cornerRadius: 18 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusBubble }
         }
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: ZorvaMetrics.spacingXS
 
             Item {
                 id: bar
@@ -69,14 +69,14 @@ Rectangle {
                 implicitHeight: 4
                 Rectangle {
                     anchors.fill: parent
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: ZorvaColor.border
                 }
                 Rectangle {
                     objectName: "audioBarFill"
                     width: bar.width * player.progress
                     height: 4
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: ZorvaColor.accentAdaptive
                 }
                 MouseArea {
@@ -120,7 +120,7 @@ Rectangle {
                 color: player.showSaved ? ZorvaColor.success : ZorvaColor.textSecondary
             }
             onClicked: player.saveToDownloads()
-            FocusRing { cornerRadius: 4 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
         }
     }
 }

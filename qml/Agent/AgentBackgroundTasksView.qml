@@ -27,16 +27,16 @@ Rectangle {
     Flickable {
         anchors.fill: parent
         anchors.topMargin: 9
-        anchors.bottomMargin: 8
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.bottomMargin: ZorvaMetrics.spacingM
+        anchors.leftMargin: ZorvaMetrics.spacingXL
+        anchors.rightMargin: ZorvaMetrics.spacingXL
         contentWidth: strip.implicitWidth
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         RowLayout {
             id: strip
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             Repeater {
                 model: root.screen ? root.screen.backgroundTasks : null
                 delegate: PlainButton {
@@ -50,13 +50,13 @@ Rectangle {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: "Перейти к сессии"
-                    leftPadding: 10
-                    rightPadding: 10
+                    leftPadding: ZorvaMetrics.spacingML
+                    rightPadding: ZorvaMetrics.spacingML
                     topPadding: 5
                     bottomPadding: 5
                     onClicked: root.screen.openSession(key)
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         BusyIndicator { running: true; implicitWidth: 12; implicitHeight: 12; padding: 0 }
                         AppIcon { systemName: chip.symbol; size: 11; color: ZorvaColor.accentAdaptive }
                         ZorvaText {

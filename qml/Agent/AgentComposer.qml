@@ -24,7 +24,7 @@ Item {
         objectName: "agentComposerBox"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 6
+        anchors.topMargin: ZorvaMetrics.spacingS
         width: Math.min(1100, Math.max(0, root.width - (root.width >= 640 ? 160 : 32)))
         implicitHeight: column.implicitHeight
         radius: ZorvaMetrics.radiusXXL
@@ -41,11 +41,11 @@ Item {
             Flow {
                 objectName: "agentComposerFiles"
                 Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                Layout.topMargin: 10
+                Layout.leftMargin: ZorvaMetrics.spacingL
+                Layout.rightMargin: ZorvaMetrics.spacingL
+                Layout.topMargin: ZorvaMetrics.spacingML
                 visible: root.screen && root.screen.attachments.count > 0
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Repeater {
                     model: root.screen ? root.screen.attachments : null
                     delegate: Rectangle {
@@ -59,7 +59,7 @@ Item {
                         RowLayout {
                             id: fileRow
                             anchors.centerIn: parent
-                            spacing: 6
+                            spacing: ZorvaMetrics.spacingS
                             AppIcon { systemName: iconName; size: 11; color: ZorvaColor.textSecondary }
                             ZorvaText {
                                 text: filename
@@ -73,7 +73,7 @@ Item {
                                 Accessible.name: "Убрать файл"
                                 contentItem: AppIcon { systemName: "xmark"; size: 9; color: ZorvaColor.textTertiary }
                                 onClicked: root.screen.removeFile(key)
-                                FocusRing { cornerRadius: 4 }
+                                FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                             }
                         }
                     }
@@ -84,7 +84,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: 14
                 Layout.rightMargin: 14
-                Layout.topMargin: 10
+                Layout.topMargin: ZorvaMetrics.spacingML
                 Layout.preferredHeight: Math.min(200, Math.max(24, field.implicitHeight))
                 TextArea {
                     id: field
@@ -111,10 +111,10 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 10
-                Layout.rightMargin: 10
-                Layout.topMargin: 6
-                Layout.bottomMargin: 8
+                Layout.leftMargin: ZorvaMetrics.spacingML
+                Layout.rightMargin: ZorvaMetrics.spacingML
+                Layout.topMargin: ZorvaMetrics.spacingS
+                Layout.bottomMargin: ZorvaMetrics.spacingM
                 spacing: ZorvaMetrics.spacingXS
 
                 InputBarIconButton {

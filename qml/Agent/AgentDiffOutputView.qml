@@ -12,13 +12,13 @@ Rectangle {
     property string output: ""
     property string filePath: ""
 
-    readonly property color addedColour: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
-    readonly property color removedColour: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+    readonly property color addedColour: ZorvaColor.success
+    readonly property color removedColour: ZorvaColor.error
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
     color: ZorvaColor.codeBlockBackground
-    radius: 6
+    radius: ZorvaMetrics.radiusS
     clip: true
 
     AgentDiffOutput {
@@ -35,11 +35,11 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
+            Layout.leftMargin: ZorvaMetrics.spacingM
+            Layout.rightMargin: ZorvaMetrics.spacingM
             Layout.topMargin: 5
             Layout.bottomMargin: 5
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
 
             SymbolIcon {
                 systemName: "doc.badge.gearshape"
@@ -52,7 +52,7 @@ Rectangle {
                 text: diff.shortPath
                 textFormat: Text.PlainText
                 font.family: ZorvaFont.monoFamily
-                font.pixelSize: 11
+                font.pixelSize: ZorvaFont.caption2.pixelSize
                 font.weight: Font.Medium
                 color: ZorvaColor.textPrimary
                 elide: Text.ElideLeft
@@ -103,8 +103,8 @@ Rectangle {
                         objectName: "diffLine"
                         width: lines.width
                         implicitHeight: lineText.implicitHeight + 2
-                        color: kind === "added" ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 0.06)
-                             : kind === "removed" ? Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.06)
+                        color: kind === "added" ? ZorvaColor.withOpacity(ZorvaColor.success, 0.06)
+                             : kind === "removed" ? ZorvaColor.withOpacity(ZorvaColor.error, 0.06)
                              : "transparent"
                         Text {
                             id: lineText
@@ -114,7 +114,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             wrapMode: Text.WrapAnywhere
                             font.family: ZorvaFont.monoFamily
-                            font.pixelSize: 11
+                            font.pixelSize: ZorvaFont.caption2.pixelSize
                             color: parent.kind === "added" ? root.addedColour
                                  : parent.kind === "removed" ? root.removedColour
                                  : ZorvaColor.textSecondary

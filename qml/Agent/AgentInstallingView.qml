@@ -13,7 +13,7 @@ Item {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 20
+        spacing: ZorvaMetrics.spacingXXL
 
         Image {
             Layout.alignment: Qt.AlignHCenter

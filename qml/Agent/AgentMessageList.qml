@@ -14,7 +14,7 @@ ListView {
     readonly property real columnWidth: Math.min(1100, Math.max(0, width - 2 * sidePadding))
 
     clip: true
-    spacing: 16
+    spacing: ZorvaMetrics.spacingXL
     cacheBuffer: 800
     boundsBehavior: Flickable.StopAtBounds
     model: viewModel ? viewModel.messages : null

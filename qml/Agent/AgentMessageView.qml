@@ -29,7 +29,7 @@ Item {
         ColumnLayout {
             id: userColumn
             objectName: "userMessage"
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
 
             Repeater {
                 model: root.content.attachments
@@ -42,13 +42,13 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: "Показать в файлах"
-                    leftPadding: 10
-                    rightPadding: 10
-                    topPadding: 6
-                    bottomPadding: 6
+                    leftPadding: ZorvaMetrics.spacingML
+                    rightPadding: ZorvaMetrics.spacingML
+                    topPadding: ZorvaMetrics.spacingS
+                    bottomPadding: ZorvaMetrics.spacingS
                     onClicked: root.content.reveal(modelData.localPath)
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         AppIcon { systemName: chip.modelData.iconName; size: 11; color: ZorvaColor.textSecondary }
                         ZorvaText {
                             Layout.maximumWidth: root.width - 60
@@ -61,7 +61,7 @@ Item {
                     }
                     background: Rectangle {
                         radius: height / 2
-                        color: Qt.rgba(0, 0, 0, 0.22)
+                        color: ZorvaColor.scrim(0.22)
                         border.width: 0.5
                         border.color: ZorvaColor.hoverFill
                     }
@@ -77,7 +77,7 @@ Item {
                 Layout.maximumWidth: root.width
                 implicitWidth: Math.min(root.width, userText.implicitWidth + 32)
                 implicitHeight: userText.implicitHeight + 20
-                radius: 16
+                radius: ZorvaMetrics.radiusXXL
                 color: ZorvaColor.subtleBorder
                 border.width: 1
                 border.color: ZorvaColor.hoverFill
@@ -149,8 +149,8 @@ Item {
                 visible: root.content && root.content.mediaInProgress
                 Layout.fillWidth: true
                 Layout.preferredHeight: 280
-                Layout.topMargin: 4
-                Layout.bottomMargin: 4
+                Layout.topMargin: ZorvaMetrics.spacingXS
+                Layout.bottomMargin: ZorvaMetrics.spacingXS
                 skeletonHeight: 280
             }
 
@@ -159,8 +159,8 @@ Item {
                 delegate: VideoAttachmentView {
                     required property string modelData
                     Layout.preferredWidth: Math.min(480, root.width)
-                    Layout.topMargin: 4
-                    Layout.bottomMargin: 4
+                    Layout.topMargin: ZorvaMetrics.spacingXS
+                    Layout.bottomMargin: ZorvaMetrics.spacingXS
                     url: "file://" + encodeURI(modelData)
                     isLocalFile: true
                 }
@@ -171,8 +171,8 @@ Item {
                 delegate: AgentAudioPlayerView {
                     required property string modelData
                     Layout.fillWidth: true
-                    Layout.topMargin: 4
-                    Layout.bottomMargin: 4
+                    Layout.topMargin: ZorvaMetrics.spacingXS
+                    Layout.bottomMargin: ZorvaMetrics.spacingXS
                     filePath: modelData
                 }
             }
@@ -186,8 +186,8 @@ Item {
             RowLayout {
                 objectName: "workedLine"
                 visible: root.content && !root.content.isStreaming && root.content.workedText.length > 0
-                Layout.topMargin: 2
-                spacing: 4
+                Layout.topMargin: ZorvaMetrics.spacingXXS
+                spacing: ZorvaMetrics.spacingXS
                 AppIcon { systemName: "clock"; size: 10; color: ZorvaColor.textTertiary }
                 ZorvaText {
                     objectName: "workedText"
@@ -202,7 +202,7 @@ Item {
                 objectName: "copyReplyButton"
                 property bool copied: false
                 visible: root.content && root.content.showCopy
-                Layout.topMargin: 4
+                Layout.topMargin: ZorvaMetrics.spacingXS
                 Accessible.name: "Скопировать"
                 ToolTip.visible: hovered
                 ToolTip.delay: 600

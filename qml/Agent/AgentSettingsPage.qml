@@ -12,7 +12,7 @@ import Zorva.Agent
 Rectangle {
     id: root
     property AgentSettingsPageModel page: null
-    readonly property color errorColour: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+    readonly property color errorColour: ZorvaColor.error
 
     color: ZorvaColor.background
     implicitWidth: 560
@@ -29,8 +29,8 @@ Rectangle {
     Component.onDestruction: if (page) page.disappear()
 
     component SectionTitle: ZorvaText {
-        Layout.topMargin: 8
-        Layout.leftMargin: 4
+        Layout.topMargin: ZorvaMetrics.spacingM
+        Layout.leftMargin: ZorvaMetrics.spacingXS
         style: ZorvaFont.caption
         color: ZorvaColor.textSecondary
     }
@@ -38,15 +38,15 @@ Rectangle {
         default property alias rows: inner.data
         Layout.fillWidth: true
         implicitHeight: inner.implicitHeight + 24
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: ZorvaColor.surface
         border.width: 1
         border.color: ZorvaColor.border
         ColumnLayout {
             id: inner
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 10
+            anchors.margins: ZorvaMetrics.spacingL
+            spacing: ZorvaMetrics.spacingML
         }
     }
     component ValueRow: RowLayout {
@@ -68,8 +68,8 @@ Rectangle {
         id: formButton
         property bool destructive: false
         Accessible.name: text
-        leftPadding: 12
-        rightPadding: 12
+        leftPadding: ZorvaMetrics.spacingL
+        rightPadding: ZorvaMetrics.spacingL
         topPadding: 5
         bottomPadding: 5
         opacity: enabled ? 1 : 0.5
@@ -78,12 +78,12 @@ Rectangle {
             color: formButton.destructive ? root.errorColour : ZorvaColor.textPrimary
         }
         background: Rectangle {
-            radius: 6
+            radius: ZorvaMetrics.radiusS
             color: formButton.down ? ZorvaColor.pressedFill : formButton.hovered ? ZorvaColor.hoverFill : ZorvaColor.cardFill
             border.width: 1
             border.color: ZorvaColor.border
         }
-        FocusRing { cornerRadius: 6 }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusS }
     }
 
     Flickable {
@@ -99,7 +99,7 @@ Rectangle {
             x: 24
             y: 24
             width: scroller.width - 48
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
 
             SectionTitle { text: "Обновление агента" }
             Card {
@@ -154,7 +154,7 @@ Rectangle {
                     objectName: "progressBlock"
                     Layout.fillWidth: true
                     visible: root.page && root.page.isUpdating
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     ZorvaText {
                         objectName: "progressText"
                         text: root.page ? root.page.progressText : ""
@@ -171,7 +171,7 @@ Rectangle {
                         value: root.page ? root.page.progressValue : 0
                         implicitHeight: 4
                         background: Rectangle {
-                            radius: 2
+                            radius: ZorvaMetrics.radiusXXS
                             color: ZorvaColor.border
                         }
                         contentItem: Item {
@@ -182,7 +182,7 @@ Rectangle {
                                 visible: !track.moving
                                 width: track.width * progressBar.visualPosition
                                 height: track.height
-                                radius: 2
+                                radius: ZorvaMetrics.radiusXXS
                                 color: ZorvaColor.accentAdaptive
                             }
                             Rectangle {
@@ -190,7 +190,7 @@ Rectangle {
                                 visible: track.moving
                                 width: track.width * 0.3
                                 height: track.height
-                                radius: 2
+                                radius: ZorvaMetrics.radiusXXS
                                 color: ZorvaColor.accentAdaptive
                                 NumberAnimation on x {
                                     running: track.moving && progressBar.visible
@@ -244,7 +244,7 @@ Rectangle {
             Card {
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     FormButton {
                         objectName: "openLogsButton"
                         text: "Открыть папку логов"
@@ -259,7 +259,7 @@ Rectangle {
             }
 
             Card {
-                Layout.topMargin: 8
+                Layout.topMargin: ZorvaMetrics.spacingM
                 FormButton {
                     objectName: "resetActivationButton"
                     text: "Сбросить активацию агента"

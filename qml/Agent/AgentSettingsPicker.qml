@@ -15,7 +15,7 @@ RowLayout {
     signal chosen(int index)
     readonly property alias button: button
 
-    spacing: 8
+    spacing: ZorvaMetrics.spacingM
     ZorvaText {
         Layout.fillWidth: true
         text: root.title
@@ -27,7 +27,7 @@ RowLayout {
         objectName: root.objectName + "Button"
         Accessible.name: root.title + ": " + (root.currentIndex >= 0 ? root.labels[root.currentIndex] : "")
         contentItem: RowLayout {
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             ZorvaText {
                 text: root.currentIndex >= 0 ? root.labels[root.currentIndex] : "—"
                 style: ZorvaFont.standard
@@ -40,17 +40,17 @@ RowLayout {
             }
         }
         background: Rectangle {
-            radius: 6
+            radius: ZorvaMetrics.radiusS
             color: button.hovered ? ZorvaColor.hoverFill : "transparent"
             border.width: 1
             border.color: ZorvaColor.border
         }
-        leftPadding: 10
-        rightPadding: 8
-        topPadding: 4
-        bottomPadding: 4
+        leftPadding: ZorvaMetrics.spacingML
+        rightPadding: ZorvaMetrics.spacingM
+        topPadding: ZorvaMetrics.spacingXS
+        bottomPadding: ZorvaMetrics.spacingXS
         onClicked: menu.popup(button, 0, button.height + 2)
-        FocusRing { cornerRadius: 6 }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusS }
     }
     ZorvaMenu {
         id: menu

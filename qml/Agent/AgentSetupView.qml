@@ -12,7 +12,7 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(parent.width - 40, 520)
-        spacing: 24
+        spacing: ZorvaMetrics.spacingSection
 
         Image {
             Layout.alignment: Qt.AlignHCenter
@@ -44,8 +44,8 @@ Item {
             symbol: "arrow.down.circle"
             label: "Установить агента"
             fontSize: 14
-            horizontalPadding: 24
-            verticalPadding: 10
+            horizontalPadding: ZorvaMetrics.spacingSection
+            verticalPadding: ZorvaMetrics.spacingML
             onClicked: root.screen.install()
         }
         ZorvaText {
@@ -56,7 +56,7 @@ Item {
             visible: root.screen && root.screen.updateError.length > 0
             text: root.screen ? root.screen.updateError : ""
             style: ZorvaFont.caption1
-            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+            color: ZorvaColor.error
         }
     }
 }

@@ -10,7 +10,7 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         width: parent.width
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
             systemName: root.icon
@@ -20,8 +20,8 @@ Item {
         ZorvaText {
             objectName: "emptyText"
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.rightMargin: ZorvaMetrics.spacingXXL
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: root.text

@@ -20,12 +20,12 @@ PlainButton {
     objectName: "agentTab" + titles[tab]
     focusPolicy: Qt.StrongFocus
     Accessible.name: titles[tab]
-    leftPadding: 10
-    rightPadding: 10
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
+    topPadding: ZorvaMetrics.spacingS
+    bottomPadding: ZorvaMetrics.spacingS
     contentItem: RowLayout {
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         AppIcon { systemName: control.symbols[control.tab]; size: 11; color: control.tint }
         ZorvaText {
             text: control.titles[control.tab]

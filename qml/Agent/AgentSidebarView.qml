@@ -62,9 +62,9 @@ Item {
             anchors.fill: parent
             visible: panel.hasMessages
             clip: true
-            spacing: 2
-            topMargin: 8
-            bottomMargin: 8
+            spacing: ZorvaMetrics.spacingXXS
+            topMargin: ZorvaMetrics.spacingM
+            bottomMargin: ZorvaMetrics.spacingM
             boundsBehavior: Flickable.StopAtBounds
             model: panel.tasks
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -79,8 +79,8 @@ Item {
                     id: sectionLabel
                     ZorvaText {
                         objectName: "tasksSection"
-                        topPadding: 8
-                        bottomPadding: 4
+                        topPadding: ZorvaMetrics.spacingM
+                        bottomPadding: ZorvaMetrics.spacingXS
                         text: (row.title || "").toUpperCase()
                         style: ZorvaFont.caption2
                         weight: Font.DemiBold
@@ -124,9 +124,9 @@ Item {
             anchors.fill: parent
             visible: parent.count > 0
             clip: true
-            spacing: 4
-            topMargin: 8
-            bottomMargin: 8
+            spacing: ZorvaMetrics.spacingXS
+            topMargin: ZorvaMetrics.spacingM
+            bottomMargin: ZorvaMetrics.spacingM
             boundsBehavior: Flickable.StopAtBounds
             model: root.viewModel ? root.viewModel.plan : null
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -136,23 +136,23 @@ Item {
                 objectName: "planRow"
                 x: 12
                 width: plan.width - 24
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 AppIcon {
                     Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 6
+                    Layout.topMargin: ZorvaMetrics.spacingS
                     systemName: isCompleted ? "checkmark.circle.fill" : "circle"
                     size: 14
-                    color: isCompleted ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1) : ZorvaColor.textTertiary
+                    color: isCompleted ? ZorvaColor.success : ZorvaColor.textTertiary
                 }
                 Text {
                     objectName: "planText"
                     Layout.fillWidth: true
-                    Layout.topMargin: 6
-                    Layout.bottomMargin: 6
+                    Layout.topMargin: ZorvaMetrics.spacingS
+                    Layout.bottomMargin: ZorvaMetrics.spacingS
                     text: parent.text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: 13, strikeout: isCompleted })
+                    font: Qt.font({ family: ZorvaFont.family, pixelSize: ZorvaFont.subheadline.pixelSize, strikeout: isCompleted })
                     color: isCompleted ? ZorvaColor.textSecondary : ZorvaColor.textPrimary
                 }
             }

@@ -21,11 +21,11 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.topMargin: 16
-            Layout.bottomMargin: 12
-            spacing: 12
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.rightMargin: ZorvaMetrics.spacingXXL
+            Layout.topMargin: ZorvaMetrics.spacingXL
+            Layout.bottomMargin: ZorvaMetrics.spacingL
+            spacing: ZorvaMetrics.spacingL
 
             SkillsSearchField {
                 id: search
@@ -43,7 +43,7 @@ Rectangle {
                 text: root.page ? root.page.readyText : ""
                 textFormat: Text.PlainText
                 font.family: ZorvaFont.family
-                font.pixelSize: 12
+                font.pixelSize: ZorvaFont.caption1.pixelSize
                 color: ZorvaColor.textTertiary
             }
             PlainButton {
@@ -52,7 +52,7 @@ Rectangle {
                 text: root.page && root.page.showMarketplace ? "Мои навыки" : "Маркетплейс"
                 Accessible.name: text
                 contentItem: Row {
-                    spacing: 4
+                    spacing: ZorvaMetrics.spacingXS
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         systemName: root.page && root.page.showMarketplace ? "square.grid.2x2" : "globe"
@@ -64,27 +64,27 @@ Rectangle {
                         text: modeButton.text
                         textFormat: Text.PlainText
                         font.family: ZorvaFont.family
-                        font.pixelSize: 12
+                        font.pixelSize: ZorvaFont.caption1.pixelSize
                         font.weight: Font.Medium
                         color: ZorvaColor.accentAdaptive
                     }
                 }
                 onClicked: root.page.toggleMarketplace()
-                FocusRing { cornerRadius: 4 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
             }
         }
 
         Flickable {
             Layout.fillWidth: true
             Layout.preferredHeight: pills.implicitHeight
-            Layout.bottomMargin: 12
+            Layout.bottomMargin: ZorvaMetrics.spacingL
             contentWidth: pills.implicitWidth + 40
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             Row {
                 id: pills
                 x: 20
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Repeater {
                     model: root.page ? root.page.categories : []
                     SkillCategoryPill {
@@ -109,15 +109,15 @@ Rectangle {
             RowLayout {
                 id: bannerRow
                 anchors.fill: parent
-                anchors.leftMargin: 20
-                anchors.rightMargin: 20
+                anchors.leftMargin: ZorvaMetrics.spacingXXL
+                anchors.rightMargin: ZorvaMetrics.spacingXXL
                 Text {
                     Layout.fillWidth: true
                     text: root.page ? root.page.installResult : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: ZorvaFont.family
-                    font.pixelSize: 12
+                    font.pixelSize: ZorvaFont.caption1.pixelSize
                     color: ZorvaColor.textSecondary
                 }
                 PlainButton {
@@ -127,11 +127,11 @@ Rectangle {
                         text: "OK"
                         textFormat: Text.PlainText
                         font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        font.pixelSize: ZorvaFont.caption2.pixelSize
                         color: ZorvaColor.accentAdaptive
                     }
                     onClicked: root.page.dismissInstallResult()
-                    FocusRing { cornerRadius: 4 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                 }
             }
         }
@@ -142,7 +142,7 @@ Rectangle {
 
             MarketplacePanel {
                 anchors.fill: parent
-                anchors.topMargin: 12
+                anchors.topMargin: ZorvaMetrics.spacingL
                 visible: root.page && root.page.contentState === AgentSkillsPage.Marketplace
                 page: root.page
             }
@@ -150,14 +150,14 @@ Rectangle {
             Column {
                 objectName: "loadingState"
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 visible: root.page && root.page.contentState === AgentSkillsPage.Loading
                 B.BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
                 Text {
                     text: "Загрузка навыков..."
                     textFormat: Text.PlainText
                     font.family: ZorvaFont.family
-                    font.pixelSize: 13
+                    font.pixelSize: ZorvaFont.subheadline.pixelSize
                     color: ZorvaColor.textSecondary
                 }
             }
@@ -166,7 +166,7 @@ Rectangle {
                 objectName: "errorState"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 40, 420)
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 visible: root.page && root.page.contentState === AgentSkillsPage.Error
                 SymbolIcon { Layout.alignment: Qt.AlignHCenter; systemName: "exclamationmark.triangle"; pixelSize: 28; color: ZorvaColor.textTertiary }
                 Text {
@@ -176,7 +176,7 @@ Rectangle {
                     text: root.page ? root.page.errorMessage : ""
                     textFormat: Text.PlainText
                     font.family: ZorvaFont.family
-                    font.pixelSize: 13
+                    font.pixelSize: ZorvaFont.subheadline.pixelSize
                     color: ZorvaColor.textSecondary
                 }
                 PlainButton {
@@ -187,11 +187,11 @@ Rectangle {
                         text: "Повторить"
                         textFormat: Text.PlainText
                         font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        font.pixelSize: ZorvaFont.subheadline.pixelSize
                         color: ZorvaColor.accentAdaptive
                     }
                     onClicked: root.page.retry()
-                    FocusRing { cornerRadius: 4 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                 }
             }
 
@@ -201,8 +201,8 @@ Rectangle {
                 anchors.fill: parent
                 visible: root.page && root.page.contentState === AgentSkillsPage.Grid
                 clip: true
-                topMargin: 16
-                bottomMargin: 16
+                topMargin: ZorvaMetrics.spacingXL
+                bottomMargin: ZorvaMetrics.spacingXL
                 cacheBuffer: 400
                 model: root.page ? root.page.rows : null
                 B.ScrollBar.vertical: B.ScrollBar {}
@@ -221,17 +221,17 @@ Rectangle {
                         id: header
                         visible: rowItem.kind === "header"
                         anchors.left: parent.left
-                        anchors.leftMargin: 20
+                        anchors.leftMargin: ZorvaMetrics.spacingXXL
                         anchors.bottom: parent.bottom
-                        anchors.bottomMargin: 10
-                        spacing: 6
+                        anchors.bottomMargin: ZorvaMetrics.spacingML
+                        spacing: ZorvaMetrics.spacingS
                         SymbolIcon { systemName: rowItem.icon; pixelSize: 12; color: ZorvaColor.textTertiary }
                         Text {
                             objectName: "groupTitle"
                             text: rowItem.title
                             textFormat: Text.PlainText
                             font.family: ZorvaFont.family
-                            font.pixelSize: 13
+                            font.pixelSize: ZorvaFont.subheadline.pixelSize
                             font.weight: Font.DemiBold
                             color: ZorvaColor.textSecondary
                         }
@@ -242,9 +242,9 @@ Rectangle {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        anchors.leftMargin: 20
-                        anchors.rightMargin: 20
-                        spacing: 10
+                        anchors.leftMargin: ZorvaMetrics.spacingXXL
+                        anchors.rightMargin: ZorvaMetrics.spacingXXL
+                        spacing: ZorvaMetrics.spacingML
                         Repeater {
                             model: rowItem.kind === "cards" ? rowItem.cards : []
                             SkillCard {

@@ -9,16 +9,16 @@ import Zorva.Agent
 RowLayout {
     id: root
     property AgentMessageContent content: null
-    spacing: 8
-    Layout.topMargin: 4
-    Layout.bottomMargin: 4
+    spacing: ZorvaMetrics.spacingM
+    Layout.topMargin: ZorvaMetrics.spacingXS
+    Layout.bottomMargin: ZorvaMetrics.spacingXS
 
     function colorFor(name) {
         switch (name) {
         case "accent": return ZorvaColor.accentAdaptive
-        case "blue": return Qt.rgba(35 / 255, 131 / 255, 226 / 255, 1)
-        case "green": return Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
-        case "orange": return Qt.rgba(245 / 255, 158 / 255, 11 / 255, 1)
+        case "blue": return ZorvaColor.activityBlue
+        case "green": return ZorvaColor.success
+        case "orange": return ZorvaColor.warning
         default: return ZorvaColor.textTertiary
         }
     }

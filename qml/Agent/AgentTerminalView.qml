@@ -13,7 +13,7 @@ Rectangle {
     property string workingDirectory: ""
     readonly property alias terminal: terminal
 
-    color: Qt.rgba(0.11, 0.11, 0.12, 1)
+    color: ZorvaColor.terminalBackground
     implicitWidth: 360
     implicitHeight: 240
 
@@ -21,9 +21,9 @@ Rectangle {
         id: terminal
         objectName: "agentTerminal"
         anchors.fill: parent
-        anchors.leftMargin: 6
-        anchors.rightMargin: 6
-        anchors.topMargin: 4
+        anchors.leftMargin: ZorvaMetrics.spacingS
+        anchors.rightMargin: ZorvaMetrics.spacingS
+        anchors.topMargin: ZorvaMetrics.spacingXS
         workingDirectory: root.workingDirectory
         font: ZorvaFont.codeSmall
         focus: true
@@ -32,7 +32,7 @@ Rectangle {
 
         FocusRing {
             control: terminal
-            cornerRadius: 2
+            cornerRadius: ZorvaMetrics.radiusXXS
         }
     }
 }

@@ -17,13 +17,13 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 18
         anchors.rightMargin: 18
-        anchors.topMargin: 10
-        anchors.bottomMargin: 10
-        spacing: 12
+        anchors.topMargin: ZorvaMetrics.spacingML
+        anchors.bottomMargin: ZorvaMetrics.spacingML
+        spacing: ZorvaMetrics.spacingL
 
         AppIcon { systemName: "arrow.down.circle"; size: 16; color: ZorvaColor.accentAdaptive }
         ColumnLayout {
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             Layout.fillWidth: true
             ZorvaText {
                 Layout.fillWidth: true
@@ -43,7 +43,7 @@ Rectangle {
         }
         CapsuleButton {
             objectName: "updateAgentButton"
-            Layout.leftMargin: 12
+            Layout.leftMargin: ZorvaMetrics.spacingL
             label: "Обновить"
             fontSize: 12
             fontWeight: Font.Medium

@@ -89,12 +89,12 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 18
                 anchors.rightMargin: 18
-                anchors.topMargin: 10
-                anchors.bottomMargin: 10
-                spacing: 12
+                anchors.topMargin: ZorvaMetrics.spacingML
+                anchors.bottomMargin: ZorvaMetrics.spacingML
+                spacing: ZorvaMetrics.spacingL
                 AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
                 ColumnLayout {
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     Layout.fillWidth: true
                     ZorvaText {
                         Layout.fillWidth: true

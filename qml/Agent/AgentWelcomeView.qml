@@ -18,14 +18,14 @@ Item {
         }
         ZorvaText {
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 12
+            Layout.topMargin: ZorvaMetrics.spacingL
             text: "Zudovada"
             style: ZorvaFont.body
             weight: Font.DemiBold
         }
         ZorvaText {
             Layout.fillWidth: true
-            Layout.topMargin: 12
+            Layout.topMargin: ZorvaMetrics.spacingL
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             lineHeight: 1.3

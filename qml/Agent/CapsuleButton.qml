@@ -13,23 +13,23 @@ PlainButton {
 
     Accessible.name: label
     contentItem: RowLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         AppIcon {
             visible: control.symbol.length > 0
             systemName: control.symbol
             size: control.fontSize
-            color: "black"
+            color: ZorvaColor.textOnBrightFill
         }
         ZorvaText {
             text: control.label
             style: Qt.font({ family: ZorvaFont.family, pixelSize: control.fontSize })
             weight: control.fontWeight
-            color: "black"
+            color: ZorvaColor.textOnBrightFill
         }
     }
     background: Rectangle {
         radius: height / 2
-        color: control.down ? "#e6e6e6" : "white"
+        color: control.down ? ZorvaColor.brightFillPressed : ZorvaColor.brightFill
         border.width: ZorvaColor.dark ? 0 : 1
         border.color: ZorvaColor.border
     }

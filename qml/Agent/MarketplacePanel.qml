@@ -9,16 +9,16 @@ import Zorva.Agent
 ColumnLayout {
     id: panel
     property AgentSkillsPage page
-    spacing: 16
+    spacing: ZorvaMetrics.spacingXL
 
     SkillsSearchField {
         id: search
         objectName: "marketplaceSearch"
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
-        horizontalPadding: 12
-        verticalPadding: 8
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
+        Layout.rightMargin: ZorvaMetrics.spacingXXL
+        horizontalPadding: ZorvaMetrics.spacingL
+        verticalPadding: ZorvaMetrics.spacingM
         placeholder: "Поиск на ZudoHub..."
         text: panel.page ? panel.page.marketplaceQuery : ""
         busy: panel.page ? panel.page.isSearchingMarketplace : false
@@ -29,14 +29,14 @@ ColumnLayout {
     Text {
         objectName: "marketplaceError"
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
+        Layout.rightMargin: ZorvaMetrics.spacingXXL
         visible: panel.page && panel.page.marketplaceError !== ""
         text: panel.page ? panel.page.marketplaceError : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: ZorvaFont.family
-        font.pixelSize: 12
+        font.pixelSize: ZorvaFont.caption1.pixelSize
         color: ZorvaColor.textSecondary
     }
 
@@ -45,7 +45,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         visible: panel.page && panel.page.marketplaceEmpty
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Item { Layout.fillHeight: true }
         SymbolIcon { Layout.alignment: Qt.AlignHCenter; systemName: "globe"; pixelSize: 28; color: ZorvaColor.textTertiary }
         Text {
@@ -53,7 +53,7 @@ ColumnLayout {
             text: "Найдите навыки на ZudoHub"
             textFormat: Text.PlainText
             font.family: ZorvaFont.family
-            font.pixelSize: 14
+            font.pixelSize: ZorvaFont.standard.pixelSize
             font.weight: Font.Medium
             color: ZorvaColor.textSecondary
         }
@@ -62,7 +62,7 @@ ColumnLayout {
             text: "Введите запрос для поиска в маркетплейсе"
             textFormat: Text.PlainText
             font.family: ZorvaFont.family
-            font.pixelSize: 12
+            font.pixelSize: ZorvaFont.caption1.pixelSize
             color: ZorvaColor.textTertiary
         }
         Item { Layout.fillHeight: true }
@@ -75,7 +75,7 @@ ColumnLayout {
         Layout.fillHeight: true
         visible: panel.page && !panel.page.marketplaceEmpty
         clip: true
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         model: panel.page ? panel.page.marketplaceResults : null
         B.ScrollBar.vertical: B.ScrollBar {}
         delegate: Rectangle {
@@ -85,30 +85,30 @@ ColumnLayout {
             x: 20
             width: results.width - 40
             implicitHeight: rowLayout.implicitHeight + 24
-            radius: 10
+            radius: ZorvaMetrics.radiusML
             color: ZorvaColor.subtleFill
             RowLayout {
                 id: rowLayout
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 12
+                anchors.margins: ZorvaMetrics.spacingL
+                spacing: ZorvaMetrics.spacingL
                 Rectangle {
                     Layout.preferredWidth: 36
                     Layout.preferredHeight: 36
-                    radius: 8
+                    radius: ZorvaMetrics.radiusM
                     color: ZorvaColor.cardFill
                     SymbolIcon { anchors.centerIn: parent; systemName: "puzzlepiece.extension"; pixelSize: 18; color: ZorvaColor.accentAdaptive }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     Text {
                         Layout.fillWidth: true
                         text: name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: ZorvaFont.family
-                        font.pixelSize: 13
+                        font.pixelSize: ZorvaFont.subheadline.pixelSize
                         font.weight: Font.Medium
                         color: ZorvaColor.textPrimary
                     }
@@ -118,7 +118,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        font.pixelSize: ZorvaFont.caption2.pixelSize
                         color: ZorvaColor.textTertiary
                     }
                 }
@@ -133,21 +133,21 @@ ColumnLayout {
                     visible: panel.page.marketplaceInstalling !== slug
                     text: "Установить"
                     Accessible.name: text + " " + name
-                    leftPadding: 12
-                    rightPadding: 12
+                    leftPadding: ZorvaMetrics.spacingL
+                    rightPadding: ZorvaMetrics.spacingL
                     topPadding: 5
                     bottomPadding: 5
                     contentItem: Text {
                         text: "Установить"
                         textFormat: Text.PlainText
                         font.family: ZorvaFont.family
-                        font.pixelSize: 11
+                        font.pixelSize: ZorvaFont.caption2.pixelSize
                         font.weight: Font.Medium
                         color: ZorvaColor.primaryButtonText
                     }
-                    background: Rectangle { radius: 6; color: ZorvaColor.primaryButton }
+                    background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.primaryButton }
                     onClicked: panel.page.installFromMarketplace(slug)
-                    FocusRing { cornerRadius: 6 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 }
             }
         }

@@ -17,7 +17,7 @@ Rectangle {
 
     objectName: "skillCard"
     implicitHeight: row.implicitHeight + 24
-    radius: 10
+    radius: ZorvaMetrics.radiusML
     color: ZorvaColor.subtleFill
     border.width: 0.5
     border.color: cardState === 1 ? ZorvaColor.withOpacity(ZorvaColor.checkmarkGreen, 0.2) : ZorvaColor.subtleBorder
@@ -25,23 +25,23 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 12
+        anchors.margins: ZorvaMetrics.spacingL
+        spacing: ZorvaMetrics.spacingL
         Rectangle {
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: ZorvaColor.cardFill
             Text {
                 anchors.centerIn: parent
                 text: card.emoji
                 textFormat: Text.PlainText
-                font.pixelSize: 22
+                font.pixelSize: ZorvaFont.largeTitle.pixelSize
             }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             Text {
                 Layout.fillWidth: true
                 text: card.name
@@ -49,7 +49,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: ZorvaFont.family
-                font.pixelSize: 13
+                font.pixelSize: ZorvaFont.subheadline.pixelSize
                 font.weight: Font.Medium
                 color: ZorvaColor.textPrimary
             }
@@ -61,7 +61,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 font.family: ZorvaFont.family
-                font.pixelSize: 11
+                font.pixelSize: ZorvaFont.caption2.pixelSize
                 color: ZorvaColor.textTertiary
             }
         }
@@ -81,12 +81,12 @@ Rectangle {
                     text: "Установить"
                     textFormat: Text.PlainText
                     font.family: ZorvaFont.family
-                    font.pixelSize: 10
+                    font.pixelSize: ZorvaFont.micro.pixelSize
                     color: ZorvaColor.accentAdaptive
                 }
             }
             onClicked: card.installRequested()
-            FocusRing { cornerRadius: 4 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
         }
         SymbolIcon {
             objectName: "enabledMark"
@@ -104,7 +104,7 @@ Rectangle {
             B.ToolTip.text: "Включить навык"
             contentItem: SymbolIcon { systemName: "plus.circle"; pixelSize: 16; color: ZorvaColor.accentAdaptive }
             onClicked: card.enableRequested()
-            FocusRing { cornerRadius: 8 }
+            FocusRing { cornerRadius: ZorvaMetrics.radiusM }
         }
     }
 }

@@ -5,8 +5,8 @@ import Zorva.Ui
 PlainButton {
     id: control
     property bool selected: false
-    leftPadding: 12
-    rightPadding: 12
+    leftPadding: ZorvaMetrics.spacingL
+    rightPadding: ZorvaMetrics.spacingL
     topPadding: 5
     bottomPadding: 5
     Accessible.name: text
@@ -15,7 +15,7 @@ PlainButton {
         text: control.text
         textFormat: Text.PlainText
         font.family: ZorvaFont.family
-        font.pixelSize: 11
+        font.pixelSize: ZorvaFont.caption2.pixelSize
         font.weight: Font.Medium
         color: control.selected ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
     }

@@ -9,7 +9,7 @@ Rectangle {
     id: root
     property string text
     property string placeholder
-    property real horizontalPadding: 10
+    property real horizontalPadding: ZorvaMetrics.spacingML
     property real verticalPadding: 7
     property bool busy: false
     property alias field: input
@@ -17,7 +17,7 @@ Rectangle {
     signal submitted()
 
     implicitHeight: input.implicitHeight + 2 * verticalPadding
-    radius: 8
+    radius: ZorvaMetrics.radiusM
     color: ZorvaColor.cardFill
     border.color: input.activeFocus ? ZorvaColor.systemBlue : ZorvaColor.subtleBorder
     border.width: input.activeFocus ? 1 : 0.5
@@ -26,7 +26,7 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: root.horizontalPadding
         anchors.rightMargin: root.horizontalPadding
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             systemName: "magnifyingglass"
@@ -43,7 +43,7 @@ Rectangle {
             placeholderTextColor: ZorvaColor.textTertiary
             color: ZorvaColor.textPrimary
             font.family: ZorvaFont.family
-            font.pixelSize: 13
+            font.pixelSize: ZorvaFont.subheadline.pixelSize
             background: null
             padding: 0
             selectByMouse: true

@@ -17,7 +17,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.4)
+        color: ZorvaColor.scrim(0.4)
         MouseArea { anchors.fill: parent; onClicked: sheet.close() }
     }
     Rectangle {

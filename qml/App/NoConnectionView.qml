@@ -33,10 +33,10 @@ Rectangle {
         PlainButton {
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 6
-            bottomPadding: 6
+            leftPadding: ZorvaMetrics.spacingXL
+            rightPadding: ZorvaMetrics.spacingXL
+            topPadding: ZorvaMetrics.spacingS
+            bottomPadding: ZorvaMetrics.spacingS
             onClicked: root.router.retry()
             background: Rectangle {
                 radius: ZorvaMetrics.radiusS

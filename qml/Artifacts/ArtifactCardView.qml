@@ -17,7 +17,7 @@ PlainButton {
     readonly property string kind: artifact.kind !== undefined ? artifact.kind : ""
     readonly property string badge: ArtifactFormat.versionBadge(artifact.version)
 
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     activeFocusOnTab: true
     // Return and Enter press it as a PlainButton: a handler of their own here would run as well.
     onClicked: card.tapped()

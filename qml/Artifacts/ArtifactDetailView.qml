@@ -35,14 +35,14 @@ FocusScope {
 
     RowLayout {
         id: toolbar
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: ZorvaMetrics.spacingL }
         height: 32
 
         PlainButton {
             id: closeButton
             Accessible.name: "Закрыть"
             activeFocusOnTab: true
-            padding: 4
+            padding: ZorvaMetrics.spacingXS
             onClicked: root.dismissed()
             contentItem: ZorvaIcon { name: "XCrossed"; size: 20; color: ZorvaColor.textPrimary }
             background: Rectangle {
@@ -58,7 +58,7 @@ FocusScope {
             visible: controller.showsMenu
             Accessible.name: "Действия с артефактом"
             activeFocusOnTab: true
-            padding: 4
+            padding: ZorvaMetrics.spacingXS
             enabled: !controller.isDownloadingPDF
             onClicked: artifactMenu.popup(menuButton, 0, menuButton.height)
             contentItem: Item {
@@ -259,7 +259,7 @@ FocusScope {
         anchors.centerIn: parent
         modal: true
         focus: true
-        padding: 20
+        padding: ZorvaMetrics.spacingXXL
         background: Rectangle { radius: ZorvaMetrics.radiusL; color: ZorvaColor.sheetBackground; border.color: ZorvaColor.border }
         contentItem: ColumnLayout {
             spacing: ZorvaMetrics.spacingL

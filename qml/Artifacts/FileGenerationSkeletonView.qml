@@ -23,7 +23,7 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 12
+        anchors.margins: ZorvaMetrics.spacingL
         spacing: ZorvaMetrics.spacingL
 
         Rectangle {

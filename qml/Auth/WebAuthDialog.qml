@@ -15,6 +15,7 @@ Window {
     minimumWidth: 420
     minimumHeight: 560
     title: "Вход"
+    // ZorvaColor.darkBackdrop: this module loads on its own, without the UI kit.
     color: "#181818"
 
     WebEngineView {

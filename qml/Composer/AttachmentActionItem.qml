@@ -12,8 +12,8 @@ PlainButton {
     property bool isSelected: false
     Accessible.name: title
     Accessible.checked: isSelected
-    topPadding: 12
-    bottomPadding: 12
+    topPadding: ZorvaMetrics.spacingL
+    bottomPadding: ZorvaMetrics.spacingL
 
     contentItem: RowLayout {
         spacing: ZorvaMetrics.spacingXL

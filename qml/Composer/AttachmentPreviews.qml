@@ -20,9 +20,9 @@ ColumnLayout {
     Item {
         objectName: "editImagePreview"
         visible: root.editImage.length > 0
-        Layout.topMargin: 8
-        Layout.leftMargin: 12
-        Layout.rightMargin: 12
+        Layout.topMargin: ZorvaMetrics.spacingM
+        Layout.leftMargin: ZorvaMetrics.spacingL
+        Layout.rightMargin: ZorvaMetrics.spacingL
         implicitWidth: 60 + 4
         implicitHeight: 60 + 4
         // The cross sits on the thumbnail's top-trailing corner, 4 right and
@@ -48,14 +48,14 @@ ColumnLayout {
         visible: root.fileCount > 0
         Layout.fillWidth: true
         Layout.topMargin: root.editImage.length > 0 ? 0 : 8
-        Layout.leftMargin: 12
-        Layout.rightMargin: 12
+        Layout.leftMargin: ZorvaMetrics.spacingL
+        Layout.rightMargin: ZorvaMetrics.spacingL
         // Thumbnails are 66 high with their cross, chips less: the row is
         // as high as a thumbnail.
         implicitHeight: 60 + 6 + 8
         orientation: ListView.Horizontal
         spacing: ZorvaMetrics.spacingL
-        rightMargin: 4
+        rightMargin: ZorvaMetrics.spacingXS
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: false

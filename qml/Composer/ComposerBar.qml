@@ -33,7 +33,7 @@ Item {
         objectName: "composerBox"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 10
+        anchors.topMargin: ZorvaMetrics.spacingML
         width: Math.min(1100, Math.max(0, composerBar.width - 160))
         implicitHeight: column.implicitHeight
         height: implicitHeight
@@ -61,8 +61,8 @@ Item {
                 visible: composerBar.composer && composerBar.composer.inputMode !== InputMode.None
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: composerBar.composer && composerBar.composer.hasAttachments ? 0 : 8
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
+                Layout.leftMargin: ZorvaMetrics.spacingL
+                Layout.rightMargin: ZorvaMetrics.spacingL
                 composer: composerBar.composer
             }
 
@@ -73,16 +73,16 @@ Item {
                 objectName: "composerError"
                 visible: composerBar.composer && composerBar.composer.errorText.length > 0
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
+                Layout.topMargin: ZorvaMetrics.spacingM
+                Layout.leftMargin: ZorvaMetrics.spacingL
+                Layout.rightMargin: ZorvaMetrics.spacingL
                 implicitHeight: errorRow.implicitHeight + 16
                 radius: ZorvaMetrics.radiusML
                 color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
                 RowLayout {
                     id: errorRow
                     anchors.fill: parent
-                    anchors.margins: 8
+                    anchors.margins: ZorvaMetrics.spacingM
                     spacing: ZorvaMetrics.spacingM
                     AppIcon { systemName: "exclamationmark.triangle.fill"; size: 14; color: ZorvaColor.warning }
                     ZorvaText {
@@ -109,8 +109,8 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: 14
                 Layout.rightMargin: 14
-                Layout.topMargin: 12
-                Layout.bottomMargin: 8
+                Layout.topMargin: ZorvaMetrics.spacingL
+                Layout.bottomMargin: ZorvaMetrics.spacingM
                 composer: composerBar.composer
                 controller: composerBar.controller
             }
@@ -118,9 +118,9 @@ Item {
             RowLayout {
                 objectName: "composerButtons"
                 Layout.fillWidth: true
-                Layout.leftMargin: 10
-                Layout.rightMargin: 10
-                Layout.bottomMargin: 8
+                Layout.leftMargin: ZorvaMetrics.spacingML
+                Layout.rightMargin: ZorvaMetrics.spacingML
+                Layout.bottomMargin: ZorvaMetrics.spacingM
                 spacing: ZorvaMetrics.spacingXS
 
                 AttachButton {

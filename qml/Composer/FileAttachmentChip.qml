@@ -13,15 +13,15 @@ Rectangle {
     implicitWidth: Math.min(row.implicitWidth + 20, 260)
     implicitHeight: row.implicitHeight + 12
     radius: height / 2
-    color: Qt.rgba(0, 0, 0, 0.22)
+    color: ZorvaColor.scrim(0.22)
     border.width: 0.5
     border.color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
 
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 10
-        anchors.rightMargin: 10
+        anchors.leftMargin: ZorvaMetrics.spacingML
+        anchors.rightMargin: ZorvaMetrics.spacingML
         spacing: ZorvaMetrics.spacingS
         AppIcon {
             objectName: "chipIcon"

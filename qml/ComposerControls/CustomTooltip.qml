@@ -17,17 +17,17 @@ Item {
     Rectangle {
         id: shadow
         anchors.fill: box
-        anchors.topMargin: 2
+        anchors.topMargin: ZorvaMetrics.spacingXXS
         anchors.bottomMargin: -2
         radius: 7
-        color: Qt.rgba(0, 0, 0, 0.3)
+        color: ZorvaColor.scrim(0.3)
         opacity: 0.6
     }
     Rectangle {
         id: box
         anchors.fill: parent
         radius: ZorvaMetrics.radiusS
-        color: Qt.rgba(0.22, 0.22, 0.22, 1)
+        color: ZorvaColor.tooltipFill
         border.width: 0.5
         border.color: ZorvaColor.subtleBorder
     }

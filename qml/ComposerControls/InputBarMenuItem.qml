@@ -7,7 +7,7 @@ ZorvaMenuItem {
     id: entry
     property string itemId
     property bool isCurrent: false
-    leftPadding: 32
+    leftPadding: ZorvaMetrics.spacingPage
 
     AppIcon {
         objectName: "checkMark"

@@ -24,6 +24,7 @@ Item {
         anchors.fill: parent
         visible: root.drawing !== "" && root.drawing !== "model-grok"
         sourceSize: Qt.size(48, 48)
+        // An untinted logo keeps its drawing's own black.
         source: root.drawing !== "" && root.drawing !== "model-grok"
                 ? DesignTables.iconSourceForDrawing(root.drawing, root.tinted ? root.color : "black") : ""
         fillMode: Image.PreserveAspectFit

@@ -15,8 +15,8 @@ PlainButton {
     rightInset: 8
     leftPadding: 8 + 12
     rightPadding: 8 + 12
-    topPadding: 12
-    bottomPadding: 12
+    topPadding: ZorvaMetrics.spacingL
+    bottomPadding: ZorvaMetrics.spacingL
     Accessible.name: model.name + (isSelected ? ", выбрана" : "")
     Accessible.role: Accessible.Button
 

@@ -59,7 +59,7 @@ Item {
                     id: languageLabel
                     objectName: "languageLabel"
                     anchors.left: parent.left
-                    anchors.leftMargin: 16
+                    anchors.leftMargin: ZorvaMetrics.spacingXL
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.language.toUpperCase()
                     style: ZorvaFont.codeFootnote
@@ -71,7 +71,7 @@ Item {
                     id: copy
                     objectName: "copyButton"
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: ZorvaMetrics.spacingXL
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 24
                     implicitHeight: 24
@@ -98,7 +98,7 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 1
-                    color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                    color: ZorvaColor.codeBoxEdge
                 }
             }
 
@@ -201,7 +201,7 @@ Item {
             color: "transparent"
             radius: ZorvaMetrics.radiusL
             border.width: 1
-            border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+            border.color: ZorvaColor.codeBoxEdge
         }
     }
 }

@@ -35,7 +35,7 @@ Item {
                         id: piece
                         objectName: "inlineText"
                         width: Math.min(Math.ceil(implicitWidth), Math.max(root.width, 1))
-                        bottomPadding: 4
+                        bottomPadding: ZorvaMetrics.spacingXS
                         readOnly: true
                         selectByMouse: true
                         selectByKeyboard: true

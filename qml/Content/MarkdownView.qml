@@ -140,7 +140,7 @@ Column {
                     width: loader.width
                     height: implicitHeight
                     source: row.model.code
-                    verticalPadding: 8
+                    verticalPadding: ZorvaMetrics.spacingM
                 }
             }
             Component {
@@ -166,7 +166,7 @@ Column {
                     width: loader.width
                     height: implicitHeight
                     source: row.model.formula
-                    verticalPadding: 12
+                    verticalPadding: ZorvaMetrics.spacingL
                 }
             }
             Component {

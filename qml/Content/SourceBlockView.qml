@@ -6,7 +6,7 @@ import Zorva.Ui
 Item {
     id: root
     property string source
-    property real verticalPadding: 12
+    property real verticalPadding: ZorvaMetrics.spacingL
     implicitHeight: box.height + 2 * verticalPadding
 
     Rectangle {
@@ -19,7 +19,7 @@ Item {
         radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.codeBlockBackground, 0.6)
         border.width: 1
-        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.1)
+        border.color: ZorvaColor.codeBoxEdge
 
         TextEdit {
             id: sourceText

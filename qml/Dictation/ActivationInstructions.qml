@@ -4,7 +4,7 @@ import Zorva.Ui
 
 // The onboarding's last step on the left: start, speak, send.
 ColumnLayout {
-    spacing: 12
+    spacing: ZorvaMetrics.spacingL
     Repeater {
         model: [
             { icon: "record.circle", title: "Начните запись", text: "Дважды нажмите Control в любом приложении." },
@@ -15,7 +15,7 @@ ColumnLayout {
             required property var modelData
             Layout.fillWidth: true
             implicitHeight: row.implicitHeight + 24
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             color: ZorvaColor.subtleFill
             border.width: 0.5
             border.color: ZorvaColor.subtleBorder
@@ -24,7 +24,7 @@ ColumnLayout {
                 x: 12
                 y: 12
                 width: parent.width - 24
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Rectangle {
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 28
@@ -40,7 +40,7 @@ ColumnLayout {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 4
+                    spacing: ZorvaMetrics.spacingXS
                     ZorvaText {
                         Layout.fillWidth: true
                         text: modelData.title

@@ -69,9 +69,9 @@ Window {
             width: root.kind === DictationOverlayViewModel.Recording ? panel.width - 4
                                                                      : transcribingRow.implicitWidth + 32
             radius: height / 2
-            color: Qt.rgba(0, 0, 0, 0.85)
+            color: ZorvaColor.overlayPill
             border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: ZorvaColor.overlayEdge
 
             // Recording: cancel, the level meter, stop.
             RowLayout {
@@ -81,7 +81,7 @@ Window {
                 spacing: 0
                 OverlayButton {
                     objectName: "cancelButton"
-                    Layout.leftMargin: 6
+                    Layout.leftMargin: ZorvaMetrics.spacingS
                     tooltip: "Отменить"
                     hoveredOpacity: 0.85
                     onClicked: root.viewModel.cancel()
@@ -89,15 +89,15 @@ Window {
                         anchors.centerIn: parent
                         systemName: "xmark"
                         size: 14
-                        color: Qt.rgba(1, 1, 1, 0.9)
+                        color: ZorvaColor.onDark(0.9)
                     }
                 }
                 Row {
                     objectName: "levelBars"
-                    Layout.leftMargin: 10
-                    Layout.rightMargin: 10
+                    Layout.leftMargin: ZorvaMetrics.spacingML
+                    Layout.rightMargin: ZorvaMetrics.spacingML
                     Layout.preferredHeight: 24
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     Repeater {
                         model: root.viewModel.levels
                         Rectangle {
@@ -106,7 +106,7 @@ Window {
                             height: root.viewModel.barHeight(modelData)
                             radius: 1
                             anchors.verticalCenter: parent.verticalCenter
-                            color: Qt.rgba(1, 1, 1, 0.7)
+                            color: ZorvaColor.onDark(0.7)
                             Behavior on height { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
                         }
                     }
@@ -114,7 +114,7 @@ Window {
                 Item { Layout.fillWidth: true }
                 OverlayButton {
                     objectName: "stopButton"
-                    Layout.rightMargin: 6
+                    Layout.rightMargin: ZorvaMetrics.spacingS
                     tooltip: "Остановить и вставить"
                     hoveredOpacity: 0.9
                     onClicked: root.viewModel.stop()
@@ -122,8 +122,8 @@ Window {
                         anchors.centerIn: parent
                         width: 16
                         height: 16
-                        radius: 4
-                        color: "#FF3B30"
+                        radius: ZorvaMetrics.radiusXS
+                        color: ZorvaColor.signalRed
                     }
                 }
             }
@@ -134,7 +134,7 @@ Window {
                 objectName: "transcribingPill"
                 visible: root.kind === DictationOverlayViewModel.Transcribing
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 // A small spinner: eight dots fading round a circle.
                 Item {
                     objectName: "spinner"
@@ -148,7 +148,7 @@ Window {
                             width: 3
                             height: 3
                             radius: 1.5
-                            color: "white"
+                            color: ZorvaColor.onFill
                             opacity: 0.25 + 0.75 * index / 7
                             x: 6.5 + 6.5 * Math.cos(index * Math.PI / 4)
                             y: 6.5 + 6.5 * Math.sin(index * Math.PI / 4)
@@ -169,7 +169,7 @@ Window {
                     text: root.viewModel.notice !== "" ? root.viewModel.notice : "Распознаю..."
                     style: ZorvaFont.caption1
                     weight: Font.Medium
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    color: ZorvaColor.onDark(0.8)
                 }
             }
         }
@@ -182,45 +182,45 @@ Window {
             // The whole panel: a desktop without a compositor shows the
             // window's clear parts black.
             anchors.fill: parent
-            radius: 16
-            color: Qt.rgba(0, 0, 0, 0.9)
+            radius: ZorvaMetrics.radiusXXL
+            color: ZorvaColor.overlayCard
             border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: ZorvaColor.overlayEdge
 
             readonly property bool isError: root.kind === DictationOverlayViewModel.Error
 
             ColumnLayout {
                 id: cardColumn
                 anchors.fill: parent
-                anchors.margins: 16
-                spacing: 10
+                anchors.margins: ZorvaMetrics.spacingXL
+                spacing: ZorvaMetrics.spacingML
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon {
                         systemName: card.isError ? "exclamationmark.circle.fill" : "exclamationmark.triangle.fill"
                         size: 18
-                        color: card.isError ? Qt.rgba(1, 0.23, 0.19, 0.9) : "#FFD60A"
+                        color: card.isError ? ZorvaColor.withOpacity(ZorvaColor.signalRed, 0.9) : ZorvaColor.signalYellowOnDark
                     }
                     ZorvaText {
                         objectName: "cardTitle"
                         Layout.fillWidth: true
                         text: card.isError ? "Что-то пошло не так" : "Занимает больше обычного..."
                         style: ZorvaFont.headline
-                        color: "white"
+                        color: ZorvaColor.onFill
                         elide: Text.ElideRight
                     }
                     OverlayButton {
                         objectName: "closeButton"
                         diameter: 26
-                        fill: Qt.rgba(1, 1, 1, 0.1)
+                        fill: ZorvaColor.onDark(0.1)
                         hoverFeedback: false
                         onClicked: card.isError ? root.viewModel.dismiss() : root.viewModel.closeSlowNotice()
                         AppIcon {
                             anchors.centerIn: parent
                             systemName: "xmark"
                             size: 12
-                            color: Qt.rgba(1, 1, 1, 0.5)
+                            color: ZorvaColor.onDark(0.5)
                         }
                     }
                 }
@@ -231,7 +231,7 @@ Window {
                     text: card.isError ? root.viewModel.errorMessage : "Аудио сохранено для повторной попытки"
                     textFormat: Text.PlainText
                     style: ZorvaFont.caption1
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: ZorvaColor.onDark(0.6)
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -246,8 +246,8 @@ Window {
                         visible: !card.isError || root.viewModel.canRetry
                         implicitWidth: actionLabel.implicitWidth + 28
                         implicitHeight: actionLabel.implicitHeight + 14
-                        radius: 8
-                        color: Qt.rgba(1, 1, 1, 0.9)
+                        radius: ZorvaMetrics.radiusM
+                        color: ZorvaColor.withOpacity(ZorvaColor.brightFill, 0.9)
                         signal clicked()
                         onClicked: card.isError ? root.viewModel.retry() : root.viewModel.neverShowSlowNotice()
                         ZorvaText {
@@ -256,7 +256,7 @@ Window {
                             text: card.isError ? "Повторить" : "Не показывать"
                             style: ZorvaFont.caption1
                             weight: Font.Medium
-                            color: "black"
+                            color: ZorvaColor.textOnBrightFill
                         }
                         TapHandler { onTapped: parent.clicked() }
                         HoverHandler { cursorShape: Qt.PointingHandCursor }

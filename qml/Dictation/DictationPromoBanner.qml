@@ -37,7 +37,7 @@ Item {
         width: root.width - 24
         implicitHeight: column.implicitHeight + 28
         height: implicitHeight
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.sheetBackground, 0.94)
         border.width: 0.5
         border.color: ZorvaColor.hoverFill
@@ -50,21 +50,21 @@ Item {
         Rectangle {
             z: -1
             anchors.fill: parent
-            anchors.topMargin: 2
+            anchors.topMargin: ZorvaMetrics.spacingXXS
             anchors.bottomMargin: -2
             radius: parent.radius
-            color: Qt.rgba(0, 0, 0, 0.08)
+            color: ZorvaColor.scrim(0.08)
         }
 
         ColumnLayout {
             id: column
             anchors.fill: parent
             anchors.margins: 14
-            spacing: 12
+            spacing: ZorvaMetrics.spacingL
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 // The filled microphone circle.
                 Rectangle {
                     Layout.alignment: Qt.AlignTop
@@ -76,14 +76,14 @@ Item {
                         anchors.centerIn: parent
                         systemName: "mic.fill"
                         size: 16
-                        color: "white"
+                        color: ZorvaColor.onFill
                     }
                 }
                 ColumnLayout {
                     Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 2
+                    Layout.topMargin: ZorvaMetrics.spacingXXS
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     ZorvaText {
                         text: "Голосовой ввод"
                         style: ZorvaFont.subheadline
@@ -101,13 +101,13 @@ Item {
                     id: closeButton
                     objectName: "promoClose"
                     Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 2
+                    Layout.topMargin: ZorvaMetrics.spacingXXS
                     implicitWidth: 20
                     implicitHeight: 20
                     Accessible.name: "Закрыть"
                     onClicked: root.model?.dismiss()
                     background: HoverBackground {
-                        cornerRadius: 4
+                        cornerRadius: ZorvaMetrics.radiusXS
                         hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
                         pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
                     }
@@ -119,7 +119,7 @@ Item {
                             color: ZorvaColor.textSecondary
                         }
                     }
-                    FocusRing { cornerRadius: 4 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                 }
             }
 
@@ -135,7 +135,7 @@ Item {
             }
 
             RowLayout {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 PlainButton {
                     id: enableButton
                     objectName: "promoEnable"
@@ -145,7 +145,7 @@ Item {
                     bottomPadding: 5
                     onClicked: root.model?.enable()
                     background: Rectangle {
-                        radius: 6
+                        radius: ZorvaMetrics.radiusS
                         color: ZorvaColor.primaryButton
                         opacity: enableHover.hoverOpacity
                         HoverScale { id: enableHover; scaleFactor: 1.02; hoveredOpacity: 0.88 }
@@ -156,17 +156,17 @@ Item {
                         weight: Font.Medium
                         color: ZorvaColor.primaryButtonText
                     }
-                    FocusRing { cornerRadius: 6 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 }
                 PlainButton {
                     objectName: "promoLater"
-                    leftPadding: 10
-                    rightPadding: 10
+                    leftPadding: ZorvaMetrics.spacingML
+                    rightPadding: ZorvaMetrics.spacingML
                     topPadding: 5
                     bottomPadding: 5
                     onClicked: root.model?.dismiss()
                     background: HoverBackground {
-                        cornerRadius: 6
+                        cornerRadius: ZorvaMetrics.radiusS
                         hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
                         pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
                     }
@@ -175,7 +175,7 @@ Item {
                         style: ZorvaFont.caption1
                         color: ZorvaColor.textSecondary
                     }
-                    FocusRing { cornerRadius: 6 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 }
             }
         }

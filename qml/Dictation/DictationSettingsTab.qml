@@ -194,7 +194,7 @@ Item {
                         id: statusLabel
                         objectName: "statusLabel"
                         Layout.maximumWidth: column.width * 0.6
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         readonly property color tone: root.model?.status === DictationSettingsViewModel.Ready ? ZorvaColor.success
                                                     : root.model?.status === DictationSettingsViewModel.Transcribing ? ZorvaColor.warning
                                                     : ZorvaColor.error

@@ -10,8 +10,8 @@ T.Switch {
     hoverEnabled: true
     implicitWidth: Math.max(implicitContentWidth + implicitIndicatorWidth + spacing, 0)
     implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight) + topPadding + bottomPadding
-    topPadding: 4
-    bottomPadding: 4
+    topPadding: ZorvaMetrics.spacingXS
+    bottomPadding: ZorvaMetrics.spacingXS
     spacing: ZorvaMetrics.spacingL
 
     Keys.onReturnPressed: (event) => { event.accepted = true; control.toggle(); control.toggled() }
@@ -39,10 +39,10 @@ T.Switch {
             radius: 8
             y: 2
             x: control.checked ? parent.width - width - 2 : 2
-            color: "white"
+            color: ZorvaColor.brightFill
             Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         }
-        FocusRing { control: parent; shown: control.visualFocus; cornerRadius: 10 }
+        FocusRing { control: parent; shown: control.visualFocus; cornerRadius: ZorvaMetrics.radiusML }
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

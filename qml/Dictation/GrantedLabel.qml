@@ -4,7 +4,7 @@ import Zorva.Ui
 
 // "Разрешено" with its check mark, in green.
 RowLayout {
-    spacing: 4
+    spacing: ZorvaMetrics.spacingXS
     AppIcon {
         systemName: "checkmark.circle.fill"
         size: 14

@@ -5,7 +5,7 @@ import Zorva.Ui
 // The onboarding's last drawing: two Control caps for the double press, and
 // the hint that one more press sends the speech into the text field.
 ColumnLayout {
-    spacing: 24
+    spacing: ZorvaMetrics.spacingSection
 
     Item { Layout.fillHeight: true }
 
@@ -21,12 +21,12 @@ ColumnLayout {
         Rectangle {
             z: -1
             anchors.fill: parent
-            anchors.topMargin: 6
+            anchors.topMargin: ZorvaMetrics.spacingS
             anchors.bottomMargin: -6
-            anchors.leftMargin: 2
-            anchors.rightMargin: 2
+            anchors.leftMargin: ZorvaMetrics.spacingXXS
+            anchors.rightMargin: ZorvaMetrics.spacingXXS
             radius: parent.radius
-            color: Qt.rgba(0, 0, 0, 0.05)
+            color: ZorvaColor.scrim(0.05)
         }
         Column {
             id: capColumn
@@ -34,15 +34,15 @@ ColumnLayout {
             spacing: 18
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 KeyCap { }
                 KeyCap { }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 Rectangle { width: 7; height: 7; radius: 3.5; color: ZorvaColor.primaryPurple; anchors.verticalCenter: parent.verticalCenter }
-                Rectangle { width: 82; height: 4; radius: 2; color: ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.25); anchors.verticalCenter: parent.verticalCenter }
+                Rectangle { width: 82; height: 4; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.25); anchors.verticalCenter: parent.verticalCenter }
                 Rectangle { width: 7; height: 7; radius: 3.5; color: ZorvaColor.primaryPurple; anchors.verticalCenter: parent.verticalCenter }
             }
             ZorvaText {
@@ -63,10 +63,10 @@ ColumnLayout {
 
     Column {
         Layout.alignment: Qt.AlignHCenter
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             KeyCap { small: true; anchors.verticalCenter: parent.verticalCenter }
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter

@@ -21,16 +21,16 @@ Rectangle {
         visible: !root.small
         z: -1
         anchors.fill: parent
-        anchors.topMargin: 4
+        anchors.topMargin: ZorvaMetrics.spacingXS
         anchors.bottomMargin: -4
         radius: parent.radius
-        color: Qt.rgba(0, 0, 0, 0.12)
+        color: ZorvaColor.scrim(0.12)
     }
 
     Column {
         visible: !root.small
         anchors.centerIn: parent
-        spacing: 4
+        spacing: ZorvaMetrics.spacingXS
         ZorvaText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "⌃"

@@ -42,7 +42,7 @@ Rectangle {
                     radius: 6.5
                     y: 1
                     x: root.isOn ? parent.width - width - 1 : 1
-                    color: "white"
+                    color: ZorvaColor.brightFill
                 }
             }
             Rectangle {

@@ -19,7 +19,7 @@ Rectangle {
         x: 8
         y: 4
         width: parent.width - 16
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         AppIcon {
             Layout.preferredWidth: 14
             systemName: root.icon

@@ -17,7 +17,7 @@ Rectangle {
     readonly property color titleColor: grey(0, 255)
 
     implicitHeight: titleBar.implicitHeight + 240
-    radius: 10
+    radius: ZorvaMetrics.radiusML
     clip: true
     color: grey(255, 31)
     border.width: 0.5
@@ -36,8 +36,9 @@ Rectangle {
             Row {
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Repeater {
+                    // The drawn window's own buttons, part of the picture of the settings.
                     model: ["#FF5F57", "#FEBC2E", "#28C840"]
                     Rectangle { required property string modelData; width: 10; height: 10; radius: 5; color: modelData }
                 }
@@ -56,18 +57,18 @@ Rectangle {
                 color: root.grey(245, 37)
                 ColumnLayout {
                     anchors.fill: parent
-                    anchors.topMargin: 10
-                    anchors.bottomMargin: 10
-                    anchors.leftMargin: 6
-                    anchors.rightMargin: 6
-                    spacing: 2
+                    anchors.topMargin: ZorvaMetrics.spacingML
+                    anchors.bottomMargin: ZorvaMetrics.spacingML
+                    anchors.leftMargin: ZorvaMetrics.spacingS
+                    anchors.rightMargin: ZorvaMetrics.spacingS
+                    spacing: ZorvaMetrics.spacingXXS
                     MockSidebarItem { icon: "wifi"; label: "Wi-Fi"; grey: root.grey }
                     MockSidebarItem { icon: "dot.radiowaves.left.and.right"; label: "Bluetooth"; grey: root.grey }
                     MockSidebarItem { icon: "network"; label: "Сеть"; grey: root.grey }
                     Rectangle {
                         Layout.fillWidth: true
-                        Layout.topMargin: 4
-                        Layout.bottomMargin: 4
+                        Layout.topMargin: ZorvaMetrics.spacingXS
+                        Layout.bottomMargin: ZorvaMetrics.spacingXS
                         implicitHeight: 1
                         color: root.grey(220, 60)
                     }
@@ -89,8 +90,8 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.margins: 12
-                spacing: 8
+                Layout.margins: ZorvaMetrics.spacingL
+                spacing: ZorvaMetrics.spacingM
                 ZorvaText {
                     objectName: "mockPaneTitle"
                     text: root.microphone ? "Микрофон" : "Универсальный доступ"
@@ -109,7 +110,7 @@ Rectangle {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: rows.implicitHeight
-                    radius: 8
+                    radius: ZorvaMetrics.radiusM
                     clip: true
                     color: root.grey(255, 28)
                     Column {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Zorva.Ui
 
 // A round button of the overlay: its drawing goes inside. The overlay never
 // takes the focus, so it is worked with the mouse only.
@@ -7,7 +8,7 @@ Rectangle {
     id: root
     property real diameter: 32
     // The overlay is dark in either appearance, so its buttons are light on it.
-    property color fill: Qt.rgba(1, 1, 1, 0.16)
+    property color fill: ZorvaColor.onDark(0.16)
     property string tooltip: ""
     property bool hoverFeedback: true
     property real hoveredOpacity: 0.9
@@ -58,17 +59,17 @@ Rectangle {
         z: 1000
         width: tipText.implicitWidth + 12
         height: tipText.implicitHeight + 6
-        radius: 6
-        color: Qt.rgba(0.2, 0.2, 0.2, 0.95)
+        radius: ZorvaMetrics.radiusS
+        color: ZorvaColor.overlayTooltip
         border.width: 0.5
-        border.color: Qt.rgba(1, 1, 1, 0.15)
+        border.color: ZorvaColor.onDark(0.15)
         Text {
             id: tipText
             anchors.centerIn: parent
             text: root.tooltip
             textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 11
+            color: ZorvaColor.onFill
+            font.pixelSize: ZorvaFont.caption2.pixelSize
         }
     }
 }

@@ -12,7 +12,7 @@ PlainButton {
     focusPolicy: Qt.StrongFocus
     opacity: enabled ? 1 : 0.5
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: ZorvaColor.primaryButton
         opacity: hover.hoverOpacity
         HoverScale { id: hover; hoveredOpacity: control.hoveredOpacity }
@@ -23,5 +23,5 @@ PlainButton {
         weight: Font.Medium
         color: ZorvaColor.primaryButtonText
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

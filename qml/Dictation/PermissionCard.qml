@@ -19,7 +19,7 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 28
-    radius: 12
+    radius: ZorvaMetrics.radiusL
     color: isActive ? ZorvaColor.hoverFill : ZorvaColor.subtleFill
     border.width: 0.5
     border.color: isActive ? ZorvaColor.strongBorder : ZorvaColor.subtleBorder
@@ -30,10 +30,10 @@ Rectangle {
         x: 14
         y: 14
         width: parent.width - 28
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             Rectangle {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 22
@@ -46,7 +46,7 @@ Rectangle {
                     anchors.centerIn: parent
                     systemName: "checkmark"
                     size: 12
-                    color: "white"
+                    color: ZorvaColor.onFill
                 }
                 ZorvaText {
                     visible: !root.isGranted
@@ -59,7 +59,7 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: ZorvaMetrics.spacingXS
                 ZorvaText {
                     objectName: "cardTitle"
                     Layout.fillWidth: true
@@ -83,7 +83,7 @@ Rectangle {
         RowLayout {
             visible: root.expanded
             Layout.fillWidth: true
-            Layout.topMargin: 2
+            Layout.topMargin: ZorvaMetrics.spacingXXS
             Item { Layout.fillWidth: true }
             PermissionButton {
                 id: actionButton

@@ -9,10 +9,10 @@ PlainButton {
     property bool busy: false
     enabled: ready && !busy
     focusPolicy: Qt.StrongFocus
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 8
-    bottomPadding: 8
+    leftPadding: ZorvaMetrics.spacingXL
+    rightPadding: ZorvaMetrics.spacingXL
+    topPadding: ZorvaMetrics.spacingM
+    bottomPadding: ZorvaMetrics.spacingM
     Accessible.name: "Клонировать"
     contentItem: Row {
         spacing: 5

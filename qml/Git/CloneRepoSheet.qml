@@ -17,7 +17,7 @@ ZorvaSheet {
     cancelText: "Отмена"
     preferredWidth: 480
     preferredHeight: 420
-    contentSpacing: 16
+    contentSpacing: ZorvaMetrics.spacingXL
 
     onOpened: urlField.forceActiveFocus()
     Connections {
@@ -93,7 +93,7 @@ ZorvaSheet {
         visible: sheet.form.hasError
         implicitHeight: errorText.implicitHeight + 16
         radius: ZorvaMetrics.radiusS
-        color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.1)
+        color: ZorvaColor.withOpacity(ZorvaColor.error, 0.1)
         ZorvaText {
             id: errorText
             objectName: "errorText"
@@ -104,7 +104,7 @@ ZorvaSheet {
             text: sheet.form.cloneError
             style: ZorvaFont.caption1
             wrapMode: Text.Wrap
-            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+            color: ZorvaColor.error
         }
     }
 

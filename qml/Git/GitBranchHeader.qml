@@ -10,7 +10,7 @@ import Zorva.Git
 RowLayout {
     id: header
     required property GitPanelViewModel panel
-    spacing: 8
+    spacing: ZorvaMetrics.spacingM
 
     AppIcon { systemName: "arrow.triangle.branch"; size: 12; color: ZorvaColor.accentAdaptive }
     ZorvaText {
@@ -27,22 +27,22 @@ RowLayout {
         objectName: "aheadBadge"
         visible: header.panel.ahead > 0
         spacing: 1
-        AppIcon { systemName: "arrow.up"; size: 8; color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1) }
+        AppIcon { systemName: "arrow.up"; size: 8; color: ZorvaColor.success }
         ZorvaText {
             text: header.panel.ahead
             style: ZorvaFont.withWeight(ZorvaFont.codeMicro, Font.Medium)
-            color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+            color: ZorvaColor.success
         }
     }
     RowLayout {
         objectName: "behindBadge"
         visible: header.panel.behind > 0
         spacing: 1
-        AppIcon { systemName: "arrow.down"; size: 8; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
+        AppIcon { systemName: "arrow.down"; size: 8; color: ZorvaColor.info }
         ZorvaText {
             text: header.panel.behind
             style: ZorvaFont.withWeight(ZorvaFont.codeMicro, Font.Medium)
-            color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1)
+            color: ZorvaColor.info
         }
     }
     PlainButton {
@@ -52,8 +52,8 @@ RowLayout {
         focusPolicy: Qt.StrongFocus
         leftPadding: 5
         rightPadding: 5
-        topPadding: 2
-        bottomPadding: 2
+        topPadding: ZorvaMetrics.spacingXXS
+        bottomPadding: ZorvaMetrics.spacingXXS
         Accessible.name: header.panel.hostTip
         ToolTip.visible: hovered
         ToolTip.delay: 600
@@ -78,7 +78,7 @@ RowLayout {
     }
     RowLayout {
         visible: !header.panel.isLoading
-        spacing: 2
+        spacing: ZorvaMetrics.spacingXXS
         GitIconButton { objectName: "pullButton"; symbol: "arrow.down.circle"; tip: "Pull"; onClicked: header.panel.startPull() }
         GitIconButton { objectName: "pushButton"; symbol: "arrow.up.circle"; tip: "Push"; onClicked: header.panel.startPush() }
         GitIconButton { objectName: "refreshButton"; symbol: "arrow.clockwise"; tip: "Обновить"; onClicked: header.panel.refresh() }

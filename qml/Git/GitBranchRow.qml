@@ -15,8 +15,8 @@ PlainButton {
     signal merge()
     signal remove()
     focusPolicy: Qt.StrongFocus
-    leftPadding: 10
-    rightPadding: 12
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingL
     topPadding: 3
     bottomPadding: 3
     Accessible.name: name
@@ -29,7 +29,7 @@ PlainButton {
     }
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Item {
             implicitWidth: 14
             implicitHeight: 14

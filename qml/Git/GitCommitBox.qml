@@ -10,7 +10,7 @@ import Zorva.Git
 ColumnLayout {
     id: box
     required property GitPanelViewModel panel
-    spacing: 8
+    spacing: ZorvaMetrics.spacingM
 
     Rectangle {
         Layout.fillWidth: true
@@ -22,7 +22,7 @@ ColumnLayout {
         RowLayout {
             id: messageRow
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: ZorvaMetrics.spacingM
             spacing: 0
             ScrollView {
                 id: messageScroll
@@ -110,8 +110,8 @@ ColumnLayout {
         Layout.fillWidth: true
         focusPolicy: Qt.StrongFocus
         enabled: box.panel.hasMessage
-        topPadding: 6
-        bottomPadding: 6
+        topPadding: ZorvaMetrics.spacingS
+        bottomPadding: ZorvaMetrics.spacingS
         Accessible.name: "Commit"
         onClicked: box.panel.startCommit()
         contentItem: RowLayout {

@@ -15,6 +15,6 @@ Rectangle {
         text: badge.count
         style: ZorvaFont.codeMicro
         weight: Font.Bold
-        color: "white"
+        color: ZorvaColor.onFill
     }
 }

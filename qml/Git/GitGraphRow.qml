@@ -26,7 +26,7 @@ PlainButton {
     signal openWeb()
     focusPolicy: Qt.StrongFocus
     leftPadding: 7
-    rightPadding: 12
+    rightPadding: ZorvaMetrics.spacingL
     Accessible.name: message
     onClicked: row.toggle()
 
@@ -66,15 +66,15 @@ PlainButton {
             spacing: 0
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                Layout.bottomMargin: 4
+                Layout.topMargin: ZorvaMetrics.spacingXS
+                Layout.bottomMargin: ZorvaMetrics.spacingXS
                 spacing: 0
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         ZorvaText {
                             Layout.preferredWidth: implicitWidth
                             Layout.minimumWidth: Math.min(implicitWidth, 24)
@@ -103,7 +103,7 @@ PlainButton {
                         Item { Layout.fillWidth: true; implicitHeight: 1 }
                     }
                     RowLayout {
-                        spacing: 4
+                        spacing: ZorvaMetrics.spacingXS
                         ZorvaText { text: row.hash; style: ZorvaFont.codeMicro; color: ZorvaColor.textTertiary }
                         ZorvaText {
                             Layout.maximumWidth: 120
@@ -119,7 +119,7 @@ PlainButton {
                 PlainButton {
                     objectName: "webButton"
                     Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 2
+                    Layout.topMargin: ZorvaMetrics.spacingXXS
                     visible: row.hasWebLink && (row.hovered || row.visualFocus)
                     focusPolicy: Qt.NoFocus
                     implicitWidth: 14
@@ -142,16 +142,16 @@ PlainButton {
             ColumnLayout {
                 objectName: "details"
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                Layout.bottomMargin: 4
+                Layout.topMargin: ZorvaMetrics.spacingXS
+                Layout.bottomMargin: ZorvaMetrics.spacingXS
                 visible: row.expanded
-                spacing: 2
+                spacing: ZorvaMetrics.spacingXXS
                 Repeater {
                     model: row.expanded ? row.details : []
                     delegate: RowLayout {
                         required property var modelData
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         ZorvaText {
                             Layout.preferredWidth: 12
                             horizontalAlignment: Text.AlignHCenter

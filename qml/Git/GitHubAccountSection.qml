@@ -27,7 +27,7 @@ ColumnLayout {
 
     Rectangle {
         Layout.fillWidth: true
-        Layout.topMargin: 8
+        Layout.topMargin: ZorvaMetrics.spacingM
         implicitHeight: 1
         color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
     }
@@ -35,12 +35,12 @@ ColumnLayout {
     RowLayout {
         objectName: "githubAccountRow"
         Layout.fillWidth: true
-        Layout.leftMargin: 12
-        Layout.rightMargin: 12
-        Layout.topMargin: 8
-        Layout.bottomMargin: 8
+        Layout.leftMargin: ZorvaMetrics.spacingL
+        Layout.rightMargin: ZorvaMetrics.spacingL
+        Layout.topMargin: ZorvaMetrics.spacingM
+        Layout.bottomMargin: ZorvaMetrics.spacingM
         visible: section.auth.isAuthenticated
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Item {
             implicitWidth: 20
             implicitHeight: 20
@@ -57,7 +57,7 @@ ColumnLayout {
                 visible: avatar.hasImage
                 image: avatar.image
                 fill: true
-                radius: 10
+                radius: ZorvaMetrics.radiusML
             }
             AppIcon {
                 anchors.centerIn: parent
@@ -95,18 +95,18 @@ ColumnLayout {
         id: connectButton
         objectName: "connectGitHubButton"
         Layout.fillWidth: true
-        Layout.leftMargin: 12
-        Layout.rightMargin: 12
-        Layout.topMargin: 8
-        Layout.bottomMargin: 8
+        Layout.leftMargin: ZorvaMetrics.spacingL
+        Layout.rightMargin: ZorvaMetrics.spacingL
+        Layout.topMargin: ZorvaMetrics.spacingM
+        Layout.bottomMargin: ZorvaMetrics.spacingM
         visible: !section.auth.isAuthenticated
         focusPolicy: Qt.StrongFocus
-        topPadding: 6
-        bottomPadding: 6
+        topPadding: ZorvaMetrics.spacingS
+        bottomPadding: ZorvaMetrics.spacingS
         Accessible.name: "Connect GitHub"
         onClicked: section.panel.connectGitHub()
         contentItem: RowLayout {
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Item { Layout.fillWidth: true; implicitHeight: 1 }
             AppIcon { systemName: "link.badge.plus"; size: 12; color: ZorvaColor.textSecondary }
             ZorvaText { text: "Connect GitHub"; style: ZorvaFont.caption1; color: ZorvaColor.textSecondary }

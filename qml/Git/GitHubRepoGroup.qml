@@ -31,7 +31,7 @@ ColumnLayout {
         monospaced: false
         outlined: false
         font: ZorvaFont.caption1
-        padding: 8
+        padding: ZorvaMetrics.spacingM
         cornerRadius: ZorvaMetrics.radiusS
         placeholderText: "Поиск..."
         Accessible.name: "Поиск репозиториев"
@@ -59,7 +59,7 @@ ColumnLayout {
                     objectName: "repo:" + fullName
                     width: repoColumn.width
                     symbol: isPrivate ? "lock" : "globe"
-                    iconColor: isPrivate ? Qt.rgba(245 / 255, 158 / 255, 11 / 255, 1) : ZorvaColor.textTertiary
+                    iconColor: isPrivate ? ZorvaColor.warning : ZorvaColor.textTertiary
                     title: fullName
                     detail: description
                     trailing: language

@@ -8,7 +8,7 @@ import Zorva.Git
 ColumnLayout {
     id: view
     required property GitPanelViewModel panel
-    spacing: 16
+    spacing: ZorvaMetrics.spacingXL
 
     // Spans the panel's width, so what it holds is centred in the panel.
     Item { Layout.fillHeight: true; Layout.fillWidth: true; implicitWidth: 1 }
@@ -39,20 +39,20 @@ ColumnLayout {
         objectName: "initRepoButton"
         Layout.alignment: Qt.AlignHCenter
         focusPolicy: Qt.StrongFocus
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 8
-        bottomPadding: 8
+        leftPadding: ZorvaMetrics.spacingXL
+        rightPadding: ZorvaMetrics.spacingXL
+        topPadding: ZorvaMetrics.spacingM
+        bottomPadding: ZorvaMetrics.spacingM
         Accessible.name: "Инициализировать Git"
         onClicked: view.panel.startInitRepo()
         contentItem: RowLayout {
-            spacing: 6
-            AppIcon { systemName: "plus.circle"; size: 13; color: "black" }
-            ZorvaText { text: "Инициализировать Git"; style: ZorvaFont.subheadline; color: "black" }
+            spacing: ZorvaMetrics.spacingS
+            AppIcon { systemName: "plus.circle"; size: 13; color: ZorvaColor.textOnBrightFill }
+            ZorvaText { text: "Инициализировать Git"; style: ZorvaFont.subheadline; color: ZorvaColor.textOnBrightFill }
         }
         background: Rectangle {
             radius: ZorvaMetrics.radiusM
-            color: "white"
+            color: ZorvaColor.brightFill
             border.width: 0.5
             border.color: ZorvaColor.subtleBorder
         }

@@ -8,7 +8,7 @@ import Zorva.Git
 RowLayout {
     id: row
     required property GitPanelViewModel panel
-    spacing: 6
+    spacing: ZorvaMetrics.spacingS
 
     SheetField {
         id: nameField
@@ -16,7 +16,7 @@ RowLayout {
         Layout.fillWidth: true
         compact: true
         outlined: false
-        padding: 6
+        padding: ZorvaMetrics.spacingS
         cornerRadius: ZorvaMetrics.radiusXS
         placeholderText: "feature/..."
         Accessible.name: "Имя новой ветки"

@@ -43,10 +43,10 @@ Item {
         GitBranchHeader {
             objectName: "branchHeader"
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
+            Layout.leftMargin: ZorvaMetrics.spacingL
+            Layout.rightMargin: ZorvaMetrics.spacingL
+            Layout.topMargin: ZorvaMetrics.spacingM
+            Layout.bottomMargin: ZorvaMetrics.spacingM
             panel: vm
         }
         Rectangle {

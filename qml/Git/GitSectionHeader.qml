@@ -14,13 +14,13 @@ PlainButton {
     property string buttonTip
     signal buttonClicked()
     focusPolicy: Qt.StrongFocus
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: ZorvaMetrics.spacingL
+    rightPadding: ZorvaMetrics.spacingL
+    topPadding: ZorvaMetrics.spacingS
+    bottomPadding: ZorvaMetrics.spacingS
     Accessible.name: caption
     contentItem: RowLayout {
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         Item {
             implicitWidth: 10
             implicitHeight: 10

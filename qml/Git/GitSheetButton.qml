@@ -9,19 +9,19 @@ PlainButton {
     property string label
     property string symbol
     focusPolicy: Qt.StrongFocus
-    topPadding: 8
-    bottomPadding: 8
+    topPadding: ZorvaMetrics.spacingM
+    bottomPadding: ZorvaMetrics.spacingM
     Accessible.name: label
     contentItem: RowLayout {
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         Item { Layout.fillWidth: true; implicitHeight: 1 }
-        AppIcon { visible: button.symbol.length > 0; systemName: button.symbol; size: 13; color: "black" }
-        ZorvaText { text: button.label; style: ZorvaFont.subheadline; color: "black" }
+        AppIcon { visible: button.symbol.length > 0; systemName: button.symbol; size: 13; color: ZorvaColor.textOnBrightFill }
+        ZorvaText { text: button.label; style: ZorvaFont.subheadline; color: ZorvaColor.textOnBrightFill }
         Item { Layout.fillWidth: true; implicitHeight: 1 }
     }
     background: Rectangle {
         radius: ZorvaMetrics.radiusM
-        color: button.hovered ? "#f2f2f2" : "white"
+        color: button.hovered ? ZorvaColor.brightFillHovered : ZorvaColor.brightFill
         border.width: 0.5
         border.color: ZorvaColor.subtleBorder
     }

@@ -10,7 +10,7 @@ PlainButton {
     property string title
     property bool isSelected: false
     focusPolicy: Qt.StrongFocus
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     Accessible.name: title
     Accessible.role: Accessible.RadioButton
     Accessible.checked: isSelected

@@ -7,8 +7,8 @@ PlainButton {
     id: chip
     property string label
     focusPolicy: Qt.StrongFocus
-    leftPadding: 10
-    rightPadding: 10
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
     topPadding: 5
     bottomPadding: 5
     Accessible.name: label

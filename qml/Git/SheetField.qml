@@ -15,7 +15,7 @@ TextField {
 
     font: monospaced ? (compact ? ZorvaFont.codeSmall : ZorvaFont.codeCaption)
                      : (compact ? ZorvaFont.caption1 : ZorvaFont.subheadline)
-    padding: 10
+    padding: ZorvaMetrics.spacingML
     color: ZorvaColor.textPrimary
     placeholderTextColor: ZorvaColor.textTertiary
     selectionColor: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.35)

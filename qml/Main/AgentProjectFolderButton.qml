@@ -19,8 +19,8 @@ PlainButton {
 
     focusPolicy: Qt.StrongFocus
     implicitHeight: 30
-    leftPadding: 10
-    rightPadding: 10
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
     Accessible.name: name
     Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
 
@@ -43,7 +43,7 @@ PlainButton {
         }
         ZorvaText {
             anchors.left: glyph.right
-            anchors.leftMargin: 8
+            anchors.leftMargin: ZorvaMetrics.spacingM
             anchors.right: buttons.visible ? buttons.left : parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: control.name

@@ -11,8 +11,8 @@ PlainButton {
 
     focusPolicy: Qt.StrongFocus
     Accessible.name: title
-    leftPadding: 16
-    rightPadding: 16
+    leftPadding: ZorvaMetrics.spacingXL
+    rightPadding: ZorvaMetrics.spacingXL
     topPadding: 14
     bottomPadding: 14
 

@@ -36,7 +36,7 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 12
+        anchors.margins: ZorvaMetrics.spacingL
         spacing: ZorvaMetrics.spacingM
         AppIcon {
             Layout.alignment: Qt.AlignTop

@@ -18,8 +18,8 @@ Item {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
+        anchors.leftMargin: ZorvaMetrics.spacingL
+        anchors.rightMargin: ZorvaMetrics.spacingL
         spacing: ZorvaMetrics.spacingM
 
         ModeSwitch {

@@ -45,7 +45,7 @@ Item {
             objectName: "generationErrorBanner"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 12
+            anchors.bottomMargin: ZorvaMetrics.spacingL
             width: Math.min(parent.width - 40, 720)
             text: root.controller.chat.generationError
         }

@@ -11,8 +11,8 @@ PlainButton {
 
     focusPolicy: Qt.StrongFocus
     implicitHeight: 30
-    leftPadding: 10
-    rightPadding: 10
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
     Accessible.name: title
 
     background: Rectangle {

@@ -15,9 +15,9 @@ Item {
     implicitHeight: 34
     ZorvaText {
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: ZorvaMetrics.spacingL
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 6
+        anchors.bottomMargin: ZorvaMetrics.spacingS
         text: root.title.toUpperCase()
         style: ZorvaFont.caption2
         weight: Font.DemiBold
@@ -25,9 +25,9 @@ Item {
     }
     Row {
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: ZorvaMetrics.spacingM
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 2
+        anchors.bottomMargin: ZorvaMetrics.spacingXXS
         spacing: ZorvaMetrics.spacingXS
         ToolbarButton {
             objectName: "createProjectButton"

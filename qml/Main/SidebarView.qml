@@ -36,19 +36,19 @@ Item {
             id: updateButton
             objectName: "updateButton"
             anchors.right: parent.right
-            anchors.rightMargin: 10
+            anchors.rightMargin: ZorvaMetrics.spacingML
             anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.StrongFocus
-            leftPadding: 12
-            rightPadding: 12
-            topPadding: 4
-            bottomPadding: 4
+            leftPadding: ZorvaMetrics.spacingL
+            rightPadding: ZorvaMetrics.spacingL
+            topPadding: ZorvaMetrics.spacingXS
+            bottomPadding: ZorvaMetrics.spacingXS
             Accessible.name: "Обновить"
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: "Доступна новая версия Zorva AI"
             onClicked: root.sidebar.checkForUpdates()
-            background: Rectangle { radius: height / 2; color: Qt.rgba(59 / 255, 130 / 255, 246 / 255, 1) }
+            background: Rectangle { radius: height / 2; color: ZorvaColor.info }
             contentItem: ZorvaText {
                 text: "Обновить"
                 color: ZorvaColor.onFill
@@ -63,12 +63,12 @@ Item {
         id: list
         objectName: "sidebarList"
         anchors.top: topBar.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: ZorvaMetrics.spacingM
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: footer.top
-        leftMargin: 6
-        rightMargin: 6
+        leftMargin: ZorvaMetrics.spacingS
+        rightMargin: ZorvaMetrics.spacingS
         spacing: ZorvaMetrics.spacingXXS
         clip: true
         model: root.sidebar ? root.sidebar.rows : null
@@ -183,10 +183,10 @@ Item {
             y: 1
             width: parent.width
             focusPolicy: Qt.StrongFocus
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 10
-            bottomPadding: 10
+            leftPadding: ZorvaMetrics.spacingXL
+            rightPadding: ZorvaMetrics.spacingXL
+            topPadding: ZorvaMetrics.spacingML
+            bottomPadding: ZorvaMetrics.spacingML
             Accessible.name: "Настройки"
             onClicked: root.sidebar.openSettings()
             contentItem: Row {
@@ -201,8 +201,8 @@ Item {
             }
             HoverBackground {
                 cornerRadius: 0
-                hoverColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.15)
-                pressedColor: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.2)
+                hoverColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.15)
+                pressedColor: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.2)
             }
             FocusRing { cornerRadius: 0; anchors.margins: 1 }
         }

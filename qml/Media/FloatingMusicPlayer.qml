@@ -33,10 +33,10 @@ Item {
     Rectangle {
         id: shadow
         anchors.fill: card
-        anchors.topMargin: 16
+        anchors.topMargin: ZorvaMetrics.spacingXL
         anchors.margins: -2
         radius: 20
-        color: Qt.rgba(0, 0, 0, 0.14)
+        color: ZorvaColor.scrim(0.14)
         opacity: 0.8
     }
 
@@ -48,10 +48,10 @@ Item {
         implicitHeight: column.implicitHeight + 24
         material: "hudWindow"
         blendingMode: "withinWindow"
-        radius: 18
-        border.color: ZorvaColor.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.10)
+        radius: ZorvaMetrics.radiusBubble
+        border.color: ZorvaColor.floatingEdge
         border.width: 0.5
-        Rectangle { anchors.fill: parent; radius: 18; color: ZorvaColor.background; opacity: 0.18 }
+        Rectangle { anchors.fill: parent; radius: ZorvaMetrics.radiusBubble; color: ZorvaColor.background; opacity: 0.18 }
         DragHandler {
             id: drag
             target: null
@@ -71,11 +71,11 @@ Item {
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 10
+            anchors.margins: ZorvaMetrics.spacingL
+            spacing: ZorvaMetrics.spacingML
 
             RowLayout {
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Layout.fillWidth: true
 
                 Item {
@@ -93,8 +93,8 @@ Item {
                     }
                     Rectangle {
                         anchors.fill: parent
-                        radius: 12
-                        color: Qt.rgba(ZorvaColor.primaryPurple.r, ZorvaColor.primaryPurple.g, ZorvaColor.primaryPurple.b, 0.22)
+                        radius: ZorvaMetrics.radiusL
+                        color: ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.22)
                         visible: !cover.hasImage
                         SymbolIcon {
                             anchors.centerIn: parent
@@ -105,7 +105,7 @@ Item {
                             VariableColorSymbolEffect { id: pulse; isActive: root.controller.isPlaying }
                         }
                     }
-                    MediaImage { anchors.fill: parent; visible: cover.hasImage; image: cover.image; fill: true; radius: 12 }
+                    MediaImage { anchors.fill: parent; visible: cover.hasImage; image: cover.image; fill: true; radius: ZorvaMetrics.radiusL }
                 }
 
                 ColumnLayout {
@@ -113,22 +113,22 @@ Item {
                     spacing: 7
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: ZorvaMetrics.spacingM
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: ZorvaMetrics.spacingXXS
                             ZorvaText {
                                 objectName: "playerTitle"
                                 Layout.fillWidth: true
                                 text: root.controller.currentTitle
-                                font.pixelSize: 13
+                                font.pixelSize: ZorvaFont.subheadline.pixelSize
                                 weight: Font.DemiBold
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                             }
                             ZorvaText {
                                 text: "ZorvaNet"
-                                font.pixelSize: 11
+                                font.pixelSize: ZorvaFont.caption2.pixelSize
                                 color: ZorvaColor.textSecondary
                             }
                         }
@@ -164,12 +164,12 @@ Item {
                                 y: slider.topPadding + slider.availableHeight / 2 - height / 2
                                 width: slider.availableWidth
                                 height: 4
-                                radius: 2
+                                radius: ZorvaMetrics.radiusXXS
                                 color: ZorvaColor.secondarySurface
                                 Rectangle {
                                     width: slider.visualPosition * parent.width
                                     height: parent.height
-                                    radius: 2
+                                    radius: ZorvaMetrics.radiusXXS
                                     color: ZorvaColor.primaryPurple
                                 }
                             }
@@ -212,7 +212,7 @@ Item {
             RowLayout {
                 objectName: "controlsRow"
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 PlayerButton {
                     objectName: "previousButton"
                     systemName: "backward.fill"
@@ -245,7 +245,7 @@ Item {
                             anchors.centerIn: parent
                             systemName: root.controller.isPlaying ? "pause.fill" : "play.fill"
                             pixelSize: 15
-                            color: "white"
+                            color: ZorvaColor.onFill
                         }
                     }
                     FocusRing { cornerRadius: 17 }
@@ -275,18 +275,18 @@ Item {
                     ToolTip.text: "Моя музыка"
                     onClicked: playlist.opened ? playlist.close() : playlist.open()
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         SymbolIcon { systemName: "music.note.list"; pixelSize: 12; color: ZorvaColor.textSecondary }
                         ZorvaText {
                             objectName: "playlistCounter"
                             text: root.controller.playlistButtonText
-                            font.pixelSize: 12
+                            font.pixelSize: ZorvaFont.caption1.pixelSize
                             font.family: ZorvaFont.monoFamily
                             weight: Font.Medium
                             color: ZorvaColor.textSecondary
                         }
                     }
-                    FocusRing { cornerRadius: 6 }
+                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
                 }
             }
         }
@@ -306,7 +306,7 @@ Item {
         onOpened: list.forceActiveFocus()
         onClosed: playlistButton.forceActiveFocus()
         background: Rectangle {
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             color: ZorvaColor.background
             border.width: 1
             border.color: ZorvaColor.subtleBorder
@@ -315,11 +315,11 @@ Item {
             id: list
             objectName: "playlistList"
             clip: true
-            spacing: 4
-            topMargin: 10
-            bottomMargin: 10
-            leftMargin: 10
-            rightMargin: 10
+            spacing: ZorvaMetrics.spacingXS
+            topMargin: ZorvaMetrics.spacingML
+            bottomMargin: ZorvaMetrics.spacingML
+            leftMargin: ZorvaMetrics.spacingML
+            rightMargin: ZorvaMetrics.spacingML
             model: root.controller.playlist
             currentIndex: root.controller.currentIndex
             keyNavigationEnabled: true
@@ -340,21 +340,21 @@ Item {
                 readonly property bool isCurrent: index === root.controller.currentIndex
                 width: list.width - 20
                 focusPolicy: Qt.NoFocus
-                leftPadding: 8
-                rightPadding: 8
-                topPadding: 6
-                bottomPadding: 6
+                leftPadding: ZorvaMetrics.spacingM
+                rightPadding: ZorvaMetrics.spacingM
+                topPadding: ZorvaMetrics.spacingS
+                bottomPadding: ZorvaMetrics.spacingS
                 Accessible.name: title
                 onClicked: list.choose(index)
                 background: Rectangle {
-                    radius: 10
-                    color: row.isCurrent ? Qt.rgba(ZorvaColor.primaryPurple.r, ZorvaColor.primaryPurple.g, ZorvaColor.primaryPurple.b, 0.12)
+                    radius: ZorvaMetrics.radiusML
+                    color: row.isCurrent ? ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.12)
                                          : (row.hovered ? ZorvaColor.hoverFill : "transparent")
                     border.width: list.activeFocus && list.currentIndex === row.index ? 2 : 0
                     border.color: ZorvaColor.systemBlue
                 }
                 contentItem: RowLayout {
-                    spacing: 10
+                    spacing: ZorvaMetrics.spacingML
                     Item {
                         Layout.preferredWidth: 38
                         Layout.preferredHeight: 38
@@ -367,20 +367,20 @@ Item {
                         }
                         Rectangle {
                             anchors.fill: parent
-                            radius: 8
+                            radius: ZorvaMetrics.radiusM
                             color: ZorvaColor.secondarySurface
                             visible: !rowCover.hasImage
                             SymbolIcon { anchors.centerIn: parent; systemName: "music.note"; pixelSize: 14; color: ZorvaColor.textSecondary }
                         }
-                        MediaImage { anchors.fill: parent; visible: rowCover.hasImage; image: rowCover.image; fill: true; radius: 8 }
+                        MediaImage { anchors.fill: parent; visible: rowCover.hasImage; image: rowCover.image; fill: true; radius: ZorvaMetrics.radiusM }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: ZorvaMetrics.spacingXXS
                         ZorvaText {
                             Layout.fillWidth: true
                             text: row.title
-                            font.pixelSize: 13
+                            font.pixelSize: ZorvaFont.subheadline.pixelSize
                             weight: row.isCurrent ? Font.DemiBold : Font.Normal
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -388,7 +388,7 @@ Item {
                         ZorvaText {
                             Layout.fillWidth: true
                             text: row.subtitle
-                            font.pixelSize: 11
+                            font.pixelSize: ZorvaFont.caption2.pixelSize
                             color: ZorvaColor.textSecondary
                             elide: Text.ElideRight
                         }

@@ -20,7 +20,7 @@ FocusScope {
     Rectangle {
         objectName: "backdrop"
         anchors.fill: parent
-        color: "black"
+        color: ZorvaColor.scrim(1)
         opacity: controller.backdropOpacity
         Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
     }
@@ -51,7 +51,7 @@ FocusScope {
             anchors.centerIn: videoOut
             visible: viewer.isVideo && playback.loading
             text: "Загрузка видео…"
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: ZorvaColor.onDark(0.7)
             style: ZorvaFont.standard
         }
         ZorvaText {
@@ -59,7 +59,7 @@ FocusScope {
             anchors.centerIn: videoOut
             visible: viewer.isVideo && playback.failed
             text: "Не удалось загрузить видео"
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: ZorvaColor.onDark(0.7)
             style: ZorvaFont.standard
         }
         // The timeline: play and pause, the position over what has arrived, the times.
@@ -68,7 +68,7 @@ FocusScope {
             anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
             height: 44
             radius: ZorvaMetrics.radiusM
-            color: Qt.rgba(0, 0, 0, 0.45)
+            color: ZorvaColor.scrim(0.45)
             visible: viewer.isVideo && !playback.failed
             RowLayout {
                 anchors.fill: parent
@@ -83,7 +83,7 @@ FocusScope {
                     Keys.onSpacePressed: playback.togglePlay()
                     Keys.onReturnPressed: playback.togglePlay()
                     AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: ZorvaColor.onFill }
-                    Rectangle { anchors.fill: parent; anchors.margins: 4; radius: ZorvaMetrics.radiusS; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
+                    Rectangle { anchors.fill: parent; anchors.margins: ZorvaMetrics.spacingXS; radius: ZorvaMetrics.radiusS; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
                     TapHandler { onTapped: playback.togglePlay() }
                 }
                 Item {
@@ -91,12 +91,12 @@ FocusScope {
                     objectName: "timelineTrack"
                     Layout.fillWidth: true; Layout.fillHeight: true
                     readonly property real played: playback.duration > 0 ? Math.min(1, playback.position / playback.duration) : 0
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.right: parent.right; height: 4; radius: ZorvaMetrics.radiusXXS; color: Qt.rgba(1, 1, 1, 0.2) }
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.right: parent.right; height: 4; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.onDark(0.2) }
                     Rectangle {
                         objectName: "timelineReceived"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width * playback.receivedFraction; height: 4; radius: ZorvaMetrics.radiusXXS
-                        color: Qt.rgba(1, 1, 1, 0.35)
+                        color: ZorvaColor.onDark(0.35)
                     }
                     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width * track.played; height: 4; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.onFill }
                     Rectangle {
@@ -118,7 +118,7 @@ FocusScope {
                     objectName: "timelineTime"
                     text: playback.timeText
                     style: ZorvaFont.caption1
-                    color: Qt.rgba(1, 1, 1, 0.85)
+                    color: ZorvaColor.onDark(0.85)
                 }
             }
         }
@@ -168,8 +168,8 @@ FocusScope {
     Item {
         anchors.fill: parent
         visible: viewer.hasGallery && controller.isAnimatedIn
-        PagingArrow { objectName: "previousArrow"; systemName: "chevron.left"; visible: viewer.canGoBack; anchors.left: parent.left; anchors.leftMargin: 16; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex - 1) }
-        PagingArrow { objectName: "nextArrow"; systemName: "chevron.right"; visible: viewer.canGoForward; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex + 1) }
+        PagingArrow { objectName: "previousArrow"; systemName: "chevron.left"; visible: viewer.canGoBack; anchors.left: parent.left; anchors.leftMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex - 1) }
+        PagingArrow { objectName: "nextArrow"; systemName: "chevron.right"; visible: viewer.canGoForward; anchors.right: parent.right; anchors.rightMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex + 1) }
     }
 
     // ---- controls ----
@@ -183,23 +183,23 @@ FocusScope {
         Rectangle {
             objectName: "counter"
             visible: viewer.hasGallery
-            anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: 16; anchors.topMargin: 12
+            anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: ZorvaMetrics.spacingXL; anchors.topMargin: ZorvaMetrics.spacingL
             width: counterText.implicitWidth + 20; height: counterText.implicitHeight + 10
-            radius: ZorvaMetrics.radiusS; color: Qt.rgba(0, 0, 0, 0.4)
-            ZorvaText { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: Qt.rgba(1, 1, 1, 0.7); style: ZorvaFont.caption1; weight: Font.Medium }
+            radius: ZorvaMetrics.radiusS; color: ZorvaColor.scrim(0.4)
+            ZorvaText { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: ZorvaColor.onDark(0.7); style: ZorvaFont.caption1; weight: Font.Medium }
         }
         ViewerCloseButton {
             objectName: "closeButton"
-            anchors.right: parent.right; anchors.top: parent.top; anchors.rightMargin: 16; anchors.topMargin: 12
+            anchors.right: parent.right; anchors.top: parent.top; anchors.rightMargin: ZorvaMetrics.spacingXL; anchors.topMargin: ZorvaMetrics.spacingL
             onClicked: controller.dismissViewer(false)
         }
         Rectangle {
             objectName: "actionBar"
-            anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 16
+            anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: ZorvaMetrics.spacingXL
             width: bar.implicitWidth + 16; height: bar.implicitHeight + 12
             radius: ZorvaMetrics.radiusM
-            color: Qt.rgba(0.12, 0.12, 0.12, 0.75)
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            color: ZorvaColor.overlayBar
+            border.color: ZorvaColor.overlayEdge
             Row {
                 id: bar
                 anchors.centerIn: parent
@@ -247,14 +247,14 @@ FocusScope {
         onSaved: (path) => controller.saveVideoTo(path)
     }
 
-    component BarDivider: Rectangle { width: 1; height: 16; color: Qt.rgba(1, 1, 1, 0.3); anchors.verticalCenter: parent ? parent.verticalCenter : undefined }
+    component BarDivider: Rectangle { width: 1; height: 16; color: ZorvaColor.onDark(0.3); anchors.verticalCenter: parent ? parent.verticalCenter : undefined }
     component PagingArrow: Rectangle {
         id: arrow
         property string systemName
         signal clicked()
         width: 40; height: 40; radius: 20
-        color: Qt.rgba(0, 0, 0, 0.4)
-        AppIcon { anchors.centerIn: parent; systemName: arrow.systemName; size: 20; color: Qt.rgba(1, 1, 1, 0.8) }
+        color: ZorvaColor.scrim(0.4)
+        AppIcon { anchors.centerIn: parent; systemName: arrow.systemName; size: 20; color: ZorvaColor.onDark(0.8) }
         TapHandler { onTapped: arrow.clicked() }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
     }

@@ -58,7 +58,7 @@ Item {
             id: placeholder
             objectName: "placeholder"
             anchors.fill: parent
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: ZorvaColor.secondarySurface
             visible: !root.hasPicture
             ShimmerEffect { duration: 1.2; bounce: false; running: placeholder.visible && !image.failed }
@@ -69,7 +69,7 @@ Item {
             visible: root.hasPicture
             image: root.isVideo ? still.image : image.image
             fill: true
-            radius: 8
+            radius: ZorvaMetrics.radiusM
         }
         Rectangle {
             objectName: "playBadge"
@@ -78,21 +78,21 @@ Item {
             width: 36
             height: 36
             radius: 18
-            color: Qt.rgba(0, 0, 0, 0.5)
+            color: ZorvaColor.overlay
             SymbolIcon {
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: 1
                 systemName: "play.fill"
                 pixelSize: 14
-                color: "white"
+                color: ZorvaColor.onFill
             }
         }
     }
     Rectangle {
         objectName: "openingProgress"
         anchors.fill: parent
-        radius: 8
-        color: Qt.rgba(0, 0, 0, 0.35)
+        radius: ZorvaMetrics.radiusM
+        color: ZorvaColor.scrim(0.35)
         visible: root.opening
         BusyIndicator {
             anchors.centerIn: parent
@@ -100,14 +100,14 @@ Item {
             height: width
             running: parent.visible
             // Light on the dimmed picture in either appearance.
-            palette.text: "white"
-            palette.dark: "white"
+            palette.text: ZorvaColor.onFill
+            palette.dark: ZorvaColor.onFill
         }
     }
     Rectangle {
         anchors.fill: parent
         anchors.margins: -2
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: "transparent"
         border.width: 2
         border.color: ZorvaColor.systemBlue
@@ -137,7 +137,7 @@ Item {
                 parent: root
                 anchors.bottom: parent ? parent.bottom : undefined
                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                anchors.bottomMargin: 8
+                anchors.bottomMargin: ZorvaMetrics.spacingM
                 width: Math.min(implicitWidth, root.width - 8)
             }
                     Menu {

@@ -55,7 +55,7 @@ FocusScope {
                 objectName: "emptyState"
                 anchors.centerIn: parent
                 width: parent.width
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 visible: root.viewModel.currentTabEmpty
                 opacity: visible ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
@@ -95,7 +95,7 @@ FocusScope {
             ZorvaText {
                 id: titleText
                 objectName: "sectionTitle"
-                Layout.leftMargin: 16
+                Layout.leftMargin: ZorvaMetrics.spacingXL
                 Layout.topMargin: 16 - 12
                 text: root.viewModel.sectionTitle
                 style: ZorvaFont.title3
@@ -104,8 +104,8 @@ FocusScope {
             Item { Layout.fillWidth: true }
             BusyIndicator {
                 objectName: "loadingSpinner"
-                Layout.rightMargin: 16
-                Layout.topMargin: 4
+                Layout.rightMargin: ZorvaMetrics.spacingXL
+                Layout.topMargin: ZorvaMetrics.spacingXS
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
                 running: root.viewModel.isLoading
@@ -148,7 +148,7 @@ FocusScope {
                     MediaGridCell {
                         id: cell
                         anchors.fill: parent
-                        anchors.margins: 2
+                        anchors.margins: ZorvaMetrics.spacingXXS
                         index: cellBox.index
                         link: cellBox.link
                         url: cellBox.url
@@ -179,10 +179,10 @@ FocusScope {
                 focus: true
                 activeFocusOnTab: true
                 clip: true
-                spacing: 8
-                leftMargin: 16
-                rightMargin: 16
-                bottomMargin: 16
+                spacing: ZorvaMetrics.spacingM
+                leftMargin: ZorvaMetrics.spacingXL
+                rightMargin: ZorvaMetrics.spacingXL
+                bottomMargin: ZorvaMetrics.spacingXL
                 boundsBehavior: Flickable.StopAtBounds
                 keyNavigationEnabled: true
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -193,7 +193,7 @@ FocusScope {
                     width: listView.width - 32
                     focusPolicy: Qt.NoFocus
                     onPlay: { listView.currentIndex = index; root.viewModel.playMusic(index) }
-                    FocusRing { control: parent; cornerRadius: 16; shown: listView.activeFocus && listView.currentIndex === index }
+                    FocusRing { control: parent; cornerRadius: ZorvaMetrics.radiusXXL; shown: listView.activeFocus && listView.currentIndex === index }
                 }
                 Keys.onReturnPressed: root.viewModel.playMusic(currentIndex)
                 Keys.onEnterPressed: root.viewModel.playMusic(currentIndex)

@@ -10,8 +10,8 @@ Rectangle {
     property real skeletonHeight: 250
     implicitHeight: skeletonHeight
     implicitWidth: 320
-    radius: 16
-    color: Qt.rgba(42 / 255, 42 / 255, 42 / 255, 1)
+    radius: ZorvaMetrics.radiusXXL
+    color: ZorvaColor.mediaPlaceholder
     clip: true
 
     // The glow: purple at 12 % in the middle, gone at 0.6 × the height.
@@ -28,8 +28,8 @@ Rectangle {
                 ctx.reset()
                 const cx = width / 2, cy = height / 2
                 const g = ctx.createRadialGradient(cx, cy, 10, cx, cy, Math.max(11, 0.6 * root.height))
-                g.addColorStop(0, Qt.rgba(tint.r, tint.g, tint.b, 0.12))
-                g.addColorStop(1, Qt.rgba(tint.r, tint.g, tint.b, 0))
+                g.addColorStop(0, ZorvaColor.withOpacity(tint, 0.12))
+                g.addColorStop(1, ZorvaColor.withOpacity(tint, 0))
                 ctx.fillStyle = g
                 ctx.fillRect(0, 0, width, height)
             }
@@ -49,6 +49,7 @@ Rectangle {
             radius: root.radius
             gradient: Gradient {
                 orientation: Gradient.Horizontal
+                // The band's own ramp: a faint white over the placeholder's grey.
                 GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
                 GradientStop { position: 0.35; color: Qt.rgba(1, 1, 1, 0.04) }
                 GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.08) }
@@ -69,7 +70,7 @@ Rectangle {
         anchors.centerIn: parent
         systemName: "photo.fill"
         pixelSize: 32
-        color: Qt.rgba(ZorvaColor.textPrimary.r, ZorvaColor.textPrimary.g, ZorvaColor.textPrimary.b, 0.25)
+        color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.25)
         scale: 0.94
         SequentialAnimation on scale {
             loops: Animation.Infinite

@@ -15,14 +15,14 @@ PlainButton {
     onClicked: root.play()
     Accessible.name: title
 
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     background: Rectangle {
-        radius: 16
+        radius: ZorvaMetrics.radiusXXL
         color: root.hovered ? ZorvaColor.hoverFill : ZorvaColor.surface
     }
-    FocusRing { cornerRadius: 16 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusXXL }
     contentItem: RowLayout {
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Item {
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
@@ -36,7 +36,7 @@ PlainButton {
             Rectangle {
                 anchors.fill: parent
                 radius: 24
-                color: Qt.rgba(ZorvaColor.primaryPurple.r, ZorvaColor.primaryPurple.g, ZorvaColor.primaryPurple.b, 0.3)
+                color: ZorvaColor.withOpacity(ZorvaColor.primaryPurple, 0.3)
             }
             MediaImage {
                 anchors.fill: parent
@@ -45,12 +45,12 @@ PlainButton {
                 fill: true
                 radius: 24
             }
-            Rectangle { anchors.fill: parent; radius: 24; color: Qt.rgba(0, 0, 0, 0.4) }
-            SymbolIcon { anchors.centerIn: parent; systemName: "play.fill"; pixelSize: 16; color: "white" }
+            Rectangle { anchors.fill: parent; radius: 24; color: ZorvaColor.scrim(0.4) }
+            SymbolIcon { anchors.centerIn: parent; systemName: "play.fill"; pixelSize: 16; color: ZorvaColor.onFill }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             ZorvaText {
                 objectName: "trackTitle"
                 Layout.fillWidth: true

@@ -27,8 +27,8 @@ PlainButton {
         }
     }
     background: Rectangle {
-        radius: 6
+        radius: ZorvaMetrics.radiusS
         color: root.hovered && !root.dimmed ? ZorvaColor.hoverFill : "transparent"
     }
-    FocusRing { cornerRadius: 6 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

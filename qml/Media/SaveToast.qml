@@ -9,7 +9,7 @@ Rectangle {
     function show(message, ok) { text = message; success = ok; visible = true; timer.restart() }
     visible: false
     radius: height / 2
-    color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.8)
+    color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
     implicitWidth: row.implicitWidth + 40
     implicitHeight: row.implicitHeight + 24
     z: 10

@@ -53,17 +53,17 @@ Rectangle {
                 required property string modelData
                 objectName: "tab_" + index
                 readonly property bool isSelected: root.selection === index
-                leftPadding: 16
-                rightPadding: 16
-                topPadding: 6
-                bottomPadding: 6
+                leftPadding: ZorvaMetrics.spacingXL
+                rightPadding: ZorvaMetrics.spacingXL
+                topPadding: ZorvaMetrics.spacingS
+                bottomPadding: ZorvaMetrics.spacingS
                 Accessible.name: modelData
                 Accessible.role: Accessible.PageTab
                 contentItem: Text {
                     text: pill.modelData
                     textFormat: Text.PlainText
                     font.family: ZorvaFont.family
-                    font.pixelSize: 12
+                    font.pixelSize: ZorvaFont.caption1.pixelSize
                     font.weight: Font.Medium
                     color: pill.isSelected ? (ZorvaColor.dark ? "white" : ZorvaColor.textPrimary) : ZorvaColor.secondaryLabel
                 }

@@ -40,6 +40,7 @@ Item {
         Rectangle {
             anchors.centerIn: parent
             width: 56; height: 56; radius: 28
+            // The play disc's own smoke grey, over the poster whatever the appearance.
             color: Qt.rgba(0.1, 0.1, 0.1, 0.45)
             AppIcon { anchors.centerIn: parent; anchors.horizontalCenterOffset: 2; systemName: "play.fill"; size: 22; color: ZorvaColor.onFill }
         }
@@ -67,5 +68,5 @@ Item {
         suggestedName: FileDialogPlaces.nameFromLink(root.url, "video.mp4")
         onSaved: (path) => actions.saveVideoAs(root.url, path, root.isLocalFile)
     }
-    SaveToast { id: toast; anchors.bottom: frame.bottom; anchors.horizontalCenter: frame.horizontalCenter; anchors.bottomMargin: 12 }
+    SaveToast { id: toast; anchors.bottom: frame.bottom; anchors.horizontalCenter: frame.horizontalCenter; anchors.bottomMargin: ZorvaMetrics.spacingL }
 }

@@ -20,9 +20,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: ZorvaMetrics.radiusS
-        color: !root.disabled && root.hovered ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
+        color: !root.disabled && root.hovered ? ZorvaColor.onDark(0.15) : "transparent"
         border.width: root.activeFocus ? 2 : 0
-        border.color: Qt.rgba(1, 1, 1, 0.7)
+        border.color: ZorvaColor.onDark(0.7)
     }
     Row {
         id: row

@@ -15,15 +15,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: root.hovered ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0, 0, 0, 0.5)
+        color: root.hovered ? ZorvaColor.onDark(0.3) : ZorvaColor.overlay
         border.width: root.activeFocus ? 2 : 0
-        border.color: Qt.rgba(1, 1, 1, 0.8)
+        border.color: ZorvaColor.onDark(0.8)
     }
     AppIcon {
         anchors.centerIn: parent
         systemName: "xmark"
         size: 12
-        color: Qt.rgba(1, 1, 1, root.hovered ? 1.0 : 0.7)
+        color: ZorvaColor.onDark(root.hovered ? 1.0 : 0.7)
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: root.clicked() }

@@ -21,9 +21,9 @@ SurfaceContainer {
         color: active ? ZorvaColor.cardFill : ZorvaColor.withOpacity(ZorvaColor.subtleFill, 0.72)
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            spacing: 8
+            anchors.leftMargin: ZorvaMetrics.spacingM
+            anchors.rightMargin: ZorvaMetrics.spacingM
+            spacing: ZorvaMetrics.spacingM
             SymbolTile {
                 side: 26
                 symbol: tool.symbol
@@ -84,7 +84,7 @@ SurfaceContainer {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: Math.max(34, pillColumn.implicitHeight)
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: ZorvaColor.subtleFill
         Column {
             id: pillColumn
@@ -95,18 +95,18 @@ SurfaceContainer {
             TourText { text: pill.label.toUpperCase(); size: 8.5; weight: Font.DemiBold; color: ZorvaColor.textTertiary; elide: Text.ElideNone }
             TourText { width: parent.width; text: pill.value; size: 10.2; weight: Font.DemiBold }
         }
-        Outline { radius: 10; lineColor: ZorvaColor.subtleBorder }
+        Outline { radius: ZorvaMetrics.radiusML; lineColor: ZorvaColor.subtleBorder }
     }
 
     RowLayout {
         anchors.centerIn: parent
         width: root.area.width
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         ColumnLayout {
             Layout.preferredWidth: 214
             Layout.maximumWidth: 214
             Layout.alignment: Qt.AlignTop
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             Rectangle {
                 // The task card.
                 Layout.fillWidth: true
@@ -118,7 +118,7 @@ SurfaceContainer {
                     x: 9
                     y: 9
                     width: parent.width - 18
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     RowLayout {
                         spacing: 7
                         SymbolTile {
@@ -151,7 +151,7 @@ SurfaceContainer {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             Rectangle {
                 // The mock window: its content is taller than its 104 and is cut there.
                 objectName: "zudoVadaBrowserPreview"
@@ -159,14 +159,14 @@ SurfaceContainer {
                 implicitHeight: 104
                 radius: 15
                 clip: true
-                color: Qt.rgba(0, 0, 0, 0.18)
+                color: ZorvaColor.scrim(0.18)
                 Column {
                     x: 10
                     y: 10
                     width: parent.width - 20
                     spacing: 7
                     Row {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         WindowDots { anchors.verticalCenter: parent.verticalCenter; dotOpacity: 0.75 }
                         Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
@@ -179,10 +179,10 @@ SurfaceContainer {
                     }
                     RowLayout {
                         width: parent.width
-                        spacing: 10
+                        spacing: ZorvaMetrics.spacingML
                         Column {
                             Layout.alignment: Qt.AlignTop
-                            spacing: 6
+                            spacing: ZorvaMetrics.spacingS
                             Row {
                                 spacing: 7
                                 SymbolTile {
@@ -220,7 +220,7 @@ SurfaceContainer {
                 Outline { radius: 15; lineWidth: 0.6; lineColor: ZorvaColor.subtleBorder }
             }
             RowLayout {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 StatusPill { label: "Задача"; value: "идет" }
                 StatusPill { label: "Шаги"; value: "2 из 4" }
                 StatusPill { label: "Вы"; value: "контролируете" }

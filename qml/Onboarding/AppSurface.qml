@@ -29,12 +29,12 @@ SurfaceContainer {
         property bool first
         implicitWidth: 150
         implicitHeight: 26
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: first ? ZorvaColor.cardFill : "transparent"
         Row {
             anchors.verticalCenter: parent.verticalCenter
             x: 7
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 15; height: 15; radius: 7.5
@@ -59,7 +59,7 @@ SurfaceContainer {
             anchors.right: compact.incoming ? undefined : parent.right
             width: label.implicitWidth + 16
             height: 24
-            radius: 12
+            radius: ZorvaMetrics.radiusL
             color: incoming ? ZorvaColor.subtleFill : ZorvaColor.hoverFill
             TourText { id: label; anchors.centerIn: parent; text: compact.text; size: 11; weight: Font.Medium; elide: Text.ElideNone }
         }
@@ -67,9 +67,9 @@ SurfaceContainer {
 
     ColumnLayout {
         width: root.area.width
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         RowLayout {
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SidebarPill { title: "Чат"; selected: true }
             SidebarPill { title: "Агент"; selected: false }
             Item { Layout.fillWidth: true }
@@ -95,11 +95,11 @@ SurfaceContainer {
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 CompactBubble { text: "Проверь эти файлы"; incoming: false }
                 CompactBubble { text: "Кратко объясню и сравню."; incoming: true }
                 RowLayout {
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     AttachmentChipMock { title: "договор.pdf"; symbol: "doc.text.fill" }
                     AttachmentChipMock { title: "таблица.xlsx"; symbol: "tablecells.fill" }
                     Item { Layout.fillWidth: true }

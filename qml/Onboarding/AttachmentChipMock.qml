@@ -7,7 +7,7 @@ Rectangle {
     property string symbol
     implicitWidth: row.implicitWidth + 16
     implicitHeight: 24
-    radius: 8
+    radius: ZorvaMetrics.radiusM
     color: ZorvaColor.subtleFill
     Row {
         id: row

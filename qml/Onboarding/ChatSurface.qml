@@ -14,7 +14,7 @@ SurfaceContainer {
         property string symbol
         implicitWidth: row.implicitWidth + 16
         implicitHeight: 24
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.hoverFill
         Row {
             id: row
@@ -23,7 +23,7 @@ SurfaceContainer {
             AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: 11 }
             TourText { anchors.verticalCenter: parent.verticalCenter; text: title; size: 10; weight: Font.DemiBold }
         }
-        Outline { radius: 12; lineColor: ZorvaColor.subtleBorder }
+        Outline { radius: ZorvaMetrics.radiusL; lineColor: ZorvaColor.subtleBorder }
     }
     component ChatBubble: Item {
         id: chatBubble
@@ -62,7 +62,7 @@ SurfaceContainer {
             Column {
                 id: rows
                 width: parent.width
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 Row {
                     spacing: 7
                     FeatureChip { title: "GPT-5"; symbol: "brain.head.profile" }
@@ -87,21 +87,21 @@ SurfaceContainer {
         Column {
             x: parent.width - 118
             width: 118
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             Rectangle {
                 // The web source.
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 106
                 height: 74
-                radius: 12
+                radius: ZorvaMetrics.radiusL
                 color: ZorvaColor.cardFill
                 Column {
                     x: 9
                     y: 9
                     width: parent.width - 18
-                    spacing: 6
+                    spacing: ZorvaMetrics.spacingS
                     Row {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "doc.text.fill"; size: 13 }
                         TourText { anchors.verticalCenter: parent.verticalCenter; text: "WEB"; size: 10; weight: Font.Bold }
                     }
@@ -109,7 +109,7 @@ SurfaceContainer {
                     MessageLine { lineWidth: 70 }
                     MessageLine { lineWidth: 44 }
                 }
-                Outline { radius: 12; lineColor: ZorvaColor.subtleBorder }
+                Outline { radius: ZorvaMetrics.radiusL; lineColor: ZorvaColor.subtleBorder }
             }
             Item {
                 // The picture, tinted by the step.

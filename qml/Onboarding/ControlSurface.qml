@@ -16,7 +16,7 @@ SurfaceContainer {
         implicitHeight: 34
         SoftShadow {
             corner: 9
-            shadowColor: Qt.rgba(0, 0, 0, key.highlighted ? 0.22 : 0.14)
+            shadowColor: ZorvaColor.scrim(key.highlighted ? 0.22 : 0.14)
             blur: key.highlighted ? 9 : 6
             offsetY: key.highlighted ? 5 : 3
         }
@@ -24,7 +24,7 @@ SurfaceContainer {
             anchors.fill: parent
             corner: 9
             from: key.highlighted ? ZorvaColor.hoverFill : ZorvaColor.withOpacity(ZorvaColor.cardFill, 0.94)
-            to: Qt.rgba(0, 0, 0, key.highlighted ? 0.36 : 0.28)
+            to: ZorvaColor.scrim(key.highlighted ? 0.36 : 0.28)
         }
         TourText {
             anchors.fill: parent
@@ -38,7 +38,7 @@ SurfaceContainer {
             color: key.highlighted ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
         }
         Outline {
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             lineWidth: key.highlighted ? 1.1 : 0.8
             lineColor: ZorvaColor.withOpacity(ZorvaColor.textPrimary, key.highlighted ? 0.52 : 0.18)
         }
@@ -47,7 +47,7 @@ SurfaceContainer {
             visible: key.highlighted
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 4
+            anchors.margins: ZorvaMetrics.spacingXS
             width: badge.implicitWidth + 10
             height: 15
             radius: 7.5
@@ -63,22 +63,22 @@ SurfaceContainer {
         property string text
         Layout.fillWidth: true
         implicitHeight: 36
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: ZorvaColor.subtleFill
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 9
             anchors.rightMargin: 9
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             SymbolTile { symbol: hint.symbol; symbolSize: 12; corner: 9 }
             Column {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: ZorvaMetrics.spacingXXS
                 TourText { width: parent.width; text: hint.title; size: 11; weight: Font.DemiBold; lines: 3 }
                 TourText { width: parent.width; text: hint.text; size: 9.5; color: ZorvaColor.textTertiary }
             }
         }
-        Outline { radius: 12; lineColor: ZorvaColor.subtleBorder }
+        Outline { radius: ZorvaMetrics.radiusL; lineColor: ZorvaColor.subtleBorder }
     }
 
     RowLayout {
@@ -88,17 +88,17 @@ SurfaceContainer {
         ColumnLayout {
             Layout.preferredWidth: 268
             Layout.maximumWidth: 268
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             Item {
                 // The keyboard: two rows of keys on a dark, shaded plate.
                 objectName: "macControlKeyboard"
                 implicitWidth: 239
                 implicitHeight: 93
-                SoftShadow { corner: 14; shadowColor: Qt.rgba(0, 0, 0, 0.16); blur: 14; offsetY: 8 }
+                SoftShadow { corner: 14; shadowColor: ZorvaColor.scrim(0.16); blur: 14; offsetY: 8 }
                 DiagonalFill {
                     anchors.fill: parent
                     corner: 14
-                    from: Qt.rgba(0, 0, 0, 0.34)
+                    from: ZorvaColor.scrim(0.34)
                     to: ZorvaColor.withOpacity(ZorvaColor.subtleFill, 0.76)
                 }
                 Column {
@@ -121,28 +121,28 @@ SurfaceContainer {
                         MacKey { width: 68; height: 40; label: "cmd  ⌘" }
                     }
                 }
-                Outline { radius: 14; lineWidth: 0.8; lineColor: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.12) }
+                Outline { radius: ZorvaMetrics.radiusXL; lineWidth: 0.8; lineColor: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.12) }
             }
             HintRow { symbol: "keyboard"; title: "Двойное нажатие"; text: "Запускает диктовку поверх любого окна." }
             HintRow { symbol: "return"; title: "Повторите Control"; text: "Зорва вставит распознанный текст." }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             Rectangle {
                 // The recording card: its rows stay centred and are cut at its outline.
                 objectName: "voiceRecordingCard"
                 Layout.fillWidth: true
                 implicitHeight: 116
-                radius: 16
+                radius: ZorvaMetrics.radiusXXL
                 clip: true
                 color: ZorvaColor.withOpacity(ZorvaColor.cardFill, 0.92)
                 ColumnLayout {
                     anchors.centerIn: parent
                     width: parent.width - 24
-                    spacing: 10
+                    spacing: ZorvaMetrics.spacingML
                     RowLayout {
-                        spacing: 8
+                        spacing: ZorvaMetrics.spacingM
                         SymbolTile {
                             round: true
                             symbol: "mic.fill"
@@ -152,7 +152,7 @@ SurfaceContainer {
                         }
                         Column {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: ZorvaMetrics.spacingXXS
                             TourText { width: parent.width; text: "Запись"; size: 12; weight: Font.DemiBold }
                             TourText { width: parent.width; text: "Говорите естественно"; size: 9.5; color: ZorvaColor.textTertiary }
                         }
@@ -160,7 +160,7 @@ SurfaceContainer {
                     }
                     Row {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 4
+                        spacing: ZorvaMetrics.spacingXS
                         Repeater {
                             model: [10, 22, 15, 30, 18, 38, 26, 34, 20, 28, 14, 22, 10]
                             Rectangle {
@@ -174,7 +174,7 @@ SurfaceContainer {
                         }
                     }
                     RowLayout {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         Rectangle { width: 6; height: 6; radius: 3; color: ZorvaColor.textPrimary }
                         TourText {
                             Layout.fillWidth: true
@@ -185,7 +185,7 @@ SurfaceContainer {
                         }
                     }
                 }
-                Outline { radius: 16; lineWidth: 0.6; lineColor: ZorvaColor.strongBorder }
+                Outline { radius: ZorvaMetrics.radiusXXL; lineWidth: 0.6; lineColor: ZorvaColor.strongBorder }
             }
             Rectangle {
                 Layout.fillWidth: true
@@ -196,7 +196,7 @@ SurfaceContainer {
                     anchors.fill: parent
                     anchors.leftMargin: 11
                     anchors.rightMargin: 11
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon { systemName: "checkmark.circle.fill"; size: 14 }
                     TourText { Layout.fillWidth: true; text: "Готово к отправке"; size: 11; weight: Font.DemiBold }
                 }

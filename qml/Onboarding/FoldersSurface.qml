@@ -16,12 +16,12 @@ SurfaceContainer {
         property bool selected: false
         Layout.fillWidth: true
         implicitHeight: 38
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: selected ? ZorvaColor.hoverFill : ZorvaColor.subtleFill
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            anchors.leftMargin: ZorvaMetrics.spacingL
+            anchors.rightMargin: ZorvaMetrics.spacingL
             spacing: 9
             AppIcon {
                 systemName: folder.selected ? "folder.fill" : "folder"
@@ -30,7 +30,7 @@ SurfaceContainer {
             }
             TourText { Layout.fillWidth: true; text: folder.title; size: 12; weight: Font.DemiBold; lines: 2 }
         }
-        Outline { lineColor: folder.selected ? ZorvaColor.strongBorder : ZorvaColor.subtleBorder; radius: 10 }
+        Outline { lineColor: folder.selected ? ZorvaColor.strongBorder : ZorvaColor.subtleBorder; radius: ZorvaMetrics.radiusML }
     }
     component FileChip: Rectangle {
         id: chip
@@ -45,7 +45,7 @@ SurfaceContainer {
             anchors.fill: parent
             anchors.leftMargin: 11
             anchors.rightMargin: 11
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             AppIcon { systemName: chip.symbol; size: 12 }
             TourText { Layout.fillWidth: true; text: chip.title; size: 10.5; weight: Font.DemiBold }
         }
@@ -66,7 +66,7 @@ SurfaceContainer {
             Layout.alignment: Qt.AlignTop
             Layout.fillHeight: false
             Layout.preferredHeight: Math.max(root.area.height, implicitHeight)
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             FolderRow { title: "Проект клиента"; selected: true }
             FolderRow { title: "Сайт" }
             FolderRow { title: "Документы" }
@@ -75,13 +75,13 @@ SurfaceContainer {
                 objectName: "addFolderButton"
                 Layout.fillWidth: true
                 implicitHeight: 34
-                radius: 10
+                radius: ZorvaMetrics.radiusML
                 color: ZorvaColor.primaryButton
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    spacing: 8
+                    anchors.leftMargin: ZorvaMetrics.spacingL
+                    anchors.rightMargin: ZorvaMetrics.spacingL
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon { systemName: "folder.badge.plus"; size: 14; color: ZorvaColor.primaryButtonText }
                     TourText { Layout.fillWidth: true; text: "Добавить папку"; size: 12; weight: Font.DemiBold; color: ZorvaColor.primaryButtonText }
                 }
@@ -93,7 +93,7 @@ SurfaceContainer {
             Layout.fillWidth: true
             Layout.fillHeight: true
             implicitHeight: context.implicitHeight + 24
-            radius: 16
+            radius: ZorvaMetrics.radiusXXL
             color: ZorvaColor.withOpacity(ZorvaColor.cardFill, 0.70)
             ColumnLayout {
                 id: context
@@ -103,7 +103,7 @@ SurfaceContainer {
                 height: parent.height - 24
                 spacing: 9
                 RowLayout {
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     SymbolTile {
                         side: 30
                         symbol: "folder.fill"
@@ -113,7 +113,7 @@ SurfaceContainer {
                     }
                     Column {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: ZorvaMetrics.spacingXXS
                         TourText { width: parent.width; text: "Рабочий контекст"; size: 11.5; weight: Font.DemiBold; lines: 2 }
                         TourText { width: parent.width; text: "папка, файлы и история задачи"; size: 9.8; weight: Font.Medium; color: ZorvaColor.textTertiary }
                     }
@@ -130,12 +130,12 @@ SurfaceContainer {
                 }
                 Item { Layout.fillHeight: true }
                 RowLayout {
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     Rectangle {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignBottom
                         implicitHeight: lines.implicitHeight + 20
-                        radius: 12
+                        radius: ZorvaMetrics.radiusL
                         color: ZorvaColor.subtleFill
                         Column {
                             id: lines
@@ -158,7 +158,7 @@ SurfaceContainer {
                     }
                 }
             }
-            Outline { radius: 16; lineWidth: 0.6; lineColor: ZorvaColor.subtleBorder }
+            Outline { radius: ZorvaMetrics.radiusXXL; lineWidth: 0.6; lineColor: ZorvaColor.subtleBorder }
         }
     }
 }

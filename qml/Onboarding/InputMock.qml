@@ -7,12 +7,12 @@ Rectangle {
     property string placeholder
     property string symbol
     implicitHeight: 34
-    radius: 14
+    radius: ZorvaMetrics.radiusXL
     color: ZorvaColor.inputBackground
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
+        anchors.leftMargin: ZorvaMetrics.spacingL
+        anchors.rightMargin: ZorvaMetrics.spacingL
         spacing: 9
         AppIcon { systemName: symbol; size: 16; color: ZorvaColor.textSecondary }
         TourText { text: placeholder; size: 12; color: ZorvaColor.textTertiary; Layout.fillWidth: true }

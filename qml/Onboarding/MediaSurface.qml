@@ -13,7 +13,7 @@ SurfaceContainer {
         property bool selected
         implicitWidth: label.implicitWidth + 20
         implicitHeight: 24
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: selected ? ZorvaColor.primaryButton : ZorvaColor.subtleFill
         TourText {
             id: label
@@ -23,7 +23,7 @@ SurfaceContainer {
             weight: Font.DemiBold
             color: pill.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textSecondary
         }
-        Outline { radius: 12; lineColor: pill.selected ? "transparent" : ZorvaColor.subtleBorder }
+        Outline { radius: ZorvaMetrics.radiusL; lineColor: pill.selected ? "transparent" : ZorvaColor.subtleBorder }
     }
     component LibraryCard: Rectangle {
         id: card
@@ -40,7 +40,7 @@ SurfaceContainer {
             anchors.fill: parent
             anchors.leftMargin: 9
             anchors.rightMargin: 9
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SymbolTile {
                 symbol: card.symbol
                 symbolSize: 12
@@ -49,7 +49,7 @@ SurfaceContainer {
             }
             Column {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: ZorvaMetrics.spacingXXS
                 TourText { width: parent.width; text: card.title; size: 10.8; weight: Font.DemiBold }
                 TourText { width: parent.width; text: card.subtitle; size: 9.2; weight: Font.Medium; color: ZorvaColor.textTertiary }
             }
@@ -66,7 +66,7 @@ SurfaceContainer {
         spacing: 22
         RowLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
             FilterPill { title: "Все"; selected: true }
             FilterPill { title: "Картинки" }
             FilterPill { title: "Музыка" }
@@ -75,7 +75,7 @@ SurfaceContainer {
             Rectangle {
                 implicitWidth: status.implicitWidth + 18
                 implicitHeight: 24
-                radius: 12
+                radius: ZorvaMetrics.radiusL
                 color: ZorvaColor.withOpacity(ZorvaColor.subtleFill, 0.74)
                 Row {
                     id: status
@@ -88,18 +88,18 @@ SurfaceContainer {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: ZorvaMetrics.spacingL
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 RowLayout {
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     LibraryCard { symbol: "photo.on.rectangle"; title: "Картинки"; subtitle: "24 файла"; selected: true }
                     LibraryCard { symbol: "music.note"; title: "Музыка"; subtitle: "8 треков" }
                 }
                 RowLayout {
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     LibraryCard { symbol: "play.rectangle"; title: "Видео"; subtitle: "3 ролика" }
                     LibraryCard { symbol: "doc.text"; title: "Документы"; subtitle: "12 файлов" }
                 }
@@ -110,19 +110,19 @@ SurfaceContainer {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 176
                 implicitHeight: 100
-                SoftShadow { corner: 16; shadowColor: Qt.rgba(0, 0, 0, 0.16); blur: 14; offsetY: 8 }
+                SoftShadow { corner: 16; shadowColor: ZorvaColor.scrim(0.16); blur: 14; offsetY: 8 }
                 Rectangle {
                     anchors.fill: parent
-                    radius: 16
+                    radius: ZorvaMetrics.radiusXXL
                     color: ZorvaColor.withOpacity(ZorvaColor.cardFill, 0.88)
                 }
                 ColumnLayout {
                     x: 12
                     width: parent.width - 24
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 12
+                    spacing: ZorvaMetrics.spacingL
                     RowLayout {
-                        spacing: 8
+                        spacing: ZorvaMetrics.spacingM
                         SymbolTile {
                             symbol: "music.note"
                             symbolSize: 12
@@ -137,12 +137,12 @@ SurfaceContainer {
                         }
                     }
                     ColumnLayout {
-                        spacing: 10
+                        spacing: ZorvaMetrics.spacingML
                         Item {
                             Layout.fillWidth: true
                             implicitHeight: 4
-                            Rectangle { anchors.fill: parent; radius: 2; color: ZorvaColor.hoverFill }
-                            Rectangle { width: parent.width * 0.48; height: 4; radius: 2; color: ZorvaColor.textPrimary }
+                            Rectangle { anchors.fill: parent; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.hoverFill }
+                            Rectangle { width: parent.width * 0.48; height: 4; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.textPrimary }
                         }
                         Row {
                             Layout.alignment: Qt.AlignHCenter
@@ -161,7 +161,7 @@ SurfaceContainer {
                         }
                     }
                 }
-                Outline { radius: 16; lineWidth: 0.6; lineColor: ZorvaColor.strongBorder }
+                Outline { radius: ZorvaMetrics.radiusXXL; lineWidth: 0.6; lineColor: ZorvaColor.strongBorder }
             }
         }
     }

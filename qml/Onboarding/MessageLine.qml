@@ -6,6 +6,6 @@ Rectangle {
     property real lineWidth: 80
     implicitWidth: lineWidth
     implicitHeight: 7
-    radius: 4
+    radius: ZorvaMetrics.radiusXS
     color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.28)
 }

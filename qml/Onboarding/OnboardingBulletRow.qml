@@ -8,7 +8,7 @@ Rectangle {
     property string title
     property string text
     implicitHeight: 112
-    radius: 12
+    radius: ZorvaMetrics.radiusL
     color: ZorvaColor.cardFill
     Column {
         x: 12
@@ -31,5 +31,5 @@ Rectangle {
             }
         }
     }
-    Outline { radius: 12; lineColor: ZorvaColor.subtleBorder }
+    Outline { radius: ZorvaMetrics.radiusL; lineColor: ZorvaColor.subtleBorder }
 }

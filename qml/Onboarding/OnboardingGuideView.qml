@@ -18,7 +18,7 @@ Item {
     component BarButton: PlainButton {
         // Return belongs to the primary button; Space presses the focused one.
         pressesOnReturn: false
-        FocusRing { cornerRadius: 8 }
+        FocusRing { cornerRadius: ZorvaMetrics.radiusM }
     }
 
     ColumnLayout {
@@ -30,9 +30,9 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 28
             Layout.rightMargin: 28
-            Layout.topMargin: 20
+            Layout.topMargin: ZorvaMetrics.spacingXXL
             Layout.bottomMargin: 14
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             Image {
                 Layout.preferredWidth: 26
                 Layout.preferredHeight: 26
@@ -49,7 +49,7 @@ Item {
             Rectangle {
                 implicitWidth: counter.implicitWidth + 20
                 implicitHeight: 28
-                radius: 14
+                radius: ZorvaMetrics.radiusXL
                 color: ZorvaColor.subtleFill
                 TourText {
                     id: counter
@@ -79,7 +79,7 @@ Item {
                     fill: ZorvaColor.hoverFill
                 }
                 HoverScale { id: closeHover; hoveredOpacity: 0.75 }
-                FocusRing { cornerRadius: 14 }
+                FocusRing { cornerRadius: ZorvaMetrics.radiusXL }
             }
         }
 
@@ -88,13 +88,13 @@ Item {
             Layout.leftMargin: 28
             Layout.rightMargin: 28
             Layout.alignment: Qt.AlignTop
-            spacing: 24
+            spacing: ZorvaMetrics.spacingSection
 
             Column {
                 objectName: "stepRail"
                 Layout.preferredWidth: 214
                 Layout.alignment: Qt.AlignTop
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 Repeater {
                     model: root.guide ? root.guide.rail : null
                     OnboardingRailRow { width: 214; guide: root.guide }
@@ -106,7 +106,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 482
                 Layout.alignment: Qt.AlignTop
-                spacing: 16
+                spacing: ZorvaMetrics.spacingXL
                 Column {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 96
@@ -144,14 +144,14 @@ Item {
                     objectName: "onboardingVisual"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 222
-                    Layout.topMargin: 10
+                    Layout.topMargin: ZorvaMetrics.spacingML
                     step: root.step
                 }
                 RowLayout {
                     objectName: "bullets"
                     Layout.fillWidth: true
-                    Layout.topMargin: 10
-                    spacing: 10
+                    Layout.topMargin: ZorvaMetrics.spacingML
+                    spacing: ZorvaMetrics.spacingML
                     Repeater {
                         model: root.step.bullets || []
                         OnboardingBulletRow {
@@ -176,10 +176,10 @@ Item {
             Layout.leftMargin: 28
             Layout.rightMargin: 28
             Layout.bottomMargin: 22
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             Row {
                 objectName: "progress"
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Repeater {
                     model: root.guide ? root.guide.stepCount : 0
                     Rectangle {
@@ -201,7 +201,7 @@ Item {
                 implicitWidth: 112
                 implicitHeight: 34
                 onClicked: root.guide.close()
-                background: Rectangle { radius: 8; color: ZorvaColor.subtleFill }
+                background: Rectangle { radius: ZorvaMetrics.radiusM; color: ZorvaColor.subtleFill }
                 contentItem: TourText {
                     text: "Пропустить"
                     size: 12
@@ -218,7 +218,7 @@ Item {
                 implicitWidth: 38
                 implicitHeight: 34
                 onClicked: root.guide.back()
-                background: Rectangle { radius: 8; color: ZorvaColor.subtleFill }
+                background: Rectangle { radius: ZorvaMetrics.radiusM; color: ZorvaColor.subtleFill }
                 contentItem: Item {
                     AppIcon { anchors.centerIn: parent; systemName: "arrow.left"; size: 14 }
                 }
@@ -229,7 +229,7 @@ Item {
                 implicitHeight: 34
                 text: root.guide ? root.guide.primaryTitle : ""
                 onClicked: root.guide.primary()
-                background: Rectangle { radius: 8; color: ZorvaColor.primaryButton }
+                background: Rectangle { radius: ZorvaMetrics.radiusM; color: ZorvaColor.primaryButton }
                 contentItem: Item {
                     Row {
                         anchors.centerIn: parent

@@ -24,14 +24,14 @@ PlainButton {
     onClicked: if (guide) guide.select(index)
 
     background: Rectangle {
-        radius: 12
+        radius: ZorvaMetrics.radiusL
         color: row.fill === "current" ? ZorvaColor.cardFill
              : row.fill === "hovered" ? ZorvaColor.subtleFill : "transparent"
         border.width: 0.6
         border.color: row.isCurrent ? ZorvaColor.strongBorder : "transparent"
     }
     contentItem: RowLayout {
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         SymbolTile {
             symbol: row.symbol
             symbolSize: 12
@@ -40,7 +40,7 @@ PlainButton {
         }
         Column {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ZorvaMetrics.spacingXXS
             TourText { width: parent.width; text: row.eyebrow; size: 12; weight: Font.DemiBold }
             TourText { width: parent.width; text: row.title; size: 10; color: ZorvaColor.textTertiary }
         }
@@ -52,5 +52,5 @@ PlainButton {
             else row.guide.hoverExited(row.index)
         }
     }
-    FocusRing { cornerRadius: 12 }
+    FocusRing { cornerRadius: ZorvaMetrics.radiusL }
 }

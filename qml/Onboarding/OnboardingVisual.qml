@@ -27,7 +27,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         height: 76
-        radius: 18
+        radius: ZorvaMetrics.radiusBubble
         gradient: Gradient {
             GradientStop { position: 0; color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.08) }
             GradientStop { position: 1; color: "transparent" }
@@ -36,7 +36,7 @@ Item {
     Loader {
         id: surfaceLoader
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: ZorvaMetrics.spacingXL
         sourceComponent: root.visual === "orbit" ? appSurface
                        : root.visual === "chat" ? chatSurface
                        : root.visual === "control" ? controlSurface
@@ -46,7 +46,7 @@ Item {
                        : root.visual === "workflow" ? workflowSurface
                        : null
     }
-    Outline { radius: 18; lineWidth: 0.7; lineColor: ZorvaColor.strongBorder }
+    Outline { radius: ZorvaMetrics.radiusBubble; lineWidth: 0.7; lineColor: ZorvaColor.strongBorder }
 
     Component { id: appSurface; AppSurface { objectName: "appSurface" } }
     Component { id: chatSurface; ChatSurface { objectName: "chatSurface"; accent: root.accent } }

@@ -1,10 +1,11 @@
 import QtQuick
+import Zorva.Ui
 
 // A drop shadow behind the item it sits in, drawn as a few widening
 // translucent outlines (the renderers here draw no blur).
 Item {
     id: root
-    property color shadowColor: Qt.rgba(0, 0, 0, 0.16)
+    property color shadowColor: ZorvaColor.scrim(0.16)
     property real blur: 10
     property real offsetX: 0
     property real offsetY: 4

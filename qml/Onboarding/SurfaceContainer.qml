@@ -12,13 +12,13 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 18
+        radius: ZorvaMetrics.radiusBubble
         color: ZorvaColor.withOpacity(ZorvaColor.cardFill, 0.72)
     }
     Item {
         // 18 × (1 − 1/√2) ≈ 5.3: a rectangle this far in lies inside the rounded outline.
         anchors.fill: parent
-        anchors.margins: 6
+        anchors.margins: ZorvaMetrics.spacingS
         clip: true
         Item {
             id: inner
@@ -28,5 +28,5 @@ Item {
             height: parent.height - 8
         }
     }
-    Outline { radius: 18; lineWidth: 0.6; lineColor: ZorvaColor.subtleBorder }
+    Outline { radius: ZorvaMetrics.radiusBubble; lineWidth: 0.6; lineColor: ZorvaColor.subtleBorder }
 }

@@ -4,9 +4,9 @@ import Zorva.Ui
 // The red, yellow and green dots of a mock window's title bar.
 Row {
     property real dotOpacity: 0.76
-    spacing: 6
+    spacing: ZorvaMetrics.spacingS
     Repeater {
-        model: [ZorvaColor.signalRed, "#FFCC00", ZorvaColor.signalGreen]
+        model: [ZorvaColor.signalRed, ZorvaColor.signalYellow, ZorvaColor.signalGreen]
         Rectangle {
             required property color modelData
             anchors.verticalCenter: parent.verticalCenter

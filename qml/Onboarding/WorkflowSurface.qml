@@ -14,17 +14,17 @@ SurfaceContainer {
         property string symbol
         Layout.fillWidth: true
         implicitHeight: 30
-        radius: 10
+        radius: ZorvaMetrics.radiusML
         color: ZorvaColor.withOpacity(ZorvaColor.cardFill, 0.76)
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            spacing: 8
+            anchors.leftMargin: ZorvaMetrics.spacingM
+            anchors.rightMargin: ZorvaMetrics.spacingM
+            spacing: ZorvaMetrics.spacingM
             SymbolTile { side: 24; corner: 7; symbol: pill.symbol; symbolSize: 10.5 }
             TourText { Layout.fillWidth: true; text: pill.title; size: 10.8; weight: Font.DemiBold; elide: Text.ElideNone }
         }
-        Outline { radius: 10; lineColor: ZorvaColor.subtleBorder }
+        Outline { radius: ZorvaMetrics.radiusML; lineColor: ZorvaColor.subtleBorder }
     }
     component StepCard: Rectangle {
         id: card
@@ -39,8 +39,8 @@ SurfaceContainer {
         color: marked ? ZorvaColor.withOpacity(ZorvaColor.hoverFill, 0.82) : ZorvaColor.subtleFill
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
+            anchors.leftMargin: ZorvaMetrics.spacingM
+            anchors.rightMargin: ZorvaMetrics.spacingM
             spacing: 7
             SymbolTile {
                 side: 24
@@ -86,7 +86,7 @@ SurfaceContainer {
     RowLayout {
         width: root.area.width
         height: Math.max(root.area.height, implicitHeight)
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         Rectangle {
             // The user's controls, the full height of the card.
             Layout.preferredWidth: 184
@@ -100,9 +100,9 @@ SurfaceContainer {
                 x: 10
                 y: 10
                 width: parent.width - 20
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 RowLayout {
-                    spacing: 8
+                    spacing: ZorvaMetrics.spacingM
                     SymbolTile {
                         side: 30
                         corner: 9
@@ -113,7 +113,7 @@ SurfaceContainer {
                     }
                     Column {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: ZorvaMetrics.spacingXXS
                         TourText { width: parent.width; text: "Вы управляете"; size: 11.5; weight: Font.DemiBold; lines: 2 }
                         TourText { width: parent.width; text: "можно вмешаться в любой момент"; size: 9.2; weight: Font.Medium; color: ZorvaColor.textTertiary }
                     }
@@ -127,9 +127,9 @@ SurfaceContainer {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             RowLayout {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 Rectangle {
                     Layout.maximumWidth: task.implicitWidth + 24
                     Layout.fillWidth: true
@@ -161,7 +161,7 @@ SurfaceContainer {
                 Layout.fillWidth: true
                 implicitHeight: Math.max(104, pane.implicitHeight + 18)
                 radius: 13
-                color: Qt.rgba(0, 0, 0, 0.20)
+                color: ZorvaColor.scrim(0.20)
                 ColumnLayout {
                     id: pane
                     x: 9
@@ -169,7 +169,7 @@ SurfaceContainer {
                     width: parent.width - 18
                     spacing: 7
                     RowLayout {
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         WindowDots { }
                         TourText { Layout.fillWidth: true; text: "агент выполняет"; size: 9.2; weight: Font.Medium; mono: true; color: ZorvaColor.textTertiary }
                         Rectangle {
@@ -181,13 +181,13 @@ SurfaceContainer {
                         }
                     }
                     RowLayout {
-                        spacing: 8
+                        spacing: ZorvaMetrics.spacingM
                         StepCard { symbol: "checkmark.circle.fill"; title: "План"; subtitle: "готов" }
                         StepCard { symbol: "checkmark.seal"; title: "Тесты"; subtitle: "12 passed"; marked: true }
                         StepCard { symbol: "doc.text"; title: "Отчет"; subtitle: "следом" }
                     }
                     RowLayout {
-                        spacing: 8
+                        spacing: ZorvaMetrics.spacingM
                         TerminalLine { text: "$ npm test"; bright: true }
                         TerminalLine { text: "12 passed" }
                         Item { Layout.fillWidth: true }
@@ -203,9 +203,9 @@ SurfaceContainer {
                 color: ZorvaColor.inputBackground
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 10
-                    spacing: 8
+                    anchors.leftMargin: ZorvaMetrics.spacingML
+                    anchors.rightMargin: ZorvaMetrics.spacingML
+                    spacing: ZorvaMetrics.spacingM
                     AppIcon { systemName: "arrowshape.turn.up.left"; size: 13 }
                     TourText { Layout.fillWidth: true; text: "Добавить уточнение"; size: 10.8; weight: Font.DemiBold }
                     SymbolTile {

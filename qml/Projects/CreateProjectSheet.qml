@@ -13,7 +13,7 @@ ZorvaSheet {
     required property ProjectsViewModel viewModel
     title: "Новый проект"
     preferredWidth: 400
-    contentSpacing: 12
+    contentSpacing: ZorvaMetrics.spacingL
     cancelText: "Отмена"
 
     CreateProjectForm {
@@ -46,7 +46,7 @@ ZorvaSheet {
             placeholderTextColor: ZorvaColor.textTertiary
             font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
-            padding: 8
+            padding: ZorvaMetrics.spacingM
             background: Rectangle {
                 radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)

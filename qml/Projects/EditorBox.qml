@@ -23,7 +23,7 @@ Rectangle {
         TextArea {
             id: area
             text: box.text
-            padding: 8
+            padding: ZorvaMetrics.spacingM
             wrapMode: TextEdit.Wrap
             textFormat: TextEdit.PlainText
             font: ZorvaFont.subheadline

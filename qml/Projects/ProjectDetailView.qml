@@ -75,8 +75,8 @@ Rectangle {
                     objectName: "noChatsState"
                     visible: root.viewModel.projectChats.count === 0
                     Layout.fillWidth: true
-                    Layout.topMargin: 24
-                    Layout.bottomMargin: 24
+                    Layout.topMargin: ZorvaMetrics.spacingSection
+                    Layout.bottomMargin: ZorvaMetrics.spacingSection
                     spacing: ZorvaMetrics.spacingL
                     ZorvaText {
                         Layout.alignment: Qt.AlignHCenter
@@ -131,7 +131,7 @@ Rectangle {
     Rectangle {
         objectName: "dropOverlay"
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.margins: ZorvaMetrics.spacingM
         visible: drop.containsDrag
         radius: ZorvaMetrics.radiusL
         color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.05)

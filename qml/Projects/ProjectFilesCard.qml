@@ -67,8 +67,8 @@ Rectangle {
             objectName: "uploadLine"
             visible: card.viewModel.uploadingFileName.length > 0
             Layout.fillWidth: true
-            Layout.topMargin: 6
-            Layout.bottomMargin: 6
+            Layout.topMargin: ZorvaMetrics.spacingS
+            Layout.bottomMargin: ZorvaMetrics.spacingS
             spacing: ZorvaMetrics.spacingML
             BusyIndicator {
                 running: parent.visible
@@ -87,8 +87,8 @@ Rectangle {
         ZorvaText {
             objectName: "noFilesText"
             visible: card.page.showsNoFilesText
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
+            Layout.topMargin: ZorvaMetrics.spacingM
+            Layout.bottomMargin: ZorvaMetrics.spacingM
             text: "Нет файлов. Добавьте PDF, документы или изображения."
             style: ZorvaFont.caption1
             color: ZorvaColor.textTertiary
@@ -99,8 +99,8 @@ Rectangle {
             delegate: DocumentRow {
                 required property var model
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                Layout.bottomMargin: 4
+                Layout.topMargin: ZorvaMetrics.spacingXS
+                Layout.bottomMargin: ZorvaMetrics.spacingXS
                 name: model.name
                 systemName: model.pageIcon
                 sizeText: model.sizeText
@@ -114,7 +114,7 @@ Rectangle {
             objectName: "tokenBar"
             visible: card.page.showsTokenBar
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: ZorvaMetrics.spacingXS
             spacing: ZorvaMetrics.spacingXS
             Item {
                 Layout.fillWidth: true
@@ -128,7 +128,7 @@ Rectangle {
                     width: parent.width * card.page.tokenBarFraction
                     height: 4
                     radius: ZorvaMetrics.radiusXXS
-                    color: card.page.tokenBarWarning ? Qt.rgba(1, 0.23, 0.19, 0.7)
+                    color: card.page.tokenBarWarning ? ZorvaColor.withOpacity(ZorvaColor.signalRed, 0.7)
                                                      : ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.6)
                 }
             }

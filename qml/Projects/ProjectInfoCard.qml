@@ -14,8 +14,8 @@ PlainButton {
     focusPolicy: Qt.StrongFocus
     leftPadding: 14
     rightPadding: 14
-    topPadding: 12
-    bottomPadding: 12
+    topPadding: ZorvaMetrics.spacingL
+    bottomPadding: ZorvaMetrics.spacingL
 
     background: Rectangle {
         radius: ZorvaMetrics.radiusM

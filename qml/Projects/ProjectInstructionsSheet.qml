@@ -16,7 +16,7 @@ ZorvaSheet {
     signal updated(var project)
     title: "Инструкции проекта"
     preferredWidth: 440
-    contentSpacing: 12
+    contentSpacing: ZorvaMetrics.spacingL
     cancelText: "Отмена"
 
     ProjectInstructionsForm {

@@ -24,8 +24,8 @@ PlainButton {
     readonly property real cornerRadius: compact ? ZorvaMetrics.radiusS : ZorvaMetrics.radiusM
 
     focusPolicy: Qt.StrongFocus
-    leftPadding: 12
-    rightPadding: 12
+    leftPadding: ZorvaMetrics.spacingL
+    rightPadding: ZorvaMetrics.spacingL
     topPadding: compact ? 8 : 10
     bottomPadding: compact ? 8 : 10
     Keys.onMenuPressed: menu.popup(row, 40, row.height / 2)

@@ -61,9 +61,9 @@ FocusScope {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 24
-            Layout.topMargin: 12
+            Layout.leftMargin: ZorvaMetrics.spacingXL
+            Layout.rightMargin: ZorvaMetrics.spacingSection
+            Layout.topMargin: ZorvaMetrics.spacingL
             spacing: ZorvaMetrics.spacingM
             SectionPill {
                 objectName: "backToProjectsButton"

@@ -36,10 +36,10 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 20
-            Layout.bottomMargin: 16
+            Layout.leftMargin: ZorvaMetrics.spacingSection
+            Layout.rightMargin: ZorvaMetrics.spacingSection
+            Layout.topMargin: ZorvaMetrics.spacingXXL
+            Layout.bottomMargin: ZorvaMetrics.spacingXL
             spacing: ZorvaMetrics.spacingL
             ZorvaText {
                 text: "Проекты"
@@ -60,8 +60,8 @@ Rectangle {
                 border.color: ZorvaColor.withOpacity(ZorvaColor.accentAdaptive, 0.8)
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 10
+                    anchors.leftMargin: ZorvaMetrics.spacingML
+                    anchors.rightMargin: ZorvaMetrics.spacingML
                     spacing: ZorvaMetrics.spacingS
                     SymbolIcon {
                         systemName: "magnifyingglass"
@@ -88,10 +88,10 @@ Rectangle {
                 text: "Создать"
                 symbolSize: 12
                 textStyle: ZorvaFont.subheadline
-                leftPadding: 12
-                rightPadding: 12
-                topPadding: 6
-                bottomPadding: 6
+                leftPadding: ZorvaMetrics.spacingL
+                rightPadding: ZorvaMetrics.spacingL
+                topPadding: ZorvaMetrics.spacingS
+                bottomPadding: ZorvaMetrics.spacingS
                 onClicked: createSheet.open()
             }
         }
@@ -105,10 +105,10 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             spacing: 0
-            topMargin: 8
-            leftMargin: 12
-            rightMargin: 12
-            bottomMargin: 12
+            topMargin: ZorvaMetrics.spacingM
+            leftMargin: ZorvaMetrics.spacingL
+            rightMargin: ZorvaMetrics.spacingL
+            bottomMargin: ZorvaMetrics.spacingL
             // Only the projects the search keeps, in the service's order.
             model: ProjectSearchModel {
                 id: searchResults
@@ -176,17 +176,17 @@ Rectangle {
             SectionPill {
                 objectName: "emptyCreateButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 8
+                Layout.topMargin: ZorvaMetrics.spacingM
                 systemName: "plus"
                 text: "Создать проект"
                 symbolSize: 13
                 textStyle: ZorvaFont.standard
                 spacing: ZorvaMetrics.spacingS
                 cornerRadius: ZorvaMetrics.radiusM
-                leftPadding: 16
-                rightPadding: 16
-                topPadding: 8
-                bottomPadding: 8
+                leftPadding: ZorvaMetrics.spacingXL
+                rightPadding: ZorvaMetrics.spacingXL
+                topPadding: ZorvaMetrics.spacingM
+                bottomPadding: ZorvaMetrics.spacingM
                 onClicked: {
                     ProjectsText.log("🟢 [ProjectsView] Create button TAPPED. showingCreateSheet was " + createSheet.opened)
                     createSheet.open()

@@ -11,7 +11,7 @@ Menu {
     onClosed: MenuTracking.menuClosed(menu)
     signal renameChosen()
     signal deleteChosen()
-    padding: 4
+    padding: ZorvaMetrics.spacingXS
     background: Rectangle {
         implicitWidth: 180
         radius: ZorvaMetrics.radiusM
@@ -26,7 +26,7 @@ Menu {
         implicitHeight: 28
         contentItem: Row {
             spacing: ZorvaMetrics.spacingM
-            leftPadding: 4
+            leftPadding: ZorvaMetrics.spacingXS
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: item.symbol

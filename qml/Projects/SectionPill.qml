@@ -12,8 +12,8 @@ PlainButton {
     property real cornerRadius: ZorvaMetrics.radiusS
     property real fillOpacity: 0.10
     focusPolicy: Qt.StrongFocus
-    leftPadding: 10
-    rightPadding: 10
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
     topPadding: 5
     bottomPadding: 5
 

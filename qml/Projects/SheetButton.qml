@@ -10,8 +10,8 @@ PlainButton {
     focusPolicy: Qt.StrongFocus
     leftPadding: primary ? 14 : 12
     rightPadding: primary ? 14 : 12
-    topPadding: 6
-    bottomPadding: 6
+    topPadding: ZorvaMetrics.spacingS
+    bottomPadding: ZorvaMetrics.spacingS
 
     contentItem: ZorvaText {
         text: control.text

@@ -11,7 +11,7 @@ RowLayout {
     required property SettingsWindowModel settings
     property bool showsKind: false
     Layout.fillWidth: true
-    Layout.margins: 16
+    Layout.margins: ZorvaMetrics.spacingXL
     Layout.topMargin: 14
     Layout.bottomMargin: 14
     spacing: 14

@@ -12,10 +12,10 @@ PlainButton {
     property bool selected: false
     property bool accent: false
     focusPolicy: Qt.StrongFocus
-    topPadding: 6
-    bottomPadding: 6
-    leftPadding: 4
-    rightPadding: 4
+    topPadding: ZorvaMetrics.spacingS
+    bottomPadding: ZorvaMetrics.spacingS
+    leftPadding: ZorvaMetrics.spacingXS
+    rightPadding: ZorvaMetrics.spacingXS
     Accessible.name: name
     Accessible.checkable: !accent
     Accessible.checked: selected

@@ -11,7 +11,7 @@ ColumnLayout {
     id: view
     required property SettingsWindowModel settings
     required property AccountSettingsModel account
-    spacing: 16
+    spacing: ZorvaMetrics.spacingXL
 
     SheetCard {
         objectName: "accountCard"

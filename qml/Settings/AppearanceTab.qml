@@ -15,9 +15,9 @@ SettingsPage {
     FormSection {
         header: "Тема"
         RowLayout {
-            spacing: 16
-            Layout.topMargin: 4
-            Layout.bottomMargin: 4
+            spacing: ZorvaMetrics.spacingXL
+            Layout.topMargin: ZorvaMetrics.spacingXS
+            Layout.bottomMargin: ZorvaMetrics.spacingXS
             Repeater {
                 model: tab.theme.allThemes
                 delegate: ThemeCard {
@@ -36,7 +36,7 @@ SettingsPage {
         RowLayout {
             Layout.fillWidth: true
             spacing: ZorvaMetrics.spacingM
-            Text { text: "A"; font.pixelSize: 11; color: ZorvaColor.textTertiary; textFormat: Text.PlainText }
+            Text { text: "A"; font.pixelSize: ZorvaFont.caption2.pixelSize; color: ZorvaColor.textTertiary; textFormat: Text.PlainText }
             Slider {
                 id: slider
                 objectName: "fontSizeSlider"
@@ -59,24 +59,24 @@ SettingsPage {
                     implicitHeight: 4
                     width: slider.availableWidth
                     height: implicitHeight
-                    radius: 2
+                    radius: ZorvaMetrics.radiusXXS
                     color: ZorvaColor.hoverFill
                     Rectangle {
                         objectName: "fontSizeFilled"
                         width: slider.visualPosition * parent.width
                         height: parent.height
-                        radius: 2
+                        radius: ZorvaMetrics.radiusXXS
                         color: ZorvaColor.systemBlue
                     }
                 }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
-            Text { text: "A"; font.pixelSize: 20; color: ZorvaColor.textTertiary; textFormat: Text.PlainText }
+            Text { text: "A"; font.pixelSize: ZorvaFont.title1.pixelSize; color: ZorvaColor.textTertiary; textFormat: Text.PlainText }
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: sample.implicitHeight + 24
-            radius: 10
+            radius: ZorvaMetrics.radiusML
             color: ZorvaColor.subtleFill
             border.width: 0.5
             border.color: ZorvaColor.hoverFill

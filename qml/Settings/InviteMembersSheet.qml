@@ -18,7 +18,7 @@ ZorvaSheet {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         ZorvaText { text: "Пригласить участников"; style: ZorvaFont.title3; weight: Font.DemiBold }
         ZorvaText {
             Layout.fillWidth: true
@@ -30,12 +30,12 @@ ZorvaSheet {
     }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: ZorvaMetrics.spacingS
         ZorvaText { text: "Email адреса"; style: ZorvaFont.caption1; weight: Font.Medium; color: ZorvaColor.textSecondary }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 90
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: ZorvaColor.cardFill
             border.width: editor.activeFocus ? 1.5 : 0.5
             border.color: editor.activeFocus ? ZorvaColor.systemBlue : ZorvaColor.subtleBorder

@@ -37,7 +37,7 @@ Item {
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: ZorvaMetrics.spacingML
             Rectangle {
                 implicitWidth: 28
                 implicitHeight: 28
@@ -87,7 +87,7 @@ Item {
                 anchors.centerIn: parent
                 visible: row.showsMenu
                 focusPolicy: Qt.StrongFocus
-                padding: 4
+                padding: ZorvaMetrics.spacingXS
                 Accessible.name: "Действия с участником " + row.email
                 onClicked: row.menuRequested(menuButton)
                 contentItem: AppIcon { systemName: "ellipsis"; size: 16; color: ZorvaColor.textSecondary }

@@ -21,10 +21,10 @@ Item {
 
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.topMargin: 4
-            spacing: 12
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.rightMargin: ZorvaMetrics.spacingXXL
+            Layout.topMargin: ZorvaMetrics.spacingXS
+            spacing: ZorvaMetrics.spacingL
             ZorvaText {
                 text: "УЧАСТНИКИ"
                 style: ZorvaFont.caption2
@@ -33,7 +33,7 @@ Item {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 SettingsField {
                     id: search
                     objectName: "memberSearchField"
@@ -65,10 +65,10 @@ Item {
         }
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.topMargin: 16
-            Layout.bottomMargin: 6
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.rightMargin: ZorvaMetrics.spacingXXL
+            Layout.topMargin: ZorvaMetrics.spacingXL
+            Layout.bottomMargin: ZorvaMetrics.spacingS
             spacing: 0
             ZorvaText { Layout.fillWidth: true; text: "Участник"; style: ZorvaFont.caption2; weight: Font.Medium; color: ZorvaColor.textTertiary }
             ZorvaText { Layout.preferredWidth: 110; text: "Роль"; style: ZorvaFont.caption2; weight: Font.Medium; color: ZorvaColor.textTertiary }
@@ -76,8 +76,8 @@ Item {
         }
         Rectangle {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.rightMargin: ZorvaMetrics.spacingXXL
             implicitHeight: 1
             color: ZorvaColor.subtleBorder
         }
@@ -99,9 +99,9 @@ Item {
         ZorvaText {
             objectName: "orgActionMessage"
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.bottomMargin: 10
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.rightMargin: ZorvaMetrics.spacingXXL
+            Layout.bottomMargin: ZorvaMetrics.spacingML
             visible: tab.admin.hasOrgActionMessage
             text: tab.admin.orgActionMessage
             wrapMode: Text.Wrap

@@ -24,7 +24,7 @@ SettingsPage {
         visible: tab.settings.hasActiveOrganization
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             SettingsField {
                 id: nameField
                 objectName: "orgNameField"
@@ -46,7 +46,7 @@ SettingsPage {
             RowLayout {
                 objectName: "orgNameSaved"
                 visible: !tab.admin.isSavingOrgName && tab.admin.orgNameSaved
-                spacing: 4
+                spacing: ZorvaMetrics.spacingXS
                 AppIcon { systemName: "checkmark"; size: 12; color: ZorvaColor.success }
                 ZorvaText { text: "Готово"; style: ZorvaFont.caption1; color: ZorvaColor.success }
             }
@@ -84,7 +84,7 @@ SettingsPage {
             onClicked: open = !open
             Accessible.name: "Удаление организации"
             contentItem: RowLayout {
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 AppIcon {
                     systemName: fold.open ? "chevron.down" : "chevron.right"
                     size: 12

@@ -82,7 +82,7 @@ Window {
                 id: sidebar
                 objectName: "settingsSidebar"
                 anchors.fill: parent
-                anchors.topMargin: 8
+                anchors.topMargin: ZorvaMetrics.spacingM
                 contentHeight: sidebarColumn.implicitHeight + 8
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -98,7 +98,7 @@ Window {
                     id: sidebarColumn
                     x: 8
                     width: sidebar.width - 16
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     Repeater {
                         model: root.settings ? root.settings.sidebar : null
                         delegate: Item {

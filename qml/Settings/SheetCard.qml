@@ -8,7 +8,7 @@ Rectangle {
     default property alias rows: column.data
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight
-    radius: 16
+    radius: ZorvaMetrics.radiusXXL
     color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.6)
     border.width: 0.5
     border.color: ZorvaColor.subtleBorder

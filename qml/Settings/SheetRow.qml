@@ -17,14 +17,14 @@ PlainButton {
     Layout.fillWidth: true
     focusPolicy: interactive ? Qt.StrongFocus : Qt.NoFocus
     enabled: true
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 12
-    bottomPadding: 12
+    leftPadding: ZorvaMetrics.spacingXL
+    rightPadding: ZorvaMetrics.spacingXL
+    topPadding: ZorvaMetrics.spacingL
+    bottomPadding: ZorvaMetrics.spacingL
     Accessible.name: title
 
     contentItem: RowLayout {
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Item {
             implicitWidth: 24
             implicitHeight: 18
@@ -39,14 +39,14 @@ PlainButton {
         }
         RowLayout {
             id: slot
-            spacing: 6
+            spacing: ZorvaMetrics.spacingS
         }
     }
     background: Item {
         Rectangle {
             anchors.fill: parent
             visible: row.interactive && row.hovered
-            radius: 16
+            radius: ZorvaMetrics.radiusXXL
             color: ZorvaColor.hoverFill
         }
         Rectangle {
@@ -57,5 +57,5 @@ PlainButton {
             color: ZorvaColor.withOpacity(ZorvaColor.textSecondary, 0.12)
         }
     }
-    FocusRing { visible: row.interactive && row.visualFocus; cornerRadius: 14 }
+    FocusRing { visible: row.interactive && row.visualFocus; cornerRadius: ZorvaMetrics.radiusXL }
 }

@@ -11,15 +11,15 @@ PlainButton {
     property string symbol
     property bool selected: false
     focusPolicy: Qt.NoFocus
-    leftPadding: 10
-    rightPadding: 10
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
+    topPadding: ZorvaMetrics.spacingS
+    bottomPadding: ZorvaMetrics.spacingS
     Accessible.name: title
     Accessible.role: Accessible.PageTab
 
     contentItem: RowLayout {
-        spacing: 10
+        spacing: ZorvaMetrics.spacingML
         Item {
             implicitWidth: 18
             implicitHeight: 16

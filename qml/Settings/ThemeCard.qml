@@ -21,12 +21,12 @@ PlainButton {
     }
 
     contentItem: ColumnLayout {
-        spacing: 8
+        spacing: ZorvaMetrics.spacingM
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 72
             implicitHeight: 48
-            radius: 8
+            radius: ZorvaMetrics.radiusM
             color: card.grey(false)
             border.width: card.selected ? 2 : 0.5
             border.color: card.selected ? ZorvaColor.accentAdaptive : ZorvaColor.subtleBorder

@@ -8,7 +8,7 @@ ZorvaPalette {
     dark: true
 
     // The near-black behind every sign-in screen.
-    readonly property color backdrop: Qt.rgba(24 / 255, 24 / 255, 24 / 255, 1)
+    readonly property color backdrop: ZorvaColor.darkBackdrop
     readonly property color systemRed: "#FF453A"
 
     // White at `opacity`: the flow's texts, lines and faint fills.

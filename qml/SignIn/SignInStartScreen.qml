@@ -52,13 +52,13 @@ FocusScope {
                 Layout.preferredHeight: 56
                 source: "qrc:/zorva/icons/zorvaLogo.svg"
                 cornerRadius: 13
-                shadowColor: Qt.rgba(0, 0, 0, 0.4)
+                shadowColor: ZorvaColor.scrim(0.4)
                 shadowRadius: 16
                 shadowOffset: Qt.point(0, 6)
             }
             ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 20
+                Layout.topMargin: ZorvaMetrics.spacingXXL
                 text: "Добро пожаловать"
                 style: ZorvaFont.largeTitle
                 weight: Font.DemiBold
@@ -66,7 +66,7 @@ FocusScope {
             }
             ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 4
+                Layout.topMargin: ZorvaMetrics.spacingXS
                 text: "Войдите, чтобы продолжить"
                 style: ZorvaFont.caption1
                 color: root.colors.ink(0.55)
@@ -76,9 +76,9 @@ FocusScope {
                 objectName: "errorText"
                 visible: root.auth.errorMessage !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 12
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.topMargin: ZorvaMetrics.spacingL
+                Layout.leftMargin: ZorvaMetrics.spacingSection
+                Layout.rightMargin: ZorvaMetrics.spacingSection
                 text: root.auth.errorMessage
                 style: ZorvaFont.caption1
                 wrapMode: Text.WordWrap
@@ -91,7 +91,7 @@ FocusScope {
             ColumnLayout {
                 id: methods
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 24
+                Layout.topMargin: ZorvaMetrics.spacingSection
                 Layout.preferredWidth: Math.min(320, page.width - 32)
                 spacing: ZorvaMetrics.spacingM
 
@@ -129,8 +129,8 @@ FocusScope {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 8
+                    Layout.topMargin: ZorvaMetrics.spacingM
+                    Layout.bottomMargin: ZorvaMetrics.spacingM
                     spacing: ZorvaMetrics.spacingL
                     Rectangle {
                         Layout.fillWidth: true
@@ -169,7 +169,7 @@ FocusScope {
             Basic.BusyIndicator {
                 objectName: "spinner"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 12
+                Layout.topMargin: ZorvaMetrics.spacingL
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
                 visible: root.auth.isLoading
@@ -181,7 +181,7 @@ FocusScope {
 
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 24
+                Layout.bottomMargin: ZorvaMetrics.spacingSection
                 spacing: ZorvaMetrics.spacingXS
                 ZorvaText {
                     Layout.alignment: Qt.AlignHCenter

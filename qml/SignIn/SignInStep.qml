@@ -26,8 +26,8 @@ Flickable {
 
         BackButton {
             objectName: "backButton"
-            Layout.leftMargin: 20
-            Layout.topMargin: 16
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.topMargin: ZorvaMetrics.spacingXL
             colors: root.colors
             onClicked: root.back()
         }
@@ -35,8 +35,8 @@ Flickable {
         ColumnLayout {
             id: column
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: ZorvaMetrics.spacingSection
+            Layout.rightMargin: ZorvaMetrics.spacingSection
             spacing: ZorvaMetrics.spacingSection
         }
         Item { Layout.fillHeight: true }

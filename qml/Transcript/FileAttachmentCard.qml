@@ -30,7 +30,7 @@ PlainButton {
     FileAttachment { id: file }
     Component.onCompleted: file.appeared()
 
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     activeFocusOnTab: true
     scale: pressed ? 0.95 : 1
     Behavior on scale { SpringAnimation { spring: 4; damping: 0.35 } }

@@ -7,7 +7,7 @@ PlainButton {
     id: root
     property url url
     objectName: "musicRow"
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     activeFocusOnTab: true
     onClicked: DesignTables.openLink(root.url)
 

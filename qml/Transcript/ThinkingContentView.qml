@@ -24,8 +24,8 @@ Rectangle {
         width: parent.width
         leftPadding: 14
         rightPadding: 14
-        topPadding: 12
-        bottomPadding: 12
+        topPadding: ZorvaMetrics.spacingL
+        bottomPadding: ZorvaMetrics.spacingL
         activeFocusOnTab: true
         Accessible.name: "Размышления"
         // Return, Enter and Space press it as a PlainButton; a second key

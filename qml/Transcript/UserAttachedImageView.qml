@@ -22,7 +22,7 @@ PlainButton {
     readonly property real shownHeight: shownWidth / ratio
     property bool copyWhenLoaded: false
 
-    padding: 8
+    padding: ZorvaMetrics.spacingM
     activeFocusOnTab: true
     Accessible.name: "Изображение"
     // Return and Enter press it as a PlainButton: a handler of their own here would run as well.

@@ -36,29 +36,29 @@ Rectangle {
     Row {
         x: 24
         y: 24
-        spacing: 32
+        spacing: ZorvaMetrics.spacingPage
 
         // Left column: palette and type.
         Column {
             width: 360
-            spacing: 12
+            spacing: ZorvaMetrics.spacingL
             Text { text: Appearance.dark ? "Палитра · тёмная" : "Палитра · светлая"; textFormat: Text.PlainText; font: ZorvaFont.h1; color: ZorvaColor.textPrimary }
             Grid {
                 columns: 2
-                columnSpacing: 12
-                rowSpacing: 4
+                columnSpacing: ZorvaMetrics.spacingL
+                rowSpacing: ZorvaMetrics.spacingXS
                 Repeater {
                     model: root.paletteNames
                     delegate: Row {
                         required property string modelData
-                        spacing: 6
+                        spacing: ZorvaMetrics.spacingS
                         Rectangle {
-                            width: 22; height: 16; radius: 4
+                            width: 22; height: 16; radius: ZorvaMetrics.radiusXS
                             color: ZorvaColor[modelData]
                             border.width: 1
                             border.color: ZorvaColor.subtleBorder
                         }
-                        Text { text: modelData; textFormat: Text.PlainText; font.family: ZorvaFont.family; font.pixelSize: 11; color: ZorvaColor.textSecondary; width: 140; elide: Text.ElideRight }
+                        Text { text: modelData; textFormat: Text.PlainText; font.family: ZorvaFont.family; font.pixelSize: ZorvaFont.caption2.pixelSize; color: ZorvaColor.textSecondary; width: 140; elide: Text.ElideRight }
                     }
                 }
             }
@@ -74,7 +74,7 @@ Rectangle {
         // Middle column: buttons, inputs, avatars.
         Column {
             width: 380
-            spacing: 12
+            spacing: ZorvaMetrics.spacingL
             Caption { text: "Кнопки" }
             ZorvaButton { width: 380; title: "Продолжить"; iconName: "arrow.right"; variant: "primary" }
             ZorvaButton { width: 380; title: "Вторичная"; variant: "secondary" }
@@ -82,7 +82,7 @@ Rectangle {
             ZorvaButton { width: 380; title: "Недоступна"; iconName: "lock"; isDisabled: true }
             GlassButton { width: 380; title: "Выделенная"; iconName: "sparkles"; isProminent: true }
             Row {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 GlassIconButton { iconName: "plus" }
                 GlassIconButton { iconName: "gearshape" }
                 GlassIconButton { iconName: "paperplane.fill" }
@@ -97,7 +97,7 @@ Rectangle {
             NativeSearchField { width: 380; placeholder: "Поиск" ; text: "чаты" }
             Caption { text: "Аватары" }
             Row {
-                spacing: 8
+                spacing: ZorvaMetrics.spacingM
                 UserAvatarView { name: "Иван Петров"; size: 40 }
                 UserAvatarView { email: "anna@example.com"; size: 40 }
                 UserAvatarView { size: 40 }
@@ -108,18 +108,18 @@ Rectangle {
         // Right column: icons, effects, glass.
         Column {
             width: 420
-            spacing: 12
+            spacing: ZorvaMetrics.spacingL
             Caption { text: "Иконки" }
             Grid {
                 columns: 14
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Repeater {
                     model: root.iconNames
                     delegate: ZorvaIcon { required property string modelData; name: modelData; size: 22 }
                 }
             }
             Row {
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 AppIcon { systemName: "arrow.up.circle.fill" }
                 AppIcon { systemName: "paperplane.fill" }
                 AppIcon { systemName: "trash"; color: ZorvaColor.error }
@@ -129,15 +129,15 @@ Rectangle {
             }
             Caption { text: "Наведение и мерцание" }
             Row {
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 Item {
                     width: 120; height: 36
-                    Rectangle { anchors.fill: parent; radius: 8; color: ZorvaColor.hoverFill }
-                    HoverBackground { cornerRadius: 8 }
+                    Rectangle { anchors.fill: parent; radius: ZorvaMetrics.radiusM; color: ZorvaColor.hoverFill }
+                    HoverBackground { cornerRadius: ZorvaMetrics.radiusM }
                     Text { anchors.centerIn: parent; text: "Наведено"; font: ZorvaFont.caption; color: ZorvaColor.textPrimary }
                 }
                 Rectangle {
-                    width: 200; height: 60; radius: 12
+                    width: 200; height: 60; radius: ZorvaMetrics.radiusL
                     color: ZorvaColor.secondarySurface
                     clip: true
                     ShimmerEffect { phase: 0; autoStart: false }
@@ -145,24 +145,24 @@ Rectangle {
             }
             Caption { text: "Стекло" }
             Row {
-                spacing: 10
-                AdaptiveGlassRect { width: 90; height: 60; cornerRadius: 18; Text { anchors.centerIn: parent; text: "0.8"; color: ZorvaColor.textPrimary } }
-                AdaptiveGlassStaticRect { width: 90; height: 60; cornerRadius: 18; Text { anchors.centerIn: parent; text: "0.6"; color: ZorvaColor.textPrimary } }
+                spacing: ZorvaMetrics.spacingML
+                AdaptiveGlassRect { width: 90; height: 60; cornerRadius: ZorvaMetrics.radiusBubble; Text { anchors.centerIn: parent; text: "0.8"; color: ZorvaColor.textPrimary } }
+                AdaptiveGlassStaticRect { width: 90; height: 60; cornerRadius: ZorvaMetrics.radiusBubble; Text { anchors.centerIn: parent; text: "0.6"; color: ZorvaColor.textPrimary } }
                 AdaptiveGlassCapsule { width: 90; height: 36; Text { anchors.centerIn: parent; text: "капсула"; color: ZorvaColor.textPrimary } }
                 AdaptiveGlassTintCircle { width: 44; height: 44; tint: ZorvaColor.accentAdaptive; AppIcon { anchors.centerIn: parent; systemName: "bolt.fill"; color: ZorvaColor.accentAdaptive } }
             }
             Row {
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 AdaptiveGlassStaticSelectable { width: 120; height: 44; isSelected: true; selectedColor: ZorvaColor.accentAdaptive; Text { anchors.centerIn: parent; text: "выбрано"; color: ZorvaColor.textPrimary } }
                 AdaptiveGlassStaticSelectable { width: 120; height: 44; isSelected: false; Text { anchors.centerIn: parent; text: "не выбрано"; color: ZorvaColor.textPrimary } }
             }
             VisualEffectBackground {
-                width: 420; height: 44; radius: 10
+                width: 420; height: 44; radius: ZorvaMetrics.radiusML
                 Text { anchors.centerIn: parent; text: "Полупрозрачный фон"; font: ZorvaFont.caption; color: ZorvaColor.textSecondary }
             }
             AdaptiveGlassContainer {
                 width: 420
-                spacing: 4
+                spacing: ZorvaMetrics.spacingXS
                 Text { text: "Контейнер"; font: ZorvaFont.h2; color: ZorvaColor.textPrimary }
                 Text { text: "по центру"; font: ZorvaFont.caption; color: ZorvaColor.textTertiary }
             }

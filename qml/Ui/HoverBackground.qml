@@ -22,7 +22,7 @@ Item {
         radius: root.cornerRadius
         color: root.isPressed ? root.pressedColor
              : root.isHovered ? root.hoverColor
-             : Qt.rgba(root.hoverColor.r, root.hoverColor.g, root.hoverColor.b, 0)
+             : ZorvaColor.withOpacity(root.hoverColor, 0)
         Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutQuad } }
     }
 

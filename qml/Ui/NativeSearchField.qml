@@ -33,7 +33,7 @@ Item {
     SymbolIcon {
         id: magnifier
         anchors.left: parent.left
-        anchors.leftMargin: 8
+        anchors.leftMargin: ZorvaMetrics.spacingM
         anchors.verticalCenter: parent.verticalCenter
         systemName: "magnifyingglass"
         pixelSize: 14
@@ -43,9 +43,9 @@ Item {
     TextInput {
         id: field
         anchors.left: magnifier.right
-        anchors.leftMargin: 6
+        anchors.leftMargin: ZorvaMetrics.spacingS
         anchors.right: clearButton.left
-        anchors.rightMargin: 4
+        anchors.rightMargin: ZorvaMetrics.spacingXS
         anchors.verticalCenter: parent.verticalCenter
         clip: true
         font: ZorvaFont.standard
@@ -70,7 +70,7 @@ Item {
         id: clearButton
         objectName: "clearButton"
         anchors.right: parent.right
-        anchors.rightMargin: 6
+        anchors.rightMargin: ZorvaMetrics.spacingS
         anchors.verticalCenter: parent.verticalCenter
         visible: field.text.length > 0
         width: visible ? 16 : 0

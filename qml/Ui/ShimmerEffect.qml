@@ -33,6 +33,7 @@ Item {
         antialiasing: true
         gradient: Gradient {
             orientation: Gradient.Horizontal
+            // The shimmer's own ramp: white fading in and out over whatever it crosses.
             GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
             GradientStop { position: 0.3; color: Qt.rgba(1, 1, 1, root.shoulderOpacity * root.strength) }
             GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, root.peakOpacity * root.strength) }

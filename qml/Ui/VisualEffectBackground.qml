@@ -9,6 +9,6 @@ import Zorva.Ui
 Rectangle {
     property string material: "sidebar"
     property string blendingMode: "behindWindow"
-    color: material === "hudWindow" ? ZorvaColor.withOpacity(ZorvaColor.adaptive("#F2F2F2", "#1E1E1E"), 0.94)
+    color: material === "hudWindow" ? ZorvaColor.withOpacity(ZorvaColor.panelMaterial, 0.94)
                                     : ZorvaColor.withOpacity(ZorvaColor.surface, 0.92)
 }

@@ -31,7 +31,7 @@ ZorvaSheet {
     signal dismissed()
 
     preferredWidth: 340
-    padding: 20
+    padding: ZorvaMetrics.spacingXXL
     fill: ZorvaColor.sheetBackground
     onOpened: (hasField ? field : destructive && showsCancel ? cancelButton : actionButton)
               .forceActiveFocus(Qt.TabFocusReason)
@@ -49,8 +49,8 @@ ZorvaSheet {
         property color backgroundColor: "transparent"
         Layout.fillWidth: true
         focusPolicy: Qt.StrongFocus
-        topPadding: 6
-        bottomPadding: 6
+        topPadding: ZorvaMetrics.spacingS
+        bottomPadding: ZorvaMetrics.spacingS
         Accessible.name: text
         contentItem: ZorvaText {
             horizontalAlignment: Text.AlignHCenter
@@ -108,7 +108,7 @@ ZorvaSheet {
             placeholderTextColor: ZorvaColor.textTertiary
             font: ZorvaFont.subheadline
             color: ZorvaColor.textPrimary
-            padding: 6
+            padding: ZorvaMetrics.spacingS
             background: Rectangle {
                 radius: ZorvaMetrics.radiusS
                 color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.10)

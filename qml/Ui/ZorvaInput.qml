@@ -34,8 +34,8 @@ Item {
 
     Row {
         anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
+        anchors.leftMargin: ZorvaMetrics.spacingSection
+        anchors.rightMargin: ZorvaMetrics.spacingSection
         spacing: ZorvaMetrics.spacingL
 
         SymbolIcon {

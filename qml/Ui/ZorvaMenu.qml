@@ -31,7 +31,7 @@ Menu {
                 radius: 8 + index + 1
                 color: "transparent"
                 border.width: 1
-                border.color: Qt.rgba(0, 0, 0, 0.10 - index * 0.03)
+                border.color: ZorvaColor.scrim(0.10 - index * 0.03)
             }
         }
         Rectangle {

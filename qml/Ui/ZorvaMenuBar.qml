@@ -11,8 +11,8 @@ MenuBar {
     delegate: MenuBarItem {
         id: entry
         font: bar.font
-        leftPadding: 10
-        rightPadding: 10
+        leftPadding: ZorvaMetrics.spacingML
+        rightPadding: ZorvaMetrics.spacingML
         topPadding: 5
         bottomPadding: 5
         contentItem: Text {

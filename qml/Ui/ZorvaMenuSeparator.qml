@@ -4,10 +4,10 @@ import Zorva.Ui
 
 // The line between groups of a ZorvaMenu.
 MenuSeparator {
-    topPadding: 4
-    bottomPadding: 4
-    leftPadding: 10
-    rightPadding: 10
+    topPadding: ZorvaMetrics.spacingXS
+    bottomPadding: ZorvaMetrics.spacingXS
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
     contentItem: Rectangle {
         implicitHeight: 1
         color: ZorvaColor.border

@@ -12,7 +12,7 @@ Item {
     id: root
     property string formula
     property bool isBlock: true
-    readonly property color formulaColor: ZorvaColor.dark ? "#ffffff" : ZorvaColor.textPrimary
+    readonly property color formulaColor: ZorvaColor.dark ? ZorvaColor.onFill : ZorvaColor.textPrimary
     readonly property real reportedHeight: picture.typeset && picture.boxHeight > 10
         ? picture.boxHeight + 8
         : picture.failed ? fallback.implicitHeight + (root.isBlock ? 32 : 8) + 8 : 40

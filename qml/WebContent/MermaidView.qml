@@ -18,7 +18,7 @@ Item {
         id: box
         anchors.fill: parent
         radius: ZorvaMetrics.radiusL
-        color: ZorvaColor.dark ? Qt.rgba(30 / 255, 30 / 255, 30 / 255, 1) : Qt.rgba(242 / 255, 242 / 255, 242 / 255, 1)
+        color: ZorvaColor.panelMaterial
         clip: true
 
         TypesetImage {

@@ -41,12 +41,12 @@ Column {
     Column {
         visible: (root.item.chips || []).length > 0
         width: root.width
-        topPadding: 4
+        topPadding: ZorvaMetrics.spacingXS
         spacing: ZorvaMetrics.spacingM
         Rectangle {
             width: parent.width
             height: 1
-            color: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.3)
+            color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.3)
         }
         Flow {
             objectName: "chips"

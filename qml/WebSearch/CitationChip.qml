@@ -6,14 +6,14 @@ PlainButton {
     id: root
     property var chip: ({})
     signal openRequested(string address)
-    leftPadding: 10
-    rightPadding: 10
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
+    topPadding: ZorvaMetrics.spacingS
+    bottomPadding: ZorvaMetrics.spacingS
     onClicked: root.openRequested(root.chip.url)
     background: Rectangle {
         radius: height / 2
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 1.0 : 0.8)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 1.0 : 0.8)
     }
     contentItem: Row {
         spacing: 5

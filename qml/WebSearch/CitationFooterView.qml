@@ -11,13 +11,13 @@ Column {
     // by one as an answer streams: only new sources make new chips.
     property QtObject citationModel: null
     readonly property var chips: citationModel ? [] : WebSearchFormat.citationChips(sources)
-    topPadding: 8
+    topPadding: ZorvaMetrics.spacingM
     spacing: ZorvaMetrics.spacingM
 
     Rectangle {
         width: root.width
         height: 1
-        color: Qt.rgba(ZorvaColor.textTertiary.r, ZorvaColor.textTertiary.g, ZorvaColor.textTertiary.b, 0.3)
+        color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.3)
     }
     Flow {
         objectName: "chips"

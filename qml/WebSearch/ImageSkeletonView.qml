@@ -11,7 +11,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.6)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.6)
     }
     Rectangle {
         width: root.width / 2
@@ -20,9 +20,9 @@ Item {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 0.25; color: Qt.rgba(root.band.r, root.band.g, root.band.b, 0.3) }
-            GradientStop { position: 0.5; color: Qt.rgba(root.band.r, root.band.g, root.band.b, 0.5) }
-            GradientStop { position: 0.75; color: Qt.rgba(root.band.r, root.band.g, root.band.b, 0.3) }
+            GradientStop { position: 0.25; color: ZorvaColor.withOpacity(root.band, 0.3) }
+            GradientStop { position: 0.5; color: ZorvaColor.withOpacity(root.band, 0.5) }
+            GradientStop { position: 0.75; color: ZorvaColor.withOpacity(root.band, 0.3) }
             GradientStop { position: 1.0; color: "transparent" }
         }
     }

@@ -10,7 +10,7 @@ PlainButton {
     implicitHeight: images ? 100 : 80
     background: Rectangle {
         radius: root.images ? 10 : 12
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.8 : 0.5)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 0.8 : 0.5)
     }
     contentItem: Item {
         SymbolIcon {

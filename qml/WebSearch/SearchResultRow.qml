@@ -8,12 +8,12 @@ PlainButton {
     signal openRequested(string address)
 
     implicitHeight: row.implicitHeight + 24
-    padding: 12
+    padding: ZorvaMetrics.spacingL
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {
         radius: ZorvaMetrics.radiusL
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.6 : 0.3)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 0.6 : 0.3)
     }
     contentItem: Row {
         id: row

@@ -10,12 +10,12 @@ PlainButton {
 
     implicitWidth: 180
     implicitHeight: 100
-    padding: 10
+    padding: ZorvaMetrics.spacingML
     onClicked: root.openRequested(root.result.url)
 
     background: Rectangle {
         radius: ZorvaMetrics.radiusL
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, root.hovered ? 0.9 : 0.6)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, root.hovered ? 0.9 : 0.6)
     }
     contentItem: ColumnLayout {
         spacing: ZorvaMetrics.spacingXS

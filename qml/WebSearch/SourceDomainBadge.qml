@@ -6,14 +6,14 @@ PlainButton {
     id: root
     property var badge: ({})
     signal openRequested(string address)
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 4
-    bottomPadding: 4
+    leftPadding: ZorvaMetrics.spacingM
+    rightPadding: ZorvaMetrics.spacingM
+    topPadding: ZorvaMetrics.spacingXS
+    bottomPadding: ZorvaMetrics.spacingXS
     onClicked: root.openRequested(root.badge.url)
     background: Rectangle {
         radius: height / 2
-        color: Qt.rgba(ZorvaColor.surface.r, ZorvaColor.surface.g, ZorvaColor.surface.b, 0.8)
+        color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.8)
     }
     contentItem: Row {
         spacing: ZorvaMetrics.spacingXS

@@ -31,7 +31,7 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 radius: ZorvaMetrics.radiusBubble
-                color: Qt.rgba(ZorvaColor.textPrimary.r, ZorvaColor.textPrimary.g, ZorvaColor.textPrimary.b, 0.08)
+                color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.08)
             }
             SymbolIcon {
                 id: globe

@@ -36,7 +36,7 @@ Item {
             Accessible.name: "Search Tab"
             // Its natural width: a narrower one would scroll the segments.
             width: implicitWidth
-            padding: 2
+            padding: ZorvaMetrics.spacingXXS
             spacing: ZorvaMetrics.spacingXXS
             currentIndex: panel.selectedTab
             onCurrentIndexChanged: panel.selectedTab = currentIndex
@@ -52,8 +52,8 @@ Item {
                     id: tabButton
                     objectName: "tab" + index
                     width: implicitWidth
-                    leftPadding: 8
-                    rightPadding: 8
+                    leftPadding: ZorvaMetrics.spacingM
+                    rightPadding: ZorvaMetrics.spacingM
                     topPadding: 5
                     bottomPadding: 5
                     focusPolicy: Qt.TabFocus
@@ -102,8 +102,8 @@ Item {
                 clip: true
                 Row {
                     id: sourcesRow
-                    leftPadding: 4
-                    rightPadding: 4
+                    leftPadding: ZorvaMetrics.spacingXS
+                    rightPadding: ZorvaMetrics.spacingXS
                     spacing: ZorvaMetrics.spacingS
                     Repeater {
                         model: panel.stripResults
@@ -133,8 +133,8 @@ Item {
                 clip: true
                 Row {
                     id: imagesRow
-                    leftPadding: 4
-                    rightPadding: 4
+                    leftPadding: ZorvaMetrics.spacingXS
+                    rightPadding: ZorvaMetrics.spacingXS
                     spacing: ZorvaMetrics.spacingS
                     Repeater {
                         model: panel.stripImages
@@ -203,8 +203,8 @@ Item {
                 visible: panel.images.length > 0
                 width: parent.width
                 columns: 2
-                columnSpacing: 8
-                rowSpacing: 8
+                columnSpacing: ZorvaMetrics.spacingM
+                rowSpacing: ZorvaMetrics.spacingM
                 // Built only while the tab shows, so hidden thumbnails load nothing.
                 Repeater {
                     model: panel.selectedTab === 2 ? panel.images : []

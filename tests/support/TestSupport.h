@@ -91,8 +91,9 @@ T wait(QCoro::Task<T>&& task, int timeoutMs = 15000) {
 // may take seconds for what takes milliseconds alone.
 bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
-// The checkout, and the build's folder for screenshots.
+// The checkout, the build, and the build's folder for screenshots.
 QString sourceDir();
+QString buildDir();
 QString screenshotDir();
 
 // Delivers everything this thread has queued, and what that queues in turn,

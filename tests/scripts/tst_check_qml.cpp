@@ -1,0 +1,92 @@
+// The QML lint: scripts/check-qml over a small module laid out as the build
+// lays one out (a resource file naming a source file), with a file that has
+// a warning of a kind the app is free of, one of a kind it still has, or
+// none; then over the app's own modules.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+void write(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+struct Run {
+  int exitCode = -1;
+  QString output;
+};
+
+Run runCheck(const QString& buildDir) {
+  QProcess check;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QMLLINT"), QStringLiteral(ZORVA_QMLLINT));
+  check.setProcessEnvironment(env);
+  check.setProcessChannelMode(QProcess::MergedChannels);
+  check.start(QStringLiteral("bash"), {zorva::test::sourceDir() + QStringLiteral("/scripts/check-qml"), buildDir});
+  // qmllint over every module takes seconds; a loaded machine takes longer.
+  if (!check.waitForFinished(240000)) return {};
+  return {check.exitCode(), QString::fromUtf8(check.readAll())};
+}
+
+}  // namespace
+
+class TestCheckQml : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void failsOnlyOnKindsTheAppIsFreeOf_data() {
+    QTest::addColumn<QByteArray>("body");  // inside the file's root Item
+    QTest::addColumn<QString>("warning");  // empty: the module passes
+
+    QTest::newRow("clean") << QByteArray("property int size: 2\n") << QString();
+    QTest::newRow("a with statement")
+        << QByteArray("function find(o) {\n    with (o) { return size }\n}\n") << QStringLiteral("Fake.qml:5:");
+    QTest::newRow("a handler with a parameter its signal lacks")
+        << QByteArray("signal picked(int row)\nonPicked: function(row, column) { console.log(row, column) }\n")
+        << QStringLiteral("Fake.qml:5:");
+    // A kind the app still has is reported by the survey, not enforced.
+    QTest::newRow("an unqualified name (known)") << QByteArray("width: undeclaredName\n") << QString();
+  }
+
+  void failsOnlyOnKindsTheAppIsFreeOf() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.path() + QStringLiteral("/src/Fake.qml");
+    write(source, "import QtQuick\n\nItem {\n" + body + "}\n");
+    write(dir.path() + QStringLiteral("/build/qml/Fake/.rcc/fake_raw_qml_0.qrc"),
+          "<RCC>\n  <qresource prefix=\"/Fake/\">\n    <file alias=\"Fake.qml\">" + source.toUtf8() +
+              "</file>\n  </qresource>\n</RCC>\n");
+
+    const Run run = runCheck(dir.path() + QStringLiteral("/build"));
+    QVERIFY2(run.exitCode == (warning.isEmpty() ? 0 : 1), qPrintable(run.output));
+    if (!warning.isEmpty()) QVERIFY2(run.output.contains(warning), qPrintable(run.output));
+  }
+
+  void refusesABuildWithoutModules() {
+    // A wrong build folder must not pass as a clean one.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = runCheck(dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.output.contains(QStringLiteral("no QML module")), qPrintable(run.output));
+  }
+
+  void appModulesAreClean() {
+    const Run run = runCheck(zorva::test::buildDir());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("modules clean")), qPrintable(run.output));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestCheckQml)
+#include "tst_check_qml.moc"
