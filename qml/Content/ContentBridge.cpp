@@ -2,7 +2,11 @@
 
 #include "content/AnswerText.h"
 #include "content/InlineMarkdown.h"
+#include "content/CodeSlicer.h"
 #include "content/StyledDocument.h"
+#include "content/TableCells.h"
+#include "content/TextBlockFiller.h"
+#include "content/TextRunSlicer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

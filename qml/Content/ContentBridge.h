@@ -1,7 +1,11 @@
 #pragma once
 
 #include "content/MessageContentModel.h"
+#include "content/CodeFiller.h"
+#include "content/CodeSlicer.h"
 #include "content/StyledDocument.h"
+#include "content/TextBlockFiller.h"
+#include "content/TextRunSlicer.h"
 #include "content/TableModel.h"
 
 #include <QAbstractListModel>

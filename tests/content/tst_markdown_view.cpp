@@ -31,7 +31,7 @@
 #include "support/TestSupport.h"
 #include "platform/Appearance.h"
 #include "content/Blocks.h"
-#include "content/StyledDocument.h"
+#include "content/TableCells.h"
 #include "content/TableModel.h"
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
