@@ -10,8 +10,6 @@ namespace zorva::ui {
 
 using namespace zorva::content;
 
-double ContentTools::chatFontSize() const { return content::chatFontSize(); }
-
 void ContentTools::copyText(const QString& text) const {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();

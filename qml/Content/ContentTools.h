@@ -13,10 +13,8 @@ class ContentTools : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(double chatFontSize READ chatFontSize CONSTANT)
  public:
   using QObject::QObject;
-  double chatFontSize() const;
   // Replaces the clipboard's content with the plain text.
   Q_INVOKABLE void copyText(const QString& text) const;
   // The pieces of a paragraph with inline formulas, in order: {isLatex,

@@ -70,14 +70,7 @@ void StyledTextFill::fill() {
   // Anything but a text run's own fill leaves the document unknown to it.
   const bool run = block_.canConvert<TextRun>(), block = block_.canConvert<Block>();
   if (kind_ != QLatin1String("text") || !(run || block)) textFiller_ = {};
-  if (kind_ != QLatin1String("code")) codeFiller_ = {};
-  if (kind_ == QLatin1String("code")) {
-    codeFiller_.fill(doc, text_, language_, colors);
-    // Lines before the edit stand: their width counts as it was.
-    if (codeFiller_.lastEditStart() == 0) naturalWidth_ = 0;
-    for (QTextBlock b = doc.findBlock(int(codeFiller_.lastEditStart())); b.isValid(); b = b.next())
-      naturalWidth_ = std::max(naturalWidth_, codeLineWidth(b.text()));
-  } else if (kind_ == QLatin1String("codeSlice")) {
+  if (kind_ == QLatin1String("codeSlice")) {
     fillCodeSlice(doc, block_.value<CodeSlice>(), colors);
     naturalWidth_ = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) naturalWidth_ = std::max(naturalWidth_, codeLineWidth(b.text()));
@@ -88,9 +81,9 @@ void StyledTextFill::fill() {
   else if (kind_ == QLatin1String("slice"))
     fillTextSlice(doc, block_.value<TextSlice>(), colors);
   else if (run)
-    textFiller_.fill(doc, block_.value<TextRun>().blocks, streaming_, colors);
+    textFiller_.fill(doc, block_.value<TextRun>().blocks, false, colors);
   else if (block)
-    textFiller_.fill(doc, block_.value<Block>(), streaming_, colors);
+    textFiller_.fill(doc, block_.value<Block>(), false, colors);
   else
     doc.clear();
   ++fills_;
@@ -111,16 +104,6 @@ double StyledTextFill::codeLineWidth(const QString& line) {
   layout.createLine();
   layout.endLayout();
   return layout.maximumWidth();
-}
-
-void StyledTextFill::relayout() {
-  if (!document_ || !document_->textDocument() || kind_ != QLatin1String("text")) return;
-  textFiller_.relayout(*document_->textDocument());
-}
-
-QString StyledTextFill::selectedText(int from, int to) const {
-  if (!document_ || !document_->textDocument()) return {};
-  return TextBlockFiller::plainText(*document_->textDocument(), from, to);
 }
 
 }  // namespace zorva::ui

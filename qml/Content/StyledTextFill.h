@@ -1,6 +1,5 @@
 #pragma once
 
-#include "content/CodeFiller.h"
 #include "content/TextBlockFiller.h"
 
 #include <QColor>
@@ -16,25 +15,24 @@
 namespace zorva::ui {
 
 // Fills a TextEdit's document from C++ (no HTML round trip): a run of text
-// blocks (or one text block), one piece of highlighted code, one table cell
-// or one web-search answer paragraph, again whenever an input changes (a run only from where it changed).
+// blocks (or one text block), one slice of a run or of highlighted code, one
+// table cell or one web-search answer paragraph, again whenever an input
+// changes (a run only from where it changed).
 class StyledTextFill : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QQuickTextDocument* document MEMBER document_ NOTIFY changed)
-  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "slice", "code", "codeSlice", "cell" or "answer"
+  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)  // "text", "slice", "codeSlice", "cell" or "answer"
   Q_PROPERTY(QVariant block MEMBER block_ NOTIFY changed)
   Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
-  Q_PROPERTY(QString language MEMBER language_ NOTIFY changed)
   Q_PROPERTY(bool header MEMBER header_ NOTIFY changed)
-  Q_PROPERTY(bool streaming MEMBER streaming_ NOTIFY changed)
   Q_PROPERTY(QColor textColor MEMBER textColor_ NOTIFY changed)
   Q_PROPERTY(bool dark MEMBER dark_ NOTIFY changed)
   Q_PROPERTY(int fills READ fills NOTIFY filled)
-  // Code: the width of its longest line, for a text item that does not wrap
-  // to take as its width. Given its width, the item does not lay its whole
-  // document out again at no width to measure it after every change.
+  // A code slice: the width of its longest line, for a text item that does
+  // not wrap to take as its width. Given its width, the item does not lay its
+  // whole document out again at no width to measure it after every change.
   Q_PROPERTY(double naturalWidth READ naturalWidth NOTIFY filled)
  public:
   explicit StyledTextFill(QObject* parent = nullptr);
@@ -42,12 +40,6 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   double naturalWidth() const { return naturalWidth_; }
   void classBegin() override {}
   void componentComplete() override;
-  // The text item's width changed: a long paragraph is cut again where its
-  // lines now start.
-  Q_INVOKABLE void relayout();
-  // The text between two positions, as copying gives it: a long paragraph
-  // held in pieces reads as one.
-  Q_INVOKABLE QString selectedText(int from, int to) const;
 
  Q_SIGNALS:
   void changed();
@@ -63,18 +55,14 @@ class StyledTextFill : public QObject, public QQmlParserStatus {
   QString kind_ = QStringLiteral("text");
   QVariant block_;
   QString text_;
-  QString language_;
   bool header_ = false;
-  bool streaming_ = false;
   QColor textColor_ = Qt::black;
   bool dark_ = false;
   bool pending_ = false;
   int fills_ = 0;
   double naturalWidth_ = 0;
-  // A text block that grows is written into its document from where it changed.
+  // A text run that changes is written into its document from where it changed.
   zorva::content::TextBlockFiller textFiller_;
-  // So does code that grows.
-  zorva::content::CodeFiller codeFiller_;
 };
 
 }  // namespace zorva::ui

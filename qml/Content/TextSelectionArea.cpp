@@ -27,17 +27,6 @@ QList<QQuickItem*> TextSelectionArea::pieces() const {
   return out;
 }
 
-QString TextSelectionArea::text() const {
-  QString out;
-  bool first = true;
-  for (QQuickItem* piece : pieces()) {
-    if (!first) out += piece->property("joinBefore").toString();
-    out += piece->property("text").toString();
-    first = false;
-  }
-  return out;
-}
-
 QString TextSelectionArea::selectedText() const {
   QString out;
   bool inside = false;
@@ -59,10 +48,6 @@ QString TextSelectionArea::selectedText() const {
 
 void TextSelectionArea::selectAll() {
   for (QQuickItem* piece : pieces()) QMetaObject::invokeMethod(piece, "selectAll");
-}
-
-void TextSelectionArea::deselect() {
-  for (QQuickItem* piece : pieces()) QMetaObject::invokeMethod(piece, "deselect");
 }
 
 // The item a drag started in selects up to its own edge itself; the items

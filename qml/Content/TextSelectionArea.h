@@ -15,14 +15,11 @@ namespace zorva::ui {
 class TextSelectionArea : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString text READ text)
   Q_PROPERTY(QString selectedText READ selectedText)
  public:
   explicit TextSelectionArea(QQuickItem* parent = nullptr);
-  QString text() const;
   QString selectedText() const;
   Q_INVOKABLE void selectAll();
-  Q_INVOKABLE void deselect();
 
  protected:
   bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
