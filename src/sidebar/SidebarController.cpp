@@ -62,7 +62,6 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
   connect(navigation_, &WindowNavigation::selectedSectionChanged, this, [this] {
     if (isAgentMode() != wasAgentMode_) {
       wasAgentMode_ = isAgentMode();
-      Q_EMIT modeChanged();
       rebuild();
       return;
     }
@@ -698,7 +697,6 @@ void SidebarController::cloneFinished(const QString& folder) {
   startSessionInFolder(targetId, folder, true);
   cloneTargetFolderId_.reset();
   cloneTargetPath_.clear();
-  Q_EMIT sheetsChanged();
 }
 
 void SidebarController::importReady(const QString& folder) {

@@ -37,7 +37,6 @@ struct AgentSession;
 class SidebarController : public QObject {
   Q_OBJECT
   Q_PROPERTY(zorva::SidebarRowsModel* rows READ rows CONSTANT)
-  Q_PROPERTY(bool isAgentMode READ isAgentMode NOTIFY modeChanged)
   Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
   Q_PROPERTY(bool chatRenameOpen READ chatRenameOpen NOTIFY dialogsChanged)
   Q_PROPERTY(QString chatRenameText READ chatRenameText WRITE setChatRenameText NOTIFY dialogsChanged)
@@ -46,8 +45,6 @@ class SidebarController : public QObject {
   Q_PROPERTY(bool showingCreateProject READ showingCreateProject WRITE setShowingCreateProject NOTIFY sheetsChanged)
   Q_PROPERTY(bool showingCloneRepo READ showingCloneRepo WRITE setShowingCloneRepo NOTIFY sheetsChanged)
   Q_PROPERTY(bool showingImportProject READ showingImportProject WRITE setShowingImportProject NOTIFY sheetsChanged)
-  // The folder the clone sheet clones into (empty when none).
-  Q_PROPERTY(QString cloneDestination READ cloneDestination NOTIFY sheetsChanged)
   // The forms of the clone and import sheets: a new one for every
   // presentation, kept until the next.
   Q_PROPERTY(zorva::CloneRepoSheetModel* cloneSheet READ cloneSheet NOTIFY sheetsChanged)
@@ -77,7 +74,6 @@ class SidebarController : public QObject {
   explicit SidebarController(Dependencies deps, QObject* parent = nullptr);
 
   SidebarRowsModel* rows() { return &rows_; }
-  bool isAgentMode() const;
   bool updateAvailable() const;
 
   bool chatRenameOpen() const { return chatToRename_.has_value(); }
@@ -92,13 +88,9 @@ class SidebarController : public QObject {
   void setShowingCloneRepo(bool on);
   bool showingImportProject() const { return showingImportProject_; }
   void setShowingImportProject(bool on);
-  QString cloneDestination() const;
   CloneRepoSheetModel* cloneSheet() const { return cloneSheet_; }
   ImportProjectSheetModel* importSheet() const { return importSheet_; }
   QObject* folderPickerObject() const { return dynamic_cast<QObject*>(folderPicker_); }
-
-  const QSet<qint64>& expandedProjectIds() const { return expandedProjectIds_; }
-  const QSet<QString>& expandedAgentProjectIds() const { return expandedAgentProjectIds_; }
 
   // ---- the rows' actions, by row key ----
   // A click on the row.
@@ -143,7 +135,6 @@ class SidebarController : public QObject {
   QCoro::Task<void> deleteProjectChat(qint64 projectId, qint64 chatId);
 
  Q_SIGNALS:
-  void modeChanged();
   void updateAvailableChanged();
   void dialogsChanged();
   void sheetsChanged();
@@ -152,6 +143,10 @@ class SidebarController : public QObject {
   using Target = SidebarTarget;
 
   static constexpr int navigationRowCount = sidebarrows::navigationRowCount;
+
+  bool isAgentMode() const;
+  // The folder the clone sheet clones into (empty when none).
+  QString cloneDestination() const;
 
   // Every line anew (a load, a mode switch); the view sees only what differs.
   void rebuild();
