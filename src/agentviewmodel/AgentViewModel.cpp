@@ -109,16 +109,6 @@ AgentViewModel::AgentViewModel(Dependencies deps, QObject* parent)
                                                     setThinkingLevel(*level);
                                                 });
 
-  if (AgentProcessManager* manager = deps_.processManager) {
-    // The mirror follows one turn of the loop later, the current value too.
-    auto mirror = [this, manager] {
-      if (agentStatus_ == manager->status()) return;
-      agentStatus_ = manager->status();
-      Q_EMIT agentStatusChanged();
-    };
-    connect(manager, &AgentProcessManager::statusChanged, this, mirror, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, mirror, Qt::QueuedConnection);
-  }
   if (AgentSessionStore* store = deps_.sessionStore)
     connect(store, &AgentSessionStore::sessionsChanged, this, &AgentViewModel::stopRunsOfMissingSessions);
   plans_.showSession(initialSessionId);
@@ -167,12 +157,6 @@ void AgentViewModel::setCurrentInput(const QString& text) {
   if (currentInput_ == text) return;
   currentInput_ = text;
   Q_EMIT currentInputChanged();
-}
-
-void AgentViewModel::setElapsedTime(double seconds) {
-  if (elapsedTime_ == seconds) return;
-  elapsedTime_ = seconds;
-  Q_EMIT elapsedTimeChanged();
 }
 
 void AgentViewModel::setSelectedModel(const QString& id) {
@@ -278,10 +262,7 @@ void AgentViewModel::storeMessage(const QString& sessionId, const StoredAgentMes
 
 void AgentViewModel::loadSession(const AgentSession& session) {
   const QString before = sessionId();
-  const bool fromCache = live_.show(session, dateAt(clock_.now()));
-  if (fromCache)
-    if (const auto run = activeGenerations_.constFind(session.id); run != activeGenerations_.cend())
-      setElapsedTime(clock_.now() - runs_.at(run.value())->startTime);
+  live_.show(session, dateAt(clock_.now()));
   if (before != session.id) Q_EMIT sessionIdChanged();
   plans_.showSession(session.id);
   terminal_.showSession(session.id);
@@ -438,7 +419,6 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
   feed(session).chatEvents.clear();
   feedChanged(session, &AgentViewModel::chatEventsChanged);
   plans_.startRun(session);
-  if (session == sessionId()) setElapsedTime(0);
   startRun(session, replyIndex, runText, folder);
 }
 
@@ -481,24 +461,12 @@ void AgentViewModel::startRun(const QString& session, int replyIndex, const QStr
   activeGenerations_.insert(session, id);
   raw->watcher->start([this, id](const AgentSessionEvent& event) { onTranscript(id, event); });
   raw->startTime = clock_.now();
-  scheduleTick(id);
   raw->handle = gateway_->sendMessage(runText, session, folder, selectedModel_, thinkingLevel_);
   connect(raw->handle, &AgentRun::eventYielded, this, [this, id](const AgentEvent& e) { onEvent(id, e); });
   connect(raw->handle, &AgentRun::stderrLine, this, [this, id](const QString& line) { onStderrLine(id, line); });
   connect(raw->handle, &AgentRun::finished, this, [this, id] { endRun(id, false); });
   Q_EMIT generatingChanged();
   Q_EMIT runsChanged();
-}
-
-void AgentViewModel::scheduleTick(quint64 runId) {
-  Run* run = runs_.at(runId).get();
-  run->ticker = clock_.schedule(std::chrono::milliseconds(100), this, [this, runId] {
-    const auto it = runs_.find(runId);
-    if (it == runs_.end()) return;
-    it->second->ticker.reset();
-    if (it->second->sessionId == sessionId()) setElapsedTime(clock_.now() - it->second->startTime);
-    scheduleTick(runId);
-  });
 }
 
 // ---- what a run reports -----------------------------------------------------
@@ -646,7 +614,6 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
   std::unique_ptr<Run> run = std::move(it->second);
   runs_.erase(it);
   run->watcher->stop();
-  if (run->ticker) clock_.cancel(*run->ticker);
   if (run->handle) disconnect(run->handle, nullptr, this, nullptr);
   if (activeGenerations_.value(run->sessionId) == runId) activeGenerations_.remove(run->sessionId);
 
