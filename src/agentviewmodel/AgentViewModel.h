@@ -4,6 +4,7 @@
 #include "agent/AgentProvisionService.h"
 #include "agent/AgentSessionRecords.h"
 #include "agentviewmodel/AgentLiveMessages.h"
+#include "agentviewmodel/AgentModelSelection.h"
 #include "agentviewmodel/AgentPlanModel.h"
 #include "agentviewmodel/AgentTerminalLog.h"
 #include "agentviewmodel/AgentRecords.h"
@@ -51,9 +52,6 @@ class AgentViewModel : public QObject {
 
  public:
   static inline const QString initialSessionId = QStringLiteral("zorvaapp-main");
-  static inline const QString selectedModelKey = QStringLiteral("agentSelectedModel");
-  static inline const QString legacyModelKey = QStringLiteral("agentModel");
-  static inline const QString thinkingLevelKey = QStringLiteral("agentThinkingLevel");
   static inline const QString sandboxKey = QStringLiteral("agentSandbox");
   static inline const QString activatedKey = QStringLiteral("agentActivated");
 
@@ -104,13 +102,12 @@ class AgentViewModel : public QObject {
   // The sessions with a run under way other than the one on screen, oldest run first.
   QList<BackgroundTaskInfo> backgroundGeneratingSessions() const;
 
-  const QString& selectedModel() const { return selectedModel_; }
-  void setSelectedModel(const QString& id);
-  const QString& thinkingLevel() const { return thinkingLevel_; }
-  void setThinkingLevel(const QString& id);
-  const QSet<QString>& availableModelIds() const { return availableModelIds_; }
-  // What the model proxy offers (an empty set changes nothing).
-  void setAvailableModelIds(const QSet<QString>& ids);
+  // The model and reasoning depth runs use (modelChoiceChanged tells a change).
+  const QString& selectedModel() const { return models_.selectedModel(); }
+  void setSelectedModel(const QString& id) { models_.setSelectedModel(id); }
+  const QString& thinkingLevel() const { return models_.thinkingLevel(); }
+  void setThinkingLevel(const QString& id) { models_.setThinkingLevel(id); }
+  const QSet<QString>& availableModelIds() const { return models_.availableModelIds(); }
   bool showSidebar() const { return showSidebar_; }
   void setShowSidebar(bool on);
 
@@ -203,20 +200,17 @@ class AgentViewModel : public QObject {
   void feedChanged(const QString& sessionId, void (AgentViewModel::*signal)());
   void storeMessage(const QString& sessionId, const StoredAgentMessage& message);
   void followActiveSession();
-  QCoro::Task<void> refreshAvailableModels();
 
   Dependencies deps_;
   Clock& clock_;
   std::unique_ptr<AgentGatewayClient> ownGateway_;
   AgentGatewayClient* gateway_ = nullptr;
+  AgentModelSelection models_;
 
   AgentLiveMessages live_{initialSessionId};
   AgentPlanModel plans_;
   AgentTerminalLog terminal_;
   QString currentInput_;
-  QString selectedModel_;
-  QSet<QString> availableModelIds_;
-  QString thinkingLevel_;
   bool showSidebar_ = false;
   std::optional<QString> workingDirectory_;
 

@@ -87,7 +87,7 @@ class AgentSendTest : public QObject {
     QCOMPARE(stored->messages.at(1).text, reply.text);
     QCOMPARE(stored->messages.at(1).duration, reply.duration);
     QCOMPARE(f->env.defaults.boolean(AgentViewModel::activatedKey), std::optional<bool>(true));
-    QCOMPARE(f->env.defaults.string(AgentViewModel::selectedModelKey), QStringLiteral("deepseek-v4-flash"));
+    QCOMPARE(f->env.defaults.string(AgentModelSelection::selectedModelKey), QStringLiteral("deepseek-v4-flash"));
     QVERIFY(f->completions.isEmpty());  // ended on screen: no notification
   }
 
