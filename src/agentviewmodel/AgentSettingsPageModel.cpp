@@ -42,8 +42,8 @@ AgentSettingsPageModel::Dependencies AgentSettingsPageModel::sharedDependencies(
 AgentSettingsPageModel::AgentSettingsPageModel(Dependencies deps, QObject* parent)
     : QObject(parent), deps_(std::move(deps)) {
   UserDefaults* defaults = deps_.defaults;
-  std::optional<QString> stored = defaults ? defaults->string(AgentViewModel::selectedModelKey) : std::nullopt;
-  if (!stored && defaults) stored = defaults->string(AgentViewModel::legacyModelKey);
+  std::optional<QString> stored = defaults ? defaults->string(AgentModelSelection::selectedModelKey) : std::nullopt;
+  if (!stored && defaults) stored = defaults->string(AgentModelSelection::legacyModelKey);
   selectedModel_ = agentmodels::normalizedModel(stored);
   sandboxMode_ = (defaults ? defaults->string(AgentViewModel::sandboxKey) : std::nullopt)
                      .value_or(QStringLiteral("standard"));

@@ -3,7 +3,6 @@
 #include "agent/AgentConfigManager.h"
 #include "agent/AgentGatewayClient.h"
 #include "agent/AgentModelList.h"
-#include "agent/AgentModelOptions.h"
 #include "agent/AgentOutput.h"
 #include "agent/AgentPaths.h"
 #include "agent/AgentProjectStore.h"
@@ -15,7 +14,6 @@
 #include "api/APIError.h"
 #include "platform/Background.h"
 #include "platform/Log.h"
-#include "platform/NotificationCenter.h"
 #include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 
@@ -73,7 +71,10 @@ AgentViewModel::Dependencies AgentViewModel::sharedDependencies() {
 }
 
 AgentViewModel::AgentViewModel(Dependencies deps, QObject* parent)
-    : QObject(parent), deps_(std::move(deps)), clock_(deps_.clock ? *deps_.clock : Clock::system()) {
+    : QObject(parent),
+      deps_(std::move(deps)),
+      clock_(deps_.clock ? *deps_.clock : Clock::system()),
+      models_(deps_.defaults) {
   gateway_ = deps_.gateway;
   if (!gateway_) {
     AgentGatewayClient::Dependencies g;
@@ -92,49 +93,13 @@ AgentViewModel::AgentViewModel(Dependencies deps, QObject* parent)
       });
   }
 
-  UserDefaults* defaults = deps_.defaults;
-  std::optional<QString> stored = defaults ? defaults->string(selectedModelKey) : std::nullopt;
-  if (!stored && defaults) stored = defaults->string(legacyModelKey);
-  selectedModel_ = agentmodels::normalizedModel(stored);
-  thinkingLevel_ = (defaults ? defaults->string(thinkingLevelKey) : std::nullopt).value_or(QStringLiteral("off"));
-  availableModelIds_ = agentmodels::supportedModelIds();
-  // The settings page stores a new choice: the composer's menus follow it.
-  if (defaults)
-    NotificationCenter::defaultCenter().observe(notifications::agentModelChoiceChanged, this,
-                                                [this, defaults](const Notification&) {
-                                                  std::optional<QString> model = defaults->string(selectedModelKey);
-                                                  if (!model) model = defaults->string(legacyModelKey);
-                                                  setSelectedModel(agentmodels::normalizedModel(model));
-                                                  if (const auto level = defaults->string(thinkingLevelKey))
-                                                    setThinkingLevel(*level);
-                                                });
+  connect(&models_, &AgentModelSelection::changed, this, &AgentViewModel::modelChoiceChanged);
 
-  if (AgentProcessManager* manager = deps_.processManager) {
-    // The mirror follows one turn of the loop later, the current value too.
-    auto mirror = [this, manager] {
-      if (agentStatus_ == manager->status()) return;
-      agentStatus_ = manager->status();
-      Q_EMIT agentStatusChanged();
-    };
-    connect(manager, &AgentProcessManager::statusChanged, this, mirror, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, mirror, Qt::QueuedConnection);
-  }
   if (AgentSessionStore* store = deps_.sessionStore)
     connect(store, &AgentSessionStore::sessionsChanged, this, &AgentViewModel::stopRunsOfMissingSessions);
   plans_.showSession(initialSessionId);
   terminal_.showSession(initialSessionId);
-  if (deps_.refreshModels) refreshAvailableModels();
-}
-
-QCoro::Task<void> AgentViewModel::refreshAvailableModels() {
-  QPointer<AgentViewModel> self(this);
-  std::optional<QSet<QString>> offered;
-  try {
-    offered = co_await deps_.refreshModels();
-  } catch (...) {
-    // Every failure is the refresh's own to log; the menu keeps the whole table.
-  }
-  if (self && offered) setAvailableModelIds(*offered);
+  if (deps_.refreshModels) models_.refresh(deps_.refreshModels);
 }
 
 AgentViewModel::~AgentViewModel() { endAllRuns(); }
@@ -167,37 +132,6 @@ void AgentViewModel::setCurrentInput(const QString& text) {
   if (currentInput_ == text) return;
   currentInput_ = text;
   Q_EMIT currentInputChanged();
-}
-
-void AgentViewModel::setElapsedTime(double seconds) {
-  if (elapsedTime_ == seconds) return;
-  elapsedTime_ = seconds;
-  Q_EMIT elapsedTimeChanged();
-}
-
-void AgentViewModel::setSelectedModel(const QString& id) {
-  if (selectedModel_ == id) return;
-  selectedModel_ = id;
-  Q_EMIT modelChoiceChanged();
-}
-
-void AgentViewModel::setThinkingLevel(const QString& id) {
-  if (thinkingLevel_ == id) return;
-  thinkingLevel_ = id;
-  Q_EMIT modelChoiceChanged();
-}
-
-void AgentViewModel::setAvailableModelIds(const QSet<QString>& ids) {
-  if (ids.isEmpty() || ids == availableModelIds_) return;
-  availableModelIds_ = ids;
-  if (const auto next = agentmodellist::selectionAfterRefresh(ids, selectedModel_)) {
-    selectedModel_ = *next;
-    if (deps_.defaults) {
-      deps_.defaults->set(selectedModelKey, selectedModel_);
-      deps_.defaults->set(legacyModelKey, selectedModel_);
-    }
-  }
-  Q_EMIT modelChoiceChanged();
 }
 
 void AgentViewModel::setWorkingDirectory(const std::optional<QString>& path) {
@@ -278,10 +212,7 @@ void AgentViewModel::storeMessage(const QString& sessionId, const StoredAgentMes
 
 void AgentViewModel::loadSession(const AgentSession& session) {
   const QString before = sessionId();
-  const bool fromCache = live_.show(session, dateAt(clock_.now()));
-  if (fromCache)
-    if (const auto run = activeGenerations_.constFind(session.id); run != activeGenerations_.cend())
-      setElapsedTime(clock_.now() - runs_.at(run.value())->startTime);
+  live_.show(session, dateAt(clock_.now()));
   if (before != session.id) Q_EMIT sessionIdChanged();
   plans_.showSession(session.id);
   terminal_.showSession(session.id);
@@ -374,7 +305,7 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
   }
   if (!goesOn()) co_return;
   if (!failure) {
-    const QString model = selectedModel_;
+    const QString model = models_.selectedModel();
     const QString sandbox =
         (deps_.defaults ? deps_.defaults->string(sandboxKey) : std::nullopt).value_or(QStringLiteral("standard"));
     try {
@@ -396,14 +327,7 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
     if (!goesOn()) co_return;
   }
 
-  QString model = agentmodels::normalizedModel(selectedModel_);
-  if (!availableModelIds_.contains(model)) model = agentmodels::defaultModelId;
-  setSelectedModel(model);
-  if (deps_.defaults) {
-    deps_.defaults->set(selectedModelKey, selectedModel_);
-    deps_.defaults->set(legacyModelKey, selectedModel_);
-    deps_.defaults->set(thinkingLevelKey, thinkingLevel_);
-  }
+  models_.settleForRun();
 
   const std::optional<QString> chosen = workingDirectory_;
   auto resolve = [chosen] { return resolveWorkingDirectory(chosen); };
@@ -438,7 +362,6 @@ QCoro::Task<void> AgentViewModel::send(QString session, QString typed, QString t
   feed(session).chatEvents.clear();
   feedChanged(session, &AgentViewModel::chatEventsChanged);
   plans_.startRun(session);
-  if (session == sessionId()) setElapsedTime(0);
   startRun(session, replyIndex, runText, folder);
 }
 
@@ -481,24 +404,12 @@ void AgentViewModel::startRun(const QString& session, int replyIndex, const QStr
   activeGenerations_.insert(session, id);
   raw->watcher->start([this, id](const AgentSessionEvent& event) { onTranscript(id, event); });
   raw->startTime = clock_.now();
-  scheduleTick(id);
-  raw->handle = gateway_->sendMessage(runText, session, folder, selectedModel_, thinkingLevel_);
+  raw->handle = gateway_->sendMessage(runText, session, folder, models_.selectedModel(), models_.thinkingLevel());
   connect(raw->handle, &AgentRun::eventYielded, this, [this, id](const AgentEvent& e) { onEvent(id, e); });
   connect(raw->handle, &AgentRun::stderrLine, this, [this, id](const QString& line) { onStderrLine(id, line); });
   connect(raw->handle, &AgentRun::finished, this, [this, id] { endRun(id, false); });
   Q_EMIT generatingChanged();
   Q_EMIT runsChanged();
-}
-
-void AgentViewModel::scheduleTick(quint64 runId) {
-  Run* run = runs_.at(runId).get();
-  run->ticker = clock_.schedule(std::chrono::milliseconds(100), this, [this, runId] {
-    const auto it = runs_.find(runId);
-    if (it == runs_.end()) return;
-    it->second->ticker.reset();
-    if (it->second->sessionId == sessionId()) setElapsedTime(clock_.now() - it->second->startTime);
-    scheduleTick(runId);
-  });
 }
 
 // ---- what a run reports -----------------------------------------------------
@@ -646,7 +557,6 @@ void AgentViewModel::endRun(quint64 runId, bool stopped) {
   std::unique_ptr<Run> run = std::move(it->second);
   runs_.erase(it);
   run->watcher->stop();
-  if (run->ticker) clock_.cancel(*run->ticker);
   if (run->handle) disconnect(run->handle, nullptr, this, nullptr);
   if (activeGenerations_.value(run->sessionId) == runId) activeGenerations_.remove(run->sessionId);
 

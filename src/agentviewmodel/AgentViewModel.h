@@ -4,6 +4,7 @@
 #include "agent/AgentProvisionService.h"
 #include "agent/AgentSessionRecords.h"
 #include "agentviewmodel/AgentLiveMessages.h"
+#include "agentviewmodel/AgentModelSelection.h"
 #include "agentviewmodel/AgentPlanModel.h"
 #include "agentviewmodel/AgentTerminalLog.h"
 #include "agentviewmodel/AgentRecords.h"
@@ -47,21 +48,10 @@ class AgentViewModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(zorva::AgentMessageListModel* messages READ messageModel CONSTANT)
   Q_PROPERTY(zorva::AgentPlanModel* plan READ planModel CONSTANT)
-  Q_PROPERTY(zorva::AgentTerminalLog* terminal READ terminalLog CONSTANT)
   Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY currentInputChanged)
-  Q_PROPERTY(double elapsedTime READ elapsedTime NOTIFY elapsedTimeChanged)
-  Q_PROPERTY(QString sessionId READ sessionId NOTIFY sessionIdChanged)
-  Q_PROPERTY(bool isGenerating READ isGenerating NOTIFY generatingChanged)
-  Q_PROPERTY(QString selectedModel READ selectedModel WRITE setSelectedModel NOTIFY modelChoiceChanged)
-  Q_PROPERTY(QString thinkingLevel READ thinkingLevel WRITE setThinkingLevel NOTIFY modelChoiceChanged)
-  Q_PROPERTY(int agentStatusKind READ agentStatusKind NOTIFY agentStatusChanged)
-  Q_PROPERTY(bool showSidebar READ showSidebar WRITE setShowSidebar NOTIFY sidebarChanged)
 
  public:
   static inline const QString initialSessionId = QStringLiteral("zorvaapp-main");
-  static inline const QString selectedModelKey = QStringLiteral("agentSelectedModel");
-  static inline const QString legacyModelKey = QStringLiteral("agentModel");
-  static inline const QString thinkingLevelKey = QStringLiteral("agentThinkingLevel");
   static inline const QString sandboxKey = QStringLiteral("agentSandbox");
   static inline const QString activatedKey = QStringLiteral("agentActivated");
 
@@ -90,17 +80,15 @@ class AgentViewModel : public QObject {
   // Over the app's shared services.
   static Dependencies sharedDependencies();
   explicit AgentViewModel(Dependencies deps, QObject* parent = nullptr);
-  // Stops every run of this window: watchers and tickers stop, processes end,
+  // Stops every run of this window: watchers stop, processes end,
   // partial replies are stored.
   ~AgentViewModel() override;
 
   AgentMessageListModel* messageModel() { return &live_.model(); }
   const QList<AgentMessage>& messages() const { return live_.shownMessages(); }
   AgentPlanModel* planModel() { return &plans_; }
-  AgentTerminalLog* terminalLog() { return &terminal_; }
   const QString& currentInput() const { return currentInput_; }
   void setCurrentInput(const QString& text);
-  double elapsedTime() const { return elapsedTime_; }
   const QString& sessionId() const { return live_.shownSession(); }
   const std::optional<QString>& workingDirectory() const { return workingDirectory_; }
   void setWorkingDirectory(const std::optional<QString>& path);
@@ -114,22 +102,17 @@ class AgentViewModel : public QObject {
   // The sessions with a run under way other than the one on screen, oldest run first.
   QList<BackgroundTaskInfo> backgroundGeneratingSessions() const;
 
-  const QString& selectedModel() const { return selectedModel_; }
-  void setSelectedModel(const QString& id);
-  const QString& thinkingLevel() const { return thinkingLevel_; }
-  void setThinkingLevel(const QString& id);
-  const QSet<QString>& availableModelIds() const { return availableModelIds_; }
-  // What the model proxy offers (an empty set changes nothing).
-  void setAvailableModelIds(const QSet<QString>& ids);
-  const AgentStatus& agentStatus() const { return agentStatus_; }
-  int agentStatusKind() const { return static_cast<int>(agentStatus_.kind); }
+  // The model and reasoning depth runs use (modelChoiceChanged tells a change).
+  const QString& selectedModel() const { return models_.selectedModel(); }
+  void setSelectedModel(const QString& id) { models_.setSelectedModel(id); }
+  const QString& thinkingLevel() const { return models_.thinkingLevel(); }
+  void setThinkingLevel(const QString& id) { models_.setThinkingLevel(id); }
+  const QSet<QString>& availableModelIds() const { return models_.availableModelIds(); }
   bool showSidebar() const { return showSidebar_; }
   void setShowSidebar(bool on);
 
   // What the side panel shows, of the session on screen.
   const QList<AgentChatEvent>& chatEvents() const { return feedOf(sessionId()).chatEvents; }
-  QList<AgentPlanItem> planItems() const { return plans_.items(sessionId()); }
-  QList<TerminalLine> terminalLines() const { return terminal_.lines(sessionId()); }
 
   // Installed by the window: the agent composer's files, and emptying it.
   void setAttachmentSource(std::function<QList<AgentAttachment>()> get, std::function<void()> clear);
@@ -158,11 +141,9 @@ class AgentViewModel : public QObject {
 
  Q_SIGNALS:
   void currentInputChanged();
-  void elapsedTimeChanged();
   void sessionIdChanged();
   void generatingChanged();
   void modelChoiceChanged();
-  void agentStatusChanged();
   void sidebarChanged();
   void chatEventsChanged();
   // A run started or ended in some session (the background chips redraw).
@@ -187,7 +168,6 @@ class AgentViewModel : public QObject {
     double startTime = 0;
     QPointer<AgentRun> handle;
     std::unique_ptr<AgentSessionWatcher> watcher;
-    std::optional<Clock::TimerId> ticker;
     QHash<QString, int> toolCallIndex;  // the runtime's call id -> position in the reply
     bool payloadSeen = false;
     // Whether the session was in the store when the run began.
@@ -211,7 +191,6 @@ class AgentViewModel : public QObject {
   // Takes the run down: its reply stops streaming and is stored in its own
   // session; a run that ends in the background is announced.
   void endRun(quint64 runId, bool stopped);
-  void scheduleTick(quint64 runId);
   void endAllRuns();
   static void endProcess(QPointer<AgentRun> handle);
   void stopRunsOfMissingSessions();
@@ -220,24 +199,18 @@ class AgentViewModel : public QObject {
   const SessionFeed& feedOf(const QString& sessionId) const;
   void feedChanged(const QString& sessionId, void (AgentViewModel::*signal)());
   void storeMessage(const QString& sessionId, const StoredAgentMessage& message);
-  void setElapsedTime(double seconds);
   void followActiveSession();
-  QCoro::Task<void> refreshAvailableModels();
 
   Dependencies deps_;
   Clock& clock_;
   std::unique_ptr<AgentGatewayClient> ownGateway_;
   AgentGatewayClient* gateway_ = nullptr;
+  AgentModelSelection models_;
 
   AgentLiveMessages live_{initialSessionId};
   AgentPlanModel plans_;
   AgentTerminalLog terminal_;
   QString currentInput_;
-  double elapsedTime_ = 0;
-  AgentStatus agentStatus_;
-  QString selectedModel_;
-  QSet<QString> availableModelIds_;
-  QString thinkingLevel_;
   bool showSidebar_ = false;
   std::optional<QString> workingDirectory_;
 

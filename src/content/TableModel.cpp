@@ -1,6 +1,6 @@
 #include "content/TableModel.h"
 
-#include "content/StyledDocument.h"
+#include "content/TableCells.h"
 
 #include <QTextDocument>
 

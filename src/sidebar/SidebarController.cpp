@@ -19,6 +19,14 @@ namespace {
 // Runs a main-thread task that nobody awaits; it must not throw.
 void detach(QCoro::Task<void> task) { Q_UNUSED(task); }
 
+// The sheets' folder buttons go through the sidebar's picker and their
+// requests through its own network access when not given others.
+CloneSheetDependencies sheetDependencies(CloneSheetDependencies deps, FolderPicker* picker, QObject* owner) {
+  if (!deps.folderPicker) deps.folderPicker = picker;
+  if (!deps.network) deps.network = new QNetworkAccessManager(owner);
+  return deps;
+}
+
 }  // namespace
 
 SidebarController::SidebarController(Dependencies deps, QObject* parent)
@@ -33,9 +41,11 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
       updater_(deps.updater),
       clock_(deps.clock ? deps.clock : &Clock::system()),
       openSettings_(std::move(deps.openSettings)),
-      cloneSheetDeps_(std::move(deps.cloneSheets)) {
-  if (!cloneSheetDeps_.folderPicker) cloneSheetDeps_.folderPicker = folderPicker_;
-  if (!cloneSheetDeps_.network) cloneSheetDeps_.network = new QNetworkAccessManager(this);
+      renames_(chat_, deps.projects),
+      sheets_(sheetDependencies(std::move(deps.cloneSheets), deps.folderPicker, this), deps.folders,
+              [this](const QString& folderId, const QString& path) { startSessionInFolder(folderId, path, true); }) {
+  connect(&renames_, &SidebarRenameDialogs::changed, this, &SidebarController::dialogsChanged);
+  connect(&sheets_, &SidebarSheets::changed, this, &SidebarController::sheetsChanged);
   wasAgentMode_ = isAgentMode();
   const auto refresh = [this] { rebuild(); };
   // The chat list's changes touch the rows of the chats they change; a
@@ -62,7 +72,6 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
   connect(navigation_, &WindowNavigation::selectedSectionChanged, this, [this] {
     if (isAgentMode() != wasAgentMode_) {
       wasAgentMode_ = isAgentMode();
-      Q_EMIT modeChanged();
       rebuild();
       return;
     }
@@ -368,9 +377,7 @@ void SidebarController::cloneInto(const QString& key) {
   if (t.kind != Target::Kind::AgentFolder) return;
   for (const AgentProject& f : folders_->projects()) {
     if (f.id != t.folderId) continue;
-    cloneTargetFolderId_ = f.id;
-    cloneTargetPath_ = f.path;
-    setShowingCloneRepo(true);
+    sheets_.cloneInto(f.id, f.path);
     return;
   }
 }
@@ -384,9 +391,7 @@ void SidebarController::menuAction(const QString& key, const QString& action) {
       if (action == QLatin1String("pin")) {
         toggleChatFavorite(chat->id, std::nullopt);
       } else if (action == QLatin1String("rename")) {
-        chatRenameText_ = chat->name;
-        chatToRename_ = chat;
-        Q_EMIT dialogsChanged();
+        renames_.openForChat(*chat);
       } else if (action == QLatin1String("delete")) {
         detach([](QPointer<ChatViewModel> vm, Chat c) -> QCoro::Task<void> {
           if (vm) co_await vm->deleteChat(c);
@@ -402,9 +407,7 @@ void SidebarController::menuAction(const QString& key, const QString& action) {
       } else if (action == QLatin1String("openProject")) {
         openProjectPage(project->id);
       } else if (action == QLatin1String("rename")) {
-        projectRenameText_ = project->name;
-        projectToRename_ = project;
-        Q_EMIT dialogsChanged();
+        renames_.openForProject(*project);
       } else if (action == QLatin1String("delete")) {
         detach([](QPointer<ProjectsSource> source, Project p) -> QCoro::Task<void> {
           try {
@@ -581,62 +584,8 @@ void SidebarController::checkForUpdates() {
 
 // ---- dialogs ----
 
-void SidebarController::setChatRenameText(const QString& text) {
-  if (chatRenameText_ == text) return;
-  chatRenameText_ = text;
-  Q_EMIT dialogsChanged();
-}
-
-void SidebarController::setProjectRenameText(const QString& text) {
-  if (projectRenameText_ == text) return;
-  projectRenameText_ = text;
-  Q_EMIT dialogsChanged();
-}
-
-void SidebarController::cancelChatRename() {
-  chatToRename_.reset();
-  Q_EMIT dialogsChanged();
-}
-
-void SidebarController::cancelProjectRename() {
-  projectToRename_.reset();
-  Q_EMIT dialogsChanged();
-}
-
 void SidebarController::saveChatRename() { detach(saveChatRenameTask()); }
 void SidebarController::saveProjectRename() { detach(saveProjectRenameTask()); }
-
-QCoro::Task<void> SidebarController::saveChatRenameTask() {
-  if (!chatToRename_) co_return;
-  const qint64 id = chatToRename_->id;
-  const QString name = chatRenameText_;  // as typed: an empty or unchanged name is sent too
-  // The dialog closes at once; the list follows once the service answered.
-  chatToRename_.reset();
-  Q_EMIT dialogsChanged();
-  QPointer<ChatViewModel> vm(chat_);
-  try {
-    co_await vm->backend().renameChat(id, name);
-  } catch (const std::exception& e) {
-    // The reload below shows the service's current name.
-    logLine(u"⚠️ [Sidebar] Chat rename failed: %1", e.what());
-  }
-  if (vm) co_await vm->loadChats();
-}
-
-QCoro::Task<void> SidebarController::saveProjectRenameTask() {
-  if (!projectToRename_) co_return;
-  const Project project = *projectToRename_;
-  const QString name = projectRenameText_;
-  projectToRename_.reset();
-  Q_EMIT dialogsChanged();
-  QPointer<ProjectsSource> source(projects_);
-  if (!source) co_return;
-  try {
-    co_await source->renameProject(project, name);
-  } catch (const std::exception& e) {
-    logLine(u"❌ [Sidebar] Error renaming project: %1", e.what());
-  }
-}
 
 QCoro::Task<void> SidebarController::deleteProjectChat(qint64 projectId, qint64 chatId) {
   QPointer<SidebarController> self(this);
@@ -653,60 +602,6 @@ QCoro::Task<void> SidebarController::deleteProjectChat(qint64 projectId, qint64 
   } catch (...) {
     // The projects view model reports its own failures.
   }
-}
-
-// ---- sheets ----
-
-void SidebarController::setShowingCreateProject(bool on) {
-  if (showingCreateProject_ == on) return;
-  showingCreateProject_ = on;
-  Q_EMIT sheetsChanged();
-}
-
-void SidebarController::setShowingCloneRepo(bool on) {
-  if (showingCloneRepo_ == on) return;
-  showingCloneRepo_ = on;
-  if (on) {
-    // Each presentation starts from an empty form. The last one's form stays
-    // until then, so the closing sheet never sees it go.
-    if (cloneSheet_) cloneSheet_->release();
-    cloneSheet_ = new CloneRepoSheetModel(cloneSheetDeps_, this);
-    connect(cloneSheet_, &CloneForm::completed, this, &SidebarController::cloneFinished);
-    cloneSheet_->present(cloneDestination());
-  }
-  Q_EMIT sheetsChanged();
-}
-
-void SidebarController::setShowingImportProject(bool on) {
-  if (showingImportProject_ == on) return;
-  showingImportProject_ = on;
-  if (on) {
-    if (importSheet_) importSheet_->release();
-    importSheet_ = new ImportProjectSheetModel(cloneSheetDeps_, this);
-    connect(importSheet_, &CloneForm::completed, this, &SidebarController::importReady);
-    importSheet_->present();
-  }
-  Q_EMIT sheetsChanged();
-}
-
-QString SidebarController::cloneDestination() const { return cloneTargetFolderId_ ? cloneTargetPath_ : QString(); }
-
-void SidebarController::cloneFinished(const QString& folder) {
-  if (!cloneTargetFolderId_) return;
-  const QString targetId = *cloneTargetFolderId_;
-  // The session belongs to the target folder; the agent works in the clone.
-  startSessionInFolder(targetId, folder, true);
-  cloneTargetFolderId_.reset();
-  cloneTargetPath_.clear();
-  Q_EMIT sheetsChanged();
-}
-
-void SidebarController::importReady(const QString& folder) {
-  if (folder.isEmpty()) return;
-  folders_->addProject(folder);
-  if (folders_->projects().isEmpty()) return;
-  const AgentProject added = folders_->projects().last();
-  startSessionInFolder(added.id, folder, true);
 }
 
 // ---- on screen ----

@@ -4,7 +4,9 @@
 #include "mainwindow/SidebarSection.h"
 #include "sidebar/SidebarRowBuilder.h"
 #include "sidebar/SidebarRows.h"
+#include "sidebar/SidebarRenameDialogs.h"
 #include "sidebar/SidebarSeams.h"
+#include "sidebar/SidebarSheets.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,14 +32,14 @@ struct AgentSession;
 
 // The main window's left column: the navigation rows, the chat mode's
 // favourites, server projects and conversations, the agent mode's favourite
-// sessions, agent folders and sessions without a folder, the rename dialogs
-// and the sheets the rows ask for. It keeps the expansion of folders for the
-// life of the window's sidebar and publishes every line in `rows`; the view
-// draws them and calls the actions by row key.
+// sessions, agent folders and sessions without a folder. It keeps the
+// expansion of folders for the life of the window's sidebar and publishes
+// every line in `rows`; the view draws them and calls the actions by row key.
+// The rename dialogs (SidebarRenameDialogs) and the sheets (SidebarSheets)
+// the rows ask for are its own objects, published here for the view.
 class SidebarController : public QObject {
   Q_OBJECT
   Q_PROPERTY(zorva::SidebarRowsModel* rows READ rows CONSTANT)
-  Q_PROPERTY(bool isAgentMode READ isAgentMode NOTIFY modeChanged)
   Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
   Q_PROPERTY(bool chatRenameOpen READ chatRenameOpen NOTIFY dialogsChanged)
   Q_PROPERTY(QString chatRenameText READ chatRenameText WRITE setChatRenameText NOTIFY dialogsChanged)
@@ -46,8 +48,6 @@ class SidebarController : public QObject {
   Q_PROPERTY(bool showingCreateProject READ showingCreateProject WRITE setShowingCreateProject NOTIFY sheetsChanged)
   Q_PROPERTY(bool showingCloneRepo READ showingCloneRepo WRITE setShowingCloneRepo NOTIFY sheetsChanged)
   Q_PROPERTY(bool showingImportProject READ showingImportProject WRITE setShowingImportProject NOTIFY sheetsChanged)
-  // The folder the clone sheet clones into (empty when none).
-  Q_PROPERTY(QString cloneDestination READ cloneDestination NOTIFY sheetsChanged)
   // The forms of the clone and import sheets: a new one for every
   // presentation, kept until the next.
   Q_PROPERTY(zorva::CloneRepoSheetModel* cloneSheet READ cloneSheet NOTIFY sheetsChanged)
@@ -77,28 +77,23 @@ class SidebarController : public QObject {
   explicit SidebarController(Dependencies deps, QObject* parent = nullptr);
 
   SidebarRowsModel* rows() { return &rows_; }
-  bool isAgentMode() const;
   bool updateAvailable() const;
 
-  bool chatRenameOpen() const { return chatToRename_.has_value(); }
-  QString chatRenameText() const { return chatRenameText_; }
-  void setChatRenameText(const QString& text);
-  bool projectRenameOpen() const { return projectToRename_.has_value(); }
-  QString projectRenameText() const { return projectRenameText_; }
-  void setProjectRenameText(const QString& text);
-  bool showingCreateProject() const { return showingCreateProject_; }
-  void setShowingCreateProject(bool on);
-  bool showingCloneRepo() const { return showingCloneRepo_; }
-  void setShowingCloneRepo(bool on);
-  bool showingImportProject() const { return showingImportProject_; }
-  void setShowingImportProject(bool on);
-  QString cloneDestination() const;
-  CloneRepoSheetModel* cloneSheet() const { return cloneSheet_; }
-  ImportProjectSheetModel* importSheet() const { return importSheet_; }
+  bool chatRenameOpen() const { return renames_.chatRenameOpen(); }
+  QString chatRenameText() const { return renames_.chatRenameText(); }
+  void setChatRenameText(const QString& text) { renames_.setChatRenameText(text); }
+  bool projectRenameOpen() const { return renames_.projectRenameOpen(); }
+  QString projectRenameText() const { return renames_.projectRenameText(); }
+  void setProjectRenameText(const QString& text) { renames_.setProjectRenameText(text); }
+  bool showingCreateProject() const { return sheets_.showingCreateProject(); }
+  void setShowingCreateProject(bool on) { sheets_.setShowingCreateProject(on); }
+  bool showingCloneRepo() const { return sheets_.showingCloneRepo(); }
+  void setShowingCloneRepo(bool on) { sheets_.setShowingCloneRepo(on); }
+  bool showingImportProject() const { return sheets_.showingImportProject(); }
+  void setShowingImportProject(bool on) { sheets_.setShowingImportProject(on); }
+  CloneRepoSheetModel* cloneSheet() const { return sheets_.cloneSheet(); }
+  ImportProjectSheetModel* importSheet() const { return sheets_.importSheet(); }
   QObject* folderPickerObject() const { return dynamic_cast<QObject*>(folderPicker_); }
-
-  const QSet<qint64>& expandedProjectIds() const { return expandedProjectIds_; }
-  const QSet<QString>& expandedAgentProjectIds() const { return expandedAgentProjectIds_; }
 
   // ---- the rows' actions, by row key ----
   // A click on the row.
@@ -121,19 +116,12 @@ class SidebarController : public QObject {
 
   // ---- dialogs ----
   Q_INVOKABLE void saveChatRename();
-  Q_INVOKABLE void cancelChatRename();
+  Q_INVOKABLE void cancelChatRename() { renames_.cancelChatRename(); }
   Q_INVOKABLE void saveProjectRename();
-  Q_INVOKABLE void cancelProjectRename();
+  Q_INVOKABLE void cancelProjectRename() { renames_.cancelProjectRename(); }
   // The same saves, for callers that wait for them.
-  QCoro::Task<void> saveChatRenameTask();
-  QCoro::Task<void> saveProjectRenameTask();
-
-  // ---- sheets ----
-  // The clone sheet cloned into `folder` (a subfolder of the destination):
-  // a session in the target folder, with the agent working in the clone.
-  void cloneFinished(const QString& folder);
-  // The import sheet has a folder ready: it joins the folders, with a session.
-  void importReady(const QString& folder);
+  QCoro::Task<void> saveChatRenameTask() { return renames_.saveChatRename(); }
+  QCoro::Task<void> saveProjectRenameTask() { return renames_.saveProjectRename(); }
 
   // ---- on screen ----
   Q_INVOKABLE void appear();
@@ -143,7 +131,6 @@ class SidebarController : public QObject {
   QCoro::Task<void> deleteProjectChat(qint64 projectId, qint64 chatId);
 
  Q_SIGNALS:
-  void modeChanged();
   void updateAvailableChanged();
   void dialogsChanged();
   void sheetsChanged();
@@ -152,6 +139,8 @@ class SidebarController : public QObject {
   using Target = SidebarTarget;
 
   static constexpr int navigationRowCount = sidebarrows::navigationRowCount;
+
+  bool isAgentMode() const;
 
   // Every line anew (a load, a mode switch); the view sees only what differs.
   void rebuild();
@@ -209,9 +198,8 @@ class SidebarController : public QObject {
   Clock* clock_;
   std::optional<quint64> dateTick_;
   std::function<void()> openSettings_;
-  CloneSheetDependencies cloneSheetDeps_;
-  QPointer<CloneRepoSheetModel> cloneSheet_;
-  QPointer<ImportProjectSheetModel> importSheet_;
+  SidebarRenameDialogs renames_;
+  SidebarSheets sheets_;
 
   SidebarRowsModel rows_;
   QHash<QString, Target> targets_;
@@ -223,15 +211,6 @@ class SidebarController : public QObject {
   QSet<qint64> expandedProjectIds_;
   QSet<QString> expandedAgentProjectIds_;
   bool wasAgentMode_ = false;
-  bool showingCreateProject_ = false;
-  bool showingCloneRepo_ = false;
-  bool showingImportProject_ = false;
-  std::optional<QString> cloneTargetFolderId_;
-  QString cloneTargetPath_;
-  std::optional<Project> projectToRename_;
-  QString projectRenameText_;
-  std::optional<Chat> chatToRename_;
-  QString chatRenameText_;
 };
 
 }  // namespace zorva

@@ -116,9 +116,9 @@ class AgentSettingsPageTest : public QObject {
   void init() {
     home = std::make_unique<test::AgentHome>();
     UserDefaults::standard().remove(AgentViewModel::sandboxKey);
-    UserDefaults::standard().remove(AgentViewModel::selectedModelKey);
-    UserDefaults::standard().remove(AgentViewModel::legacyModelKey);
-    UserDefaults::standard().remove(AgentViewModel::thinkingLevelKey);
+    UserDefaults::standard().remove(AgentModelSelection::selectedModelKey);
+    UserDefaults::standard().remove(AgentModelSelection::legacyModelKey);
+    UserDefaults::standard().remove(AgentModelSelection::thinkingLevelKey);
     UserDefaults::standard().remove(AgentViewModel::activatedKey);
     updater = std::make_unique<AgentUpdater>(AgentUpdater::Options{});
     processes = std::make_unique<AgentProcessManager>([]() -> QCoro::Task<bool> { co_return true; });
@@ -207,16 +207,16 @@ class AgentSettingsPageTest : public QObject {
   // older key, renamed model included) into the configuration and leaves the
   // stored keys as they were.
   void theStoredModelIsWrittenIntoTheConfigurationButNeverChanged() {
-    UserDefaults::standard().set(AgentViewModel::legacyModelKey, QStringLiteral("gemini-2.5-flash"));
+    UserDefaults::standard().set(AgentModelSelection::legacyModelKey, QStringLiteral("gemini-2.5-flash"));
     writeText(AgentPaths::configPath(), R"({"models":{"providers":{"deepseek":{"apiKey":"k"}}}})");
     makePage();
     QSignalSpy regenerated(page.get(), &AgentSettingsPageModel::configRegenerated);
     page->chooseSandbox(0);
     QVERIFY(regenerated.wait());
     QCOMPARE(generated, QStringList{QStringLiteral("k gemini-3.1-flash-lite-preview locked")});
-    QVERIFY(!UserDefaults::standard().contains(AgentViewModel::selectedModelKey));
-    QCOMPARE(UserDefaults::standard().string(AgentViewModel::legacyModelKey), QStringLiteral("gemini-2.5-flash"));
-    QVERIFY(!UserDefaults::standard().contains(AgentViewModel::thinkingLevelKey));
+    QVERIFY(!UserDefaults::standard().contains(AgentModelSelection::selectedModelKey));
+    QCOMPARE(UserDefaults::standard().string(AgentModelSelection::legacyModelKey), QStringLiteral("gemini-2.5-flash"));
+    QVERIFY(!UserDefaults::standard().contains(AgentModelSelection::thinkingLevelKey));
   }
 
   void updateTextsAndButtons() {

@@ -87,7 +87,7 @@ class AgentSendTest : public QObject {
     QCOMPARE(stored->messages.at(1).text, reply.text);
     QCOMPARE(stored->messages.at(1).duration, reply.duration);
     QCOMPARE(f->env.defaults.boolean(AgentViewModel::activatedKey), std::optional<bool>(true));
-    QCOMPARE(f->env.defaults.string(AgentViewModel::selectedModelKey), QStringLiteral("deepseek-v4-flash"));
+    QCOMPARE(f->env.defaults.string(AgentModelSelection::selectedModelKey), QStringLiteral("deepseek-v4-flash"));
     QVERIFY(f->completions.isEmpty());  // ended on screen: no notification
   }
 
@@ -217,9 +217,7 @@ class AgentSendTest : public QObject {
     QCOMPARE(f->vm->messages().at(1).text, QStringLiteral("Ответ Б"));
     QCOMPARE(f->vm->chatEvents().size(), 1);
     QCOMPARE(f->vm->chatEvents().first().content, QStringLiteral("Ответ Б"));
-    QVERIFY(f->vm->planItems().isEmpty());
-    QCOMPARE(f->vm->terminalLines().size(), 1);
-    QCOMPARE(f->vm->terminalLines().first().text, QStringLiteral("диагностика Б"));
+    QCOMPARE(f->vm->planModel()->rowCount(), 0);
     QCOMPARE(f->stored(b.id)->messages.last().text, QStringLiteral("Ответ Б"));
     const QString wholeA = QStringLiteral("План:\n1. Первый шаг\n\nОтвет А, конец А");
     QCOMPARE(f->stored(a.id)->messages.last().text, wholeA);
@@ -233,11 +231,10 @@ class AgentSendTest : public QObject {
     QCOMPARE(f->vm->messages().at(1).text, wholeA);
     QVERIFY(!f->vm->messages().at(1).isStreaming);
     QCOMPARE(f->vm->chatEvents().first().content, wholeA);
-    // A's plan and log are A's own, untouched by B's send.
-    QCOMPARE(f->vm->planItems().size(), 1);
-    QCOMPARE(f->vm->planItems().first().text, QStringLiteral("Первый шаг"));
-    QCOMPARE(f->vm->terminalLines().size(), 1);
-    QCOMPARE(f->vm->terminalLines().first().text, QStringLiteral("диагностика А"));
+    // A's plan is A's own, untouched by B's send.
+    const AgentPlanModel& plan = *f->vm->planModel();
+    QCOMPARE(plan.rowCount(), 1);
+    QCOMPARE(plan.data(plan.index(0), AgentPlanModel::TextRole).toString(), QStringLiteral("Первый шаг"));
   }
 
   // Stop ends the shown session's own process, not the one started last, and

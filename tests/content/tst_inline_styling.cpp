@@ -4,7 +4,13 @@
 // the syntax highlighter's token ranges and the table's cell widths.
 #include "content/Blocks.h"
 #include "content/InlineMarkdown.h"
+#include "content/CodeFiller.h"
+#include "content/CodeSlicer.h"
+#include "content/CodeStyle.h"
 #include "content/StyledDocument.h"
+#include "content/TableCells.h"
+#include "content/TextBlockFiller.h"
+#include "content/TextRunSlicer.h"
 #include "content/SyntaxHighlighter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"

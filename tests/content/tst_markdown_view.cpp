@@ -31,7 +31,7 @@
 #include "support/TestSupport.h"
 #include "platform/Appearance.h"
 #include "content/Blocks.h"
-#include "content/StyledDocument.h"
+#include "content/TableCells.h"
 #include "content/TableModel.h"
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
@@ -176,7 +176,7 @@ void MarkdownViewTest::blocksAndViews() {
   // The header, paragraph and list items are one text, filled from C++,
   // markers gone, one paragraph per block.
   QObject* run = row(root.get(), 0)->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
-  QTRY_COMPARE(run->property("text").toString(),
+  QTRY_COMPARE(zorva::test::shownText(run),
                QStringLiteral("Ответ\nОбычный абзац с жирным, курсивом и кодом.\n  •  первый пункт\n  •  второй пункт\n 1. нумерованный"));
   const QTextDocument* doc = run->property("textDocument").value<QQuickTextDocument*>()->textDocument();
   QCOMPARE(doc->blockCount(), 5);
@@ -225,14 +225,14 @@ void MarkdownViewTest::runSelectsAsOneText() {
   QCOMPARE(textsUnder(texts.at(0)).size(), 1);
   QCOMPARE(texts.at(0)->objectName(), QStringLiteral("textRun"));
   QCOMPARE(texts.at(1)->objectName(), QStringLiteral("textRun"));
-  QTRY_COMPARE(texts.at(1)->property("text").toString(), QStringLiteral("После кода."));
+  QTRY_COMPARE(zorva::test::shownText(texts.at(1)), QStringLiteral("После кода."));
   QQuickItem* first = texts.at(0);
-  QTRY_COMPARE(first->property("text").toString(), QStringLiteral("Заголовок\nПервый абзац.\n  •  пункт"));
+  QTRY_COMPARE(zorva::test::shownText(first), QStringLiteral("Заголовок\nПервый абзац.\n  •  пункт"));
 
   QVERIFY(QMetaObject::invokeMethod(first, "selectAll"));
   const QString all = first->property("selectedText").toString();
   QCOMPARE(all, QStringLiteral("Заголовок\nПервый абзац.\n  •  пункт"));
-  QVERIFY(QMetaObject::invokeMethod(first, "deselect"));
+  zorva::test::deselectAll(first);
 
   // By mouse, from inside the header to the end of the list item.
   const QPointF from = first->mapToScene(QPointF(4, 8));
@@ -364,7 +364,7 @@ void MarkdownViewTest::streamingKeepsItems() {
   QTRY_COMPARE(firstFill->property("fills").toInt(), 1);
   QQuickItem* lastRow = row(root.get(), 2);
   QObject* lastEdit = lastRow->property("view").value<QObject*>()->property("edit").value<QObject*>();
-  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абза"));
+  QTRY_COMPARE(zorva::test::shownText(lastEdit), QStringLiteral("Второй абза"));
 
   // The last run grows by a paragraph and a list item, and a code block
   // follows it: it keeps its item, and the first run is not filled again.
@@ -375,15 +375,15 @@ void MarkdownViewTest::streamingKeepsItems() {
   QCOMPARE(row(root.get(), 2), lastRow);
   QCOMPARE(row(root.get(), 2)->property("view").value<QObject*>()->property("edit").value<QObject*>(), lastEdit);
   QCOMPARE(row(root.get(), 3)->property("kind").toString(), QStringLiteral("codeBlock"));
-  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n  •  ещё пункт"));
+  QTRY_COMPARE(zorva::test::shownText(lastEdit), QStringLiteral("Второй абзац.\n  •  ещё пункт"));
   zorva::test::deliverQueued();
   QCOMPARE(firstFill->property("fills").toInt(), 1);  // the settled run was not refilled
 
   // The end of the stream keeps every character a finished answer has.
   v->setProperty("text", head + QStringLiteral("Второй абзац.\n\n2 * 3"));
-  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n2  3"));
+  QTRY_COMPARE(zorva::test::shownText(lastEdit), QStringLiteral("Второй абзац.\n2  3"));
   v->setProperty("streaming", false);
-  QTRY_COMPARE(lastEdit->property("text").toString(), QStringLiteral("Второй абзац.\n2 * 3"));
+  QTRY_COMPARE(zorva::test::shownText(lastEdit), QStringLiteral("Второй абзац.\n2 * 3"));
 }
 
 void MarkdownViewTest::streamedTableEndsAsWhole_data() {
@@ -660,7 +660,7 @@ void MarkdownViewTest::codeAndLinkedImages() {
   QTRY_VERIFY(row(root.get(), 1));
   QCOMPARE(view(root.get())->property("blocks").value<QObject*>()->property("count").toInt(), 2);
   QObject* text = row(root.get(), 0)->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
-  QTRY_COMPARE(text->property("text").toString(), QStringLiteral("Синтаксис картинки: ![подпись](адрес) — пишите так."));
+  QTRY_COMPARE(zorva::test::shownText(text), QStringLiteral("Синтаксис картинки: ![подпись](адрес) — пишите так."));
 
   QQuickItem* image = row(root.get(), 1);
   QCOMPARE(image->property("kind").toString(), QStringLiteral("image"));
@@ -713,8 +713,8 @@ void MarkdownViewTest::lostText() {
     }
     QObject* edit = r->property("view").value<QQuickItem*>()->property("edit").value<QObject*>();
     QVERIFY(edit);
-    QTRY_VERIFY(!edit->property("text").toString().isEmpty());
-    shown += edit->property("text").toString() + u' ';
+    QTRY_VERIFY(!zorva::test::shownText(edit).isEmpty());
+    shown += zorva::test::shownText(edit) + u' ';
   }
   QCOMPARE(addresses.size(), images);
   static const QRegularExpression image(QStringLiteral(R"(!\[([^\]]*)\]\((\S*\.png)\))"));
@@ -780,7 +780,7 @@ void MarkdownViewTest::longAnswerStreamed() {
                                 .remove(u'`')
                                 .trimmed();
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Обзор\n") + paragraph);
-  QVERIFY(QMetaObject::invokeMethod(edit, "deselect"));
+  zorva::test::deselectAll(edit);
   QVERIFY(zorva::test::settleForScreenshot(window));
   QDir().mkpath(zorva::test::screenshotDir());
   const QString tag = QString::fromLatin1(QTest::currentDataTag());

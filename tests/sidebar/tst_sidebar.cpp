@@ -1,6 +1,7 @@
 // The sidebar's lists and actions over a main window against the loopback
 // stand-in, with real agent stores in a temporary folder.
 #include "SidebarTestSupport.h"
+#include "gitui/CloneRules.h"
 
 #include <QDir>
 #include <QPointer>
@@ -25,6 +26,24 @@ class SidebarTest : public QObject {
     QDir().mkpath(path);
     f.folders->addProject(path);
     return f.folders->projects().last();
+  }
+  // The folders drawn open, read from the rows as the view draws them; the
+  // folder rows are listed in the agent sections only.
+  QSet<QString> openFolders() {
+    if (!sidebarrows::isAgentSection(window().navigation()->selectedSection()))
+      window().navigation()->setSelectedSection(SidebarSection::Agent);
+    QSet<QString> open;
+    const SidebarRowsModel& rows = *sidebar().rows();
+    for (int i = 0; i < rows.count(); ++i)
+      if (rows.at(i).kind == SidebarRow::Kind::Folder && rows.at(i).expanded)
+        open.insert(rows.at(i).key.mid(QStringLiteral("folder-").size()));
+    return open;
+  }
+  // The folder a new presentation of the clone sheet starts with.
+  QString nextCloneDestination() {
+    sidebar().setShowingCloneRepo(false);
+    sidebar().setShowingCloneRepo(true);
+    return sidebar().cloneSheet()->destinationPath();
   }
   AgentSession session(const QString& id) const {
     for (const AgentSession& s : f.sessions->sessions())
@@ -116,11 +135,11 @@ class SidebarTest : public QObject {
       QCOMPARE(active->projectId, wanted);
     }
     if (expanded.isEmpty()) {
-      QVERIFY(sidebar().expandedAgentProjectIds().isEmpty());
       QVERIFY(!f.window.agent->folder);
+      QVERIFY(openFolders().isEmpty());
     } else {
-      QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{byName.value(expanded).id});
       QCOMPARE(f.window.agent->folder, std::optional<QString>(byName.value(expanded).path));
+      QCOMPARE(openFolders(), QSet<QString>{byName.value(expanded).id});
     }
   }
 
@@ -400,7 +419,7 @@ class SidebarTest : public QObject {
     QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
     QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(b.id));
     QCOMPARE(f.window.agent->folder, std::optional<QString>(b.path));
-    QVERIFY(sidebar().expandedAgentProjectIds().isEmpty());
+    QVERIFY(openFolders().isEmpty());
   }
 
   void folderPicker() {
@@ -423,9 +442,9 @@ class SidebarTest : public QObject {
     const AgentProject second = f.folders->projects().last();
     QCOMPARE(second.path, path);
     QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(second.id));
-    QVERIFY(sidebar().expandedAgentProjectIds().contains(second.id));
     QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
     QCOMPARE(f.window.agent->folder, std::optional<QString>(path));
+    QVERIFY(openFolders().contains(second.id));
   }
 
   // What the sidebar does when a sheet has a folder ready: the callbacks of
@@ -451,10 +470,11 @@ class SidebarTest : public QObject {
       Q_EMIT sidebar().cloneSheet()->completed(cloned);
       QCOMPARE(f.folders->projects().size(), 1);  // the clone is not added
       QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(a.id));
-      QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{a.id});
       QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
+      QCOMPARE(openFolders(), QSet<QString>{a.id});
       QCOMPARE(f.window.agent->folder, std::optional<QString>(cloned));  // the agent works in the clone
-      QCOMPARE(sidebar().cloneDestination(), QString());
+      // The target is spent: the next sheet starts from the default folder.
+      QCOMPARE(nextCloneDestination(), clonerules::defaultParent(f.dir->path() + QStringLiteral("/home")));
       // The sheet closes itself; a new one starts empty.
       sidebar().setShowingCloneRepo(false);
       QPointer<CloneRepoSheetModel> old = sidebar().cloneSheet();
@@ -478,8 +498,8 @@ class SidebarTest : public QObject {
       const AgentProject added = f.folders->projects().last();
       QCOMPARE(added.path, a.path);
       QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(added.id));
-      QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{added.id});
       QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
+      QCOMPARE(openFolders(), QSet<QString>{added.id});
       QCOMPARE(f.window.agent->folder, std::optional<QString>(a.path));
     } else {
       window().navigation()->setSelectedSection(SidebarSection::Chats);
@@ -509,7 +529,7 @@ class SidebarTest : public QObject {
     QVERIFY(sidebar().showingCloneRepo());
     QVERIFY(f.sessions->sessions().isEmpty());
     QVERIFY(!f.window.agent->folder);
-    QCOMPARE(sidebar().cloneDestination(), a.path);  // the target stays for the next try
+    QCOMPARE(nextCloneDestination(), a.path);  // the target stays for the next try
   }
 
   // On screen: the projects load (unless recent) and the active session's folder opens.
@@ -518,7 +538,7 @@ class SidebarTest : public QObject {
     f.sessions->createSession(a.id);
     wait(sidebar().appearTask());
     QVERIFY(f.window.log.contains(QStringLiteral("loadProjects(cached)")));
-    QCOMPARE(sidebar().expandedAgentProjectIds(), QSet<QString>{a.id});
+    QCOMPARE(openFolders(), QSet<QString>{a.id});
   }
 
   void footerAndUpdate() {

@@ -12,6 +12,9 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace zorva::test {
 
 // The first item below `from` (itself included) with this object name.
@@ -110,6 +113,45 @@ inline bool saveScreenshot(QQuickWindow* window, const QString& folder, const QS
 // The same once its pictures have loaded; false when they do not.
 inline bool saveSettledScreenshot(QQuickWindow* window, const QString& folder, const QString& name) {
   return settleForScreenshot(window) && saveScreenshot(window, folder, name);
+}
+
+// The text a column of text items shows, as copying joins it: each item's
+// text after its "joinBefore" (what goes between it and the item above).
+inline QString shownText(QObject* column) {
+  auto* top = qobject_cast<QQuickItem*>(column);
+  if (!top) return {};
+  QList<QQuickItem*> pieces;
+  const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+    for (QQuickItem* child : at->childItems()) {
+      if (child->inherits("QQuickTextEdit"))
+        pieces.append(child);
+      else
+        collect(child);
+    }
+  };
+  collect(top);
+  std::stable_sort(pieces.begin(), pieces.end(), [top](QQuickItem* a, QQuickItem* b) {
+    return a->mapToItem(top, QPointF(0, 0)).y() < b->mapToItem(top, QPointF(0, 0)).y();
+  });
+  QString out;
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += pieces.at(i)->property("joinBefore").toString();
+    out += pieces.at(i)->property("text").toString();
+  }
+  return out;
+}
+
+// Clears the selection of every text item under the item.
+inline void deselectAll(QObject* column) {
+  auto* top = qobject_cast<QQuickItem*>(column);
+  if (!top) return;
+  const std::function<void(QQuickItem*)> visit = [&](QQuickItem* at) {
+    for (QQuickItem* child : at->childItems()) {
+      if (child->inherits("QQuickTextEdit")) QMetaObject::invokeMethod(child, "deselect");
+      visit(child);
+    }
+  };
+  visit(top);
 }
 
 }  // namespace zorva::test

@@ -298,7 +298,7 @@ class TranscriptViewTest : public QObject {
     QVERIFY(run);
     auto* text = qobject_cast<QQuickItem*>(run->property("view").value<QObject*>());
     QVERIFY(text);
-    QVERIFY(text->property("edit").value<QObject*>()->property("text").toString().contains(QStringLiteral("Длинная строка")));
+    QVERIFY(test::shownText(text->property("edit").value<QObject*>()).contains(QStringLiteral("Длинная строка")));
     // Only the rows at the end were built, none of the top's.
     for (auto* parts : vm_->messagesModel()->findChildren<transcript::MessagePartsModel*>(Qt::FindDirectChildrenOnly))
       QVERIFY2(parts->message().id > 40, qPrintable(QString::number(parts->message().id)));
@@ -351,9 +351,9 @@ class TranscriptViewTest : public QObject {
     QCOMPARE(findItem(view, QStringLiteral("messageRow59")), last);
     QCOMPARE(findItem(view, QStringLiteral("messageRow58")), before);
     // The new paragraph joins the answer's one run of text.
-    QTRY_VERIFY(findItem(last, QStringLiteral("block0"))
-                    ->property("view").value<QObject*>()->property("edit").value<QObject*>()
-                    ->property("text").toString().endsWith(QStringLiteral("Дописанный абзац.")));
+    QTRY_VERIFY(test::shownText(findItem(last, QStringLiteral("block0"))
+                              ->property("view").value<QObject*>()->property("edit").value<QObject*>())
+                    .endsWith(QStringLiteral("Дописанный абзац.")));
   }
 
   // Rows built during the glide to the end make the content grow near the
