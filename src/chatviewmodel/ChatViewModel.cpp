@@ -28,14 +28,14 @@ ChatViewModel::ChatViewModel(QObject* parent) : ChatViewModel(Dependencies{}, pa
 ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
     : QObject(parent),
       backend_(deps.backend ? deps.backend : &sharedBackend()),
-      clock_(deps.clock ? deps.clock : &Clock::system()) {
+      clock_(deps.clock ? deps.clock : &Clock::system()),
+      api_(deps.api ? deps.api : &APIClient::shared()),
+      cache_(deps.cache ? *deps.cache : DataCacheManager::shared()),
+      generationRecord_(deps.generationState ? *deps.generationState : GenerationStateManager::shared()) {
   selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
-  api_ = deps.api ? deps.api : &APIClient::shared();
-  cache_ = deps.cache ? deps.cache : &DataCacheManager::shared();
-  generationState_ = deps.generationState ? deps.generationState : &GenerationStateManager::shared();
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
                                         : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(imageLinks(m)); };
-  streamHandler_ = makeChatStreamHandler(*this);
+  streamHandler_ = makeChatStreamHandler(StreamTarget{*this, activeGenerationChats_, cache_, generationRecord_});
   QObject::connect(this, &ChatViewModel::isGeneratingChanged, this, [this] { messages_.setGenerating(isGenerating_); });
   setupBindings();
   loadCachedData();
@@ -86,17 +86,17 @@ void ChatViewModel::setupBindings() {
 }
 
 void ChatViewModel::loadCachedData() {
-  if (const auto cached = cache_->memoryCachedChats()) {
+  if (const auto cached = cache_.memoryChats()) {
     showCachedChats(*cached);
     return;
   }
   // An earlier run's list is read off the window's thread; a list the
   // service sent meanwhile is newer and stays.
-  [](QPointer<ChatViewModel> self, DataCacheManager* cache) -> QCoro::Task<void> {
-    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists(DataCacheManager::StoredKind::chats);
-    if (!self || self->chatsFetched_ || !stored.chats) co_return;
-    self->showCachedChats(*stored.chats);
-  }(this, cache_);
+  [](QPointer<ChatViewModel> self, ChatCache* cache) -> QCoro::Task<void> {
+    const std::optional<QList<Chat>> stored = co_await cache->loadStoredChats();
+    if (!self || self->chatsFetched_ || !stored) co_return;
+    self->showCachedChats(*stored);
+  }(this, &cache_);
 }
 
 void ChatViewModel::showCachedChats(const QList<Chat>& cached) {
@@ -116,7 +116,7 @@ QCoro::Task<void> ChatViewModel::handleOrganizationChange() {
   messages_.clear();
   setCurrentInput(QString());
   setIsGenerating(false);
-  clearCache();
+  cache_.clear();
   backend_->disconnect();
   co_await loadChats();
   if (!self) co_return;
@@ -131,7 +131,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
   }
   QPointer<ChatViewModel> self(this);
   setIsRecovering(true);
-  GenerationStateManager* state = generationState_;
+  GenerationStateManager* state = &generationRecord_.state();
   ChatBackend* backend = backend_;
   const std::optional<PendingGeneration> record = state->getPending();
   RecoveryResult result;
@@ -160,7 +160,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           setCurrentToolStatus(std::nullopt);
           setShowImageSkeleton(false);
           setGenerationHint(std::nullopt);
-          cacheMessages(messages_.messages(), *chatId);
+          cache_.storeMessages(messages_.messages(), *chatId);
           logLine(u"✅ [ChatViewModel] Loaded %1 messages after background completion", loaded.size());
         } catch (const std::exception& e) {
           if (!self) co_return;
@@ -181,7 +181,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
         });
       }
       setIsGenerating(false);
-      markGenerationCompleted();
+      generationRecord_.markCompleted();
       break;
     }
     case RecoveryResult::Kind::failed:

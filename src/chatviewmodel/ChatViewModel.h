@@ -6,9 +6,11 @@
 #include "chat/ChatRecords.h"
 #include "chat/SupportedFileTypes.h"
 #include "chatviewmodel/ChatBackend.h"
+#include "chatviewmodel/ChatCache.h"
 #include "chatviewmodel/ChatListModel.h"
 #include "chatviewmodel/ChatMessageListModel.h"
 #include "chatviewmodel/ChatStreamHandling.h"
+#include "chatviewmodel/GenerationRecord.h"
 #include "chatviewmodel/ModelCatalogue.h"
 #include "chatviewmodel/PendingAttachmentsModel.h"
 
@@ -169,7 +171,7 @@ class ChatViewModel : public QObject {
   void setLastStreamedArtifact(const std::optional<StreamedArtifact>& a) { lastStreamedArtifact_ = a; }
 
   // Transcripts of chats whose answer still streams while another chat is open.
-  QHash<qint64, QList<ChatMessage>>& activeGenerationChats() { return activeGenerationChats_; }
+  const ParkedTranscripts& activeGenerationChats() const { return activeGenerationChats_; }
 
   // ---- models ----
   QString selectedModel() const { return selectedModel_; }
@@ -282,10 +284,6 @@ class ChatViewModel : public QObject {
   void answerFinished();
 
  private:
-  // The stream handler writes the cache of the chat its answer belongs to.
-  friend class ChatStreamHandler;
-  friend class GenerationSession;
-
   void setupBindings();
   void loadCachedData();
   void showCachedChats(const QList<Chat>& cached);
@@ -295,26 +293,10 @@ class ChatViewModel : public QObject {
   qint64 localMessageId();
   QString nowText() const;
 
-  // The record of the generation in flight and the completion-notice tracking.
-  void markGenerationStarted(qint64 chatId, int messageCount, const QString& type,
-                             const std::optional<QString>& chatName);
-  void markGenerationCompleted();
-  void clearTrackedGeneration();
   void setUser(const std::optional<User>& user);
   void applySortedChats();
   void prefetchImagesOf(const QList<ChatMessage>& messages);
 
-  // The data cache (per organization) and the record of the generation in flight.
-  void cacheChats(const QList<Chat>& chats);
-  // A chat's cached transcript: from memory at once, or read and decoded off
-  // the window's thread.
-  std::optional<QList<ChatMessage>> memoryCachedMessages(qint64 chatId) const;
-  QCoro::Task<std::optional<QList<ChatMessage>>> loadCachedMessages(qint64 chatId);
-  void cacheMessages(const QList<ChatMessage>& messages, qint64 chatId);
-  void removeCachedChat(qint64 chatId);
-  void clearCache();
-  bool projectsStale() const;
-  bool messagesStale(qint64 chatId) const;
   void setIsRecovering(bool on);
 
   // Counts the selections, so one that waits for its stored transcript
@@ -324,8 +306,8 @@ class ChatViewModel : public QObject {
   ChatBackend* backend_ = nullptr;
   Clock* clock_ = nullptr;
   APIClient* api_ = nullptr;
-  DataCacheManager* cache_ = nullptr;
-  GenerationStateManager* generationState_ = nullptr;
+  ChatCache cache_;
+  GenerationRecord generationRecord_;
   std::function<void(const QList<ChatMessage>&)> prefetchImages_;
   std::unique_ptr<ChatStreamHandling> streamHandler_;
 
@@ -355,14 +337,12 @@ class ChatViewModel : public QObject {
   std::optional<qint64> activeProjectId_;
   std::optional<QString> activeProjectName_;
   bool shouldFocusInput_ = false;
-  QHash<qint64, QList<ChatMessage>> activeGenerationChats_;
+  ParkedTranscripts activeGenerationChats_;
   std::optional<QString> currentToolStatus_;
   bool showImageSkeleton_ = false;
   WebSearchState webSearchState_;
   std::optional<StreamedArtifact> lastStreamedArtifact_;
   Clock::TimerId generationHintTimer_ = 0;
-  // Chats deleted in this window: a fetch that ends later caches nothing for them.
-  QSet<qint64> deletedChats_;
   QMetaObject::Connection organizationObserver_;
 };
 

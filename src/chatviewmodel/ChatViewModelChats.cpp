@@ -47,7 +47,7 @@ QCoro::Task<void> ChatViewModel::loadChats() {
     sortChats(fetched);
     chats_.setChats(fetched);  // no reset when nothing changed
     chatsFetched_ = true;
-    cacheChats(chats_.chats());
+    cache_.storeChats(chats_.chats());
   } catch (const std::exception& e) {
     logLine(u"Error loading chats: %1", logSnippet(errorText(e)));
   }
@@ -57,7 +57,7 @@ void ChatViewModel::prefetchRelatedData(std::function<QCoro::Task<void>()> loadP
   [](QPointer<ChatViewModel> self, std::function<QCoro::Task<void>()> loadProjects) -> QCoro::Task<void> {
     logLine(QStringLiteral("🔮 [ChatViewModel] Starting prefetch of related data..."));
     try {
-      if (self && loadProjects && self->projectsStale()) co_await loadProjects();
+      if (self && loadProjects && self->cache_.projectsStale()) co_await loadProjects();
     } catch (...) {
       // The projects report nothing back; the messages follow in every case.
     }
@@ -65,12 +65,12 @@ void ChatViewModel::prefetchRelatedData(std::function<QCoro::Task<void>()> loadP
     const QList<Chat> recent = self->chats().mid(0, 5);
     for (const Chat& chat : recent) {
       if (!self) co_return;
-      if (!self->messagesStale(chat.id)) continue;
+      if (!self->cache_.messagesStale(chat.id)) continue;
       try {
         ChatBackend* backend = self->backend_;
         const QList<ChatMessage> messages = co_await backend->getMessages(chat.id);
         if (!self) co_return;
-        self->cacheMessages(messages, chat.id);
+        self->cache_.storeMessages(messages, chat.id);
       } catch (...) {
         // A failed fetch is skipped; the next chat follows.
       }
@@ -108,11 +108,10 @@ QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
   if (!self) co_return;
   // Nothing of a deleted chat stays: not its answer still streaming, not its
   // parked transcript, not a cache entry written by a fetch still under way.
-  deletedChats_.insert(id);
   if (streamHandler_) streamHandler_->chatDeleted(id);
   activeGenerationChats_.remove(id);
   chats_.removeId(id);
-  removeCachedChat(id);
+  cache_.forgetChat(id);
   if (activeChat_ && activeChat_->id == id) {
     setIsGenerating(false);
     if (streamHandler_) streamHandler_->screenWillChange();
@@ -188,7 +187,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
     showChat(chat, parked, true);
     logLine(u"♻️ [ChatViewModel] Restored %1 messages for generating chat %2", parked.size(), chat.id);
-  } else if (const auto cached = memoryCachedMessages(chat.id)) {
+  } else if (const auto cached = cache_.memoryMessages(chat.id)) {
     showChat(chat, *cached);
     logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", cached->size(), chat.id);
     prefetchImagesOf(*cached);
@@ -197,7 +196,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     // window's thread (a long one takes a while); the chat then opens with
     // it, at its end, unless another selection came meanwhile (its fetch
     // below then only refreshes the cache).
-    auto reading = loadCachedMessages(chat.id);
+    auto reading = cache_.loadMessages(chat.id);
     const std::optional<QList<ChatMessage>> stored = co_await std::move(reading);
     if (!self) co_return;
     if (selectionSerial_ != selection) superseded = true;
@@ -229,7 +228,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     } else if (isGenerating_) {
       logLine(QStringLiteral("⏳ [ChatViewModel] Skipping message refresh — streaming in progress"));
     }
-    cacheMessages(fresh, chat.id);
+    cache_.storeMessages(fresh, chat.id);
   } catch (const std::exception& e) {
     logLine(u"Error loading messages: %1", logSnippet(errorText(e)));
   }

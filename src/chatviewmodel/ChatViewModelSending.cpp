@@ -137,7 +137,7 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   // The count the service must exceed for the answer to be finished: the
   // transcript before this send (the two local messages above not included).
   const int countBeforeSend = static_cast<int>(messages_.count()) - 2;
-  markGenerationStarted(chatId, chat ? countBeforeSend : 0, type, chat ? std::optional<QString>(chat->name) : std::nullopt);
+  generationRecord_.markStarted(chatId, chat ? countBeforeSend : 0, type, chat ? std::optional<QString>(chat->name) : std::nullopt);
   startGenerationHintTimer();
   if (streamHandler_) streamHandler_->generationStarted();
 
@@ -232,8 +232,8 @@ void ChatViewModel::stopGeneration() {
   setShowImageSkeleton(false);
   setGenerationHint(std::nullopt);
   stopGenerationHintTimer();
-  markGenerationCompleted();
-  clearTrackedGeneration();
+  generationRecord_.markCompleted();
+  generationRecord_.clearNoticeTracking();
 
   // Placeholders go; text already streamed stays.
   const int row = messages_.lastIndexWhere([](const ChatMessage& m) {
