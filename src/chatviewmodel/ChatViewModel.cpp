@@ -5,7 +5,6 @@
 #include "chat/ErrorText.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ArtifactStreaming.h"
-#include "chatviewmodel/AttachmentStaging.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "media/MediaCaches.h"
 #include "platform/Log.h"
@@ -31,22 +30,28 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
       clock_(deps.clock ? deps.clock : &Clock::system()),
       api_(deps.api ? deps.api : &APIClient::shared()),
       cache_(deps.cache ? *deps.cache : DataCacheManager::shared()),
-      generationRecord_(deps.generationState ? *deps.generationState : GenerationStateManager::shared()) {
+      generationRecord_(deps.generationState ? *deps.generationState : GenerationStateManager::shared()),
+      attachments_(*clock_) {
   selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
                                         : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(imageLinks(m)); };
   streamHandler_ = makeChatStreamHandler(StreamTarget{*this, activeGenerationChats_, cache_, generationRecord_});
   QObject::connect(this, &ChatViewModel::isGeneratingChanged, this, [this] { messages_.setGenerating(isGenerating_); });
+  QObject::connect(&attachments_, &ComposerAttachments::editImageChanged, this,
+                   &ChatViewModel::pendingEditImageUrlChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::filesChanged, this,
+                   &ChatViewModel::pendingFileAttachmentsChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::hasAnyChanged, this, &ChatViewModel::hasAttachmentsChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::validationErrorChanged, this,
+                   &ChatViewModel::fileValidationErrorChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::uploadingChanged, this,
+                   &ChatViewModel::isUploadingAttachmentsChanged);
   setupBindings();
   loadCachedData();
 }
 
 ChatViewModel::~ChatViewModel() {
   QObject::disconnect(organizationObserver_);
-  // Copies waiting in a composer that is going away serve no one.
-  for (const ChatFileAttachment& a : pendingAttachments_.items())
-    if (a.localURL && a.localURL->isLocalFile()) staging::discard(a.localURL->toLocalFile());
-  if (editImageOwned_ && pendingEditImageUrl_) staging::discard(*pendingEditImageUrl_);
   if (generationHintTimer_) clock_->cancel(generationHintTimer_);
 }
 
@@ -291,47 +296,9 @@ void ChatViewModel::setConnectionStatus(const QString& status) {
 void ChatViewModel::setShowingModelSelector(bool on) {
   ZORVA_SET(showingModelSelector_, on, showingModelSelectorChanged);
 }
-void ChatViewModel::setPendingEditImageUrl(const std::optional<QString>& url) {
-  if (pendingEditImageUrl_ == url) return;
-  const bool had = hasAttachments();
-  // A pasted picture's copy serves only this preview.
-  if (editImageOwned_ && pendingEditImageUrl_) staging::discard(*pendingEditImageUrl_);
-  editImageOwned_ = false;
-  pendingEditImageUrl_ = url;
-  Q_EMIT pendingEditImageUrlChanged();
-  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
-}
-QVariantList ChatViewModel::pendingFileAttachmentsVariant() const {
-  QVariantList out;
-  for (const ChatFileAttachment& a : pendingAttachments_.items())
-    out.append(QVariantMap{{QStringLiteral("id"), a.id.toString(QUuid::WithoutBraces)},
-                           {QStringLiteral("filename"), a.filename},
-                           {QStringLiteral("fileSize"), QVariant::fromValue(a.fileSize)},
-                           {QStringLiteral("formattedSize"), a.formattedSize()},
-                           {QStringLiteral("mimeType"), a.mimeType.value_or(QString())},
-                           {QStringLiteral("isImage"), a.category == FileTypeCategory::image},
-                           {QStringLiteral("iconName"), a.iconName()},
-                           {QStringLiteral("localURL"), a.localURL ? a.localURL->toString() : QString()}});
-  return out;
-}
-void ChatViewModel::setPendingFileAttachments(const QList<ChatFileAttachment>& list) {
-  const bool had = hasAttachments();
-  pendingAttachments_.setItems(list);
-  Q_EMIT pendingFileAttachmentsChanged();
-  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
-}
-bool ChatViewModel::hasAttachments() const {
-  return pendingAttachments_.count() > 0 || pendingEditImageUrl_.has_value();
-}
 bool ChatViewModel::allowsMediaAttachments() const { return selectedModel_ == models::defaultModelId; }
-void ChatViewModel::setFileValidationError(const std::optional<QString>& text) {
-  ZORVA_SET(fileValidationError_, text, fileValidationErrorChanged);
-}
 void ChatViewModel::setFileValidationErrorText(const QString& text) {
   setFileValidationError(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
-}
-void ChatViewModel::setIsUploadingAttachments(bool on) {
-  ZORVA_SET(isUploadingAttachments_, on, isUploadingAttachmentsChanged);
 }
 void ChatViewModel::setGenerationError(const std::optional<QString>& text) {
   ZORVA_SET(generationError_, text, generationErrorChanged);

@@ -10,9 +10,9 @@
 #include "chatviewmodel/ChatListModel.h"
 #include "chatviewmodel/ChatMessageListModel.h"
 #include "chatviewmodel/ChatStreamHandling.h"
+#include "chatviewmodel/ComposerAttachments.h"
 #include "chatviewmodel/GenerationRecord.h"
 #include "chatviewmodel/ModelCatalogue.h"
-#include "chatviewmodel/PendingAttachmentsModel.h"
 
 #include <QObject>
 #include <QSet>
@@ -113,19 +113,21 @@ class ChatViewModel : public QObject {
     Q_EMIT contentScroll();
   }
 
-  const std::optional<QString>& pendingEditImageUrl() const { return pendingEditImageUrl_; }
-  QString pendingEditImageUrlText() const { return pendingEditImageUrl_.value_or(QString()); }
-  void setPendingEditImageUrl(const std::optional<QString>& url);
-  QVariantList pendingFileAttachmentsVariant() const;
-  PendingAttachmentsModel* pendingAttachmentsModel() { return &pendingAttachments_; }
-  bool hasAttachments() const;
+  // The composer's files, picture to edit and refused-file message.
+  ComposerAttachments& attachments() { return attachments_; }
+  const std::optional<QString>& pendingEditImageUrl() const { return attachments_.editImageUrl(); }
+  QString pendingEditImageUrlText() const { return attachments_.editImageUrl().value_or(QString()); }
+  void setPendingEditImageUrl(const std::optional<QString>& url) { attachments_.setEditImageUrl(url); }
+  QVariantList pendingFileAttachmentsVariant() const { return attachments_.filesVariant(); }
+  PendingAttachmentsModel* pendingAttachmentsModel() { return attachments_.model(); }
+  bool hasAttachments() const { return attachments_.hasAny(); }
   // Whether video and audio files may be attached with the chosen model.
   bool allowsMediaAttachments() const;
-  const std::optional<QString>& fileValidationError() const { return fileValidationError_; }
-  QString fileValidationErrorText() const { return fileValidationError_.value_or(QString()); }
-  void setFileValidationError(const std::optional<QString>& text);
+  const std::optional<QString>& fileValidationError() const { return attachments_.validationError(); }
+  QString fileValidationErrorText() const { return attachments_.validationError().value_or(QString()); }
+  void setFileValidationError(const std::optional<QString>& text) { attachments_.setValidationError(text); }
   void setFileValidationErrorText(const QString& text);
-  bool isUploadingAttachments() const { return isUploadingAttachments_; }
+  bool isUploadingAttachments() const { return attachments_.isUploading(); }
 
   const std::optional<QString>& generationError() const { return generationError_; }
   QString generationErrorText() const { return generationError_.value_or(QString()); }
@@ -228,12 +230,12 @@ class ChatViewModel : public QObject {
   bool addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                          const QUrl& localURL);
   // Shows a refused attachment's message for 3 s (a newer message stays).
-  void showFileValidationError(const QString& message);
+  void showFileValidationError(const QString& message) { attachments_.showValidationError(message); }
   // Removes the file and its staged copy.
-  void removeFileAttachment(const QUuid& id);
+  void removeFileAttachment(const QUuid& id) { attachments_.remove(id); }
   Q_INVOKABLE void removeFileAttachmentById(const QString& id);
   Q_INVOKABLE void clearFileAttachments();
-  const QList<ChatFileAttachment>& pendingFileAttachments() const { return pendingAttachments_.items(); }
+  const QList<ChatFileAttachment>& pendingFileAttachments() const { return attachments_.files(); }
   Q_INVOKABLE void send();
   Q_INVOKABLE void retry();
 
@@ -288,8 +290,6 @@ class ChatViewModel : public QObject {
   void loadCachedData();
   void showCachedChats(const QList<Chat>& cached);
   QCoro::Task<void> handleOrganizationChange();
-  void setIsUploadingAttachments(bool on);
-  void setPendingFileAttachments(const QList<ChatFileAttachment>& list);
   qint64 localMessageId();
   QString nowText() const;
 
@@ -322,12 +322,7 @@ class ChatViewModel : public QObject {
   QString connectionStatus_ = QStringLiteral("Connecting...");
   bool showingModelSelector_ = false;
   int contentUpdateTrigger_ = 0;
-  std::optional<QString> pendingEditImageUrl_;
-  // The edit image is a pasted picture whose staged copy is ours to remove.
-  bool editImageOwned_ = false;
-  PendingAttachmentsModel pendingAttachments_;
-  std::optional<QString> fileValidationError_;
-  bool isUploadingAttachments_ = false;
+  ComposerAttachments attachments_;
   std::optional<QString> generationError_;
   bool isRecovering_ = false;
   std::optional<QString> generationHint_;
