@@ -45,7 +45,6 @@ class CloneForm : public QObject {
   Q_PROPERTY(QString destinationPath READ destinationPath WRITE setDestinationPath NOTIFY formChanged)
   Q_PROPERTY(bool canClone READ canClone NOTIFY formChanged)
   Q_PROPERTY(bool isCloning READ isCloning NOTIFY cloneStateChanged)
-  Q_PROPERTY(QString cloneProgress READ cloneProgress NOTIFY cloneStateChanged)
   // The progress for the eye: its last three lines, and its last line.
   Q_PROPERTY(QString progressText READ progressText NOTIFY cloneStateChanged)
   Q_PROPERTY(QString progressLine READ progressLine NOTIFY cloneStateChanged)
