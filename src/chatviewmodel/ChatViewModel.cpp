@@ -31,6 +31,7 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
       api_(deps.api ? deps.api : &APIClient::shared()),
       cache_(deps.cache ? *deps.cache : DataCacheManager::shared()),
       generationRecord_(deps.generationState ? *deps.generationState : GenerationStateManager::shared()),
+      chatList_(*backend_, cache_),
       attachments_(*clock_) {
   selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
@@ -47,7 +48,7 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
   QObject::connect(&attachments_, &ComposerAttachments::uploadingChanged, this,
                    &ChatViewModel::isUploadingAttachmentsChanged);
   setupBindings();
-  loadCachedData();
+  chatList_.showStored();
 }
 
 ChatViewModel::~ChatViewModel() {
@@ -90,33 +91,11 @@ void ChatViewModel::setupBindings() {
   logLine(QStringLiteral("🏢 [ChatViewModel] Organization observer registered"));
 }
 
-void ChatViewModel::loadCachedData() {
-  if (const auto cached = cache_.memoryChats()) {
-    showCachedChats(*cached);
-    return;
-  }
-  // An earlier run's list is read off the window's thread; a list the
-  // service sent meanwhile is newer and stays.
-  [](QPointer<ChatViewModel> self, ChatCache* cache) -> QCoro::Task<void> {
-    const std::optional<QList<Chat>> stored = co_await cache->loadStoredChats();
-    if (!self || self->chatsFetched_ || !stored) co_return;
-    self->showCachedChats(*stored);
-  }(this, &cache_);
-}
-
-void ChatViewModel::showCachedChats(const QList<Chat>& cached) {
-  QList<Chat> sorted = cached;
-  sortChats(sorted);
-  chats_.setChats(sorted);
-  logLine(u"⚡ [ChatViewModel] Loaded %1 chats from cache instantly", sorted.size());
-}
-
 QCoro::Task<void> ChatViewModel::handleOrganizationChange() {
   QPointer<ChatViewModel> self(this);
   // The screen empties first, so nothing of the old organization shows while
   // the new one loads.
-  chats_.setChats({});
-  chatsFetched_ = false;
+  chatList_.clear();
   setActiveChat(std::nullopt);
   messages_.clear();
   setCurrentInput(QString());
@@ -176,8 +155,8 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
         QString name = QStringLiteral("Chat");
         if (record && record->chatName) {
           name = *record->chatName;
-        } else if (const int row = chats_.indexOfId(*chatId); row >= 0) {
-          name = chats_.at(row).name;
+        } else if (const int row = chatList_.model()->indexOfId(*chatId); row >= 0) {
+          name = chatList_.chats().at(row).name;
         }
         setCompletedInOtherChat(CompletedInOtherChat{*chatId, name});
         logLine(u"📢 [ChatViewModel] Generation completed in different chat: %1", logSnippet(name));

@@ -7,7 +7,7 @@
 #include "chat/SupportedFileTypes.h"
 #include "chatviewmodel/ChatBackend.h"
 #include "chatviewmodel/ChatCache.h"
-#include "chatviewmodel/ChatListModel.h"
+#include "chatviewmodel/ChatList.h"
 #include "chatviewmodel/ChatMessageListModel.h"
 #include "chatviewmodel/ChatStreamHandling.h"
 #include "chatviewmodel/ComposerAttachments.h"
@@ -81,8 +81,8 @@ class ChatViewModel : public QObject {
   Clock& clock() { return *clock_; }
 
   // ---- state ----
-  ChatListModel* chatsModel() { return &chats_; }
-  const QList<Chat>& chats() const { return chats_.chats(); }
+  ChatListModel* chatsModel() { return chatList_.model(); }
+  const QList<Chat>& chats() const { return chatList_.chats(); }
   ChatMessageListModel* messagesModel() { return &messages_; }
   const QList<ChatMessage>& messages() const { return messages_.messages(); }
   void setMessages(const QList<ChatMessage>& messages) { messages_.setMessages(messages); }
@@ -287,14 +287,11 @@ class ChatViewModel : public QObject {
 
  private:
   void setupBindings();
-  void loadCachedData();
-  void showCachedChats(const QList<Chat>& cached);
   QCoro::Task<void> handleOrganizationChange();
   qint64 localMessageId();
   QString nowText() const;
 
   void setUser(const std::optional<User>& user);
-  void applySortedChats();
   void prefetchImagesOf(const QList<ChatMessage>& messages);
 
   void setIsRecovering(bool on);
@@ -311,10 +308,7 @@ class ChatViewModel : public QObject {
   std::function<void(const QList<ChatMessage>&)> prefetchImages_;
   std::unique_ptr<ChatStreamHandling> streamHandler_;
 
-  ChatListModel chats_;
-  // The service's list has arrived since the last organization switch: a
-  // stored list read later is older and is not shown.
-  bool chatsFetched_ = false;
+  ChatList chatList_;
   ChatMessageListModel messages_;
   std::optional<Chat> activeChat_;
   QString currentInput_;
