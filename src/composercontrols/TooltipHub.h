@@ -47,7 +47,6 @@ class TooltipHub : public QObject {
   bool visible() const { return current_.has_value(); }
   QString text() const { return current_ ? current_->text : QString(); }
   QString shortcut() const { return current_ ? current_->shortcut.value_or(QString()) : QString(); }
-  bool hasShortcut() const { return current_ && current_->shortcut.has_value(); }
   QPointF anchor() const { return current_ ? current_->anchor : QPointF(); }
   QObject* space() const { return space_; }
   void setSpace(QObject* space) {

@@ -68,7 +68,6 @@ class CloneForm : public QObject {
   void setDestinationPath(const QString& path);
   bool canClone() const { return clonerules::canClone(repoUrl_, destinationPath_); }
   bool isCloning() const { return isCloning_; }
-  QString cloneProgress() const { return cloneProgress_; }
   QString progressText() const { return clonerules::progressLines(cloneProgress_, 3); }
   QString progressLine() const { return clonerules::progressLines(cloneProgress_, 1); }
   const std::optional<QString>& cloneError() const { return cloneError_; }

@@ -81,7 +81,6 @@ class OnboardingGuide : public QObject {
   QString primaryTitle() const;
   QString primaryIcon() const;
   QVariantMap step() const;
-  int hoveredStepIndex() const { return hovered_; }
   OnboardingRailModel* rail() const { return rail_; }
   bool ended() const { return ended_; }
 
