@@ -128,7 +128,6 @@ class ImageViewerController : public QObject {
 
   QObject* stateObject() const { return &state_; }
   bool isAnimatedIn() const { return isAnimatedIn_; }
-  bool showControls() const { return showControls_; }
   bool controlsVisible() const { return showControls_ && isAnimatedIn_ && !isDragging_; }
   QPointF dragOffset() const { return dragOffset_; }
   bool isDragging() const { return isDragging_; }
