@@ -270,7 +270,7 @@ QVariantMap ChatViewModel::activeChatVariant() const {
 void ChatViewModel::setCurrentInput(const QString& text) { ZORVA_SET(currentInput_, text, currentInputChanged); }
 void ChatViewModel::setIsGenerating(bool on) { ZORVA_SET(isGenerating_, on, isGeneratingChanged); }
 void ChatViewModel::setConnectionStatus(const QString& status) {
-  ZORVA_SET(connectionStatus_, status, connectionStatusChanged);
+  connectionStatus_ = status;
 }
 void ChatViewModel::setShowingModelSelector(bool on) {
   ZORVA_SET(showingModelSelector_, on, showingModelSelectorChanged);
@@ -282,12 +282,12 @@ void ChatViewModel::setFileValidationErrorText(const QString& text) {
 void ChatViewModel::setGenerationError(const std::optional<QString>& text) {
   ZORVA_SET(generationError_, text, generationErrorChanged);
 }
-void ChatViewModel::setIsRecovering(bool on) { ZORVA_SET(isRecovering_, on, isRecoveringChanged); }
+void ChatViewModel::setIsRecovering(bool on) { isRecovering_ = on; }
 void ChatViewModel::setGenerationHint(const std::optional<QString>& text) {
-  ZORVA_SET(generationHint_, text, generationHintChanged);
+  generationHint_ = text;
 }
 void ChatViewModel::setCompletedInOtherChat(const std::optional<CompletedInOtherChat>& notice) {
-  ZORVA_SET(completedInOtherChat_, notice, completedInOtherChatChanged);
+  completedInOtherChat_ = notice;
 }
 void ChatViewModel::setUser(const std::optional<User>& user) { ZORVA_SET(user_, user, userChanged); }
 QVariantMap ChatViewModel::userVariant() const { return user_ ? user_->toJson().toVariantMap() : QVariantMap(); }
@@ -302,11 +302,11 @@ void ChatViewModel::setActiveProject(std::optional<qint64> id, std::optional<QSt
 }
 void ChatViewModel::setShouldFocusInput(bool on) { ZORVA_SET(shouldFocusInput_, on, shouldFocusInputChanged); }
 void ChatViewModel::setCurrentToolStatus(const std::optional<QString>& text) {
-  ZORVA_SET(currentToolStatus_, text, currentToolStatusChanged);
+  currentToolStatus_ = text;
 }
-void ChatViewModel::setShowImageSkeleton(bool on) { ZORVA_SET(showImageSkeleton_, on, showImageSkeletonChanged); }
+void ChatViewModel::setShowImageSkeleton(bool on) { showImageSkeleton_ = on; }
 void ChatViewModel::setWebSearchState(const WebSearchState& state) {
-  ZORVA_SET(webSearchState_, state, webSearchStateChanged);
+  webSearchState_ = state;
 }
 
 #undef ZORVA_SET

@@ -209,7 +209,6 @@ class ChatViewModel : public QObject {
   Q_INVOKABLE void createChatInProject(qint64 projectId, const QString& projectName);
   QCoro::Task<void> selectChat(Chat chat);
   QCoro::Task<void> navigateToChat(qint64 chatId);
-  Q_INVOKABLE void deleteMessage(qint64 id);
   QCoro::Task<void> recoverFromBackground();
 
   // ---- sending ----
@@ -241,10 +240,8 @@ class ChatViewModel : public QObject {
 
   // Starters for views: run the operation above without waiting for it.
   Q_INVOKABLE void openChat(qint64 chatId);
-  Q_INVOKABLE void toggleFavoriteById(qint64 chatId);
   Q_INVOKABLE void deleteChatById(qint64 chatId);
   Q_INVOKABLE void renameChatById(qint64 chatId, const QString& newName);
-  Q_INVOKABLE void refreshChats();
 
   // ---- streaming ----
   // Applies one event of the chat socket; the receiver installed at
@@ -259,7 +256,6 @@ class ChatViewModel : public QObject {
   void chatWillChange();
   void currentInputChanged();
   void isGeneratingChanged();
-  void connectionStatusChanged();
   void showingModelSelectorChanged();
   // The last message grew or changed shape; the transcript follows it.
   void contentScroll();
@@ -269,16 +265,10 @@ class ChatViewModel : public QObject {
   void fileValidationErrorChanged();
   void isUploadingAttachmentsChanged();
   void generationErrorChanged();
-  void isRecoveringChanged();
-  void generationHintChanged();
-  void completedInOtherChatChanged();
   void selectedModelChanged();
   void userChanged();
   void activeProjectChanged();
   void shouldFocusInputChanged();
-  void currentToolStatusChanged();
-  void showImageSkeletonChanged();
-  void webSearchStateChanged();
   // The enabled extra models changed (derived lists must be read again).
   void modelsChanged();
   // An answer streamed to its end (not stopped, failed or let go); the app

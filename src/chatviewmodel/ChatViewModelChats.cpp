@@ -173,11 +173,6 @@ QCoro::Task<void> ChatViewModel::navigateToChat(qint64 chatId) {
   setCompletedInOtherChat(std::nullopt);
 }
 
-void ChatViewModel::deleteMessage(qint64 id) {
-  messages_.removeWhere([id](const ChatMessage& m) { return m.id == id; });
-  logLine(u"🗑️ [ChatViewModel] Deleted message: %1", id);
-}
-
 void ChatViewModel::prefetchImagesOf(const QList<ChatMessage>& messages) {
   if (prefetchImages_) prefetchImages_(messages);
 }
@@ -188,10 +183,6 @@ void ChatViewModel::openChat(qint64 chatId) {
   const int row = chatList_.model()->indexOfId(chatId);
   if (row >= 0) [[maybe_unused]] auto task = selectChat(chatList_.chats().at(row));
 }
-void ChatViewModel::toggleFavoriteById(qint64 chatId) {
-  const int row = chatList_.model()->indexOfId(chatId);
-  if (row >= 0) [[maybe_unused]] auto task = toggleFavorite(chatList_.chats().at(row));
-}
 void ChatViewModel::deleteChatById(qint64 chatId) {
   const int row = chatList_.model()->indexOfId(chatId);
   if (row >= 0) [[maybe_unused]] auto task = deleteChat(chatList_.chats().at(row));
@@ -200,6 +191,5 @@ void ChatViewModel::renameChatById(qint64 chatId, const QString& newName) {
   const int row = chatList_.model()->indexOfId(chatId);
   if (row >= 0) [[maybe_unused]] auto task = renameChat(chatList_.chats().at(row), newName);
 }
-void ChatViewModel::refreshChats() { [[maybe_unused]] auto task = loadChats(); }
 
 }  // namespace zorva
