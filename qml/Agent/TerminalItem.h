@@ -30,12 +30,8 @@ class TerminalItem : public QQuickPaintedItem {
   QML_ELEMENT
   Q_PROPERTY(QString workingDirectory READ workingDirectory WRITE setWorkingDirectory NOTIFY workingDirectoryChanged)
   Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
-  Q_PROPERTY(qint64 pid READ pid NOTIFY startedChanged)
-  Q_PROPERTY(bool exited READ exited NOTIFY exitedChanged)
   Q_PROPERTY(int rows READ rows NOTIFY sizeChanged)
   Q_PROPERTY(int columns READ columns NOTIFY sizeChanged)
-  Q_PROPERTY(int scrollOffset READ scrollOffset NOTIFY scrollOffsetChanged)
-  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
   // Focus that came from the keyboard: the view draws its ring then.
   Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
  public:

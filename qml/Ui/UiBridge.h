@@ -63,8 +63,6 @@ class AppearanceBridge : public QObject {
   QML_NAMED_ELEMENT(Appearance)
   QML_SINGLETON
   Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
-  Q_PROPERTY(bool systemDark READ systemDark NOTIFY systemDarkChanged)
-  Q_PROPERTY(int forcedScheme READ forcedScheme WRITE setForcedScheme NOTIFY forcedSchemeChanged)
  public:
   enum Scheme { System = 0, Light = 1, Dark = 2 };
   Q_ENUM(Scheme)

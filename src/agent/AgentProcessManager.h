@@ -35,7 +35,6 @@ class AgentProcessError : public std::exception {
 // the check itself runs in the background.
 class AgentProcessManager : public QObject {
   Q_OBJECT
-  Q_PROPERTY(int statusKind READ statusKind NOTIFY statusChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
  public:
   static AgentProcessManager& shared();
@@ -43,7 +42,6 @@ class AgentProcessManager : public QObject {
   explicit AgentProcessManager(std::function<QCoro::Task<bool>()> isInstalled = {}, QObject* parent = nullptr);
 
   const AgentStatus& status() const { return status_; }
-  int statusKind() const { return static_cast<int>(status_.kind); }
   QString errorText() const { return status_.kind == AgentStatus::Kind::error ? status_.message : QString(); }
 
   // Throws AgentProcessError when the runtime is not installed.

@@ -122,7 +122,6 @@ QCoro::Task<void> AgentSettingsPageModel::showPage(quint64 visit) {
 QCoro::Task<void> AgentSettingsPageModel::loadTokens() {
   if (!deps_.listTokens) co_return;
   QPointer<AgentSettingsPageModel> self(this);
-  isLoadingTokens_ = true;
   tokenError_.clear();
   Q_EMIT tokensChanged();
   try {
@@ -134,7 +133,6 @@ QCoro::Task<void> AgentSettingsPageModel::loadTokens() {
     tokenError_ = QStringLiteral("Не удалось загрузить токены");
     logLine(u"[AgentSettings] Failed to load tokens: %1", errorText(e));
   }
-  isLoadingTokens_ = false;
   Q_EMIT tokensChanged();
 }
 

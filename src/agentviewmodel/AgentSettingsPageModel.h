@@ -42,8 +42,6 @@ class AgentSettingsPageModel : public QObject {
   Q_PROPERTY(QStringList sandboxLabels READ sandboxLabels CONSTANT)
   Q_PROPERTY(int sandboxIndex READ sandboxIndex NOTIFY sandboxChanged)
   Q_PROPERTY(QString sandboxDescription READ sandboxDescription NOTIFY sandboxChanged)
-  Q_PROPERTY(bool isLoadingTokens READ isLoadingTokens NOTIFY tokensChanged)
-  Q_PROPERTY(QString tokenError READ tokenError NOTIFY tokensChanged)
  public:
   static inline const QStringList sandboxModes{QStringLiteral("locked"), QStringLiteral("standard"),
                                                QStringLiteral("permissive")};
@@ -88,7 +86,6 @@ class AgentSettingsPageModel : public QObject {
 
   const QString& selectedModel() const { return selectedModel_; }
 
-  bool isLoadingTokens() const { return isLoadingTokens_; }
   const QString& tokenError() const { return tokenError_; }
   const QList<AgentTokenInfo>& tokens() const { return tokens_; }
 
@@ -135,7 +132,6 @@ class AgentSettingsPageModel : public QObject {
   QString selectedModel_;
   QString sandboxMode_;
   QList<AgentTokenInfo> tokens_;
-  bool isLoadingTokens_ = false;
   QString tokenError_;
   quint64 visit_ = 0;
 };

@@ -14,8 +14,6 @@ namespace zorva {
 // whole process.
 class NetworkMonitor : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool isConnected READ isConnected NOTIFY changed)
-  Q_PROPERTY(QString connectionType READ connectionType NOTIFY changed)
  public:
   static NetworkMonitor& shared();
 

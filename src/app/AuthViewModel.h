@@ -36,7 +36,6 @@ class AuthViewModel : public QObject {
   Q_PROPERTY(bool hasNetworkError READ hasNetworkError WRITE setHasNetworkError NOTIFY hasNetworkErrorChanged)
   Q_PROPERTY(bool isEnterCodeStep READ isEnterCodeStep WRITE setIsEnterCodeStep NOTIFY isEnterCodeStepChanged)
   Q_PROPERTY(QString email READ email NOTIFY emailChanged)
-  Q_PROPERTY(QString currentOrganizationId READ currentOrganizationIdText NOTIFY accountChanged)
   Q_PROPERTY(bool isOrganizationAccount READ isOrganizationAccount NOTIFY accountChanged)
   Q_PROPERTY(QString activeAccountName READ activeAccountName NOTIFY accountChanged)
   Q_PROPERTY(QString accountTypeLabel READ accountTypeLabel NOTIFY accountChanged)

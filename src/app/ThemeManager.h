@@ -22,7 +22,6 @@ class ThemeManager : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString currentTheme READ currentThemeRaw NOTIFY currentThemeChanged)
   // "" (follow the system), "light" or "dark".
-  Q_PROPERTY(QString colorScheme READ colorSchemeName NOTIFY currentThemeChanged)
   Q_PROPERTY(QStringList allThemes READ allThemes CONSTANT)
  public:
   static inline const QString storageKey = QStringLiteral("appThemeString");

@@ -163,9 +163,6 @@ class DataCacheManager {
 // caches take on disk, and clearing them all.
 class CacheManager : public QObject {
   Q_OBJECT
-  Q_PROPERTY(qint64 imageCacheSize READ imageCacheSize NOTIFY sizesChanged)
-  Q_PROPERTY(qint64 dataCacheSize READ dataCacheSize NOTIFY sizesChanged)
-  Q_PROPERTY(qint64 mediaCacheSize READ mediaCacheSize NOTIFY sizesChanged)
   Q_PROPERTY(qint64 totalSize READ totalSize NOTIFY sizesChanged)
  public:
   static CacheManager& shared();

@@ -1,6 +1,6 @@
 #include "chatviewmodel/ChatStreamHandler.h"
 
-#include "chat/GenerationStateManager.h"
+#include "chatviewmodel/GenerationRecord.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/GenerationTracking.h"
 #include "chatviewmodel/ToolPlaceholders.h"
@@ -16,8 +16,8 @@ namespace zorva {
 using Kind = MessageContent::Kind;
 using namespace streaming;
 
-std::unique_ptr<ChatStreamHandling> makeChatStreamHandler(ChatViewModel& viewModel) {
-  return std::make_unique<ChatStreamHandler>(viewModel);
+std::unique_ptr<ChatStreamHandling> makeChatStreamHandler(StreamTarget target) {
+  return std::make_unique<ChatStreamHandler>(target);
 }
 
 namespace {
@@ -64,8 +64,8 @@ bool isAssistant(const ChatMessage& m) {
 
 }  // namespace
 
-ChatStreamHandler::ChatStreamHandler(ChatViewModel& viewModel)
-    : vm_(viewModel), clock_(viewModel.clock()), session_(viewModel, clock_),
+ChatStreamHandler::ChatStreamHandler(StreamTarget target)
+    : target_(target), vm_(target.screen), clock_(vm_.clock()), session_(target, clock_),
       citationSettings_(CitationSettings::fromAppInfo()) {
   // A chat switch replaces the screen's list; a generation shown there moves
   // to its parked copy first.
@@ -192,14 +192,14 @@ void ChatStreamHandler::endOnScreen() {
 
 // The stored record of the generation in flight follows the chat it belongs to.
 void ChatStreamHandler::rekeyPendingGeneration(const Chat& chat) {
-  const std::optional<PendingGeneration> pending = vm_.generationState_->getPending();
+  const std::optional<PendingGeneration> pending = target_.record.pending();
   if (pending && pending->chatId == -1)
-    vm_.markGenerationStarted(chat.id, pending->lastMessageCount, pending->type, chat.name);
+    target_.record.markStarted(chat.id, pending->lastMessageCount, pending->type, chat.name);
 }
 
 void ChatStreamHandler::markGenerationCompleted() {
-  vm_.markGenerationCompleted();
-  vm_.clearTrackedGeneration();
+  target_.record.markCompleted();
+  target_.record.clearNoticeTracking();
 }
 
 // ---- timers ----

@@ -6,6 +6,7 @@
 #include "chatviewmodel/ChatStreamHandling.h"
 #include "chatviewmodel/Citations.h"
 #include "chatviewmodel/GenerationSession.h"
+#include "chatviewmodel/StreamTarget.h"
 #include "chatviewmodel/StreamingTextBuffer.h"
 #include "platform/Clock.h"
 
@@ -18,8 +19,6 @@
 #include <optional>
 
 namespace zorva {
-
-class ChatViewModel;
 
 // Applies the chat socket's streamed events to the chat screen: text and
 // thinking through a buffer moved into the answer on an 80 ms beat, tool
@@ -43,7 +42,7 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   static constexpr std::chrono::seconds errorDisplayDelay{8};
   static inline const QString imageTimeoutText = QStringLiteral("Не удалось создать изображение: время ожидания истекло");
 
-  explicit ChatStreamHandler(ChatViewModel& viewModel);
+  explicit ChatStreamHandler(StreamTarget target);
   ~ChatStreamHandler() override;
 
   void handleSocketEvent(const SocketEvent& event) override;
@@ -113,6 +112,7 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void onToolEnd(const QString& tool, const std::optional<QJsonObject>& content);
   void onArtifactChunk(const QString& tool, const QJsonObject& args);
 
+  StreamTarget target_;
   ChatViewModel& vm_;
   Clock& clock_;
   GenerationSession session_;

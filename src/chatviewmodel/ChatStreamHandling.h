@@ -1,12 +1,11 @@
 #pragma once
 
 #include "chat/ChatFrames.h"
+#include "chatviewmodel/StreamTarget.h"
 
 #include <memory>
 
 namespace zorva {
-
-class ChatViewModel;
 
 // Where the streamed events of the chat socket are applied to the transcript.
 //
@@ -41,6 +40,6 @@ class ChatStreamHandling {
 
 // Makes the handler every new view model starts with. Defined next to the
 // handler; a view model without one drops events (see ChatViewModel.cpp).
-std::unique_ptr<ChatStreamHandling> makeChatStreamHandler(ChatViewModel& viewModel);
+std::unique_ptr<ChatStreamHandling> makeChatStreamHandler(StreamTarget target);
 
 }  // namespace zorva

@@ -5,7 +5,6 @@
 #include "chat/ErrorText.h"
 #include "chat/GenerationStateManager.h"
 #include "chatviewmodel/ArtifactStreaming.h"
-#include "chatviewmodel/AttachmentStaging.h"
 #include "chatviewmodel/TranscriptMerge.h"
 #include "media/MediaCaches.h"
 #include "platform/Log.h"
@@ -28,25 +27,32 @@ ChatViewModel::ChatViewModel(QObject* parent) : ChatViewModel(Dependencies{}, pa
 ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
     : QObject(parent),
       backend_(deps.backend ? deps.backend : &sharedBackend()),
-      clock_(deps.clock ? deps.clock : &Clock::system()) {
+      clock_(deps.clock ? deps.clock : &Clock::system()),
+      api_(deps.api ? deps.api : &APIClient::shared()),
+      cache_(deps.cache ? *deps.cache : DataCacheManager::shared()),
+      generationRecord_(deps.generationState ? *deps.generationState : GenerationStateManager::shared()),
+      chatList_(*backend_, cache_),
+      attachments_(*clock_) {
   selectedModel_ = UserDefaults::standard().string(models::lastSelectedModelKey).value_or(models::defaultModelId);
-  api_ = deps.api ? deps.api : &APIClient::shared();
-  cache_ = deps.cache ? deps.cache : &DataCacheManager::shared();
-  generationState_ = deps.generationState ? deps.generationState : &GenerationStateManager::shared();
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
                                         : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(imageLinks(m)); };
-  streamHandler_ = makeChatStreamHandler(*this);
+  streamHandler_ = makeChatStreamHandler(StreamTarget{*this, activeGenerationChats_, cache_, generationRecord_});
   QObject::connect(this, &ChatViewModel::isGeneratingChanged, this, [this] { messages_.setGenerating(isGenerating_); });
+  QObject::connect(&attachments_, &ComposerAttachments::editImageChanged, this,
+                   &ChatViewModel::pendingEditImageUrlChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::filesChanged, this,
+                   &ChatViewModel::pendingFileAttachmentsChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::hasAnyChanged, this, &ChatViewModel::hasAttachmentsChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::validationErrorChanged, this,
+                   &ChatViewModel::fileValidationErrorChanged);
+  QObject::connect(&attachments_, &ComposerAttachments::uploadingChanged, this,
+                   &ChatViewModel::isUploadingAttachmentsChanged);
   setupBindings();
-  loadCachedData();
+  chatList_.showStored();
 }
 
 ChatViewModel::~ChatViewModel() {
   QObject::disconnect(organizationObserver_);
-  // Copies waiting in a composer that is going away serve no one.
-  for (const ChatFileAttachment& a : pendingAttachments_.items())
-    if (a.localURL && a.localURL->isLocalFile()) staging::discard(a.localURL->toLocalFile());
-  if (editImageOwned_ && pendingEditImageUrl_) staging::discard(*pendingEditImageUrl_);
   if (generationHintTimer_) clock_->cancel(generationHintTimer_);
 }
 
@@ -85,38 +91,16 @@ void ChatViewModel::setupBindings() {
   logLine(QStringLiteral("🏢 [ChatViewModel] Organization observer registered"));
 }
 
-void ChatViewModel::loadCachedData() {
-  if (const auto cached = cache_->memoryCachedChats()) {
-    showCachedChats(*cached);
-    return;
-  }
-  // An earlier run's list is read off the window's thread; a list the
-  // service sent meanwhile is newer and stays.
-  [](QPointer<ChatViewModel> self, DataCacheManager* cache) -> QCoro::Task<void> {
-    const DataCacheManager::StoredLists stored = co_await cache->loadStoredLists(DataCacheManager::StoredKind::chats);
-    if (!self || self->chatsFetched_ || !stored.chats) co_return;
-    self->showCachedChats(*stored.chats);
-  }(this, cache_);
-}
-
-void ChatViewModel::showCachedChats(const QList<Chat>& cached) {
-  QList<Chat> sorted = cached;
-  sortChats(sorted);
-  chats_.setChats(sorted);
-  logLine(u"⚡ [ChatViewModel] Loaded %1 chats from cache instantly", sorted.size());
-}
-
 QCoro::Task<void> ChatViewModel::handleOrganizationChange() {
   QPointer<ChatViewModel> self(this);
   // The screen empties first, so nothing of the old organization shows while
   // the new one loads.
-  chats_.setChats({});
-  chatsFetched_ = false;
+  chatList_.clear();
   setActiveChat(std::nullopt);
   messages_.clear();
   setCurrentInput(QString());
   setIsGenerating(false);
-  clearCache();
+  cache_.clear();
   backend_->disconnect();
   co_await loadChats();
   if (!self) co_return;
@@ -131,7 +115,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
   }
   QPointer<ChatViewModel> self(this);
   setIsRecovering(true);
-  GenerationStateManager* state = generationState_;
+  GenerationStateManager* state = &generationRecord_.state();
   ChatBackend* backend = backend_;
   const std::optional<PendingGeneration> record = state->getPending();
   RecoveryResult result;
@@ -160,7 +144,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
           setCurrentToolStatus(std::nullopt);
           setShowImageSkeleton(false);
           setGenerationHint(std::nullopt);
-          cacheMessages(messages_.messages(), *chatId);
+          cache_.storeMessages(messages_.messages(), *chatId);
           logLine(u"✅ [ChatViewModel] Loaded %1 messages after background completion", loaded.size());
         } catch (const std::exception& e) {
           if (!self) co_return;
@@ -171,8 +155,8 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
         QString name = QStringLiteral("Chat");
         if (record && record->chatName) {
           name = *record->chatName;
-        } else if (const int row = chats_.indexOfId(*chatId); row >= 0) {
-          name = chats_.at(row).name;
+        } else if (const int row = chatList_.model()->indexOfId(*chatId); row >= 0) {
+          name = chatList_.chats().at(row).name;
         }
         setCompletedInOtherChat(CompletedInOtherChat{*chatId, name});
         logLine(u"📢 [ChatViewModel] Generation completed in different chat: %1", logSnippet(name));
@@ -181,7 +165,7 @@ QCoro::Task<void> ChatViewModel::recoverFromBackground() {
         });
       }
       setIsGenerating(false);
-      markGenerationCompleted();
+      generationRecord_.markCompleted();
       break;
     }
     case RecoveryResult::Kind::failed:
@@ -286,62 +270,24 @@ QVariantMap ChatViewModel::activeChatVariant() const {
 void ChatViewModel::setCurrentInput(const QString& text) { ZORVA_SET(currentInput_, text, currentInputChanged); }
 void ChatViewModel::setIsGenerating(bool on) { ZORVA_SET(isGenerating_, on, isGeneratingChanged); }
 void ChatViewModel::setConnectionStatus(const QString& status) {
-  ZORVA_SET(connectionStatus_, status, connectionStatusChanged);
+  connectionStatus_ = status;
 }
 void ChatViewModel::setShowingModelSelector(bool on) {
   ZORVA_SET(showingModelSelector_, on, showingModelSelectorChanged);
 }
-void ChatViewModel::setPendingEditImageUrl(const std::optional<QString>& url) {
-  if (pendingEditImageUrl_ == url) return;
-  const bool had = hasAttachments();
-  // A pasted picture's copy serves only this preview.
-  if (editImageOwned_ && pendingEditImageUrl_) staging::discard(*pendingEditImageUrl_);
-  editImageOwned_ = false;
-  pendingEditImageUrl_ = url;
-  Q_EMIT pendingEditImageUrlChanged();
-  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
-}
-QVariantList ChatViewModel::pendingFileAttachmentsVariant() const {
-  QVariantList out;
-  for (const ChatFileAttachment& a : pendingAttachments_.items())
-    out.append(QVariantMap{{QStringLiteral("id"), a.id.toString(QUuid::WithoutBraces)},
-                           {QStringLiteral("filename"), a.filename},
-                           {QStringLiteral("fileSize"), QVariant::fromValue(a.fileSize)},
-                           {QStringLiteral("formattedSize"), a.formattedSize()},
-                           {QStringLiteral("mimeType"), a.mimeType.value_or(QString())},
-                           {QStringLiteral("isImage"), a.category == FileTypeCategory::image},
-                           {QStringLiteral("iconName"), a.iconName()},
-                           {QStringLiteral("localURL"), a.localURL ? a.localURL->toString() : QString()}});
-  return out;
-}
-void ChatViewModel::setPendingFileAttachments(const QList<ChatFileAttachment>& list) {
-  const bool had = hasAttachments();
-  pendingAttachments_.setItems(list);
-  Q_EMIT pendingFileAttachmentsChanged();
-  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
-}
-bool ChatViewModel::hasAttachments() const {
-  return pendingAttachments_.count() > 0 || pendingEditImageUrl_.has_value();
-}
 bool ChatViewModel::allowsMediaAttachments() const { return selectedModel_ == models::defaultModelId; }
-void ChatViewModel::setFileValidationError(const std::optional<QString>& text) {
-  ZORVA_SET(fileValidationError_, text, fileValidationErrorChanged);
-}
 void ChatViewModel::setFileValidationErrorText(const QString& text) {
   setFileValidationError(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
-}
-void ChatViewModel::setIsUploadingAttachments(bool on) {
-  ZORVA_SET(isUploadingAttachments_, on, isUploadingAttachmentsChanged);
 }
 void ChatViewModel::setGenerationError(const std::optional<QString>& text) {
   ZORVA_SET(generationError_, text, generationErrorChanged);
 }
-void ChatViewModel::setIsRecovering(bool on) { ZORVA_SET(isRecovering_, on, isRecoveringChanged); }
+void ChatViewModel::setIsRecovering(bool on) { isRecovering_ = on; }
 void ChatViewModel::setGenerationHint(const std::optional<QString>& text) {
-  ZORVA_SET(generationHint_, text, generationHintChanged);
+  generationHint_ = text;
 }
 void ChatViewModel::setCompletedInOtherChat(const std::optional<CompletedInOtherChat>& notice) {
-  ZORVA_SET(completedInOtherChat_, notice, completedInOtherChatChanged);
+  completedInOtherChat_ = notice;
 }
 void ChatViewModel::setUser(const std::optional<User>& user) { ZORVA_SET(user_, user, userChanged); }
 QVariantMap ChatViewModel::userVariant() const { return user_ ? user_->toJson().toVariantMap() : QVariantMap(); }
@@ -356,11 +302,11 @@ void ChatViewModel::setActiveProject(std::optional<qint64> id, std::optional<QSt
 }
 void ChatViewModel::setShouldFocusInput(bool on) { ZORVA_SET(shouldFocusInput_, on, shouldFocusInputChanged); }
 void ChatViewModel::setCurrentToolStatus(const std::optional<QString>& text) {
-  ZORVA_SET(currentToolStatus_, text, currentToolStatusChanged);
+  currentToolStatus_ = text;
 }
-void ChatViewModel::setShowImageSkeleton(bool on) { ZORVA_SET(showImageSkeleton_, on, showImageSkeletonChanged); }
+void ChatViewModel::setShowImageSkeleton(bool on) { showImageSkeleton_ = on; }
 void ChatViewModel::setWebSearchState(const WebSearchState& state) {
-  ZORVA_SET(webSearchState_, state, webSearchStateChanged);
+  webSearchState_ = state;
 }
 
 #undef ZORVA_SET

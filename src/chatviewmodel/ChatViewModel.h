@@ -6,11 +6,13 @@
 #include "chat/ChatRecords.h"
 #include "chat/SupportedFileTypes.h"
 #include "chatviewmodel/ChatBackend.h"
-#include "chatviewmodel/ChatListModel.h"
+#include "chatviewmodel/ChatCache.h"
+#include "chatviewmodel/ChatList.h"
 #include "chatviewmodel/ChatMessageListModel.h"
 #include "chatviewmodel/ChatStreamHandling.h"
+#include "chatviewmodel/ComposerAttachments.h"
+#include "chatviewmodel/GenerationRecord.h"
 #include "chatviewmodel/ModelCatalogue.h"
-#include "chatviewmodel/PendingAttachmentsModel.h"
 
 #include <QObject>
 #include <QSet>
@@ -79,8 +81,8 @@ class ChatViewModel : public QObject {
   Clock& clock() { return *clock_; }
 
   // ---- state ----
-  ChatListModel* chatsModel() { return &chats_; }
-  const QList<Chat>& chats() const { return chats_.chats(); }
+  ChatListModel* chatsModel() { return chatList_.model(); }
+  const QList<Chat>& chats() const { return chatList_.chats(); }
   ChatMessageListModel* messagesModel() { return &messages_; }
   const QList<ChatMessage>& messages() const { return messages_.messages(); }
   void setMessages(const QList<ChatMessage>& messages) { messages_.setMessages(messages); }
@@ -111,19 +113,21 @@ class ChatViewModel : public QObject {
     Q_EMIT contentScroll();
   }
 
-  const std::optional<QString>& pendingEditImageUrl() const { return pendingEditImageUrl_; }
-  QString pendingEditImageUrlText() const { return pendingEditImageUrl_.value_or(QString()); }
-  void setPendingEditImageUrl(const std::optional<QString>& url);
-  QVariantList pendingFileAttachmentsVariant() const;
-  PendingAttachmentsModel* pendingAttachmentsModel() { return &pendingAttachments_; }
-  bool hasAttachments() const;
+  // The composer's files, picture to edit and refused-file message.
+  ComposerAttachments& attachments() { return attachments_; }
+  const std::optional<QString>& pendingEditImageUrl() const { return attachments_.editImageUrl(); }
+  QString pendingEditImageUrlText() const { return attachments_.editImageUrl().value_or(QString()); }
+  void setPendingEditImageUrl(const std::optional<QString>& url) { attachments_.setEditImageUrl(url); }
+  QVariantList pendingFileAttachmentsVariant() const { return attachments_.filesVariant(); }
+  PendingAttachmentsModel* pendingAttachmentsModel() { return attachments_.model(); }
+  bool hasAttachments() const { return attachments_.hasAny(); }
   // Whether video and audio files may be attached with the chosen model.
   bool allowsMediaAttachments() const;
-  const std::optional<QString>& fileValidationError() const { return fileValidationError_; }
-  QString fileValidationErrorText() const { return fileValidationError_.value_or(QString()); }
-  void setFileValidationError(const std::optional<QString>& text);
+  const std::optional<QString>& fileValidationError() const { return attachments_.validationError(); }
+  QString fileValidationErrorText() const { return attachments_.validationError().value_or(QString()); }
+  void setFileValidationError(const std::optional<QString>& text) { attachments_.setValidationError(text); }
   void setFileValidationErrorText(const QString& text);
-  bool isUploadingAttachments() const { return isUploadingAttachments_; }
+  bool isUploadingAttachments() const { return attachments_.isUploading(); }
 
   const std::optional<QString>& generationError() const { return generationError_; }
   QString generationErrorText() const { return generationError_.value_or(QString()); }
@@ -169,7 +173,7 @@ class ChatViewModel : public QObject {
   void setLastStreamedArtifact(const std::optional<StreamedArtifact>& a) { lastStreamedArtifact_ = a; }
 
   // Transcripts of chats whose answer still streams while another chat is open.
-  QHash<qint64, QList<ChatMessage>>& activeGenerationChats() { return activeGenerationChats_; }
+  const ParkedTranscripts& activeGenerationChats() const { return activeGenerationChats_; }
 
   // ---- models ----
   QString selectedModel() const { return selectedModel_; }
@@ -205,7 +209,6 @@ class ChatViewModel : public QObject {
   Q_INVOKABLE void createChatInProject(qint64 projectId, const QString& projectName);
   QCoro::Task<void> selectChat(Chat chat);
   QCoro::Task<void> navigateToChat(qint64 chatId);
-  Q_INVOKABLE void deleteMessage(qint64 id);
   QCoro::Task<void> recoverFromBackground();
 
   // ---- sending ----
@@ -226,21 +229,19 @@ class ChatViewModel : public QObject {
   bool addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                          const QUrl& localURL);
   // Shows a refused attachment's message for 3 s (a newer message stays).
-  void showFileValidationError(const QString& message);
+  void showFileValidationError(const QString& message) { attachments_.showValidationError(message); }
   // Removes the file and its staged copy.
-  void removeFileAttachment(const QUuid& id);
+  void removeFileAttachment(const QUuid& id) { attachments_.remove(id); }
   Q_INVOKABLE void removeFileAttachmentById(const QString& id);
   Q_INVOKABLE void clearFileAttachments();
-  const QList<ChatFileAttachment>& pendingFileAttachments() const { return pendingAttachments_.items(); }
+  const QList<ChatFileAttachment>& pendingFileAttachments() const { return attachments_.files(); }
   Q_INVOKABLE void send();
   Q_INVOKABLE void retry();
 
   // Starters for views: run the operation above without waiting for it.
   Q_INVOKABLE void openChat(qint64 chatId);
-  Q_INVOKABLE void toggleFavoriteById(qint64 chatId);
   Q_INVOKABLE void deleteChatById(qint64 chatId);
   Q_INVOKABLE void renameChatById(qint64 chatId, const QString& newName);
-  Q_INVOKABLE void refreshChats();
 
   // ---- streaming ----
   // Applies one event of the chat socket; the receiver installed at
@@ -255,7 +256,6 @@ class ChatViewModel : public QObject {
   void chatWillChange();
   void currentInputChanged();
   void isGeneratingChanged();
-  void connectionStatusChanged();
   void showingModelSelectorChanged();
   // The last message grew or changed shape; the transcript follows it.
   void contentScroll();
@@ -265,16 +265,10 @@ class ChatViewModel : public QObject {
   void fileValidationErrorChanged();
   void isUploadingAttachmentsChanged();
   void generationErrorChanged();
-  void isRecoveringChanged();
-  void generationHintChanged();
-  void completedInOtherChatChanged();
   void selectedModelChanged();
   void userChanged();
   void activeProjectChanged();
   void shouldFocusInputChanged();
-  void currentToolStatusChanged();
-  void showImageSkeletonChanged();
-  void webSearchStateChanged();
   // The enabled extra models changed (derived lists must be read again).
   void modelsChanged();
   // An answer streamed to its end (not stopped, failed or let go); the app
@@ -282,39 +276,14 @@ class ChatViewModel : public QObject {
   void answerFinished();
 
  private:
-  // The stream handler writes the cache of the chat its answer belongs to.
-  friend class ChatStreamHandler;
-  friend class GenerationSession;
-
   void setupBindings();
-  void loadCachedData();
-  void showCachedChats(const QList<Chat>& cached);
   QCoro::Task<void> handleOrganizationChange();
-  void setIsUploadingAttachments(bool on);
-  void setPendingFileAttachments(const QList<ChatFileAttachment>& list);
   qint64 localMessageId();
   QString nowText() const;
 
-  // The record of the generation in flight and the completion-notice tracking.
-  void markGenerationStarted(qint64 chatId, int messageCount, const QString& type,
-                             const std::optional<QString>& chatName);
-  void markGenerationCompleted();
-  void clearTrackedGeneration();
   void setUser(const std::optional<User>& user);
-  void applySortedChats();
   void prefetchImagesOf(const QList<ChatMessage>& messages);
 
-  // The data cache (per organization) and the record of the generation in flight.
-  void cacheChats(const QList<Chat>& chats);
-  // A chat's cached transcript: from memory at once, or read and decoded off
-  // the window's thread.
-  std::optional<QList<ChatMessage>> memoryCachedMessages(qint64 chatId) const;
-  QCoro::Task<std::optional<QList<ChatMessage>>> loadCachedMessages(qint64 chatId);
-  void cacheMessages(const QList<ChatMessage>& messages, qint64 chatId);
-  void removeCachedChat(qint64 chatId);
-  void clearCache();
-  bool projectsStale() const;
-  bool messagesStale(qint64 chatId) const;
   void setIsRecovering(bool on);
 
   // Counts the selections, so one that waits for its stored transcript
@@ -324,15 +293,12 @@ class ChatViewModel : public QObject {
   ChatBackend* backend_ = nullptr;
   Clock* clock_ = nullptr;
   APIClient* api_ = nullptr;
-  DataCacheManager* cache_ = nullptr;
-  GenerationStateManager* generationState_ = nullptr;
+  ChatCache cache_;
+  GenerationRecord generationRecord_;
   std::function<void(const QList<ChatMessage>&)> prefetchImages_;
   std::unique_ptr<ChatStreamHandling> streamHandler_;
 
-  ChatListModel chats_;
-  // The service's list has arrived since the last organization switch: a
-  // stored list read later is older and is not shown.
-  bool chatsFetched_ = false;
+  ChatList chatList_;
   ChatMessageListModel messages_;
   std::optional<Chat> activeChat_;
   QString currentInput_;
@@ -340,12 +306,7 @@ class ChatViewModel : public QObject {
   QString connectionStatus_ = QStringLiteral("Connecting...");
   bool showingModelSelector_ = false;
   int contentUpdateTrigger_ = 0;
-  std::optional<QString> pendingEditImageUrl_;
-  // The edit image is a pasted picture whose staged copy is ours to remove.
-  bool editImageOwned_ = false;
-  PendingAttachmentsModel pendingAttachments_;
-  std::optional<QString> fileValidationError_;
-  bool isUploadingAttachments_ = false;
+  ComposerAttachments attachments_;
   std::optional<QString> generationError_;
   bool isRecovering_ = false;
   std::optional<QString> generationHint_;
@@ -355,14 +316,12 @@ class ChatViewModel : public QObject {
   std::optional<qint64> activeProjectId_;
   std::optional<QString> activeProjectName_;
   bool shouldFocusInput_ = false;
-  QHash<qint64, QList<ChatMessage>> activeGenerationChats_;
+  ParkedTranscripts activeGenerationChats_;
   std::optional<QString> currentToolStatus_;
   bool showImageSkeleton_ = false;
   WebSearchState webSearchState_;
   std::optional<StreamedArtifact> lastStreamedArtifact_;
   Clock::TimerId generationHintTimer_ = 0;
-  // Chats deleted in this window: a fetch that ends later caches nothing for them.
-  QSet<qint64> deletedChats_;
   QMetaObject::Connection organizationObserver_;
 };
 

@@ -32,87 +32,23 @@ QCoro::Task<void> ChatViewModel::fetchCurrentUser() {
   }
 }
 
-void ChatViewModel::applySortedChats() {
-  QList<Chat> sorted = chats_.chats();
-  sortChats(sorted);
-  chats_.setChats(sorted);
-}
-
-QCoro::Task<void> ChatViewModel::loadChats() {
-  QPointer<ChatViewModel> self(this);
-  ChatBackend* backend = backend_;
-  try {
-    QList<Chat> fetched = co_await backend->getChats();
-    if (!self) co_return;
-    sortChats(fetched);
-    chats_.setChats(fetched);  // no reset when nothing changed
-    chatsFetched_ = true;
-    cacheChats(chats_.chats());
-  } catch (const std::exception& e) {
-    logLine(u"Error loading chats: %1", logSnippet(errorText(e)));
-  }
-}
+QCoro::Task<void> ChatViewModel::loadChats() { return chatList_.load(); }
 
 void ChatViewModel::prefetchRelatedData(std::function<QCoro::Task<void>()> loadProjects) {
-  [](QPointer<ChatViewModel> self, std::function<QCoro::Task<void>()> loadProjects) -> QCoro::Task<void> {
-    logLine(QStringLiteral("🔮 [ChatViewModel] Starting prefetch of related data..."));
-    try {
-      if (self && loadProjects && self->projectsStale()) co_await loadProjects();
-    } catch (...) {
-      // The projects report nothing back; the messages follow in every case.
-    }
-    if (!self) co_return;
-    const QList<Chat> recent = self->chats().mid(0, 5);
-    for (const Chat& chat : recent) {
-      if (!self) co_return;
-      if (!self->messagesStale(chat.id)) continue;
-      try {
-        ChatBackend* backend = self->backend_;
-        const QList<ChatMessage> messages = co_await backend->getMessages(chat.id);
-        if (!self) co_return;
-        self->cacheMessages(messages, chat.id);
-      } catch (...) {
-        // A failed fetch is skipped; the next chat follows.
-      }
-    }
-    logLine(QStringLiteral("🔮 [ChatViewModel] Prefetch complete"));
-  }(QPointer<ChatViewModel>(this), std::move(loadProjects));
+  chatList_.prefetchRecent(std::move(loadProjects));
 }
 
-QCoro::Task<void> ChatViewModel::toggleFavorite(Chat chat) {
-  QPointer<ChatViewModel> self(this);
-  ChatBackend* backend = backend_;
-  try {
-    const Chat updated = co_await backend->setFavorite(chat.id, !chat.isFavorite);
-    if (!self) co_return;
-    const int row = chats_.indexOfId(updated.id);
-    // The chat moves to its place in the sorted list; the others stay.
-    if (row >= 0) chats_.updateAndSort(row, updated);
-    else applySortedChats();
-  } catch (const std::exception& e) {
-    logLine(u"Failed to toggle favorite for chat %1: %2", chat.id, logSnippet(errorText(e)));
-  }
-}
+QCoro::Task<void> ChatViewModel::toggleFavorite(Chat chat) { return chatList_.toggleFavorite(std::move(chat)); }
 
 QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
   QPointer<ChatViewModel> self(this);
-  ChatBackend* backend = backend_;
   const qint64 id = chat.id;
-  logLine(u"🗑️ [ChatViewModel] Deleting chat: %1", id);
-  try {
-    co_await backend->deleteChat(id);
-  } catch (const std::exception& e) {
-    logLine(u"❌ [ChatViewModel] Error deleting chat: %1", logSnippet(errorText(e)));
-    co_return;
-  }
-  if (!self) co_return;
+  const bool deleted = co_await chatList_.remove(id);
+  if (!self || !deleted) co_return;
   // Nothing of a deleted chat stays: not its answer still streaming, not its
-  // parked transcript, not a cache entry written by a fetch still under way.
-  deletedChats_.insert(id);
+  // parked transcript (the list and the cache let it go already).
   if (streamHandler_) streamHandler_->chatDeleted(id);
   activeGenerationChats_.remove(id);
-  chats_.removeId(id);
-  removeCachedChat(id);
   if (activeChat_ && activeChat_->id == id) {
     setIsGenerating(false);
     if (streamHandler_) streamHandler_->screenWillChange();
@@ -126,17 +62,9 @@ QCoro::Task<void> ChatViewModel::deleteChat(Chat chat) {
 
 QCoro::Task<void> ChatViewModel::renameChat(Chat chat, QString newName) {
   QPointer<ChatViewModel> self(this);
-  ChatBackend* backend = backend_;
-  try {
-    const Chat updated = co_await backend->renameChat(chat.id, newName);
-    if (!self) co_return;
-    const int row = chats_.indexOfId(chat.id);
-    if (row >= 0) chats_.updateAt(row, updated);
-    if (activeChat_ && activeChat_->id == chat.id) setActiveChat(updated);
-    logLine(u"✅ [ChatViewModel] Chat renamed: %1 -> %2", chat.id, newName);
-  } catch (const std::exception& e) {
-    logLine(u"❌ [ChatViewModel] Error renaming chat: %1", logSnippet(errorText(e)));
-  }
+  const std::optional<Chat> updated = co_await chatList_.rename(chat, std::move(newName));
+  if (!self || !updated) co_return;
+  if (activeChat_ && activeChat_->id == chat.id) setActiveChat(*updated);
 }
 
 void ChatViewModel::createChat() {
@@ -188,7 +116,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     const QList<ChatMessage> parked = activeGenerationChats_.take(chat.id);
     showChat(chat, parked, true);
     logLine(u"♻️ [ChatViewModel] Restored %1 messages for generating chat %2", parked.size(), chat.id);
-  } else if (const auto cached = memoryCachedMessages(chat.id)) {
+  } else if (const auto cached = cache_.memoryMessages(chat.id)) {
     showChat(chat, *cached);
     logLine(u"⚡ [ChatViewModel] Loaded %1 cached messages for chat %2", cached->size(), chat.id);
     prefetchImagesOf(*cached);
@@ -197,7 +125,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     // window's thread (a long one takes a while); the chat then opens with
     // it, at its end, unless another selection came meanwhile (its fetch
     // below then only refreshes the cache).
-    auto reading = loadCachedMessages(chat.id);
+    auto reading = cache_.loadMessages(chat.id);
     const std::optional<QList<ChatMessage>> stored = co_await std::move(reading);
     if (!self) co_return;
     if (selectionSerial_ != selection) superseded = true;
@@ -229,7 +157,7 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
     } else if (isGenerating_) {
       logLine(QStringLiteral("⏳ [ChatViewModel] Skipping message refresh — streaming in progress"));
     }
-    cacheMessages(fresh, chat.id);
+    cache_.storeMessages(fresh, chat.id);
   } catch (const std::exception& e) {
     logLine(u"Error loading messages: %1", logSnippet(errorText(e)));
   }
@@ -237,17 +165,12 @@ QCoro::Task<void> ChatViewModel::selectChat(Chat chat) {
 
 QCoro::Task<void> ChatViewModel::navigateToChat(qint64 chatId) {
   QPointer<ChatViewModel> self(this);
-  const int row = chats_.indexOfId(chatId);
+  const int row = chatList_.model()->indexOfId(chatId);
   if (row >= 0) {
-    co_await selectChat(chats_.at(row));
+    co_await selectChat(chatList_.chats().at(row));
     if (!self) co_return;
   }
   setCompletedInOtherChat(std::nullopt);
-}
-
-void ChatViewModel::deleteMessage(qint64 id) {
-  messages_.removeWhere([id](const ChatMessage& m) { return m.id == id; });
-  logLine(u"🗑️ [ChatViewModel] Deleted message: %1", id);
 }
 
 void ChatViewModel::prefetchImagesOf(const QList<ChatMessage>& messages) {
@@ -257,21 +180,16 @@ void ChatViewModel::prefetchImagesOf(const QList<ChatMessage>& messages) {
 // ---- starters for views ----
 
 void ChatViewModel::openChat(qint64 chatId) {
-  const int row = chats_.indexOfId(chatId);
-  if (row >= 0) [[maybe_unused]] auto task = selectChat(chats_.at(row));
-}
-void ChatViewModel::toggleFavoriteById(qint64 chatId) {
-  const int row = chats_.indexOfId(chatId);
-  if (row >= 0) [[maybe_unused]] auto task = toggleFavorite(chats_.at(row));
+  const int row = chatList_.model()->indexOfId(chatId);
+  if (row >= 0) [[maybe_unused]] auto task = selectChat(chatList_.chats().at(row));
 }
 void ChatViewModel::deleteChatById(qint64 chatId) {
-  const int row = chats_.indexOfId(chatId);
-  if (row >= 0) [[maybe_unused]] auto task = deleteChat(chats_.at(row));
+  const int row = chatList_.model()->indexOfId(chatId);
+  if (row >= 0) [[maybe_unused]] auto task = deleteChat(chatList_.chats().at(row));
 }
 void ChatViewModel::renameChatById(qint64 chatId, const QString& newName) {
-  const int row = chats_.indexOfId(chatId);
-  if (row >= 0) [[maybe_unused]] auto task = renameChat(chats_.at(row), newName);
+  const int row = chatList_.model()->indexOfId(chatId);
+  if (row >= 0) [[maybe_unused]] auto task = renameChat(chatList_.chats().at(row), newName);
 }
-void ChatViewModel::refreshChats() { [[maybe_unused]] auto task = loadChats(); }
 
 }  // namespace zorva

@@ -62,10 +62,10 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   QPointer<ChatViewModel> self(this);
   const QString text = textArgument.value_or(currentInput_);
   const QList<ChatFileAttachment> attachments =
-      pendingAttachments_.count() == 0 ? fileAttachments : pendingAttachments_.items();
-  if (text.isEmpty() && !pendingEditImageUrl_ && attachments.isEmpty()) co_return;
+      attachments_.files().isEmpty() ? fileAttachments : attachments_.files();
+  if (text.isEmpty() && !attachments_.editImageUrl() && attachments.isEmpty()) co_return;
 
-  const std::optional<QString> editUrl = pendingEditImageUrl_;
+  const std::optional<QString> editUrl = attachments_.editImageUrl();
   QList<ChatFileAttachment> images;
   for (const auto& a : attachments)
     if (a.category == FileTypeCategory::image) images << a;
@@ -77,8 +77,7 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   const std::optional<QString> editFile = images.isEmpty() ? editStaged : std::nullopt;
   const bool editIsLocal = editUrl && QUrl(*editUrl).isLocalFile();
   // The pasted copy is ours to remove once it has gone up.
-  const bool editOwned = editImageOwned_;
-  editImageOwned_ = false;
+  const bool editOwned = attachments_.takeEditImageCopy();
   // The prompt may hold a secret the user pasted: its length only.
   logLine(u"📤 [ChatViewModel] sendMessage: length=%1, editImageUrl=%2, localImage=%3, attachments=%4", text.size(),
           logSnippet(editUrl.value_or(QStringLiteral("nil"))),
@@ -125,8 +124,8 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   messages_.append(QList<ChatMessage>{userMessage, placeholder});
 
   setCurrentInput(QString());
-  setPendingEditImageUrl(std::nullopt);
-  setPendingFileAttachments({});
+  attachments_.setEditImageUrl(std::nullopt);
+  attachments_.setFiles({});
 
   setIsGenerating(true);
   setGenerationError(std::nullopt);
@@ -137,7 +136,7 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   // The count the service must exceed for the answer to be finished: the
   // transcript before this send (the two local messages above not included).
   const int countBeforeSend = static_cast<int>(messages_.count()) - 2;
-  markGenerationStarted(chatId, chat ? countBeforeSend : 0, type, chat ? std::optional<QString>(chat->name) : std::nullopt);
+  generationRecord_.markStarted(chatId, chat ? countBeforeSend : 0, type, chat ? std::optional<QString>(chat->name) : std::nullopt);
   startGenerationHintTimer();
   if (streamHandler_) streamHandler_->generationStarted();
 
@@ -145,7 +144,7 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
   QList<FileReference> fileUrls;
   std::optional<QString> editUploaded;
   if (!attachments.isEmpty() || editFile) {
-    setIsUploadingAttachments(true);
+    attachments_.setUploading(true);
     QList<UploadItem> items;
     for (const auto& a : attachments)
       items << UploadItem{a.localURL ? std::optional<QString>(localPathOf(a)) : std::nullopt, a.filename, a.mimeType,
@@ -164,7 +163,7 @@ QCoro::Task<void> ChatViewModel::sendMessage(std::optional<QString> textArgument
     // A pasted picture is done with too, also when an attached picture went in its place.
     if (editOwned && editStaged) staging::removeStaged(*editStaged);
     if (!self) co_return;
-    setIsUploadingAttachments(false);
+    attachments_.setUploading(false);
     imageUrls = uploaded.imageUrls;
     fileUrls = uploaded.fileUrls;
     if (editUploaded) imageUrls = QStringList{*editUploaded};
@@ -232,8 +231,8 @@ void ChatViewModel::stopGeneration() {
   setShowImageSkeleton(false);
   setGenerationHint(std::nullopt);
   stopGenerationHintTimer();
-  markGenerationCompleted();
-  clearTrackedGeneration();
+  generationRecord_.markCompleted();
+  generationRecord_.clearNoticeTracking();
 
   // Placeholders go; text already streamed stays.
   const int row = messages_.lastIndexWhere([](const ChatMessage& m) {
@@ -277,8 +276,7 @@ void ChatViewModel::setEditImage(const QString& url, const QString& prompt) {
 }
 
 void ChatViewModel::setPastedEditImage(const QString& url) {
-  setPendingEditImageUrl(url);
-  editImageOwned_ = true;
+  attachments_.setPastedEditImage(url);
   setShouldFocusInput(true);
 }
 
@@ -286,61 +284,13 @@ void ChatViewModel::clearPendingEditImage() { setPendingEditImageUrl(std::nullop
 
 bool ChatViewModel::addFileAttachment(const QString& filename, qint64 fileSize, const std::optional<QString>& mimeType,
                                       const QUrl& localURL) {
-  const FileValidationResult result =
-      supportedfiletypes::validateFile(filename, fileSize, mimeType, allowsMediaAttachments());
-  if (result.isValid()) {
-    ChatFileAttachment a;
-    a.id = QUuid::createUuid();
-    a.filename = filename;
-    a.fileSize = fileSize;
-    a.mimeType = mimeType;
-    a.category = supportedfiletypes::getCategory(filename, mimeType);
-    a.localURL = localURL;
-    const bool had = hasAttachments();
-    pendingAttachments_.append(a);
-    Q_EMIT pendingFileAttachmentsChanged();
-    if (!had) Q_EMIT hasAttachmentsChanged();
-    setFileValidationError(std::nullopt);
-    logLine(u"📎 [ChatViewModel] Added file attachment: %1, category: %2", filename, categoryName(a.category));
-    return true;
-  }
-  const QString message = result.errorMessage().value_or(QString());
-  logLine(u"❌ [ChatViewModel] File validation failed: %1", message);
-  showFileValidationError(message);
-  return false;
-}
-
-void ChatViewModel::showFileValidationError(const QString& message) {
-  setFileValidationError(message);
-  QPointer<ChatViewModel> self(this);
-  clock_->schedule(std::chrono::seconds(3), this, [self, message] {
-    // A newer, different message stays.
-    if (self && self->fileValidationError_ == message) self->setFileValidationError(std::nullopt);
-  });
-}
-
-void ChatViewModel::removeFileAttachment(const QUuid& id) {
-  const bool had = hasAttachments();
-  const std::optional<ChatFileAttachment> removed = pendingAttachments_.remove(id);
-  // The copy goes with it, unless something else still shows it (the same
-  // staged file dropped again, or chosen as the picture to edit).
-  if (removed && removed->localURL && removed->localURL->isLocalFile()) {
-    const QUrl copy = *removed->localURL;
-    const bool shared =
-        std::any_of(pendingAttachments_.items().cbegin(), pendingAttachments_.items().cend(),
-                    [&](const ChatFileAttachment& a) { return a.localURL == copy; }) ||
-        (pendingEditImageUrl_ && QUrl(*pendingEditImageUrl_) == copy);
-    if (!shared) staging::discard(copy.toLocalFile());
-  }
-  Q_EMIT pendingFileAttachmentsChanged();
-  if (had != hasAttachments()) Q_EMIT hasAttachmentsChanged();
-  logLine(u"📎 [ChatViewModel] Removed file attachment: %1", id.toString(QUuid::WithoutBraces).toUpper());
+  return attachments_.add(filename, fileSize, mimeType, localURL, allowsMediaAttachments());
 }
 
 void ChatViewModel::removeFileAttachmentById(const QString& id) { removeFileAttachment(QUuid::fromString(id)); }
 
 void ChatViewModel::clearFileAttachments() {
-  setPendingFileAttachments({});
+  attachments_.setFiles({});
   setFileValidationError(std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 #include "chatviewmodel/GenerationSession.h"
 
 #include "api/DateFormatters.h"
+#include "chatviewmodel/ChatCache.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "platform/Log.h"
 
@@ -16,13 +17,13 @@ bool isAssistant(const ChatMessage& m) {
 
 }  // namespace
 
-GenerationSession::GenerationSession(ChatViewModel& viewModel, Clock& clock) : vm_(viewModel), clock_(clock) {}
+GenerationSession::GenerationSession(StreamTarget target, Clock& clock) : target_(target), clock_(clock) {}
 
 GenerationSession::~GenerationSession() {
   for (Timer t : {Timer::flushBeat, Timer::reconnectTimeout, Timer::imageWatchdog}) cancel(t);
 }
 
-qint64 GenerationSession::screenKey() const { return vm_.activeChat() ? vm_.activeChat()->id : -1; }
+qint64 GenerationSession::screenKey() const { return target_.screen.activeChat() ? target_.screen.activeChat()->id : -1; }
 
 void GenerationSession::open(qint64 owner) {
   open_ = true;
@@ -32,7 +33,7 @@ void GenerationSession::open(qint64 owner) {
 
 bool GenerationSession::adoptCreatedChat(qint64 chatId) {
   if (!open_) return false;
-  auto& parked = vm_.activeGenerationChats();
+  auto& parked = target_.parked;
   if (owner_ != -1) return parked.contains(owner_);
   owner_ = chatId;
   if (!parked.contains(-1)) return false;
@@ -43,23 +44,23 @@ bool GenerationSession::adoptCreatedChat(qint64 chatId) {
 void GenerationSession::park() {
   if (!open_ || !liveHoldsGeneration_) return;
   liveHoldsGeneration_ = false;
-  auto& parked = vm_.activeGenerationChats();
+  auto& parked = target_.parked;
   if (parked.contains(owner_)) return;
-  parked.insert(owner_, vm_.messages());
-  logLine(u"💾 [ChatViewModel] Saved %1 messages for generating chat %2", vm_.messages().size(), owner_);
+  parked.insert(owner_, target_.screen.messages());
+  logLine(u"💾 [ChatViewModel] Saved %1 messages for generating chat %2", target_.screen.messages().size(), owner_);
 }
 
 void GenerationSession::close(bool cacheLiveTranscript) {
   const Transcript t = transcript();
   if (open_ && t.parked) {
     const QList<ChatMessage> parked = *t.parked;
-    vm_.activeGenerationChats().remove(owner_);
-    if (owner_ >= 0) vm_.cacheMessages(parked, owner_);
+    target_.parked.remove(owner_);
+    if (owner_ >= 0) target_.cache.storeMessages(parked, owner_);
   } else if (cacheLiveTranscript) {
     const qint64 chatId = owner();
     if (chatId >= 0) {
-      vm_.cacheMessages(vm_.messages(), chatId);
-      vm_.activeGenerationChats().remove(chatId);
+      target_.cache.storeMessages(target_.screen.messages(), chatId);
+      target_.parked.remove(chatId);
     }
   }
   open_ = false;
@@ -67,7 +68,7 @@ void GenerationSession::close(bool cacheLiveTranscript) {
 }
 
 void GenerationSession::release() {
-  if (open_) vm_.activeGenerationChats().remove(owner_);
+  if (open_) target_.parked.remove(owner_);
   open_ = false;
   liveHoldsGeneration_ = false;
 }
@@ -76,7 +77,7 @@ void GenerationSession::release() {
 
 GenerationSession::Transcript GenerationSession::transcript() {
   if (open_) {
-    auto& parked = vm_.activeGenerationChats();
+    auto& parked = target_.parked;
     if (auto it = parked.find(owner_); it != parked.end()) return {&it.value()};
     liveHoldsGeneration_ = true;
   }
@@ -84,11 +85,11 @@ GenerationSession::Transcript GenerationSession::transcript() {
 }
 
 int GenerationSession::count(const Transcript& t) const {
-  return t.parked ? static_cast<int>(t.parked->size()) : vm_.messagesModel()->count();
+  return t.parked ? static_cast<int>(t.parked->size()) : target_.screen.messagesModel()->count();
 }
 
 const ChatMessage& GenerationSession::at(const Transcript& t, int row) const {
-  return t.parked ? t.parked->at(row) : vm_.messagesModel()->at(row);
+  return t.parked ? t.parked->at(row) : target_.screen.messagesModel()->at(row);
 }
 
 QList<MessageContent> GenerationSession::partsAt(const Transcript& t, int row) const {
@@ -104,7 +105,7 @@ void GenerationSession::edit(const Transcript& t, int row, const std::function<v
     if (row >= 0 && row < t.parked->size()) onMessage((*t.parked)[row]);
     return;
   }
-  vm_.messagesModel()->editInPlace(row, onMessage);
+  target_.screen.messagesModel()->editInPlace(row, onMessage);
 }
 
 void GenerationSession::replace(const Transcript& t, int row, const QList<MessageContent>& parts) {
@@ -115,7 +116,7 @@ void GenerationSession::append(const Transcript& t, const ChatMessage& message) 
   if (t.parked)
     t.parked->append(message);
   else
-    vm_.messagesModel()->append(message);
+    target_.screen.messagesModel()->append(message);
 }
 
 int GenerationSession::lastAssistantIndex(const Transcript& t) const {

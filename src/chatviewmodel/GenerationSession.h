@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatRecords.h"
+#include "chatviewmodel/StreamTarget.h"
 #include "platform/Clock.h"
 
 #include <QList>
@@ -12,14 +13,12 @@
 
 namespace zorva {
 
-class ChatViewModel;
-
 // The running generation of one chat screen: the chat it belongs to (-1 until
 // the service announces a new chat), where its messages are and its timers.
 //
 // Events carry no chat identity, so the session remembers the owner. While the
 // screen shows another chat the generation's messages live in its parked copy
-// in ChatViewModel::activeGenerationChats(); closing the generation caches
+// among the screen's parked transcripts; closing the generation caches
 // that copy under its own chat and releases it, so a chat never stays
 // "generating".
 class GenerationSession {
@@ -34,7 +33,7 @@ class GenerationSession {
   // The session's timers; each runs at most once at a time.
   enum class Timer { flushBeat, reconnectTimeout, imageWatchdog };
 
-  GenerationSession(ChatViewModel& viewModel, Clock& clock);
+  GenerationSession(StreamTarget target, Clock& clock);
   ~GenerationSession();
   GenerationSession(const GenerationSession&) = delete;
   GenerationSession& operator=(const GenerationSession&) = delete;
@@ -85,7 +84,7 @@ class GenerationSession {
   Clock::TimerId& id(Timer timer);
   Clock::TimerId id(Timer timer) const { return const_cast<GenerationSession*>(this)->id(timer); }
 
-  ChatViewModel& vm_;
+  StreamTarget target_;
   Clock& clock_;
   bool open_ = false;
   qint64 owner_ = -1;

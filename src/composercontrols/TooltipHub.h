@@ -29,7 +29,6 @@ class TooltipHub : public QObject {
   Q_PROPERTY(bool visible READ visible NOTIFY currentChanged)
   Q_PROPERTY(QString text READ text NOTIFY currentChanged)
   Q_PROPERTY(QString shortcut READ shortcut NOTIFY currentChanged)
-  Q_PROPERTY(bool hasShortcut READ hasShortcut NOTIFY currentChanged)
   Q_PROPERTY(QPointF anchor READ anchor NOTIFY currentChanged)
   // The item whose coordinates the anchors are given in (the bar's container).
   Q_PROPERTY(QObject* space READ space WRITE setSpace NOTIFY spaceChanged)
@@ -48,7 +47,6 @@ class TooltipHub : public QObject {
   bool visible() const { return current_.has_value(); }
   QString text() const { return current_ ? current_->text : QString(); }
   QString shortcut() const { return current_ ? current_->shortcut.value_or(QString()) : QString(); }
-  bool hasShortcut() const { return current_ && current_->shortcut.has_value(); }
   QPointF anchor() const { return current_ ? current_->anchor : QPointF(); }
   QObject* space() const { return space_; }
   void setSpace(QObject* space) {

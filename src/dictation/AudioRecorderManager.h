@@ -27,7 +27,6 @@ class AudioRecorderManager : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
   Q_PROPERTY(QList<double> audioLevels READ audioLevels NOTIFY audioLevelsChanged)
-  Q_PROPERTY(double recordingDuration READ recordingDuration NOTIFY recordingDurationChanged)
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
  public:
   static constexpr int maxLevels = 50;

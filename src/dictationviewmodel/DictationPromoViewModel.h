@@ -21,8 +21,6 @@ class DictationPromoViewModel : public QObject {
   Q_OBJECT
   // The host's own flag (the window hides the card while its onboarding shows).
   Q_PROPERTY(bool hostVisible READ hostVisible WRITE setHostVisible NOTIFY changed)
-  Q_PROPERTY(bool isDismissed READ isDismissed NOTIFY changed)
-  Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY changed)
   Q_PROPERTY(bool shown READ shown NOTIFY changed)
  public:
   static inline const QString dismissedKey = QStringLiteral("dictationPromoDismissed");

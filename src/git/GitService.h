@@ -28,7 +28,6 @@ class GitService : public QObject {
   Q_PROPERTY(bool isRepo READ isRepo NOTIFY isRepoChanged)
   Q_PROPERTY(int ahead READ ahead NOTIFY snapshotChanged)
   Q_PROPERTY(int behind READ behind NOTIFY snapshotChanged)
-  Q_PROPERTY(QString remoteUrl READ remoteUrlText NOTIFY snapshotChanged)
  public:
   static inline const QString defaultProxyBaseKey = QStringLiteral("ZorvaAgentProxyURL");
   static inline const QString invalidBranchName = QStringLiteral("Недопустимое имя ветки");
@@ -61,7 +60,6 @@ class GitService : public QObject {
   int ahead() const { return aheadBehind_.ahead; }
   int behind() const { return aheadBehind_.behind; }
   const std::optional<QString>& remoteUrl() const { return remoteUrl_; }
-  QString remoteUrlText() const { return remoteUrl_.value_or(QString()); }
   GitRemoteHost remoteHost() const { return remoteHost_; }
   QString workingDirectory() const { return workingDirectory_; }
   // Commands started after this run in `folder`.

@@ -45,7 +45,6 @@ class CloneForm : public QObject {
   Q_PROPERTY(QString destinationPath READ destinationPath WRITE setDestinationPath NOTIFY formChanged)
   Q_PROPERTY(bool canClone READ canClone NOTIFY formChanged)
   Q_PROPERTY(bool isCloning READ isCloning NOTIFY cloneStateChanged)
-  Q_PROPERTY(QString cloneProgress READ cloneProgress NOTIFY cloneStateChanged)
   // The progress for the eye: its last three lines, and its last line.
   Q_PROPERTY(QString progressText READ progressText NOTIFY cloneStateChanged)
   Q_PROPERTY(QString progressLine READ progressLine NOTIFY cloneStateChanged)
@@ -69,7 +68,6 @@ class CloneForm : public QObject {
   void setDestinationPath(const QString& path);
   bool canClone() const { return clonerules::canClone(repoUrl_, destinationPath_); }
   bool isCloning() const { return isCloning_; }
-  QString cloneProgress() const { return cloneProgress_; }
   QString progressText() const { return clonerules::progressLines(cloneProgress_, 3); }
   QString progressLine() const { return clonerules::progressLines(cloneProgress_, 1); }
   const std::optional<QString>& cloneError() const { return cloneError_; }

@@ -47,7 +47,6 @@ class GitPanelViewModel : public QObject {
   Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY commitMessageChanged)
   Q_PROPERTY(bool isGeneratingMessage READ isGeneratingMessage NOTIFY generatingChanged)
   Q_PROPERTY(QString newBranchName READ newBranchName WRITE setNewBranchName NOTIFY newBranchChanged)
-  Q_PROPERTY(bool showNewBranchInput READ showNewBranchInput NOTIFY newBranchChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
   Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
   Q_PROPERTY(bool showingGitHubAuth READ showingGitHubAuth WRITE setShowingGitHubAuth NOTIFY showingGitHubAuthChanged)

@@ -68,8 +68,6 @@ class MainWindowController : public QObject {
   // Sheets and tours.
   Q_PROPERTY(zorva::WindowSheets* sheets READ sheets CONSTANT)
 
-  Q_PROPERTY(bool isBootstrappingChatData READ isBootstrappingChatData NOTIFY bootstrapChanged)
-  Q_PROPERTY(bool didBootstrapChatData READ didBootstrapChatData NOTIFY bootstrapChanged)
 
  public:
   // Stored settings of the main window, shared by all windows.

@@ -24,7 +24,6 @@ class WindowNavigation : public QObject {
   Q_PROPERTY(bool isAgentSide READ isAgentSide NOTIFY selectedSectionChanged)
   Q_PROPERTY(QString newChatHelp READ newChatHelp NOTIFY selectedSectionChanged)
   Q_PROPERTY(QVariant selectedProjectId READ selectedProjectIdValue NOTIFY selectedProjectChanged)
-  Q_PROPERTY(QString selectedProjectName READ selectedProjectName NOTIFY selectedProjectChanged)
 
  public:
   // The chat view model takes the chats opened or started from a project page.
@@ -36,7 +35,6 @@ class WindowNavigation : public QObject {
   QString newChatHelp() const;
   const std::optional<qint64>& selectedProjectId() const { return selectedProjectId_; }
   QVariant selectedProjectIdValue() const;
-  QString selectedProjectName() const { return selectedProjectName_; }
 
   // ---- toolbar ----
   Q_INVOKABLE void switchToChat();

@@ -28,7 +28,6 @@ class ImageViewerState : public QObject {
   Q_PROPERTY(QUrl url READ url NOTIFY changed)
   Q_PROPERTY(QObject* chatViewModel READ chatViewModelObject NOTIFY changed)
   Q_PROPERTY(bool isVideo READ isVideo NOTIFY changed)
-  Q_PROPERTY(QList<QUrl> galleryURLs READ galleryURLs NOTIFY changed)
   Q_PROPERTY(int currentIndex READ currentIndex NOTIFY changed)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY changed)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
@@ -104,7 +103,6 @@ class ImageViewerController : public QObject {
   Q_OBJECT
   Q_PROPERTY(QObject* state READ stateObject CONSTANT)
   Q_PROPERTY(bool isAnimatedIn READ isAnimatedIn NOTIFY changed)
-  Q_PROPERTY(bool showControls READ showControls NOTIFY changed)
   Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY changed)
   Q_PROPERTY(QPointF dragOffset READ dragOffset NOTIFY changed)
   Q_PROPERTY(bool isDragging READ isDragging NOTIFY changed)
@@ -118,7 +116,6 @@ class ImageViewerController : public QObject {
   Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
   Q_PROPERTY(bool canCopy READ canCopy NOTIFY changed)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-  Q_PROPERTY(QString suggestedVideoName READ suggestedVideoName NOTIFY changed)
 
  public:
   static inline const QString editPrompt = QStringLiteral("Отредактируй это изображение, сделай так, чтобы: ");
@@ -131,7 +128,6 @@ class ImageViewerController : public QObject {
 
   QObject* stateObject() const { return &state_; }
   bool isAnimatedIn() const { return isAnimatedIn_; }
-  bool showControls() const { return showControls_; }
   bool controlsVisible() const { return showControls_ && isAnimatedIn_ && !isDragging_; }
   QPointF dragOffset() const { return dragOffset_; }
   bool isDragging() const { return isDragging_; }

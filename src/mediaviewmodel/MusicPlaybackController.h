@@ -24,8 +24,6 @@ class MusicPlaybackController : public QObject {
   Q_PROPERTY(double currentTime READ currentTime NOTIFY timeChanged)
   Q_PROPERTY(double duration READ duration NOTIFY changed)
   Q_PROPERTY(bool isVisible READ isVisible NOTIFY changed)
-  Q_PROPERTY(int trackCount READ trackCount NOTIFY changed)
-  Q_PROPERTY(bool hasCurrentTrack READ hasCurrentTrack NOTIFY changed)
   Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY changed)
   Q_PROPERTY(QUrl currentCoverUrl READ currentCoverUrl NOTIFY changed)
   Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY timeChanged)
@@ -58,7 +56,6 @@ class MusicPlaybackController : public QObject {
   bool isVisible() const { return isVisible_; }
   int trackCount() const { return static_cast<int>(tracks().size()); }
   std::optional<MusicTrack> currentTrack() const;
-  bool hasCurrentTrack() const { return currentTrack().has_value(); }
   QString currentTitle() const;
   QUrl currentCoverUrl() const;
   QString elapsedText() const { return formatTime(currentTime_); }

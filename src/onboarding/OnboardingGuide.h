@@ -56,13 +56,11 @@ class OnboardingGuide : public QObject {
   // "2 из 5".
   Q_PROPERTY(QString counterText READ counterText NOTIFY stepChanged)
   Q_PROPERTY(bool showsBack READ showsBack NOTIFY stepChanged)
-  Q_PROPERTY(bool isLastStep READ isLastStep NOTIFY stepChanged)
   Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stepChanged)
   Q_PROPERTY(QString primaryIcon READ primaryIcon NOTIFY stepChanged)
   // The current step: eyebrow (as stored), eyebrowCaps, title, body, icon,
   // visual, accentLight, accentDark and bullets (icon, title, text each).
   Q_PROPERTY(QVariantMap step READ step NOTIFY stepChanged)
-  Q_PROPERTY(int hoveredStepIndex READ hoveredStepIndex NOTIFY hoverChanged)
   Q_PROPERTY(zorva::OnboardingRailModel* rail READ rail CONSTANT)
   Q_PROPERTY(bool ended READ ended NOTIFY finished)
 
@@ -83,7 +81,6 @@ class OnboardingGuide : public QObject {
   QString primaryTitle() const;
   QString primaryIcon() const;
   QVariantMap step() const;
-  int hoveredStepIndex() const { return hovered_; }
   OnboardingRailModel* rail() const { return rail_; }
   bool ended() const { return ended_; }
 

@@ -18,9 +18,7 @@ struct ExtendedOrganizationMember;
 // always name the same account.
 class OrganizationManager : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString currentOrganizationId READ currentOrganizationIdText NOTIFY currentOrganizationIdChanged)
   Q_PROPERTY(bool isOrganizationAccount READ isOrganizationAccount NOTIFY currentOrganizationIdChanged)
-  Q_PROPERTY(bool isPersonalAccount READ isPersonalAccount NOTIFY currentOrganizationIdChanged)
  public:
   static inline const QString currentOrgIdKey = QStringLiteral("currentOrganizationId");
 

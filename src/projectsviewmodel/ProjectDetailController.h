@@ -36,7 +36,6 @@ class ProjectDetailController : public QObject {
   Q_PROPERTY(zorva::ProjectDocumentListModel* documents READ documents CONSTANT)
   Q_PROPERTY(bool isUploadingFile READ isUploadingFile NOTIFY isUploadingFileChanged)
   Q_PROPERTY(bool showsNoFilesText READ showsNoFilesText NOTIFY filesStateChanged)
-  Q_PROPERTY(qint64 totalTokens READ totalTokens NOTIFY currentProjectChanged)
   Q_PROPERTY(bool showsTokenBar READ showsTokenBar NOTIFY currentProjectChanged)
   Q_PROPERTY(double tokenBarFraction READ tokenBarFraction NOTIFY currentProjectChanged)
   Q_PROPERTY(bool tokenBarWarning READ tokenBarWarning NOTIFY currentProjectChanged)

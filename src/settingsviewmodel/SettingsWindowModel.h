@@ -48,7 +48,6 @@ class SettingsWindowModel : public QObject {
   // The active organization (the current one, when the user holds a valid membership of it).
   Q_PROPERTY(bool hasActiveOrganization READ hasActiveOrganization NOTIFY sessionChanged)
   Q_PROPERTY(QString activeOrgId READ activeOrgId NOTIFY sessionChanged)
-  Q_PROPERTY(QString activeOrgName READ activeOrgName NOTIFY sessionChanged)
   Q_PROPERTY(QString activeOrgShortId READ activeOrgShortId NOTIFY sessionChanged)
   Q_PROPERTY(int activeOrgMemberCount READ activeOrgMemberCount NOTIFY sessionChanged)
   Q_PROPERTY(bool viewerCanManage READ viewerCanManage NOTIFY sessionChanged)

@@ -61,7 +61,6 @@ class FileAttachment : public QObject {
   Q_PROPERTY(QString iconColorName READ iconColorName NOTIFY fileChanged)
   Q_PROPERTY(bool canCopyLink READ canCopyLink NOTIFY fileChanged)
   Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY stateChanged)
-  Q_PROPERTY(QString cachedFilePath READ cachedFilePath NOTIFY stateChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
   // The first page of a PDF as a local picture, once it is drawn; empty
   // otherwise. The card shows the top square of it.

@@ -21,12 +21,10 @@ class TranscriptScroller : public QObject {
   Q_OBJECT
   Q_PROPERTY(zorva::ChatViewModel* chat READ chat WRITE setChat NOTIFY chatChanged)
   Q_PROPERTY(bool initialScrollDone READ initialScrollDone NOTIFY stateChanged)
-  Q_PROPERTY(bool scrollButtonEnabled READ scrollButtonEnabled NOTIFY stateChanged)
   Q_PROPERTY(bool showScrollToBottom READ showScrollToBottom NOTIFY showScrollToBottomChanged)
   // An answer is being generated below the visible area (see textArrivingOutOfView).
   Q_PROPERTY(bool textArrivingBelow READ textArrivingBelow NOTIFY textArrivingBelowChanged)
   Q_PROPERTY(double chatContentOpacity READ chatContentOpacity NOTIFY stateChanged)
-  Q_PROPERTY(double viewportHeight READ viewportHeight NOTIFY stateChanged)
  public:
   explicit TranscriptScroller(QObject* parent = nullptr);
   TranscriptScroller(Clock& clock, QObject* parent);

@@ -325,7 +325,7 @@ class ComposerMenusTest : public QObject {
       auto* moving = new QObject;
       hub.publish(moving, "Выберите модель", "", {90, 2});
       QCOMPARE(hub.text(), QStringLiteral("Выберите модель"));
-      QVERIFY(!hub.hasShortcut());
+      QVERIFY(hub.shortcut().isEmpty());
       delete moving;  // a destroyed control withdraws its request
     }
     QCOMPARE(hub.text(), QStringLiteral("Прикрепить файл"));

@@ -184,7 +184,7 @@ class TestCloneSheets : public QObject {
     connect(&form, &CloneForm::completed, this, [&](const QString& path) { events << QStringLiteral("completed ") + path; });
     connect(&form, &CloneForm::dismissRequested, this, [&] { events << QStringLiteral("dismiss"); });
     connect(&form, &CloneForm::cloneStateChanged, this, [&] {
-      if (form.isCloning() && !form.cloneProgress().isEmpty()) progress << form.cloneProgress();
+      if (form.isCloning() && !form.progressText().isEmpty()) progress << form.progressText();
     });
     auto task = form.cloneTask();
     QVERIFY(form.isCloning());
@@ -220,7 +220,7 @@ class TestCloneSheets : public QObject {
     GitSandbox::write(parent + QStringLiteral("/site/keep.txt"), "mine");
     auto again = form.cloneTask();
     QVERIFY(!form.hasError());
-    QVERIFY(form.cloneProgress().isEmpty());
+    QVERIFY(form.progressText().isEmpty());
     zorva::test::wait(std::move(again));
     QVERIFY2(form.cloneErrorText().contains(QStringLiteral("already exists")), qPrintable(form.cloneErrorText()));
     QCOMPARE(completed, 0);

@@ -215,13 +215,14 @@ class MediaViewerTest : public QObject {
     QCOMPARE(c.backdropOpacity(), 0.4);
     QCOMPARE(c.imageScale(), 0.85);
     c.dragEnded(0, -10, -10);
+    QVERIFY(c.controlsVisible());
     c.toggleControls();
-    QVERIFY(!c.showControls());
+    QVERIFY(!c.controlsVisible());
     c.toggleControls();
     c.zoom();
     QVERIFY(c.isZoomed());
     c.toggleControls();  // single clicks and drags do nothing once zoomed
-    QVERIFY(c.showControls());
+    QVERIFY(c.controlsVisible());
     c.dragChanged(0, 200);
     QVERIFY(!c.isDragging());
     // Escape: the exit flies upward after no drag; the state closes 0.3 s later.

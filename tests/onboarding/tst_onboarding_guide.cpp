@@ -192,7 +192,6 @@ class OnboardingGuideTest : public QObject {
     g->hoverEntered(2);
     g->hoverEntered(3);
     g->hoverExited(2);
-    QCOMPARE(g->hoveredStepIndex(), 3);
     QCOMPARE(fills(), QStringLiteral("current clear clear hovered clear"));
     // And the leave before the enter.
     g->hoverExited(3);
@@ -203,7 +202,8 @@ class OnboardingGuideTest : public QObject {
     QCOMPARE(fills(), QStringLiteral("clear clear clear clear current"));
     QCOMPARE(changed.count(), 2);
     g->hoverExited(4);
-    QCOMPARE(g->hoveredStepIndex(), -1);
+    g->select(0);  // the row left is no longer hovered once it is not current
+    QCOMPARE(fills(), QStringLiteral("current clear clear clear clear"));
   }
 
   // ---- ending -------------------------------------------------------------------------

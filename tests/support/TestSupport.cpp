@@ -22,15 +22,28 @@ void isolateUserFolders() {
 }
 
 LogCapture::LogCapture() {
-  setLogSink([this](const QString& line) { lines_.append(line); });
+  setLogSink([lines = lines_](const QString& line) {
+    QMutexLocker lock(&lines->mutex);
+    lines->lines.append(line);
+  });
 }
 
 LogCapture::~LogCapture() { setLogSink({}); }
 
+QStringList LogCapture::lines() const {
+  QMutexLocker lock(&lines_->mutex);
+  return lines_->lines;
+}
+
 bool LogCapture::contains(const QString& text) const {
-  for (const QString& line : lines_)
+  for (const QString& line : lines())
     if (line.contains(text)) return true;
   return false;
+}
+
+void LogCapture::clear() {
+  QMutexLocker lock(&lines_->mutex);
+  lines_->lines.clear();
 }
 
 bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {

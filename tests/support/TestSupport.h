@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -40,17 +42,23 @@ class ThreadCpuTimer {
 // so no test reads or writes the user's own files. Call before the app object exists.
 void isolateUserFolders();
 
-// Collects every log line while alive.
+// Collects every log line while alive. Lines come from any thread (the
+// caches log on their own), so the test reads a copy taken under the lock, and
+// a line still being written as the capture ends lands in the shared list.
 class LogCapture {
  public:
   LogCapture();
   ~LogCapture();
-  const QStringList& lines() const { return lines_; }
+  QStringList lines() const;
   bool contains(const QString& text) const;
-  void clear() { lines_.clear(); }
+  void clear();
 
  private:
-  QStringList lines_;
+  struct Lines {
+    QMutex mutex;
+    QStringList lines;
+  };
+  std::shared_ptr<Lines> lines_ = std::make_shared<Lines>();
 };
 
 // Runs the event loop until `task` ends and returns its value or rethrows its
