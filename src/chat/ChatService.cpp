@@ -439,6 +439,9 @@ void ChatService::scheduleReconnect() {
 
 void ChatService::disconnect() {
   stopHeartbeat();
+  // Our close goes after the frames already written, on the same ordered
+  // stream: the service reads them before it, so they are not sent again.
+  if (isConnected_) unread_.clear();
   isConnected_ = false;
   isConnecting_ = false;
   ++connectionId_;

@@ -200,6 +200,26 @@ class ChatSocketTest : public QObject {
     QCOMPARE(chatIds(), (QList<qint64>{1, 2}));
   }
 
+  // The app's own reconnect (signed in again, the network back) closes after
+  // the frames it wrote: the service reads them first, so none goes twice.
+  void framesBeforeOurOwnReconnectGoOnce() {
+    chat->setAnswerChunks({});
+    QVERIFY(connectAndWait());
+    for (qint64 id = 1; id <= 3; ++id) service->sendMessage(id, QStringLiteral("кадр"), {}, {});
+    service->disconnect();
+    QVERIFY(connectAndWait());
+    QVERIFY(spinUntil([&] { return chat->acceptedSockets() == 2; }));
+    service->sendMessage(4, QStringLiteral("следующий"), {}, {});
+    const auto chatIds = [&] {
+      QList<qint64> ids;
+      for (const QJsonObject& f : chat->receivedFrames())
+        ids.append(f.value(QStringLiteral("data")).toObject().value(QStringLiteral("chatId")).toInteger());
+      return ids;
+    };
+    QVERIFY(spinUntil([&] { return chatIds().contains(4); }));
+    QCOMPARE(chatIds(), (QList<qint64>{1, 2, 3, 4}));
+  }
+
   // The service does not answer pings while it writes a long message (its
   // pong waits behind it): the bytes of that message keep the connection.
   void longMessageKeepsTheConnectionAlive() {
