@@ -7,6 +7,18 @@
 
 namespace zorva {
 
+QString categoryName(FileTypeCategory category) {
+  switch (category) {
+    case FileTypeCategory::image: return QStringLiteral("image");
+    case FileTypeCategory::document: return QStringLiteral("document");
+    case FileTypeCategory::code: return QStringLiteral("code");
+    case FileTypeCategory::video: return QStringLiteral("video");
+    case FileTypeCategory::audio: return QStringLiteral("audio");
+    case FileTypeCategory::unsupported: return QStringLiteral("unsupported");
+  }
+  return {};
+}
+
 FileValidationResult FileValidationResult::valid(FileTypeCategory category) {
   FileValidationResult r;
   r.kind = Kind::valid;

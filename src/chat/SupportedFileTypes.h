@@ -13,6 +13,9 @@ namespace zorva {
 
 enum class FileTypeCategory { image, document, code, video, audio, unsupported };
 
+// The category's name in log lines ("image", "document", …).
+QString categoryName(FileTypeCategory category);
+
 // The verdict on a file offered for attachment.
 struct FileValidationResult {
   enum class Kind { valid, unsupportedFormat, fileTooLarge, mediaRequiresAIPlus };

@@ -23,18 +23,6 @@ QString localPathOf(const ChatFileAttachment& a) {
 
 QString urlText(const std::optional<QUrl>& url) { return url ? url->toString(QUrl::FullyEncoded) : QString(); }
 
-QString categoryName(FileTypeCategory c) {
-  switch (c) {
-    case FileTypeCategory::image: return QStringLiteral("image");
-    case FileTypeCategory::document: return QStringLiteral("document");
-    case FileTypeCategory::code: return QStringLiteral("code");
-    case FileTypeCategory::video: return QStringLiteral("video");
-    case FileTypeCategory::audio: return QStringLiteral("audio");
-    case FileTypeCategory::unsupported: return QStringLiteral("unsupported");
-  }
-  return {};
-}
-
 // The composer's text when files did not go out with the message.
 QString uploadFailureText(const QStringList& names) {
   QStringList quoted;

@@ -10,22 +10,6 @@
 
 namespace zorva {
 
-namespace {
-
-QString categoryName(FileTypeCategory c) {
-  switch (c) {
-    case FileTypeCategory::image: return QStringLiteral("image");
-    case FileTypeCategory::document: return QStringLiteral("document");
-    case FileTypeCategory::code: return QStringLiteral("code");
-    case FileTypeCategory::video: return QStringLiteral("video");
-    case FileTypeCategory::audio: return QStringLiteral("audio");
-    case FileTypeCategory::unsupported: return QStringLiteral("unsupported");
-  }
-  return {};
-}
-
-}  // namespace
-
 ComposerAttachments::ComposerAttachments(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 
 ComposerAttachments::~ComposerAttachments() {

@@ -39,12 +39,16 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
   buildPieces(run, k, streaming, &style_, pieces);
 
   editWritten_ = 0;
-  if (!inPlace) {
+  // The whole document written anew.
+  const auto refill = [&] {
     fillPieces(document, pieces, colors);
     cuts_.clear();
     editStart_ = 0;
     editWritten_ = document.characterCount() - 1;
     cutFrom(document, 0);
+  };
+  if (!inPlace) {
+    refill();
   } else {
     // The first piece that differs, and in it the first run that differs.
     const FirstChange change = firstChange(pieces, pieces_, k);
@@ -73,11 +77,7 @@ void TextBlockFiller::fill(QTextDocument& document, const QList<Block>& run, boo
       editStart_ = at;
       cutFrom(document, docAt);
     } else if (d == 0 && (!pieces.isEmpty() || !pieces_.isEmpty())) {
-      fillPieces(document, pieces, colors);
-      cuts_.clear();
-      editStart_ = 0;
-      editWritten_ = document.characterCount() - 1;
-      cutFrom(document, 0);
+      refill();
     } else {
       editStart_ = document.characterCount() - 1;
     }
