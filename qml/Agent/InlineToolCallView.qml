@@ -59,7 +59,7 @@ ToolCallFrame {
     below: Loader {
         objectName: "toolCallOutput"
         Layout.fillWidth: true
-        Layout.leftMargin: 20
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
         active: root.open && root.call.hasOutput === true
         visible: active
         opacity: active ? 1 : 0

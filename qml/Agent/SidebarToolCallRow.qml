@@ -15,7 +15,7 @@ ToolCallFrame {
     accessibleName: call.toolName || ""
     headerPadding: 8
     headerSpacing: 8
-    radius: 6
+    radius: ZorvaMetrics.radiusS
     color: call.isComplete ? "transparent" : ZorvaColor.withOpacity(ZorvaColor.surface, 0.3)
 
     Item {
@@ -41,7 +41,7 @@ ToolCallFrame {
     ToolCallIcon { call: root.call }
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 2
+        spacing: ZorvaMetrics.spacingXXS
         ZorvaText {
             objectName: "sidebarCallName"
             Layout.fillWidth: true
@@ -84,9 +84,9 @@ ToolCallFrame {
     below: ToolCallOutputText {
         objectName: "sidebarCallOutput"
         Layout.fillWidth: true
-        Layout.leftMargin: 8
-        Layout.rightMargin: 8
-        Layout.bottomMargin: 4
+        Layout.leftMargin: ZorvaMetrics.spacingM
+        Layout.rightMargin: ZorvaMetrics.spacingM
+        Layout.bottomMargin: ZorvaMetrics.spacingXS
         visible: root.open && root.call.hasOutput === true
         opacity: visible ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }

@@ -20,7 +20,7 @@ Rectangle {
     property alias below: column.data
 
     implicitHeight: column.implicitHeight
-    radius: 8
+    radius: ZorvaMetrics.radiusM
 
     ColumnLayout {
         id: column
@@ -34,8 +34,8 @@ Rectangle {
             Accessible.name: root.accessibleName
             leftPadding: root.headerPadding
             rightPadding: root.headerPadding
-            topPadding: 6
-            bottomPadding: 6
+            topPadding: ZorvaMetrics.spacingS
+            bottomPadding: ZorvaMetrics.spacingS
             onClicked: if (root.canOpen) root.open = !root.open
             contentItem: RowLayout { id: headerRow }
             FocusRing { cornerRadius: root.radius }

@@ -12,7 +12,7 @@ Rectangle {
     property string textName: ""
 
     implicitHeight: Math.min(maxHeight, outputText.implicitHeight + 16)
-    radius: 6
+    radius: ZorvaMetrics.radiusS
     color: ZorvaColor.codeBlockBackground
     clip: true
     Flickable {

@@ -194,8 +194,8 @@ ZorvaSheet {
                     objectName: "declineButton"
                     KeyNavigation.tab: acceptButton
                     KeyNavigation.backtab: privacyLink.visible ? privacyLink : acceptButton
-                    leftPadding: 12
-                    rightPadding: 12
+                    leftPadding: ZorvaMetrics.spacingL
+                    rightPadding: ZorvaMetrics.spacingL
                     topPadding: 5
                     bottomPadding: 5
                     pressesOnReturn: false  // Return is the sheet's: it accepts

@@ -38,16 +38,16 @@ ZorvaSheet {
         objectName: "sheetError"
         visible: sheet.composer && sheet.composer.errorText.length > 0
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
-        Layout.bottomMargin: 12
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
+        Layout.rightMargin: ZorvaMetrics.spacingXXL
+        Layout.bottomMargin: ZorvaMetrics.spacingL
         implicitHeight: bannerRow.implicitHeight + 24
         radius: ZorvaMetrics.radiusML
         color: ZorvaColor.withOpacity(ZorvaColor.warning, 0.15)
         RowLayout {
             id: bannerRow
             anchors.fill: parent
-            anchors.margins: 12
+            anchors.margins: ZorvaMetrics.spacingL
             spacing: ZorvaMetrics.spacingM
             AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
             ZorvaText {
@@ -69,8 +69,8 @@ ZorvaSheet {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
+        Layout.rightMargin: ZorvaMetrics.spacingXXL
         spacing: ZorvaMetrics.spacingL
         // This desktop has no camera capture here: shown, not offered.
         AttachmentSourceButton {
@@ -101,15 +101,15 @@ ZorvaSheet {
 
     Rectangle {
         Layout.fillWidth: true
-        Layout.topMargin: 16
-        Layout.bottomMargin: 16
+        Layout.topMargin: ZorvaMetrics.spacingXL
+        Layout.bottomMargin: ZorvaMetrics.spacingXL
         implicitHeight: 1
         color: ZorvaColor.active
     }
 
     ZorvaText {
-        Layout.leftMargin: 20
-        Layout.bottomMargin: 8
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
+        Layout.bottomMargin: ZorvaMetrics.spacingM
         text: "Режимы"
         style: ZorvaFont.subheadline
         weight: Font.Medium
@@ -123,8 +123,8 @@ ZorvaSheet {
             required property int index
             objectName: "modeCard" + index
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: ZorvaMetrics.spacingXXL
+            Layout.rightMargin: ZorvaMetrics.spacingXXL
             iconName: modelData.icon
             title: modelData.title
             subtitle: modelData.subtitle
@@ -135,9 +135,9 @@ ZorvaSheet {
 
     ZorvaText {
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
-        Layout.topMargin: 16
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
+        Layout.rightMargin: ZorvaMetrics.spacingXXL
+        Layout.topMargin: ZorvaMetrics.spacingXL
         text: "Поддерживаемые форматы: изображения, PDF, документы Office, текстовые файлы и код"
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

@@ -93,7 +93,7 @@ ZorvaSheet {
                             Layout.topMargin: 52
                             Layout.leftMargin: 40
                             Layout.rightMargin: 40
-                            Layout.bottomMargin: 24
+                            Layout.bottomMargin: ZorvaMetrics.spacingSection
                             text: sheet.isDone ? "Голосовой ввод\nготов к работе" : "Дайте доступ Зорве\nна вашем компьютере"
                             style: ZorvaFont.h1
                             lineHeight: 0.95
@@ -105,7 +105,7 @@ ZorvaSheet {
                             Layout.fillWidth: true
                             Layout.leftMargin: 40
                             Layout.rightMargin: 40
-                            spacing: 10
+                            spacing: ZorvaMetrics.spacingML
                             PermissionCard {
                                 id: accessibilityCard
                                 objectName: "accessibilityCard"
@@ -148,15 +148,15 @@ ZorvaSheet {
                             Layout.fillWidth: true
                             Layout.leftMargin: 40
                             Layout.rightMargin: 40
-                            Layout.bottomMargin: 24
+                            Layout.bottomMargin: ZorvaMetrics.spacingSection
                             Item { Layout.fillWidth: true }
                             PermissionButton {
                                 id: continueButton
                                 objectName: "continueButton"
-                                leftPadding: 16
-                                rightPadding: 16
-                                topPadding: 6
-                                bottomPadding: 6
+                                leftPadding: ZorvaMetrics.spacingXL
+                                rightPadding: ZorvaMetrics.spacingXL
+                                topPadding: ZorvaMetrics.spacingS
+                                bottomPadding: ZorvaMetrics.spacingS
                                 text: "Продолжить"
                                 onClicked: sheet.model?.finish()
                             }
@@ -206,8 +206,8 @@ ZorvaSheet {
             objectName: "onboardingClose"
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.topMargin: 16
-            anchors.rightMargin: 16
+            anchors.topMargin: ZorvaMetrics.spacingXL
+            anchors.rightMargin: ZorvaMetrics.spacingXL
             implicitWidth: 22
             implicitHeight: 22
             focusPolicy: Qt.StrongFocus

@@ -18,9 +18,9 @@ ListRowButton {
     title: fileName
     detail: folder
     detailBeside: true
-    spacing: 6
-    leftPadding: 12
-    rightPadding: 12
+    spacing: ZorvaMetrics.spacingS
+    leftPadding: ZorvaMetrics.spacingL
+    rightPadding: ZorvaMetrics.spacingL
     topPadding: 3
     bottomPadding: 3
     focusRadius: ZorvaMetrics.radiusXS

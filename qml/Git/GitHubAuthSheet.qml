@@ -60,7 +60,7 @@ ZorvaSheet {
     Step {
         objectName: "initialView"
         view: GitHubAuthSheetModel.Initial
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
             systemName: "arrow.triangle.branch"
@@ -89,7 +89,7 @@ ZorvaSheet {
     Step {
         objectName: "waitingView"
         view: GitHubAuthSheetModel.Waiting
-        spacing: 20
+        spacing: ZorvaMetrics.spacingXXL
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
             running: parent.visible
@@ -106,10 +106,10 @@ ZorvaSheet {
     Step {
         objectName: "codeView"
         view: GitHubAuthSheetModel.Code
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             ZorvaText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Шаг 1 из 2"
@@ -132,26 +132,26 @@ ZorvaSheet {
             objectName: "codeBox"
             Layout.fillWidth: true
             focusPolicy: Qt.StrongFocus
-            topPadding: 16
-            bottomPadding: 16
+            topPadding: ZorvaMetrics.spacingXL
+            bottomPadding: ZorvaMetrics.spacingXL
             Accessible.name: "Код " + sheetModel.userCode
             onClicked: sheetModel.copyCode()
             contentItem: ColumnLayout {
-                spacing: 6
+                spacing: ZorvaMetrics.spacingS
                 Text {
                     objectName: "userCode"
                     Layout.alignment: Qt.AlignHCenter
                     text: sheetModel.userCode
                     textFormat: Text.PlainText
                     font.family: ZorvaFont.monoFamily
-                    font.pixelSize: 28
+                    font.pixelSize: ZorvaFont.display.pixelSize
                     font.weight: Font.Bold
                     font.letterSpacing: 4
                     color: ZorvaColor.textPrimary
                 }
                 RowLayout {
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 4
+                    spacing: ZorvaMetrics.spacingXS
                     readonly property color tone: sheetModel.codeCopied
                                                   ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
                                                   : ZorvaColor.textTertiary
@@ -186,7 +186,7 @@ ZorvaSheet {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: ZorvaMetrics.spacingM
             BusyIndicator {
                 running: parent.visible
                 implicitWidth: 16
@@ -205,7 +205,7 @@ ZorvaSheet {
     Step {
         objectName: "successView"
         view: GitHubAuthSheetModel.Success
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
             systemName: "checkmark.circle.fill"
@@ -233,7 +233,7 @@ ZorvaSheet {
     Step {
         objectName: "errorView"
         view: GitHubAuthSheetModel.Error
-        spacing: 12
+        spacing: ZorvaMetrics.spacingL
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
             systemName: "exclamationmark.triangle.fill"
@@ -254,7 +254,7 @@ ZorvaSheet {
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             label: "Попробовать снова"
-            horizontalPadding: 16
+            horizontalPadding: ZorvaMetrics.spacingXL
             onClicked: sheetModel.start()
         }
     }

@@ -18,7 +18,7 @@ ZorvaSheet {
     cancelText: "Отмена"
     preferredWidth: 520
     preferredHeight: 480
-    contentSpacing: 12
+    contentSpacing: ZorvaMetrics.spacingL
 
     onOpened: focusMode()
     Connections {
@@ -67,8 +67,8 @@ ZorvaSheet {
             objectName: "pickFolderButton"
             Layout.fillWidth: true
             focusPolicy: Qt.StrongFocus
-            topPadding: 10
-            bottomPadding: 10
+            topPadding: ZorvaMetrics.spacingML
+            bottomPadding: ZorvaMetrics.spacingML
             Accessible.name: "Выбрать папку"
             onClicked: sheet.form.pickFolder()
             contentItem: Item {
@@ -223,10 +223,10 @@ ZorvaSheet {
     belowContent: ZorvaText {
         objectName: "errorText"
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
-        Layout.bottomMargin: 8
-        Layout.topMargin: 8
+        Layout.leftMargin: ZorvaMetrics.spacingXXL
+        Layout.rightMargin: ZorvaMetrics.spacingXXL
+        Layout.bottomMargin: ZorvaMetrics.spacingM
+        Layout.topMargin: ZorvaMetrics.spacingM
         visible: sheet.form.hasError
         text: sheet.form.cloneError
         style: ZorvaFont.caption2

@@ -25,8 +25,8 @@ PlainButton {
     default property alias trailingItems: content.data
     focusPolicy: Qt.StrongFocus
     spacing: ZorvaMetrics.spacingM
-    leftPadding: 8
-    rightPadding: 8
+    leftPadding: ZorvaMetrics.spacingM
+    rightPadding: ZorvaMetrics.spacingM
     topPadding: 5
     bottomPadding: 5
     Accessible.name: title

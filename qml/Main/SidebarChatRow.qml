@@ -22,8 +22,8 @@ PlainButton {
 
     focusPolicy: Qt.StrongFocus
     implicitHeight: 28
-    leftPadding: 10
-    rightPadding: 10
+    leftPadding: ZorvaMetrics.spacingML
+    rightPadding: ZorvaMetrics.spacingML
     Accessible.name: title
     Keys.onMenuPressed: control.menuRequested(control, 10, control.height)
 

@@ -85,8 +85,8 @@ ZorvaSheet {
                         Layout.fillWidth: true
                         Layout.leftMargin: 14
                         Layout.rightMargin: 14
-                        Layout.topMargin: 12
-                        Layout.bottomMargin: 12
+                        Layout.topMargin: ZorvaMetrics.spacingL
+                        Layout.bottomMargin: ZorvaMetrics.spacingL
                         icon: feature.modelData.icon
                         title: feature.modelData.title
                         description: feature.modelData.description
@@ -98,7 +98,7 @@ ZorvaSheet {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.topMargin: 8
+        Layout.topMargin: ZorvaMetrics.spacingM
         spacing: ZorvaMetrics.spacingL
         ZorvaText {
             Layout.alignment: Qt.AlignHCenter

@@ -55,8 +55,8 @@ ZorvaSheet {
         Layout.fillHeight: true
         clip: true
         spacing: ZorvaMetrics.spacingM
-        topMargin: 16
-        bottomMargin: 16
+        topMargin: ZorvaMetrics.spacingXL
+        bottomMargin: ZorvaMetrics.spacingXL
         model: sheet.page.documents
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: Rectangle {
@@ -70,7 +70,7 @@ ZorvaSheet {
             RowLayout {
                 id: rowLayout
                 anchors.fill: parent
-                anchors.margins: 12
+                anchors.margins: ZorvaMetrics.spacingL
                 spacing: ZorvaMetrics.spacingL
                 Rectangle {
                     implicitWidth: 44
@@ -115,7 +115,7 @@ ZorvaSheet {
                 PlainButton {
                     objectName: "sheetDeleteButton"
                     focusPolicy: Qt.StrongFocus
-                    padding: 4
+                    padding: ZorvaMetrics.spacingXS
                     contentItem: SymbolIcon {
                         systemName: "trash"
                         pixelSize: 15
@@ -135,13 +135,13 @@ ZorvaSheet {
     PlainButton {
         objectName: "addFilesButton"
         Layout.alignment: Qt.AlignHCenter
-        Layout.bottomMargin: 24
-        Layout.topMargin: 8
+        Layout.bottomMargin: ZorvaMetrics.spacingSection
+        Layout.topMargin: ZorvaMetrics.spacingM
         focusPolicy: Qt.StrongFocus
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 8
-        bottomPadding: 8
+        leftPadding: ZorvaMetrics.spacingXL
+        rightPadding: ZorvaMetrics.spacingXL
+        topPadding: ZorvaMetrics.spacingM
+        bottomPadding: ZorvaMetrics.spacingM
         contentItem: Row {
             spacing: ZorvaMetrics.spacingS
             SymbolIcon {

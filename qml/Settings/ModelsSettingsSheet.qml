@@ -35,16 +35,16 @@ ZorvaSheet {
             objectName: "modelRow_" + modelId
             Layout.fillWidth: true
             focusPolicy: Qt.StrongFocus
-            topPadding: 10
-            bottomPadding: 10
-            leftPadding: 12
-            rightPadding: 12
+            topPadding: ZorvaMetrics.spacingML
+            bottomPadding: ZorvaMetrics.spacingML
+            leftPadding: ZorvaMetrics.spacingL
+            rightPadding: ZorvaMetrics.spacingL
             Accessible.role: Accessible.CheckBox
             Accessible.name: name
             Accessible.checked: row.isOn
             onClicked: sheet.models.toggle(modelId)
             contentItem: RowLayout {
-                spacing: 12
+                spacing: ZorvaMetrics.spacingL
                 ModelIcon {
                     implicitWidth: 28
                     implicitHeight: 28
@@ -54,7 +54,7 @@ ZorvaSheet {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: ZorvaMetrics.spacingXXS
                     ZorvaText { Layout.fillWidth: true; text: row.name; elide: Text.ElideRight; style: ZorvaFont.standard }
                     ZorvaText {
                         Layout.fillWidth: true

@@ -49,7 +49,7 @@ ZorvaSheet {
     ColumnLayout {
         visible: !sheet.showingAccount
         Layout.fillWidth: true
-        spacing: 16
+        spacing: ZorvaMetrics.spacingXL
 
         // ---- profile ----
         SheetCard {
@@ -81,12 +81,12 @@ ZorvaSheet {
         SheetCard {
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.margins: 16
+                Layout.margins: ZorvaMetrics.spacingXL
                 Layout.topMargin: 14
                 Layout.bottomMargin: 14
-                spacing: 10
+                spacing: ZorvaMetrics.spacingML
                 RowLayout {
-                    spacing: 10
+                    spacing: ZorvaMetrics.spacingML
                     Item {
                         implicitWidth: 24
                         implicitHeight: 18

@@ -162,8 +162,8 @@ Popup {
                     Layout.column: sheet.leadingTitle ? 4 : 0
                     visible: header.textClose
                     focusPolicy: Qt.StrongFocus
-                    leftPadding: 10
-                    rightPadding: 10
+                    leftPadding: ZorvaMetrics.spacingML
+                    rightPadding: ZorvaMetrics.spacingML
                     topPadding: 5
                     bottomPadding: 5
                     Accessible.name: sheet.closeText
@@ -257,7 +257,7 @@ Popup {
                     objectName: "cancelButton"
                     visible: sheet.cancelText !== ""
                     focusPolicy: Qt.StrongFocus
-                    padding: 4
+                    padding: ZorvaMetrics.spacingXS
                     text: sheet.cancelText
                     onClicked: sheet.close()
                     contentItem: ZorvaText {
