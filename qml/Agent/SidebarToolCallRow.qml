@@ -27,7 +27,7 @@ ToolCallFrame {
             width: 6
             height: 6
             radius: 3
-            color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 0.8)
+            color: ZorvaColor.withOpacity(ZorvaColor.success, 0.8)
         }
         BusyIndicator {
             anchors.centerIn: parent

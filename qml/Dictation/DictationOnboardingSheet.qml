@@ -171,6 +171,8 @@ ZorvaSheet {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 radius: sheet.cornerRadius
+                // The drawing's own backdrop: in dark a shade lighter than the
+                // panel material, so the drawn keys stand apart from the sheet.
                 color: ZorvaColor.dark ? Qt.rgba(36 / 255, 36 / 255, 36 / 255, 1) : Qt.rgba(242 / 255, 242 / 255, 242 / 255, 1)
                 Rectangle {
                     anchors.left: parent.left

@@ -153,7 +153,7 @@ ZorvaSheet {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: ZorvaMetrics.spacingXS
                     readonly property color tone: sheetModel.codeCopied
-                                                  ? Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+                                                  ? ZorvaColor.success
                                                   : ZorvaColor.textTertiary
                     AppIcon {
                         systemName: sheetModel.codeCopied ? "checkmark" : "doc.on.doc"
@@ -210,7 +210,7 @@ ZorvaSheet {
             Layout.alignment: Qt.AlignHCenter
             systemName: "checkmark.circle.fill"
             size: 40
-            color: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 1)
+            color: ZorvaColor.success
         }
         ZorvaText {
             Layout.alignment: Qt.AlignHCenter
@@ -238,7 +238,7 @@ ZorvaSheet {
             Layout.alignment: Qt.AlignHCenter
             systemName: "exclamationmark.triangle.fill"
             size: 32
-            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+            color: ZorvaColor.error
         }
         ZorvaText {
             objectName: "authError"

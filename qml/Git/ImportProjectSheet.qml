@@ -233,7 +233,7 @@ ZorvaSheet {
         wrapMode: Text.Wrap
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+        color: ZorvaColor.error
     }
 
     buttons: CloneButton {
