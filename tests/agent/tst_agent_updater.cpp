@@ -13,7 +13,6 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
-#include <QTcpServer>
 
 using namespace zorva;
 using standin::Reply;
@@ -150,10 +149,10 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
   return out;
 }
 
-int closedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();  // closed again when `probe` goes
+// Held for the whole run: the port's number is written into a data row.
+quint16 closedPort() {
+  static test::RefusingPort down;
+  return down.port();
 }
 
 }  // namespace

@@ -11,18 +11,10 @@
 #include "platform/UserDefaults.h"
 
 #include <QJsonObject>
-#include <QTcpServer>
 
 #include <memory>
 
 namespace zorva::test {
-
-// A loopback port on which nothing listens.
-inline quint16 closedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
 
 struct ShellFixture {
   FakeClock clock;

@@ -44,10 +44,6 @@
 
 #include <memory>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
@@ -75,23 +71,9 @@ QQuickItem* findItem(QQuickItem* from, const QString& name) {
   return nullptr;
 }
 
-quint16 servicePort = 0;
-
-// A port nothing listens on now, found without Qt (no application object yet).
-quint16 freeLocalPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  quint16 port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
+// The stand-in's port, held from before the application object until the
+// stand-in listens on it (see main).
+test::RefusingPort* servicePort = nullptr;
 
 // The item only counts when it and every parent are shown.
 bool shown(QQuickItem* item) { return item && item->isVisible(); }
@@ -259,7 +241,8 @@ class AppEndToEndTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY(server.listen(servicePort));
+    servicePort->release();
+    QVERIFY(server.listen(servicePort->port()));
     standin::installAuthService(server);
     chatService = standin::installChatService(server);
     storage = standin::installStorageService(server);
@@ -304,8 +287,9 @@ class AppEndToEndTest : public QObject {
     }
     {
       // No service at all: the offline screen.
+      const test::RefusingPort down;
       test::ShellFixture f;
-      f.make(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(test::closedPort()), true, server.origin().toString());
+      f.make(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(down.port()), true, server.origin().toString());
       MainWindow w(*f.shell);
       show(w);
       QVERIFY(test::spinUntil([&] { return shown(w.item(QStringLiteral("retryButton"))); }, 15000));
@@ -546,9 +530,10 @@ ZORVA_WEBENGINE_SANITIZER_OPTIONS
 int main(int argc, char** argv) {
   test::isolateUserFolders();
   test::prepareWebEngine();
-  servicePort = freeLocalPort();
-  if (servicePort == 0) return 1;
-  const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(servicePort);
+  test::RefusingPort port;
+  if (port.port() == 0) return 1;
+  servicePort = &port;
+  const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(port.port());
   qputenv("ZORVA_API_BASE_URL", origin + "/api/v1");
   qputenv("ZORVA_WEBSITE_URL", origin);
   QGuiApplication app(argc, argv);

@@ -230,7 +230,8 @@ class AppRootTest : public QObject {
 
   void offlineLeavesByItselfWhenTheNetworkReturns() {
     // The service's port refuses connections at launch: offline.
-    const quint16 port = test::closedPort();
+    test::RefusingPort refusing;
+    const quint16 port = refusing.port();
     test::ShellFixture f;
     f.make(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port));
     RootRouter& router = *f.shell->router();
@@ -244,6 +245,7 @@ class AppRootTest : public QObject {
 
     // The service comes up on that port; the network's return alone takes the window on.
     StandInServer late;
+    refusing.release();
     QVERIFY(late.listen(port));
     standin::installAuthService(late);
     NotificationCenter::defaultCenter().post(notifications::networkDidBecomeAvailable);

@@ -19,7 +19,6 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTcpServer>
 
 using namespace zorva;
 using standin::Reply;
@@ -37,11 +36,6 @@ State stateOf(const AuthViewModel& vm) {
 QJsonObject jsonOf(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
 
 // A port on which nothing listens.
-quint16 closedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
 
 }  // namespace
 
@@ -49,6 +43,7 @@ class AuthSessionTest : public QObject {
   Q_OBJECT
 
   StandInServer server;
+  test::RefusingPort down;  // where the refused client's service would be
   standin::AuthService* accounts = nullptr;
   std::unique_ptr<APIClient> refusedClient;
   int orgNotifications = 0;
@@ -82,7 +77,7 @@ class AuthSessionTest : public QObject {
     qputenv("ZORVA_API_BASE_URL", server.apiBaseURL().toUtf8());
     qputenv(ChatService::socketURLEnvironment, server.webSocketURL(QString()).toString().toUtf8());
     QJsonObject info{{QStringLiteral("ZorvaAPIBaseURL"),
-                      QStringLiteral("http://127.0.0.1:%1/api/v1").arg(closedPort())}};
+                      QStringLiteral("http://127.0.0.1:%1/api/v1").arg(down.port())}};
     refusedClient = std::make_unique<APIClient>(AppInfo(info), SecretStore::system(), UserDefaults::standard());
     NotificationCenter::defaultCenter().observe(notifications::organizationDidChange, this,
                                                 [this](const Notification&) { ++orgNotifications; });

@@ -99,6 +99,25 @@ T wait(QCoro::Task<T>&& task, int timeoutMs = 15000) {
 // may take seconds for what takes milliseconds alone.
 bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
+// A loopback port that refuses every connection while the object lives:
+// bound but never listening, so no server of another test running beside
+// this one can take it meanwhile (a port merely found free can be handed to
+// the next program that listens). release() frees it for a server the test
+// starts itself.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  quint16 port() const { return port_; }
+  void release();
+
+ private:
+  int fd_ = -1;
+  quint16 port_ = 0;
+};
+
 // The checkout, the build, and the build's folder for screenshots.
 QString sourceDir();
 QString buildDir();
