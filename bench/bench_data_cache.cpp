@@ -171,20 +171,12 @@ class RatioReporter : public bench::Reporter {
 
 // Arg 0: nothing cached; arg 1: 200 chats × 50 KB cached.
 // The UI thread waits for the disk too: wall time, median of five.
-BENCHMARK(BM_CacheWrite)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Repetitions(bench::sized(5, 1))
-    ->MinTime(bench::sized(0.5, 0.001));
-BENCHMARK(BM_SettingsWrite)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Repetitions(bench::sized(5, 1))
-    ->MinTime(bench::sized(0.5, 0.001));
+void diskWriteRuns(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(bench::sized(5, 1))->MinTime(
+      bench::sized(0.5, 0.001));
+}
+BENCHMARK(BM_CacheWrite)->Apply(diskWriteRuns);
+BENCHMARK(BM_SettingsWrite)->Apply(diskWriteRuns);
 BENCHMARK(BM_CacheChatList)
     ->Arg(200)
     ->Arg(bench::sized(20000, 400))

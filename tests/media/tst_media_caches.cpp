@@ -41,16 +41,6 @@ using namespace zorva;
 
 namespace {
 
-QByteArray png(QColor color, QSize size = QSize(4, 4)) {
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(color);
-  QByteArray out;
-  QBuffer buffer(&out);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return out;
-}
-
 QImage solid(int w, int h) {
   QImage i(w, h, QImage::Format_RGB32);
   i.fill(Qt::blue);
@@ -179,7 +169,7 @@ class MediaCachesTest : public QObject {
     standin::StandInServer server;
     QVERIFY(server.listen());
     server.page("GET", QStringLiteral("/favicon.png"), [](const standin::RecordedRequest&) {
-      return standin::Reply::text(png(Qt::green, QSize(1200, 1200)), 200, "image/png");
+      return standin::Reply::text(test::pngBytes(Qt::green, QSize(1200, 1200)), 200, "image/png");
     });
     const QUrl url(server.origin().toString() + QStringLiteral("/favicon.png"));
     CachedImage icon;
@@ -296,7 +286,7 @@ class MediaCachesTest : public QObject {
     standin::StandInServer server;
     QVERIFY(server.listen());
     server.page("GET", QStringLiteral("/img/a.png"), [](const standin::RecordedRequest&) {
-      standin::Reply r = standin::Reply::text(png(Qt::red), 200, "image/png");
+      standin::Reply r = standin::Reply::text(test::pngBytes(Qt::red), 200, "image/png");
       r.delayMs = 40;
       return r;
     });
@@ -323,7 +313,7 @@ class MediaCachesTest : public QObject {
                QString::fromLatin1(QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Sha256).toHex()));
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
-      QCOMPARE(file.readAll(), png(Qt::red));
+      QCOMPARE(file.readAll(), test::pngBytes(Qt::red));
       // The cost is what the decoded picture holds in memory.
       QCOMPARE(store.memory().totalCost(), a.sizeInBytes());
       // A second load is a memory hit: no request.
@@ -357,12 +347,12 @@ class MediaCachesTest : public QObject {
     standin::StandInServer server;
     QVERIFY(server.listen());
     server.page("GET", QStringLiteral("/img/before.png"), [](const standin::RecordedRequest&) {
-      standin::Reply r = standin::Reply::text(png(Qt::red), 200, "image/png");
+      standin::Reply r = standin::Reply::text(test::pngBytes(Qt::red), 200, "image/png");
       r.delayMs = 200;
       return r;
     });
     server.page("GET", QStringLiteral("/img/after.png"), [](const standin::RecordedRequest&) {
-      return standin::Reply::text(png(Qt::blue), 200, "image/png");
+      return standin::Reply::text(test::pngBytes(Qt::blue), 200, "image/png");
     });
     CachedImage picture;
     picture.setUrl(QUrl(server.origin().toString() + QStringLiteral("/img/before.png")));
@@ -401,7 +391,7 @@ class MediaCachesTest : public QObject {
       return standin::Reply::text("<html>Not found</html>", 404, "text/html");
     });
     server.page("GET", QStringLiteral("/404image.png"), [](const standin::RecordedRequest&) {
-      return standin::Reply::text(png(Qt::green), 404, "image/png");
+      return standin::Reply::text(test::pngBytes(Qt::green), 404, "image/png");
     });
     ImageStore chat(storeOptions(QStringLiteral("StoreB")));
     ImageStore::Options go = storeOptions(QStringLiteral("StoreC"));
@@ -424,7 +414,7 @@ class MediaCachesTest : public QObject {
     const QString local = dir.filePath(QStringLiteral("mine.png"));
     QFile f(local);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(png(Qt::yellow, QSize(3, 2)));
+    f.write(test::pngBytes(Qt::yellow, QSize(3, 2)));
     f.close();
     const QUrl fileUrl = QUrl::fromLocalFile(local);
     QVERIFY(test::wait(chat.load(fileUrl)).isNull());
@@ -439,7 +429,7 @@ class MediaCachesTest : public QObject {
     standin::StandInServer server;
     QVERIFY(server.listen());
     server.page("GET", QStringLiteral("/p/1.png"), [](const standin::RecordedRequest&) {
-      return standin::Reply::text(png(Qt::red), 200, "image/png");
+      return standin::Reply::text(test::pngBytes(Qt::red), 200, "image/png");
     });
     const QString url = server.origin().toString() + QStringLiteral("/p/1.png");
     ChatMessage m;
@@ -536,7 +526,7 @@ class MediaCachesTest : public QObject {
     standin::StandInServer server;
     QVERIFY(server.listen());
     server.page("GET", QStringLiteral("/img/private.png"), [](const standin::RecordedRequest&) {
-      return standin::Reply::text(png(Qt::green), 200, "image/png");
+      return standin::Reply::text(test::pngBytes(Qt::green), 200, "image/png");
     });
     server.page("GET", QStringLiteral("/v/private.mp4"), [](const standin::RecordedRequest&) {
       return standin::Reply::text("video", 200, "video/mp4");
@@ -598,7 +588,7 @@ class MediaCachesTest : public QObject {
     media.setItems(QStringLiteral("music_url"), QJsonArray{QJsonObject{{"audioUrl", origin + "/a/song.mp3"}, {"imageUrl", origin + "/img/cover.png"}},
                                                            QJsonObject{{"audioUrl", origin + "/a/bare"}}});
     for (const QString p : {"/img/chat.png", "/img/g1.png", "/img/g2.png", "/img/cover.png"})
-      media.addFile(p, png(Qt::red), "image/png");
+      media.addFile(p, test::pngBytes(Qt::red), "image/png");
     for (const QString p : {"/v/hd.mp4", "/v/sd.mp4", "/a/song.mp3", "/a/bare"}) media.addFile(p, "bytes", "video/mp4");
 
     MediaPrefetchService prefetch;

@@ -80,16 +80,6 @@ Window {
 }
 )QML";
 
-QByteArray pngOf(QColor color) {
-  QImage picture(64, 64, QImage::Format_RGB32);
-  picture.fill(color);
-  QByteArray out;
-  QBuffer buffer(&out);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return out;
-}
-
 class FakePlayer : public MusicPlayer {
  public:
   void play() override {}
@@ -298,7 +288,7 @@ class MediaSectionTest : public QObject {
     QJsonArray images;
     for (int i = 0; i < 3; ++i) {
       const QString path = QStringLiteral("/held/%1/%2.png").arg(round).arg(i);
-      const QByteArray bytes = pngOf(QColor::fromHsv(i * 100, 200, 200));
+      const QByteArray bytes = test::pngBytes(QColor::fromHsv(i * 100, 200, 200), QSize(64, 64));
       server_.page("GET", path, [&gate, bytes](const standin::RecordedRequest&) {
         standin::Reply reply = standin::Reply::text(bytes, 200, "image/png");
         reply.gate = &gate;

@@ -5,7 +5,9 @@
 
 #include "platform/Log.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -49,6 +51,16 @@ bool LogCapture::contains(const QString& text) const {
 void LogCapture::clear() {
   QMutexLocker lock(&lines_->mutex);
   lines_->lines.clear();
+}
+
+QByteArray pngBytes(const QColor& color, QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(color);
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return out;
 }
 
 RefusingPort::RefusingPort() {

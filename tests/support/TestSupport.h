@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QColor>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -117,6 +119,9 @@ class RefusingPort {
   int fd_ = -1;
   quint16 port_ = 0;
 };
+
+// A PNG of one colour, as a service would serve a picture.
+QByteArray pngBytes(const QColor& color, QSize size = QSize(4, 4));
 
 // The checkout, the build, and the build's folder for screenshots.
 QString sourceDir();
