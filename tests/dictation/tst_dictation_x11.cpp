@@ -120,7 +120,8 @@ class TestDictationX11 : public QObject {
     QTest::addColumn<QString>("layouts");
     QTest::addColumn<QString>("end");
     for (const char* layouts : {"ru", "ru,us"}) {
-      for (const char* end : {"time limit", "input gone", "stop, keystroke not sent", "stop"})
+      for (const char* end :
+           {"time limit", "input gone", "stop, keystroke not sent", "stop, no window has the keyboard", "stop"})
         QTest::addRow("%s, %s", end, layouts) << QString::fromLatin1(layouts) << QString::fromLatin1(end);
     }
   }
@@ -136,6 +137,12 @@ class TestDictationX11 : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QClipboard& clipboard = *QGuiApplication::clipboard();
     clipboard.setText(QStringLiteral("мой буфер"));
+    // Every window minimised: the keyboard's focus is on no window.
+    const bool noWindow = end.contains(QLatin1String("no window"));
+    if (noWindow) {
+      xcb_set_input_focus(xcb(), XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+      std::free(xcb_get_input_focus_reply(xcb(), xcb_get_input_focus(xcb()), nullptr));
+    }
 
     test::DictationRig rig;
     // A keyboard that cannot reach its display sends no key; the app's own
@@ -185,7 +192,7 @@ class TestDictationX11 : public QObject {
       QCOMPARE(notices.first().value(QStringLiteral("title")).toString(), QStringLiteral("Диктовка остановлена"));
     }
 
-    if (keystrokeFails) {
+    if (keystrokeFails || noWindow) {
       QCOMPARE(service.state(), (DictationService::State{Kind::error, QStringLiteral("Текст не вставлен")}));
       QCOMPARE(overlay.states.last(),
                OverlayDisplayState::error(
