@@ -48,6 +48,7 @@ void AudioRecorderManager::setError(std::optional<QString> message) {
 
 void AudioRecorderManager::startRecording() {
   setError(std::nullopt);
+  hasSamples_ = false;
   const QString name = QStringLiteral("voice_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                        QStringLiteral(".wav");
   const QString path = QDir(folder_).filePath(name);
@@ -113,6 +114,10 @@ void AudioRecorderManager::onSamples(const QByteArray& pcm) {
     writer->file->write(pcm);
     writer->dataBytes += quint32(pcm.size());
   });
+  if (!hasSamples_) {
+    hasSamples_ = true;
+    Q_EMIT samplesArrived();
+  }
 }
 
 void AudioRecorderManager::scheduleMeter() {

@@ -47,6 +47,10 @@ class AudioRecorderManager : public QObject {
   double recordingDuration() const { return recordingDuration_; }
   QString errorMessage() const { return errorMessage_.value_or(QString()); }
   bool hasError() const { return errorMessage_.has_value(); }
+  // Whether the current recording has received any sound yet: a sound
+  // server takes a while to deliver the first samples after the start, and
+  // what is said before then is not recorded.
+  bool hasSamples() const { return hasSamples_; }
   std::optional<QString> currentFile() const { return tempFile_; }
 
   // Starts a recording into a new file; a failure shows in errorMessage and
@@ -71,6 +75,8 @@ class AudioRecorderManager : public QObject {
   void audioLevelsChanged();
   void recordingDurationChanged();
   void errorMessageChanged();
+  // The current recording's first samples arrived.
+  void samplesArrived();
   // The recording stopped without a stop or cancel; its file is finished
   // and stays current.
   void endedByItself(zorva::AudioRecorderManager::EndReason reason);
@@ -91,6 +97,7 @@ class AudioRecorderManager : public QObject {
   std::unique_ptr<AudioInput> input_;
   std::shared_ptr<Writer> writer_;
   bool isRecording_ = false;
+  bool hasSamples_ = false;
   QList<double> audioLevels_;
   double recordingDuration_ = 0;
   std::optional<QString> errorMessage_;

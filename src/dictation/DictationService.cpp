@@ -67,6 +67,9 @@ DictationService::DictationService(Dependencies deps, QObject* parent) : QObject
   connect(deps_.recorder, &AudioRecorderManager::endedByItself, this, [this](AudioRecorderManager::EndReason reason) {
     onRecordingEndedByItself(reason == AudioRecorderManager::EndReason::timeLimit);
   });
+  connect(deps_.recorder, &AudioRecorderManager::samplesArrived, this, [this] {
+    if (pillPending_ && state_.kind == StateKind::recording) showRecordingPill();
+  });
 }
 
 void DictationService::setState(State state) {
@@ -87,7 +90,28 @@ void DictationService::updateOverlay(const OverlayDisplayState& state) {
   if (deps_.overlay) deps_.overlay->updateState(state);
 }
 void DictationService::hideOverlay() {
+  dropPendingPill();
   if (deps_.overlay) deps_.overlay->hide();
+}
+
+void DictationService::showOrUpdateOverlay(const OverlayDisplayState& state) {
+  if (pillPending_) {
+    dropPendingPill();
+    showOverlay(state);
+  } else {
+    updateOverlay(state);
+  }
+}
+
+void DictationService::showRecordingPill() {
+  dropPendingPill();
+  showOverlay(OverlayDisplayState::recording());
+}
+
+void DictationService::dropPendingPill() {
+  pillPending_ = false;
+  if (pillTimer_) deps_.clock->cancel(*pillTimer_);
+  pillTimer_.reset();
 }
 
 void DictationService::setIsEnabled(bool enabled) {
@@ -210,7 +234,10 @@ QCoro::Task<void> DictationService::startDictation() {
   cleanupLastAudio();
   setState({StateKind::recording, {}});
   setRecordingFlags(true);
-  showOverlay(OverlayDisplayState::recording());
+  // The sound source first, before the overlay's window is made or shown,
+  // and the pill only once sound comes: the pill is the user's cue to
+  // speak, and the source's start-up (half a second on a busy machine) is
+  // not recorded.
   deps_.recorder->startRecording();
   if (!deps_.recorder->isRecording()) {
     // No sound server or no microphone: say so now instead of "recording"
@@ -219,9 +246,19 @@ QCoro::Task<void> DictationService::startDictation() {
     deps_.recorder->cancelRecording();
     setRecordingFlags(false);
     setState({StateKind::error, message});
-    updateOverlay(OverlayDisplayState::error(message, /*canRetry=*/false));
+    showOverlay(OverlayDisplayState::error(message, /*canRetry=*/false));
     logLine(QStringLiteral("❌ [Dictation] Recorder failed to start"));
     co_return;
+  }
+  if (deps_.recorder->hasSamples()) {
+    showRecordingPill();
+  } else {
+    dropPendingPill();
+    pillPending_ = true;
+    pillTimer_ = deps_.clock->schedule(pillWaitForSound, this, [this] {
+      pillTimer_.reset();
+      if (pillPending_ && state_.kind == StateKind::recording) showRecordingPill();
+    });
   }
   logLine(QStringLiteral("🎤 [Dictation] Recording started"));
 }
@@ -257,7 +294,7 @@ QCoro::Task<void> DictationService::finishRecording(QString notice) {
   }
   lastAudio_ = *path;
   setState({StateKind::transcribing, {}});
-  updateOverlay(OverlayDisplayState::transcribing(notice));
+  showOrUpdateOverlay(OverlayDisplayState::transcribing(notice));
   logLine(QStringLiteral("🎤 [Dictation] Transcribing..."));
   startSlowTranscriptionTimer();
   co_await performTranscription(*path);
@@ -350,6 +387,7 @@ void DictationService::cancelDictation() {
 void DictationService::prepareForQuit() {
   ++cancels_;
   cancelSlowTranscriptionTimer();
+  dropPendingPill();
   deps_.recorder->cancelRecording();
   cleanupLastAudio();
   deps_.hotkey->stop();

@@ -71,6 +71,10 @@ class DictationService : public QObject {
   void setIsEnabled(bool enabled);
   std::optional<QString> lastAudioPath() const { return lastAudio_; }
   double slowThreshold = 5.0;
+  // The recording pill waits for the first samples, so it never says
+  // "recording" while the words are not yet heard; with none by this time it
+  // shows anyway, so the user can see and stop a recording that stays silent.
+  static constexpr std::chrono::milliseconds pillWaitForSound{1000};
 
   void setup();
   int observerCount() const { return observing_ ? 1 : 0; }
@@ -109,6 +113,11 @@ class DictationService : public QObject {
   void showOverlay(const OverlayDisplayState& state);
   void updateOverlay(const OverlayDisplayState& state);
   void hideOverlay();
+  // Shows `state` in place of the recording pill that waits for sound, or
+  // changes the overlay that already shows.
+  void showOrUpdateOverlay(const OverlayDisplayState& state);
+  void showRecordingPill();
+  void dropPendingPill();
 
   Dependencies deps_;
   State state_;
@@ -116,6 +125,8 @@ class DictationService : public QObject {
   bool observing_ = false;
   std::optional<QString> lastAudio_;
   std::optional<Clock::TimerId> slowTimer_;
+  bool pillPending_ = false;  // recording, the pill not shown yet
+  std::optional<Clock::TimerId> pillTimer_;
   // Counts the dictations that were cancelled, so a reply that arrives after
   // a cancel is dropped rather than pasted.
   quint64 cancels_ = 0;

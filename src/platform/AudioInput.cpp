@@ -11,12 +11,21 @@ namespace zorva {
 
 namespace {
 
+// Qt 6.4's sound backend tries to reach the sound server again once, three
+// seconds after losing it, and then never: a server restarted later stays
+// out of reach (the device list frozen, every start refused) until the app
+// itself restarts. The user is told so.
+const QString serverGone = QStringLiteral(
+    "звуковая система не отвечает. Если её перезапускали, перезапустите и Zorva AI");
+
 class SystemAudioInput : public AudioInput {
  public:
   bool start(QString* error) override {
+    // Looked up at every start: a microphone plugged in since is found.
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) {
-      *error = QStringLiteral("не найден микрофон");
+      // A running sound server always lists an output, even a dummy one.
+      *error = QMediaDevices::audioOutputs().isEmpty() ? serverGone : QStringLiteral("не найден микрофон");
       return false;
     }
     QAudioFormat format;
@@ -32,7 +41,9 @@ class SystemAudioInput : public AudioInput {
     source_->setBufferSize(16000 * 2 / 20);
     stream_ = source_->start();
     if (!stream_ || source_->error() != QAudio::NoError) {
-      *error = QStringLiteral("звуковая система не открыла микрофон");
+      // A fatal error is the backend's way of saying it has no server.
+      *error = source_->error() == QAudio::FatalError ? serverGone
+                                                      : QStringLiteral("звуковая система не открыла микрофон");
       source_.reset();
       return false;
     }

@@ -34,7 +34,10 @@ void setAtoms(xcb_connection_t* c, xcb_window_t window, const QByteArray& proper
 }
 
 // Written on the unmapped window just before it is mapped: the X11 platform
-// keeps a state it finds there and adds its own.
+// keeps a state it finds there and adds its own. The window manager never
+// reads them for an override-redirect window, but compositors do (shadows
+// and effects by window type), as do managers the window is handed to when
+// the platform cannot bypass them.
 void apply(QWindow& window) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !x11->connection()) return;
@@ -44,6 +47,11 @@ void apply(QWindow& window) {
   setAtoms(c, id, QByteArrayLiteral("_NET_WM_STATE"),
            {QByteArrayLiteral("_NET_WM_STATE_ABOVE"), QByteArrayLiteral("_NET_WM_STATE_STICKY"),
             QByteArrayLiteral("_NET_WM_STATE_SKIP_TASKBAR"), QByteArrayLiteral("_NET_WM_STATE_SKIP_PAGER")});
+  // Every desktop: window managers without the sticky state (openbox) read
+  // only this, and would keep the overlay on the desktop it was shown on.
+  const quint32 allDesktops = 0xFFFFFFFF;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, QByteArrayLiteral("_NET_WM_DESKTOP")), XCB_ATOM_CARDINAL,
+                      32, 1, &allDesktops);
   xcb_flush(c);
 }
 
@@ -65,6 +73,13 @@ void keepWindowAboveOtherApplications(QWindow& window) {
   static const char* const marker = "_zorva_above_other_applications";
   if (window.property(marker).toBool()) return;
   window.setProperty(marker, true);
+  // Out of the window manager's hands (override-redirect): managers put an
+  // active fullscreen window above every window they manage, "above" ones
+  // included, and some keep a window on one desktop whatever it asks. An
+  // override-redirect window is on every desktop and over managed windows.
+  // It never takes the focus from the window manager either.
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    window.setFlags(window.flags() | Qt::X11BypassWindowManagerHint);
   window.installEventFilter(new AboveOtherApplications(&window));
   if (window.isVisible()) apply(window);
 }

@@ -5,11 +5,13 @@ class QWindow;
 namespace zorva {
 
 // Makes `window` a floating notice of the desktop rather than a tool window
-// of the app: on X11 it is typed as a notification and kept above, sticky
-// and out of the task bar and pager, with no tie to the app's own windows,
-// so window managers that hide an inactive application's tool windows keep
-// it in view while the user works in another program. Applied before every
-// showing (window managers drop a hidden window's state). Elsewhere nothing.
+// of the app: on X11 it is override-redirect (on every virtual desktop and
+// over fullscreen windows, which window managers put above all they manage),
+// typed as a notification, kept above, sticky, on all desktops and out of
+// the task bar and pager for whatever still reads the hints, with no tie to
+// the app's own windows. No window manager restacks it: its owner raises it
+// at each showing. Applied before every showing; call before the window is
+// first shown. Elsewhere nothing.
 void keepWindowAboveOtherApplications(QWindow& window);
 
 }  // namespace zorva

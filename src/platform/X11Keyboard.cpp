@@ -6,6 +6,9 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
+#include <iterator>
+
 // Xlib's macros (None, Bool, Status, KeyPress …) clash with Qt's names, so
 // its headers come last and stay in this file.
 #include <X11/Xlib.h>
@@ -196,6 +199,84 @@ QHash<QByteArray, KeyCode> physicalKeys(Display* d, const QList<QByteArray>& nam
   return codes;
 }
 
+// Xlib's default error handler ends the process. While a trap is set, the
+// errors of its display are noted instead (a window that went away between
+// two questions, a refused key), and others go to the handler before it.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* d) : display_(d) {
+    XSync(d, False);  // errors of earlier requests are not this trap's
+    previous_ = XSetErrorHandler(&ErrorTrap::note);
+    active_ = this;
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+    active_ = nullptr;
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // Whether the request with this serial failed; ask after a sync.
+  bool failed(unsigned long serial) const { return failed_.contains(serial); }
+  bool any() const { return !failed_.isEmpty(); }
+
+ private:
+  static int note(Display* d, XErrorEvent* error) {
+    if (active_ && d == active_->display_) {
+      active_->failed_.insert(error->serial);
+      return 0;
+    }
+    return active_ && active_->previous_ ? active_->previous_(d, error) : 0;
+  }
+
+  static inline ErrorTrap* active_ = nullptr;
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+  QSet<unsigned long> failed_;
+};
+
+// Whether the keyboard's focus is in an application's window that is on
+// screen: not None, PointerRoot or the root (no window has the keyboard),
+// not an unmapped window, and not a window no client owns (a window
+// manager's own helper window, which takes the focus when every window is
+// minimised). A client window is one the window manager marked with
+// WM_STATE, or with no window manager running, a top-level window that is
+// not override-redirect.
+bool clientHasKeyboard(Display* d) {
+  Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(d, &focus, &revertTo);
+  if (focus == None || focus == PointerRoot) return false;
+  ErrorTrap trap(d);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(d, focus, &attributes) || trap.any()) return false;
+  if (focus == attributes.root || attributes.map_state != IsViewable) return false;
+  const Atom wmState = XInternAtom(d, "WM_STATE", False);
+  Window window = focus;
+  for (int depth = 0; depth < 64; ++depth) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        XGetWindowProperty(d, window, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    if (status != Success || trap.any()) return false;
+    if (type != None) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, window, &root, &parent, &children, &count) || trap.any()) return false;
+    if (children) XFree(children);
+    if (parent == root || parent == None) {
+      XWindowAttributes top{};
+      return XGetWindowAttributes(d, window, &top) && !trap.any() && !top.override_redirect;
+    }
+    window = parent;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool X11Keyboard::sendPaste() {
@@ -204,6 +285,13 @@ bool X11Keyboard::sendPaste() {
     return false;
   }
   Display* d = x_->display;
+  // A keystroke the server takes is not a paste anyone receives: with every
+  // window minimised the keys go to no window (or to the window manager's
+  // own), and the text would be lost with the clipboard put back.
+  if (!clientHasKeyboard(d)) {
+    logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: no window has the keyboard"));
+    return false;
+  }
   // The physical keys, as a person presses Ctrl+V: on a Cyrillic layout the
   // V key carries no "v" at all, and applications match the paste on the key.
   const auto keys = physicalKeys(d, {QByteArrayLiteral("LCTL"), QByteArrayLiteral("AB04")});
@@ -216,15 +304,36 @@ bool X11Keyboard::sendPaste() {
     logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: the keyboard has no Ctrl or V key"));
     return false;
   }
-  // Four raw events come back from the XTest device: they are the app's own.
-  if (watching_) x_->ownEventsPending += 4;
   // Every release is sent even after a refused press: a Ctrl left down would
   // turn the user's next keys into shortcuts.
-  bool sent = XTestFakeKeyEvent(d, control, True, CurrentTime) != 0;
-  sent = XTestFakeKeyEvent(d, v, True, CurrentTime) != 0 && sent;
-  sent = XTestFakeKeyEvent(d, v, False, CurrentTime) != 0 && sent;
-  sent = XTestFakeKeyEvent(d, control, False, CurrentTime) != 0 && sent;
+  struct Key {
+    KeyCode code;
+    bool press;
+    unsigned long serial = 0;
+    bool sent = false;
+  } keystroke[] = {{control, true}, {v, true}, {v, false}, {control, false}};
+  {
+    ErrorTrap trap(d);
+    for (Key& key : keystroke) {
+      key.serial = NextRequest(d);
+      key.sent = XTestFakeKeyEvent(d, key.code, key.press ? True : False, CurrentTime) != 0;
+    }
+    // A round trip, not a mere flush: a server may leave fake input queued
+    // until it next has a request to serve, and a refusal arrives as an error.
+    XSync(d, False);
+    for (Key& key : keystroke) key.sent = key.sent && !trap.failed(key.serial);
+  }
+  // What the server took comes back from the XTest device as the app's own
+  // raw events; a release of a key whose press was refused comes back as
+  // nothing. A count of more would mark the user's next XTest keys (an
+  // on-screen keyboard, a remote desktop) as the app's and drop them.
+  if (watching_) {
+    const bool controlDown = keystroke[0].sent, vDown = keystroke[1].sent;
+    x_->ownEventsPending += int(controlDown) + int(vDown) + int(vDown && keystroke[2].sent) +
+                            int(controlDown && keystroke[3].sent);
+  }
   settle();
+  const bool sent = std::all_of(std::begin(keystroke), std::end(keystroke), [](const Key& k) { return k.sent; });
   if (!sent) logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: the X server refused the keystroke"));
   return sent;
 }

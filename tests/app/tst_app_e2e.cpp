@@ -323,6 +323,7 @@ class AppEndToEndTest : public QObject {
 
     test::wait(d.service.startDictation());
     QCOMPARE(d.service.stateKind(), Kind::recording);
+    d.input->say(QByteArray(320, '\0'));  // the pill shows once sound comes
     QVERIFY(overlay.isVisible());
     QVERIFY2(wiring.dictationOverlayWindow(), "the overlay's window was not made");
     if (fromAnError) {

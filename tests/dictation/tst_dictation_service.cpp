@@ -87,6 +87,7 @@ class TestDictationService : public QObject {
     FakeOverlay overlay;
     std::unique_ptr<DictationService> service;
     double t = 100;
+    bool speaks = true;  // the microphone sends sound as soon as it starts
 
     explicit World(bool granted = true) : DictationRig(granted) {}
     DictationService& make() {
@@ -109,6 +110,7 @@ class TestDictationService : public QObject {
       press();
       QCoreApplication::processEvents();
       QCoreApplication::processEvents();
+      if (speaks && input && input->started) input->say(QByteArray(320, '\0'));
     }
     void settle() {
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -217,6 +219,44 @@ class TestDictationService : public QObject {
     QVERIFY(!w.service->lastAudioPath());
     QVERIFY(log.contains(QStringLiteral("✅ [Dictation] Text injected: 18 chars")));
     for (const QString& line : log.lines()) QVERIFY2(!line.contains(QStringLiteral("Секрет")), qPrintable(line));
+  }
+
+  // The pill is the user's cue to speak: it shows once the first samples
+  // come, not while the sound source is still starting. A source that stays
+  // silent shows it after a second (so the recording can be seen and
+  // stopped), a stop before any sound shows the recognition, and a cancel
+  // leaves nothing to show later.
+  void recordingPillWaitsForSound_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("sound comes") << "sound" << QStringList{"show recording"};
+    QTest::newRow("silence for a second") << "silence" << QStringList{"show recording"};
+    QTest::newRow("stopped before any sound") << "stop" << QStringList{"show transcribing", "hide"};
+    QTest::newRow("cancelled before any sound") << "cancel" << QStringList{"hide"};
+  }
+  void recordingPillWaitsForSound() {
+    QFETCH(QString, then);
+    QFETCH(QStringList, calls);
+    World w;
+    w.speaks = false;
+    w.make();
+    w.doubleTap();
+    QCOMPARE(w.kind(), Kind::recording);
+    w.clock.advance(0.9);
+    QVERIFY(w.overlay.calls.isEmpty());
+
+    if (then == QLatin1String("sound")) w.input->say(QByteArray(320, '\0'));
+    if (then == QLatin1String("silence")) w.clock.advance(0.1);
+    if (then == QLatin1String("stop")) {
+      w.transcriber.replies << QStringLiteral("текст");
+      test::wait(w.service->stopDictation());
+    }
+    if (then == QLatin1String("cancel")) w.service->cancelDictation();
+    QCOMPARE(w.overlay.calls, calls);
+    // Later sound and the passing second show nothing more.
+    if (w.input) w.input->say(QByteArray(320, '\0'));
+    w.clock.advance(2);
+    QCOMPARE(w.overlay.calls, calls);
   }
 
   void failuresKeepTheRecordingForRetry_data() {
@@ -375,7 +415,7 @@ class TestDictationService : public QObject {
     w.make();
     w.doubleTap();
     QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Не удалось начать запись: не найден микрофон"}));
-    QCOMPARE(w.overlay.calls, (QStringList{"show recording", "update error:Не удалось начать запись: не найден микрофон"}));
+    QCOMPARE(w.overlay.calls, QStringList{"show error:Не удалось начать запись: не найден микрофон"});
     QVERIFY(!w.overlay.last.canRetry);  // nothing recorded: the card offers only closing
     QVERIFY(!w.hotkey.handler.isRecording && !w.hotkey.isRecording);
     QVERIFY(!w.service->lastAudioPath());

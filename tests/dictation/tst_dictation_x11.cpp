@@ -120,7 +120,8 @@ class TestDictationX11 : public QObject {
     QTest::addColumn<QString>("layouts");
     QTest::addColumn<QString>("end");
     for (const char* layouts : {"ru", "ru,us"}) {
-      for (const char* end : {"time limit", "input gone", "stop, keystroke not sent", "stop"})
+      for (const char* end :
+           {"time limit", "input gone", "stop, keystroke not sent", "stop, no window has the keyboard", "stop"})
         QTest::addRow("%s, %s", end, layouts) << QString::fromLatin1(layouts) << QString::fromLatin1(end);
     }
   }
@@ -136,6 +137,12 @@ class TestDictationX11 : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QClipboard& clipboard = *QGuiApplication::clipboard();
     clipboard.setText(QStringLiteral("мой буфер"));
+    // Every window minimised: the keyboard's focus is on no window.
+    const bool noWindow = end.contains(QLatin1String("no window"));
+    if (noWindow) {
+      xcb_set_input_focus(xcb(), XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+      std::free(xcb_get_input_focus_reply(xcb(), xcb_get_input_focus(xcb()), nullptr));
+    }
 
     test::DictationRig rig;
     // A keyboard that cannot reach its display sends no key; the app's own
@@ -185,7 +192,7 @@ class TestDictationX11 : public QObject {
       QCOMPARE(notices.first().value(QStringLiteral("title")).toString(), QStringLiteral("Диктовка остановлена"));
     }
 
-    if (keystrokeFails) {
+    if (keystrokeFails || noWindow) {
       QCOMPARE(service.state(), (DictationService::State{Kind::error, QStringLiteral("Текст не вставлен")}));
       QCOMPARE(overlay.states.last(),
                OverlayDisplayState::error(
@@ -210,6 +217,9 @@ class TestDictationX11 : public QObject {
 
   // The overlay is a notice of the desktop, not a tool window of the app: a
   // window manager that hides an inactive app's tool windows keeps it in view.
+  // It is override-redirect, so it stays on every virtual desktop and over a
+  // fullscreen window, and each showing puts it back over windows raised
+  // while it was hidden.
   void overlayStaysAboveOtherApplications() {
     DictationOverlayViewModel vm(nullptr);
     QQmlEngine engine;
@@ -224,9 +234,26 @@ class TestDictationX11 : public QObject {
     const auto id = xcb_window_t(window->winId());
     const QList<quint32> wanted{atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_STICKY"),
                                 atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+    QRasterWindow other;  // an application raised while the overlay was hidden
+    other.setGeometry(window->geometry().adjusted(-10, -10, 10, 10));
     for (int showing = 0; showing < 2; ++showing) {
       vm.show(OverlayDisplayState::recording());
       QVERIFY(QTest::qWaitForWindowExposed(window));
+      auto* attributes = xcb_get_window_attributes_reply(xcb(), xcb_get_window_attributes(xcb(), id), nullptr);
+      QVERIFY(attributes && attributes->override_redirect);
+      std::free(attributes);
+      QCOMPARE(windowProperty(id, atom("_NET_WM_DESKTOP")), QList<quint32>{0xFFFFFFFF});
+      if (showing > 0) {
+        // Topmost among the root's children (listed bottom to top).
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb())).data->root;
+        auto* tree = xcb_query_tree_reply(xcb(), xcb_query_tree(xcb(), root), nullptr);
+        QVERIFY(tree);
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        QList<xcb_window_t> stack(children, children + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        QVERIFY(stack.contains(xcb_window_t(other.winId())));
+        QVERIFY2(stack.indexOf(id) > stack.indexOf(xcb_window_t(other.winId())), "the overlay is under the raised window");
+      }
       QCOMPARE(windowProperty(id, atom("_NET_WM_WINDOW_TYPE")), QList<quint32>{atom("_NET_WM_WINDOW_TYPE_NOTIFICATION")});
       const QList<quint32> state = windowProperty(id, atom("_NET_WM_STATE"));
       for (const quint32 a : wanted) QVERIFY2(state.contains(a), qPrintable(QString::number(showing)));
@@ -241,6 +268,9 @@ class TestDictationX11 : public QObject {
       QTRY_VERIFY(!window->isVisible());
       xcb_delete_property(xcb(), id, atom("_NET_WM_STATE"));
       QVERIFY(!windowProperty(id, atom("_NET_WM_STATE")).contains(atom("_NET_WM_STATE_STICKY")));
+      other.show();
+      other.raise();
+      QVERIFY(QTest::qWaitForWindowExposed(&other));
     }
   }
 };

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QRasterWindow>
 
 #include <X11/keysym.h>
 
@@ -177,7 +178,7 @@ class TestHotkey : public QObject {
 
   // On a real X server: XTest presses reach the XInput 2 watcher, a double
   // tap of Control is recognised from the server's own timestamps, and the
-  // app's own paste is told apart.
+  // app's own paste is told apart from the same device's later keys.
   void x11WatcherSeesXTestPresses() {
     if (!X11Keyboard::unavailableReason().isEmpty()) QSKIP("needs an X11 display (run through scripts/with-xvfb)");
     X11Keyboard keyboard;
@@ -196,11 +197,29 @@ class TestHotkey : public QObject {
     QTRY_COMPARE(flags, (QList<quint64>{ctrl, 0}));
     QTRY_COMPARE(others, 1);
 
+    // A paste that is not sent (no window has the keyboard) expects nothing
+    // back: the next Control from the XTest device, as an on-screen keyboard
+    // or a remote desktop types it, is the user's.
+    flags.clear();
+    own.clear();
+    QVERIFY(!keyboard.sendPaste());
+    QVERIFY(typist.sendKey(XK_Control_L));
+    QTRY_COMPARE(flags.size(), 2);
+    QCOMPARE(own, (QList<bool>{false, false}));
+
+    // A paste into a window that has the keyboard: its own Control is marked,
+    // and again the typist's after it is not.
+    QRasterWindow window;
+    window.resize(100, 100);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     flags.clear();
     own.clear();
     QVERIFY(keyboard.sendPaste());
-    QTRY_COMPARE(flags.size(), 2);
-    QCOMPARE(own, (QList<bool>{true, true}));
+    QVERIFY(typist.sendKey(XK_Control_L));
+    QTRY_COMPARE(flags.size(), 4);
+    QCOMPARE(own, (QList<bool>{true, true, false, false}));
 
     auto defaults = test::freshDictationDefaults();
     GlobalHotkeyManager manager(*defaults, keyboard);

@@ -1,0 +1,132 @@
+// The sound server goes away while the app runs and comes back later, as a
+// desktop session restarts it. Qt 6.4's sound backend tries to reach it once,
+// three seconds after losing it, and never again: the microphone stays out of
+// reach until the app restarts, and the message says so rather than "no
+// microphone". The test runs a sound server of its own (a private PulseAudio
+// daemon in a temporary folder), so it can stop and start it.
+#include "dictation/AudioRecorderManager.h"
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+using namespace zorva;
+
+namespace {
+
+QString serverSocket() { return qEnvironmentVariable("PULSE_SERVER").mid(5); }  // "unix:<path>"
+
+// The process that answers on the sound server's socket; 0 when none does.
+pid_t serverPid() {
+  const QByteArray path = QFile::encodeName(serverSocket());
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path)) return 0;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  pid_t pid = 0;
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) pid = peer.pid;
+  }
+  if (fd >= 0) close(fd);
+  return pid;
+}
+
+// A PulseAudio daemon whose default microphone hears a steady tone.
+void startServer(QProcess& server) {
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  server.start(QStringLiteral("pulseaudio"),
+               {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
+                QStringLiteral("--log-level=error"),
+                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + serverSocket(),
+                QStringLiteral("--load=module-null-sink sink_name=zorva_null rate=16000 channels=1"),
+                QStringLiteral("--load=module-sine-source source_name=zorva_mic rate=16000 frequency=440")});
+}
+
+bool backendGaveUp = false;
+QtMessageHandler previousHandler = nullptr;
+void noteBackendWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("pa_context_connect() failed"))) backendGaveUp = true;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+class TestSoundServerRestart : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void startsAgainOnlyWithTheApp() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) QSKIP("needs pulseaudio");
+    previousHandler = qInstallMessageHandler(noteBackendWarnings);
+    auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+    QProcess first;
+    startServer(first);
+    QVERIFY(first.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(serverPid(), pid_t(first.processId()), 20000);
+    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("zorva_mic")}), 0);
+
+    QTemporaryDir dir;
+    AudioRecorderManager recorder(Clock::system(), makeSystemAudioInput, dir.path());
+    recorder.startRecording();
+    QVERIFY2(recorder.isRecording(), qPrintable(recorder.errorMessage()));
+    QTRY_VERIFY(recorder.hasSamples());
+    recorder.stopRecording();
+
+    first.terminate();
+    QVERIFY(first.waitForFinished(20000));
+    // Qt's one attempt to reach the server again has failed. (A start
+    // before Qt has seen the server go can wait for ever inside Qt.)
+    QTRY_VERIFY_WITH_TIMEOUT(backendGaveUp, 20000);
+    const QString message = QStringLiteral(
+        "Не удалось начать запись: звуковая система не отвечает. Если её перезапускали, перезапустите и Zorva AI");
+    recorder.startRecording();
+    QVERIFY(!recorder.isRecording());
+    QCOMPARE(recorder.errorMessage(), message);
+
+    QProcess second;
+    startServer(second);
+    QVERIFY(second.waitForStarted());
+    auto stopSecond = qScopeGuard([&second] {
+      second.terminate();
+      second.waitForFinished(20000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(serverPid(), pid_t(second.processId()), 20000);
+    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("zorva_mic")}), 0);
+    recorder.startRecording();
+    QVERIFY(!recorder.isRecording());
+    QCOMPARE(recorder.errorMessage(), message);
+  }
+};
+
+int main(int argc, char** argv) {
+  // A sound server of the test's own, set before Qt first looks for one.
+  QTemporaryDir home;
+  const QString run = home.filePath(QStringLiteral("run"));
+  QDir().mkpath(run + QStringLiteral("/pulse"));
+  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+  qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(run + QStringLiteral("/pulse")));
+  qputenv("PULSE_STATE_PATH", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+  qputenv("PULSE_COOKIE", QFile::encodeName(home.filePath(QStringLiteral("cookie"))));
+  qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(run + QStringLiteral("/pulse/native")));
+  QGuiApplication app(argc, argv);
+  TestSoundServerRestart test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sound_server_restart.moc"
