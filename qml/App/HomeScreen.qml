@@ -129,8 +129,8 @@ HomeView {
             id: sidebarView
             sidebar: home.parts ? home.parts.sidebar : null
             createProjectSheet: Component { CreateProjectSheet { viewModel: home.windowProjects } }
-            cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.cloneSheet } }
-            importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.importSheet } }
+            cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.sheets.cloneSheet } }
+            importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.sheets.importSheet } }
         }
     }
 }

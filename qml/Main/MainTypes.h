@@ -88,6 +88,20 @@ struct SidebarControllerForeign {
   QML_UNCREATABLE("made per window by MainWindows.make")
 };
 
+struct SidebarRenameDialogsForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::SidebarRenameDialogs)
+  QML_NAMED_ELEMENT(SidebarRenameDialogs)
+  QML_UNCREATABLE("the sidebar's rename dialogs")
+};
+
+struct SidebarSheetsForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::SidebarSheets)
+  QML_NAMED_ELEMENT(SidebarSheets)
+  QML_UNCREATABLE("the sheets the sidebar presents")
+};
+
 struct SidebarRowsModelForeign {
   Q_GADGET
   QML_FOREIGN(zorva::SidebarRowsModel)

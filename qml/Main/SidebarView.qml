@@ -14,7 +14,7 @@ Item {
     property SidebarController sidebar: null
     // Sheets of other areas, each a popup: the sidebar opens it while its
     // flag is set and clears the flag when it closes. The clone and import
-    // sheets take their forms from `sidebar.cloneSheet` / `sidebar.importSheet`,
+    // sheets take their forms from `sidebar.sheets.cloneSheet` / `sidebar.sheets.importSheet`,
     // which report a ready folder to the sidebar themselves.
     property Component createProjectSheet: null
     property Component cloneRepoSheet: null
@@ -219,41 +219,41 @@ Item {
         id: chatRename
         objectName: "chatRenameDialog"
         title: "Переименовать чат"
-        text: root.sidebar ? root.sidebar.chatRenameText : ""
-        visible: root.sidebar !== null && root.sidebar.chatRenameOpen
-        onEdited: (text) => root.sidebar.chatRenameText = text
-        onSave: root.sidebar.saveChatRename()
-        onCancel: root.sidebar.cancelChatRename()
+        text: root.sidebar ? root.sidebar.renames.chatRenameText : ""
+        visible: root.sidebar !== null && root.sidebar.renames.chatRenameOpen
+        onEdited: (text) => root.sidebar.renames.chatRenameText = text
+        onSave: root.sidebar.renames.saveChat()
+        onCancel: root.sidebar.renames.cancelChatRename()
     }
     SidebarRenameDialog {
         id: projectRename
         objectName: "projectRenameDialog"
         title: "Переименовать проект"
-        text: root.sidebar ? root.sidebar.projectRenameText : ""
-        visible: root.sidebar !== null && root.sidebar.projectRenameOpen
-        onEdited: (text) => root.sidebar.projectRenameText = text
-        onSave: root.sidebar.saveProjectRename()
-        onCancel: root.sidebar.cancelProjectRename()
+        text: root.sidebar ? root.sidebar.renames.projectRenameText : ""
+        visible: root.sidebar !== null && root.sidebar.renames.projectRenameOpen
+        onEdited: (text) => root.sidebar.renames.projectRenameText = text
+        onSave: root.sidebar.renames.saveProject()
+        onCancel: root.sidebar.renames.cancelProjectRename()
     }
 
     // ---- sheets ----
     SheetPresenter {
         objectName: "createProjectSheetLoader"
         sheet: root.createProjectSheet
-        shown: root.sidebar !== null && root.sidebar.showingCreateProject
-        onDismissed: root.sidebar.showingCreateProject = false
+        shown: root.sidebar !== null && root.sidebar.sheets.showingCreateProject
+        onDismissed: root.sidebar.sheets.showingCreateProject = false
     }
     SheetPresenter {
         objectName: "cloneRepoSheetLoader"
         sheet: root.cloneRepoSheet
-        shown: root.sidebar !== null && root.sidebar.showingCloneRepo
-        onDismissed: root.sidebar.showingCloneRepo = false
+        shown: root.sidebar !== null && root.sidebar.sheets.showingCloneRepo
+        onDismissed: root.sidebar.sheets.showingCloneRepo = false
     }
     SheetPresenter {
         objectName: "importProjectSheetLoader"
         sheet: root.importProjectSheet
-        shown: root.sidebar !== null && root.sidebar.showingImportProject
-        onDismissed: root.sidebar.showingImportProject = false
+        shown: root.sidebar !== null && root.sidebar.sheets.showingImportProject
+        onDismissed: root.sidebar.sheets.showingImportProject = false
     }
 
     // ---- the folder picker of the app ----

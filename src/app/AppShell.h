@@ -33,7 +33,6 @@ class AppShell : public QObject {
   Q_PROPERTY(zorva::ThemeManager* theme READ theme CONSTANT)
   Q_PROPERTY(zorva::ConsentGate* consent READ consent CONSTANT)
   Q_PROPERTY(zorva::RootRouter* router READ router CONSTANT)
-  Q_PROPERTY(zorva::DeepLinkHandler* deepLinks READ deepLinks CONSTANT)
   Q_PROPERTY(zorva::NetworkMonitor* network READ network CONSTANT)
   Q_PROPERTY(zorva::AppUpdater* updater READ updater CONSTANT)
   // The sign-in screen's legal pages on the service's address.

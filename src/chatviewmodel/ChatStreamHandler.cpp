@@ -1,7 +1,8 @@
 #include "chatviewmodel/ChatStreamHandler.h"
 
 #include "chatviewmodel/GenerationRecord.h"
-#include "chatviewmodel/ChatViewModel.h"
+#include "chatviewmodel/ChatListModel.h"
+#include "chatviewmodel/ChatMessageListModel.h"
 #include "chatviewmodel/GenerationTracking.h"
 #include "chatviewmodel/ToolPlaceholders.h"
 #include "chatviewmodel/WebSearchStreaming.h"
@@ -77,7 +78,6 @@ ChatStreamHandler::ChatStreamHandler(StreamTarget target)
         pendingErrors_.clear();
         abandonGeneration();
       });
-  QObject::connect(&vm_, &ChatViewModel::activeChatChanged, this, [this] { showPendingError(); });
 }
 
 ChatStreamHandler::~ChatStreamHandler() { QObject::disconnect(organizationObserver_); }
@@ -517,7 +517,7 @@ void ChatStreamHandler::onStreamEnd() {
   session_.close(true);
   markGenerationCompleted();
   NotificationCenter::defaultCenter().post(notifications::didCompleteAIResponse);
-  Q_EMIT vm_.answerFinished();
+  vm_.announceAnswerFinished();
 }
 
 // ---- the streaming buffer ----
@@ -708,7 +708,7 @@ void ChatStreamHandler::finalizeArtifact() {
       if (artifactBuffer_.apply(*current, true))
         session_.edit(t, row, [&](QList<MessageContent>& parts) { updateLastArtifact(parts, artifactBuffer_, true); });
       const Artifact finished = *lastArtifact(session_.partsAt(t, row));
-      vm_.setLastStreamedArtifact(ChatViewModel::StreamedArtifact{session_.at(t, row).id, finished});
+      vm_.setLastStreamedArtifact(StreamedArtifact{session_.at(t, row).id, finished});
       logLine(u"💾 [ChatViewModel] Saved artifact for recovery: id=%1, title=%2", finished.id, logSnippet(finished.title));
     }
   }

@@ -51,6 +51,7 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void chatDeleted(qint64 chatId) override;
   void generationRecovered() override;
   void screenWillChange() override { session_.park(); }
+  void screenChatChanged() override { showPendingError(); }
 
  private:
   using Transcript = GenerationSession::Transcript;
@@ -113,7 +114,7 @@ class ChatStreamHandler : public QObject, public ChatStreamHandling {
   void onArtifactChunk(const QString& tool, const QJsonObject& args);
 
   StreamTarget target_;
-  ChatViewModel& vm_;
+  StreamScreen& vm_;
   Clock& clock_;
   GenerationSession session_;
   streaming::CitationSettings citationSettings_;

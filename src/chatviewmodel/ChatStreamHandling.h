@@ -14,8 +14,8 @@ namespace zorva {
 // ChatViewModel::handleSocketEvent(), which forwards it here. The handler owns
 // the streaming-only state (text and thinking buffers and their flush beat,
 // tool placeholders, artifact and web-search buffers, reconnect replay, the
-// watchdogs) and writes the screen state through ChatViewModel's public
-// setters and its messages() list model. The list model announces one row per
+// watchdogs) and writes the screen state through the view model's
+// StreamScreen face and its messages() list model. The list model announces one row per
 // edit (modifyLast/modifyById), so a streamed chunk never resets the list.
 class ChatStreamHandling {
  public:
@@ -36,6 +36,8 @@ class ChatStreamHandling {
   // The screen is about to show another chat (or a new one): a generation on
   // it moves to its parked copy, even when the lists happen to be equal.
   virtual void screenWillChange() {}
+  // The screen shows another chat (or the new-chat state).
+  virtual void screenChatChanged() {}
 };
 
 // Makes the handler every new view model starts with. Defined next to the

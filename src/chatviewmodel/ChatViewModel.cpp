@@ -37,6 +37,9 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
   prefetchImages_ = deps.prefetchImages ? std::move(deps.prefetchImages)
                                         : [](const QList<ChatMessage>& m) { ImageCache::shared().prefetchImages(imageLinks(m)); };
   streamHandler_ = makeChatStreamHandler(StreamTarget{*this, activeGenerationChats_, cache_, generationRecord_});
+  QObject::connect(this, &ChatViewModel::activeChatChanged, this, [this] {
+    if (streamHandler_) streamHandler_->screenChatChanged();
+  });
   QObject::connect(this, &ChatViewModel::isGeneratingChanged, this, [this] { messages_.setGenerating(isGenerating_); });
   QObject::connect(&attachments_, &ComposerAttachments::editImageChanged, this,
                    &ChatViewModel::pendingEditImageUrlChanged);

@@ -13,6 +13,7 @@
 #include "chatviewmodel/ComposerAttachments.h"
 #include "chatviewmodel/GenerationRecord.h"
 #include "chatviewmodel/ModelCatalogue.h"
+#include "chatviewmodel/StreamScreen.h"
 
 #include <QObject>
 #include <QSet>
@@ -45,14 +46,14 @@ class APIClient;
 class DataCacheManager;
 class GenerationStateManager;
 
-class ChatViewModel : public QObject {
+class ChatViewModel : public QObject, public StreamScreen {
   Q_OBJECT
   Q_PROPERTY(zorva::ChatListModel* chats READ chatsModel CONSTANT)
   Q_PROPERTY(zorva::ChatMessageListModel* messages READ messagesModel CONSTANT)
   Q_PROPERTY(QVariantMap activeChat READ activeChatVariant NOTIFY activeChatChanged)
   Q_PROPERTY(bool hasActiveChat READ hasActiveChat NOTIFY activeChatChanged)
   Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY currentInputChanged)
-  Q_PROPERTY(bool isGenerating READ isGenerating WRITE setIsGenerating NOTIFY isGeneratingChanged)
+  Q_PROPERTY(bool isGenerating READ isGenerating NOTIFY isGeneratingChanged)
   Q_PROPERTY(bool showingModelSelector READ showingModelSelector WRITE setShowingModelSelector NOTIFY
                  showingModelSelectorChanged)
   Q_PROPERTY(bool hasAttachments READ hasAttachments NOTIFY hasAttachmentsChanged)
@@ -78,17 +79,17 @@ class ChatViewModel : public QObject {
   ~ChatViewModel() override;
 
   ChatBackend& backend() { return *backend_; }
-  Clock& clock() { return *clock_; }
+  Clock& clock() override { return *clock_; }
 
   // ---- state ----
-  ChatListModel* chatsModel() { return chatList_.model(); }
-  const QList<Chat>& chats() const { return chatList_.chats(); }
-  ChatMessageListModel* messagesModel() { return &messages_; }
-  const QList<ChatMessage>& messages() const { return messages_.messages(); }
+  ChatListModel* chatsModel() override { return chatList_.model(); }
+  const QList<Chat>& chats() const override { return chatList_.chats(); }
+  ChatMessageListModel* messagesModel() override { return &messages_; }
+  const QList<ChatMessage>& messages() const override { return messages_.messages(); }
   void setMessages(const QList<ChatMessage>& messages) { messages_.setMessages(messages); }
 
-  const std::optional<Chat>& activeChat() const { return activeChat_; }
-  void setActiveChat(const std::optional<Chat>& chat);
+  const std::optional<Chat>& activeChat() const override { return activeChat_; }
+  void setActiveChat(const std::optional<Chat>& chat) override;
   // Shows a chat with the messages known so far (generating: its answer is
   // still streaming). When it is another chat, chatWillChange() goes first,
   // so the view of the chat shown until now builds none of the new rows.
@@ -98,8 +99,8 @@ class ChatViewModel : public QObject {
 
   QString currentInput() const { return currentInput_; }
   void setCurrentInput(const QString& text);
-  bool isGenerating() const { return isGenerating_; }
-  void setIsGenerating(bool on);
+  bool isGenerating() const override { return isGenerating_; }
+  void setIsGenerating(bool on) override;
   QString connectionStatus() const { return connectionStatus_; }
   void setConnectionStatus(const QString& status);
   bool showingModelSelector() const { return showingModelSelector_; }
@@ -107,8 +108,8 @@ class ChatViewModel : public QObject {
 
   // Counts the changes of the streamed answer's content (for the log); each
   // sends one contentScroll().
-  int contentUpdateTrigger() const { return contentUpdateTrigger_; }
-  void bumpContentUpdate() {
+  int contentUpdateTrigger() const override { return contentUpdateTrigger_; }
+  void bumpContentUpdate() override {
     ++contentUpdateTrigger_;
     Q_EMIT contentScroll();
   }
@@ -129,9 +130,9 @@ class ChatViewModel : public QObject {
   void setFileValidationErrorText(const QString& text);
   bool isUploadingAttachments() const { return attachments_.isUploading(); }
 
-  const std::optional<QString>& generationError() const { return generationError_; }
+  const std::optional<QString>& generationError() const override { return generationError_; }
   QString generationErrorText() const { return generationError_.value_or(QString()); }
-  void setGenerationError(const std::optional<QString>& text);
+  void setGenerationError(const std::optional<QString>& text) override;
   bool isRecovering() const { return isRecovering_; }
   const std::optional<QString>& generationHint() const { return generationHint_; }
   void setGenerationHint(const std::optional<QString>& text);
@@ -158,19 +159,16 @@ class ChatViewModel : public QObject {
 
   const std::optional<QString>& currentToolStatus() const { return currentToolStatus_; }
   QString currentToolStatusText() const { return currentToolStatus_.value_or(QString()); }
-  void setCurrentToolStatus(const std::optional<QString>& text);
+  void setCurrentToolStatus(const std::optional<QString>& text) override;
   bool showImageSkeleton() const { return showImageSkeleton_; }
-  void setShowImageSkeleton(bool on);
-  const WebSearchState& webSearchState() const { return webSearchState_; }
-  void setWebSearchState(const WebSearchState& state);
+  void setShowImageSkeleton(bool on) override;
+  const WebSearchState& webSearchState() const override { return webSearchState_; }
+  void setWebSearchState(const WebSearchState& state) override;
 
-  // The artifact finished last while streaming, put back into reloaded lists.
-  struct StreamedArtifact {
-    qint64 messageId = 0;
-    Artifact artifact;
-  };
+  using StreamedArtifact = zorva::StreamedArtifact;
   const std::optional<StreamedArtifact>& lastStreamedArtifact() const { return lastStreamedArtifact_; }
-  void setLastStreamedArtifact(const std::optional<StreamedArtifact>& a) { lastStreamedArtifact_ = a; }
+  void setLastStreamedArtifact(const std::optional<StreamedArtifact>& a) override { lastStreamedArtifact_ = a; }
+  void announceAnswerFinished() override { Q_EMIT answerFinished(); }
 
   // Transcripts of chats whose answer still streams while another chat is open.
   const ParkedTranscripts& activeGenerationChats() const { return activeGenerationChats_; }
@@ -192,7 +190,7 @@ class ChatViewModel : public QObject {
   Q_INVOKABLE void connect();
   Q_INVOKABLE void reconnect();
   void startGenerationHintTimer();
-  void stopGenerationHintTimer();
+  void stopGenerationHintTimer() override;
 
   // ---- chats and navigation ----
   // Each of these catches its own errors: a log line, the state unchanged.

@@ -2,7 +2,7 @@
 
 #include "api/DateFormatters.h"
 #include "chatviewmodel/ChatCache.h"
-#include "chatviewmodel/ChatViewModel.h"
+#include "chatviewmodel/ChatMessageListModel.h"
 #include "platform/Log.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatRecords.h"
+#include "chatviewmodel/StreamScreen.h"
 
 #include <QHash>
 #include <QList>
@@ -8,19 +9,18 @@
 namespace zorva {
 
 class ChatCache;
-class ChatViewModel;
 class GenerationRecord;
 
 // Transcripts of chats whose answer still streams while another chat is open,
 // by chat (-1: the new chat the service has not named yet).
 using ParkedTranscripts = QHash<qint64, QList<ChatMessage>>;
 
-// What a streamed answer works on. The screen is read and written through its
-// public state; the parked transcripts, the cache and the stored record of the
-// generation are the screen's own parts, lent to the stream handler and its
-// generation session.
+// What a streamed answer works on: the screen, through the narrow part of it a
+// stream may touch; the parked transcripts, the cache and the stored record of
+// the generation are the screen's own parts, lent to the stream handler and
+// its generation session.
 struct StreamTarget {
-  ChatViewModel& screen;
+  StreamScreen& screen;
   ParkedTranscripts& parked;
   ChatCache& cache;
   GenerationRecord& record;

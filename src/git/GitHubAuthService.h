@@ -29,7 +29,6 @@ class GitHubAuthService : public QObject {
   Q_PROPERTY(bool isAuthenticating READ isAuthenticating NOTIFY stateChanged)
   Q_PROPERTY(bool hasDeviceCode READ hasDeviceCode NOTIFY stateChanged)
   Q_PROPERTY(QString userCode READ userCode NOTIFY stateChanged)
-  Q_PROPERTY(QString verificationUri READ verificationUri NOTIFY stateChanged)
   Q_PROPERTY(QString authError READ authErrorText NOTIFY stateChanged)
  public:
   static inline const QString secretService = QStringLiteral("tru.paaaowlh.sid.seypjf");

@@ -44,8 +44,6 @@ SidebarController::SidebarController(Dependencies deps, QObject* parent)
       renames_(chat_, deps.projects),
       sheets_(sheetDependencies(std::move(deps.cloneSheets), deps.folderPicker, this), deps.folders,
               [this](const QString& folderId, const QString& path) { startSessionInFolder(folderId, path, true); }) {
-  connect(&renames_, &SidebarRenameDialogs::changed, this, &SidebarController::dialogsChanged);
-  connect(&sheets_, &SidebarSheets::changed, this, &SidebarController::sheetsChanged);
   wasAgentMode_ = isAgentMode();
   const auto refresh = [this] { rebuild(); };
   // The chat list's changes touch the rows of the chats they change; a
@@ -581,11 +579,6 @@ void SidebarController::openSettings() {
 void SidebarController::checkForUpdates() {
   if (updater_) updater_->checkForUpdates();
 }
-
-// ---- dialogs ----
-
-void SidebarController::saveChatRename() { detach(saveChatRenameTask()); }
-void SidebarController::saveProjectRename() { detach(saveProjectRenameTask()); }
 
 QCoro::Task<void> SidebarController::deleteProjectChat(qint64 projectId, qint64 chatId) {
   QPointer<SidebarController> self(this);

@@ -41,17 +41,9 @@ class SidebarController : public QObject {
   Q_OBJECT
   Q_PROPERTY(zorva::SidebarRowsModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
-  Q_PROPERTY(bool chatRenameOpen READ chatRenameOpen NOTIFY dialogsChanged)
-  Q_PROPERTY(QString chatRenameText READ chatRenameText WRITE setChatRenameText NOTIFY dialogsChanged)
-  Q_PROPERTY(bool projectRenameOpen READ projectRenameOpen NOTIFY dialogsChanged)
-  Q_PROPERTY(QString projectRenameText READ projectRenameText WRITE setProjectRenameText NOTIFY dialogsChanged)
-  Q_PROPERTY(bool showingCreateProject READ showingCreateProject WRITE setShowingCreateProject NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showingCloneRepo READ showingCloneRepo WRITE setShowingCloneRepo NOTIFY sheetsChanged)
-  Q_PROPERTY(bool showingImportProject READ showingImportProject WRITE setShowingImportProject NOTIFY sheetsChanged)
-  // The forms of the clone and import sheets: a new one for every
-  // presentation, kept until the next.
-  Q_PROPERTY(zorva::CloneRepoSheetModel* cloneSheet READ cloneSheet NOTIFY sheetsChanged)
-  Q_PROPERTY(zorva::ImportProjectSheetModel* importSheet READ importSheet NOTIFY sheetsChanged)
+  // The rename dialogs and the sheets the sidebar presents, each its own object.
+  Q_PROPERTY(zorva::SidebarRenameDialogs* renames READ renames CONSTANT)
+  Q_PROPERTY(zorva::SidebarSheets* sheets READ sheets CONSTANT)
   // The app's folder picker, which the view serves; null when another picker is used.
   Q_PROPERTY(QObject* folderPicker READ folderPickerObject CONSTANT)
 
@@ -79,20 +71,8 @@ class SidebarController : public QObject {
   SidebarRowsModel* rows() { return &rows_; }
   bool updateAvailable() const;
 
-  bool chatRenameOpen() const { return renames_.chatRenameOpen(); }
-  QString chatRenameText() const { return renames_.chatRenameText(); }
-  void setChatRenameText(const QString& text) { renames_.setChatRenameText(text); }
-  bool projectRenameOpen() const { return renames_.projectRenameOpen(); }
-  QString projectRenameText() const { return renames_.projectRenameText(); }
-  void setProjectRenameText(const QString& text) { renames_.setProjectRenameText(text); }
-  bool showingCreateProject() const { return sheets_.showingCreateProject(); }
-  void setShowingCreateProject(bool on) { sheets_.setShowingCreateProject(on); }
-  bool showingCloneRepo() const { return sheets_.showingCloneRepo(); }
-  void setShowingCloneRepo(bool on) { sheets_.setShowingCloneRepo(on); }
-  bool showingImportProject() const { return sheets_.showingImportProject(); }
-  void setShowingImportProject(bool on) { sheets_.setShowingImportProject(on); }
-  CloneRepoSheetModel* cloneSheet() const { return sheets_.cloneSheet(); }
-  ImportProjectSheetModel* importSheet() const { return sheets_.importSheet(); }
+  SidebarRenameDialogs* renames() { return &renames_; }
+  SidebarSheets* sheets() { return &sheets_; }
   QObject* folderPickerObject() const { return dynamic_cast<QObject*>(folderPicker_); }
 
   // ---- the rows' actions, by row key ----
@@ -108,20 +88,11 @@ class SidebarController : public QObject {
   Q_INVOKABLE void menuAction(const QString& key, const QString& action);
 
   // ---- header buttons, footer, toolbar ----
-  Q_INVOKABLE void createProject() { setShowingCreateProject(true); }
-  Q_INVOKABLE void importProject() { setShowingImportProject(true); }
+  Q_INVOKABLE void createProject() { sheets_.setShowingCreateProject(true); }
+  Q_INVOKABLE void importProject() { sheets_.setShowingImportProject(true); }
   Q_INVOKABLE void openFolderPicker();
   Q_INVOKABLE void openSettings();
   Q_INVOKABLE void checkForUpdates();
-
-  // ---- dialogs ----
-  Q_INVOKABLE void saveChatRename();
-  Q_INVOKABLE void cancelChatRename() { renames_.cancelChatRename(); }
-  Q_INVOKABLE void saveProjectRename();
-  Q_INVOKABLE void cancelProjectRename() { renames_.cancelProjectRename(); }
-  // The same saves, for callers that wait for them.
-  QCoro::Task<void> saveChatRenameTask() { return renames_.saveChatRename(); }
-  QCoro::Task<void> saveProjectRenameTask() { return renames_.saveProjectRename(); }
 
   // ---- on screen ----
   Q_INVOKABLE void appear();
@@ -132,8 +103,6 @@ class SidebarController : public QObject {
 
  Q_SIGNALS:
   void updateAvailableChanged();
-  void dialogsChanged();
-  void sheetsChanged();
 
  private:
   using Target = SidebarTarget;

@@ -74,4 +74,8 @@ QCoro::Task<void> SidebarRenameDialogs::saveProjectRename() {
   }
 }
 
+void SidebarRenameDialogs::saveChat() { [[maybe_unused]] QCoro::Task<void> running = saveChatRename(); }
+
+void SidebarRenameDialogs::saveProject() { [[maybe_unused]] QCoro::Task<void> running = saveProjectRename(); }
+
 }  // namespace zorva

@@ -19,6 +19,10 @@ class ChatViewModel;
 // dialog at once and renames through the service.
 class SidebarRenameDialogs : public QObject {
   Q_OBJECT
+  Q_PROPERTY(bool chatRenameOpen READ chatRenameOpen NOTIFY changed)
+  Q_PROPERTY(QString chatRenameText READ chatRenameText WRITE setChatRenameText NOTIFY changed)
+  Q_PROPERTY(bool projectRenameOpen READ projectRenameOpen NOTIFY changed)
+  Q_PROPERTY(QString projectRenameText READ projectRenameText WRITE setProjectRenameText NOTIFY changed)
 
  public:
   // `projects` may be absent until the projects exist.
@@ -34,12 +38,15 @@ class SidebarRenameDialogs : public QObject {
   QString projectRenameText() const { return projectRenameText_; }
   void setProjectRenameText(const QString& text);
 
-  void cancelChatRename();
-  void cancelProjectRename();
+  Q_INVOKABLE void cancelChatRename();
+  Q_INVOKABLE void cancelProjectRename();
   // The chat's new name goes to the service as typed (an empty or unchanged
   // one too); the chat list is loaded again whatever the answer.
   QCoro::Task<void> saveChatRename();
   QCoro::Task<void> saveProjectRename();
+  // The same saves for views, which do not wait for them.
+  Q_INVOKABLE void saveChat();
+  Q_INVOKABLE void saveProject();
 
  Q_SIGNALS:
   void changed();

@@ -20,6 +20,12 @@ class AgentProjectStore;
 // starts a session there.
 class SidebarSheets : public QObject {
   Q_OBJECT
+  Q_PROPERTY(bool showingCreateProject READ showingCreateProject WRITE setShowingCreateProject NOTIFY changed)
+  Q_PROPERTY(bool showingCloneRepo READ showingCloneRepo WRITE setShowingCloneRepo NOTIFY changed)
+  Q_PROPERTY(bool showingImportProject READ showingImportProject WRITE setShowingImportProject NOTIFY changed)
+  // A new form for every presentation of the clone and import sheets.
+  Q_PROPERTY(zorva::CloneRepoSheetModel* cloneSheet READ cloneSheet NOTIFY changed)
+  Q_PROPERTY(zorva::ImportProjectSheetModel* importSheet READ importSheet NOTIFY changed)
 
  public:
   // A session opened in the folder `folderId`, the agent working in `path`.

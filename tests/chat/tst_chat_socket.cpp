@@ -244,8 +244,8 @@ class ChatSocketTest : public QObject {
   }
 
   // What the service should never send: each either reaches the receiver as
-  // the Part says or takes the error path, logged as the client's own doing,
-  // and the connection comes back.
+  // its documented event or takes the error path, logged as the client's own
+  // doing, and the connection comes back.
   void rawFramesFromTheService() {
     // A small limit, so that "oversized" stays cheap to send.
     service = std::make_unique<ChatService>(*client, std::make_unique<WebSocketChatTransportFactory>(64 * 1024), clock);

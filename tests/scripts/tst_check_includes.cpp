@@ -92,6 +92,17 @@ class TestCheckIncludes : public QObject {
     QTest::newRow("views import a higher module")
         << one("qml/Low/LowView.qml", "import QtQuick\nimport Zorva.High\n")
         << "qml/Low/LowView.qml:2: folder qml/Low (floor 3) may not import qml/High (floor 4)";
+    QTest::newRow("views import a lower module's folder")
+        << one("qml/High/HighView.qml", "import QtQuick\nimport \"../Low\"\nimport \"parts\"\n") << QString();
+    QTest::newRow("views import a higher module's folder")
+        << one("qml/Low/LowView.qml", "import QtQuick\nimport \"../High\" as H\n")
+        << "qml/Low/LowView.qml:2: folder qml/Low (floor 3) may not import qml/High (floor 4)";
+    QTest::newRow("views import a higher module's script")
+        << one("qml/Low/LowView.qml", "import \"../High/Rules.js\" as Rules\n")
+        << "qml/Low/LowView.qml:1: folder qml/Low (floor 3) may not import qml/High (floor 4)";
+    QTest::newRow("views import a folder outside the modules")
+        << one("qml/Low/LowView.qml", "import \"../../src/views\"\n")
+        << "qml/Low/LowView.qml:1: imports ../../src/views, outside the QML modules";
   }
 
   void checksEveryIncludeAgainstTheFloors() {

@@ -50,8 +50,8 @@ Window {
                 id: sidebarView
                 sidebar: window.sidebar
                 createProjectSheet: Component { CreateProjectSheet { viewModel: projects } }
-                cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.cloneSheet } }
-                importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.importSheet } }
+                cloneRepoSheet: Component { CloneRepoSheet { form: sidebarView.sidebar.sheets.cloneSheet } }
+                importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.sheets.importSheet } }
             }
         }
     }

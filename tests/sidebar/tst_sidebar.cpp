@@ -41,9 +41,9 @@ class SidebarTest : public QObject {
   }
   // The folder a new presentation of the clone sheet starts with.
   QString nextCloneDestination() {
-    sidebar().setShowingCloneRepo(false);
-    sidebar().setShowingCloneRepo(true);
-    return sidebar().cloneSheet()->destinationPath();
+    sidebar().sheets()->setShowingCloneRepo(false);
+    sidebar().sheets()->setShowingCloneRepo(true);
+    return sidebar().sheets()->cloneSheet()->destinationPath();
   }
   AgentSession session(const QString& id) const {
     for (const AgentSession& s : f.sessions->sessions())
@@ -198,13 +198,13 @@ class SidebarTest : public QObject {
     const QString key = QStringLiteral("chat-%1").arg(id);
 
     sidebar().menuAction(key, QStringLiteral("rename"));
-    QVERIFY(sidebar().chatRenameOpen());
-    QCOMPARE(sidebar().chatRenameText(), QStringLiteral("Старое"));
-    sidebar().setChatRenameText(typed);
+    QVERIFY(sidebar().renames()->chatRenameOpen());
+    QCOMPARE(sidebar().renames()->chatRenameText(), QStringLiteral("Старое"));
+    sidebar().renames()->setChatRenameText(typed);
     f.server().clearRequests();
-    wait(sidebar().saveChatRenameTask());
+    wait(sidebar().renames()->saveChatRename());
 
-    QVERIFY(!sidebar().chatRenameOpen());
+    QVERIFY(!sidebar().renames()->chatRenameOpen());
     QCOMPARE(f.requestLine(), QStringList({QStringLiteral("PATCH /chats/%1").arg(id), QStringLiteral("GET /chats")}));
     QCOMPARE(f.server().requests().first().body, QJsonDocument(QJsonObject{{"name", typed}}).toJson(QJsonDocument::Compact));
     QCOMPARE(f.row(key)->title, shown);
@@ -215,9 +215,9 @@ class SidebarTest : public QObject {
     loadChats();
     sidebar().menuAction(QStringLiteral("chat-%1").arg(id), QStringLiteral("rename"));
     f.server().clearRequests();
-    sidebar().cancelChatRename();
-    sidebar().saveChatRename();  // nothing left to save
-    QVERIFY(!sidebar().chatRenameOpen());
+    sidebar().renames()->cancelChatRename();
+    sidebar().renames()->saveChat();  // nothing left to save
+    QVERIFY(!sidebar().renames()->chatRenameOpen());
     // A request sent after it goes the same way: had the rename sent one, it
     // would be there first.
     loadChats();
@@ -309,16 +309,16 @@ class SidebarTest : public QObject {
   void projectRenameAndDelete() {
     wait(sidebar().appearTask());
     sidebar().menuAction(QStringLiteral("project-8"), QStringLiteral("rename"));
-    QVERIFY(sidebar().projectRenameOpen());
-    QCOMPARE(sidebar().projectRenameText(), QStringLiteral("Дом"));
-    sidebar().setProjectRenameText(QString());
-    wait(sidebar().saveProjectRenameTask());
-    QVERIFY(!sidebar().projectRenameOpen());
+    QVERIFY(sidebar().renames()->projectRenameOpen());
+    QCOMPARE(sidebar().renames()->projectRenameText(), QStringLiteral("Дом"));
+    sidebar().renames()->setProjectRenameText(QString());
+    wait(sidebar().renames()->saveProjectRename());
+    QVERIFY(!sidebar().renames()->projectRenameOpen());
     sidebar().menuAction(QStringLiteral("project-7"), QStringLiteral("delete"));
     QVERIFY(f.window.log.contains(QStringLiteral("renameProject(8,)")));
     QVERIFY(f.window.log.contains(QStringLiteral("deleteProject(7)")));
     sidebar().createProject();
-    QVERIFY(sidebar().showingCreateProject());
+    QVERIFY(sidebar().sheets()->showingCreateProject());
   }
 
   // ---- agent folders and sessions -----------------------------------------
@@ -463,11 +463,11 @@ class SidebarTest : public QObject {
       window().navigation()->setSelectedSection(SidebarSection::Agent);  // where the folder rows are
       sidebar().cloneInto(QStringLiteral("folder-") + a.id);
       window().navigation()->setSelectedSection(SidebarSection::Chats);
-      QVERIFY(sidebar().showingCloneRepo());
-      QVERIFY(sidebar().cloneSheet());
-      QCOMPARE(sidebar().cloneSheet()->destinationPath(), a.path);  // prefilled with the folder
+      QVERIFY(sidebar().sheets()->showingCloneRepo());
+      QVERIFY(sidebar().sheets()->cloneSheet());
+      QCOMPARE(sidebar().sheets()->cloneSheet()->destinationPath(), a.path);  // prefilled with the folder
       const QString cloned = a.path + QStringLiteral("/repo");
-      Q_EMIT sidebar().cloneSheet()->completed(cloned);
+      Q_EMIT sidebar().sheets()->cloneSheet()->completed(cloned);
       QCOMPARE(f.folders->projects().size(), 1);  // the clone is not added
       QCOMPARE(f.sessions->activeSession()->projectId, std::optional<QString>(a.id));
       QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Agent);
@@ -476,24 +476,24 @@ class SidebarTest : public QObject {
       // The target is spent: the next sheet starts from the default folder.
       QCOMPARE(nextCloneDestination(), clonerules::defaultParent(f.dir->path() + QStringLiteral("/home")));
       // The sheet closes itself; a new one starts empty.
-      sidebar().setShowingCloneRepo(false);
-      QPointer<CloneRepoSheetModel> old = sidebar().cloneSheet();
+      sidebar().sheets()->setShowingCloneRepo(false);
+      QPointer<CloneRepoSheetModel> old = sidebar().sheets()->cloneSheet();
       window().navigation()->setSelectedSection(SidebarSection::Agent);
       sidebar().cloneInto(QStringLiteral("folder-") + a.id);
-      QVERIFY(sidebar().cloneSheet() != old);
-      QVERIFY(sidebar().cloneSheet()->repoUrl().isEmpty());
+      QVERIFY(sidebar().sheets()->cloneSheet() != old);
+      QVERIFY(sidebar().sheets()->cloneSheet()->repoUrl().isEmpty());
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QVERIFY(old.isNull());
     } else if (sheet == QLatin1String("import")) {
       window().navigation()->setSelectedSection(SidebarSection::Chats);
       sidebar().importProject();
-      QVERIFY(sidebar().showingImportProject());
-      QVERIFY(sidebar().importSheet());
-      QCOMPARE(sidebar().importSheet()->mode(), QStringLiteral("clone"));
+      QVERIFY(sidebar().sheets()->showingImportProject());
+      QVERIFY(sidebar().sheets()->importSheet());
+      QCOMPARE(sidebar().sheets()->importSheet()->mode(), QStringLiteral("clone"));
       // The open mode: the picked folder is ready at once.
       f.picker.answer = a.path;
-      sidebar().importSheet()->setMode(QStringLiteral("open"));
-      sidebar().importSheet()->pickFolder();
+      sidebar().sheets()->importSheet()->setMode(QStringLiteral("open"));
+      sidebar().sheets()->importSheet()->pickFolder();
       QCOMPARE(f.folders->projects().size(), 2);  // a second entry for the same folder
       const AgentProject added = f.folders->projects().last();
       QCOMPARE(added.path, a.path);
@@ -504,8 +504,8 @@ class SidebarTest : public QObject {
     } else {
       window().navigation()->setSelectedSection(SidebarSection::Chats);
       sidebar().createProject();
-      QVERIFY(sidebar().showingCreateProject());
-      sidebar().setShowingCreateProject(false);  // the sheet calls nothing back
+      QVERIFY(sidebar().sheets()->showingCreateProject());
+      sidebar().sheets()->setShowingCreateProject(false);  // the sheet calls nothing back
       QCOMPARE(window().navigation()->selectedSection(), SidebarSection::Chats);
       QVERIFY(f.sessions->sessions().isEmpty());
     }
@@ -516,7 +516,7 @@ class SidebarTest : public QObject {
     const AgentProject a = addFolder(QStringLiteral("A"));
     window().navigation()->setSelectedSection(SidebarSection::Agent);
     sidebar().cloneInto(QStringLiteral("folder-") + a.id);
-    CloneRepoSheetModel* form = sidebar().cloneSheet();
+    CloneRepoSheetModel* form = sidebar().sheets()->cloneSheet();
     QVERIFY(form);
     // Nothing listens on port 1: git itself fails to connect.
     form->setRepoUrl(QStringLiteral("git://127.0.0.1:1/nowhere.git"));
@@ -526,7 +526,7 @@ class SidebarTest : public QObject {
     QVERIFY2(form->hasError() && form->cloneErrorText().contains(QStringLiteral("fatal")),
              qPrintable(form->cloneErrorText()));
     QCOMPARE(dismissed, 0);
-    QVERIFY(sidebar().showingCloneRepo());
+    QVERIFY(sidebar().sheets()->showingCloneRepo());
     QVERIFY(f.sessions->sessions().isEmpty());
     QVERIFY(!f.window.agent->folder);
     QCOMPARE(nextCloneDestination(), a.path);  // the target stays for the next try

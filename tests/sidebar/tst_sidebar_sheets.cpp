@@ -94,9 +94,9 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     const AgentProject folder = addFolder(QStringLiteral("zorva-site"));
     open();
     const auto showing = [&] {
-      return sheetName == QLatin1String("createProjectSheet") ? f.sidebar->showingCreateProject()
-             : sheetName == QLatin1String("cloneRepoSheet")   ? f.sidebar->showingCloneRepo()
-                                                              : f.sidebar->showingImportProject();
+      return sheetName == QLatin1String("createProjectSheet") ? f.sidebar->sheets()->showingCreateProject()
+             : sheetName == QLatin1String("cloneRepoSheet")   ? f.sidebar->sheets()->showingCloneRepo()
+                                                              : f.sidebar->sheets()->showingImportProject();
     };
     if (sheetName == QLatin1String("createProjectSheet")) {
       QVERIFY(spinUntil([&] { return row(QStringLiteral("header-projects")) != nullptr; }));
@@ -153,10 +153,10 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     QVERIFY(spinUntil([&] { return focusName() == QStringLiteral("urlField"); }));
 
     typeText(QStringLiteral("git://127.0.0.1:1/nowhere.git"));
-    QCOMPARE(f.sidebar->cloneSheet()->repoUrl(), QStringLiteral("git://127.0.0.1:1/nowhere.git"));
+    QCOMPARE(f.sidebar->sheets()->cloneSheet()->repoUrl(), QStringLiteral("git://127.0.0.1:1/nowhere.git"));
     // Return in a field submits nothing.
     QTest::keyClick(window, Qt::Key_Return);
-    QVERIFY(!f.sidebar->cloneSheet()->isCloning());
+    QVERIFY(!f.sidebar->sheets()->cloneSheet()->isCloning());
     const QStringList order = tabToFocus(QStringLiteral("cloneButton"));
     QCOMPARE(order, (QStringList{"destinationField", "destinationButton", "chip:GitHub", "chip:GitLab", "chip:Bitbucket",
                                  "cancelButton", "cloneButton"}));
@@ -172,7 +172,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     QTest::keyClick(window, Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("closeButton"));
     QTest::keyClick(window, Qt::Key_Return);
-    QVERIFY(spinUntil([&] { return !f.sidebar->showingCloneRepo(); }));
+    QVERIFY(spinUntil([&] { return !f.sidebar->sheets()->showingCloneRepo(); }));
   }
 
   // The import sheet by keyboard: its mode cards come before the content,
@@ -194,23 +194,23 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     QVERIFY(spinUntil([&] { return focusName() == QStringLiteral("urlField"); }));
     QCOMPARE(tabToFocus(QStringLiteral("mode:ssh"), Qt::ShiftModifier), QStringList{QStringLiteral("mode:ssh")});
     QTest::keyClick(window, Qt::Key_Return);
-    QCOMPARE(f.sidebar->importSheet()->mode(), QStringLiteral("ssh"));
+    QCOMPARE(f.sidebar->sheets()->importSheet()->mode(), QStringLiteral("ssh"));
     QVERIFY(inSheet(QStringLiteral("importProjectSheet"), QStringLiteral("sshHosts"))->isVisible());
     QCOMPARE(tabToFocus(QStringLiteral("host:work")), (QStringList{"sshField", "host:work"}));
     QTest::keyClick(window, Qt::Key_Return);
-    QCOMPARE(f.sidebar->importSheet()->repoUrl(), QStringLiteral("git@srv1.example.org:"));
+    QCOMPARE(f.sidebar->sheets()->importSheet()->repoUrl(), QStringLiteral("git@srv1.example.org:"));
     QCOMPARE(inSheet(QStringLiteral("importProjectSheet"), QStringLiteral("sshField"))->property("text").toString(),
              QStringLiteral("git@srv1.example.org:"));
     // The open mode has no clone button.
     QCOMPARE(tabToFocus(QStringLiteral("mode:open"), Qt::ShiftModifier).last(), QStringLiteral("mode:open"));
     QTest::keyClick(window, Qt::Key_Space);
-    QCOMPARE(f.sidebar->importSheet()->mode(), QStringLiteral("open"));
+    QCOMPARE(f.sidebar->sheets()->importSheet()->mode(), QStringLiteral("open"));
     QVERIFY(!inSheet(QStringLiteral("importProjectSheet"), QStringLiteral("cloneButton"))->isVisible());
     // The picked folder is ready at once: the sheet closes, the folder is listed.
     f.picker.answer = f.dir->path();
     QCOMPARE(tabToFocus(QStringLiteral("pickFolderButton")).last(), QStringLiteral("pickFolderButton"));
     QTest::keyClick(window, Qt::Key_Return);
-    QVERIFY(spinUntil([&] { return !f.sidebar->showingImportProject(); }));
+    QVERIFY(spinUntil([&] { return !f.sidebar->sheets()->showingImportProject(); }));
     QCOMPARE(f.folders->projects().size(), 1);
     QCOMPARE(f.folders->projects().first().path, f.dir->path());
   }
@@ -285,7 +285,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     if (sheetName == QLatin1String("cloneRepoSheet")) {
       f.sidebar->cloneInto(QStringLiteral("folder-") + folder.id);
       QVERIFY(spinUntil([&] { return isOpen(sheetName); }));
-      CloneRepoSheetModel* form = f.sidebar->cloneSheet();
+      CloneRepoSheetModel* form = f.sidebar->sheets()->cloneSheet();
       if (state == QLatin1String("failed")) {
         form->setRepoUrl(QStringLiteral("git://127.0.0.1:1/anna/zorva-site.git"));
         form->clone();
@@ -296,7 +296,7 @@ class SidebarSheetsTest : public QObject, protected SidebarViewHost {
     } else {
       f.sidebar->importProject();
       QVERIFY(spinUntil([&] { return isOpen(sheetName); }));
-      ImportProjectSheetModel* form = f.sidebar->importSheet();
+      ImportProjectSheetModel* form = f.sidebar->sheets()->importSheet();
       if (state == QLatin1String("repos")) {
         QVERIFY(spinUntil([&] { return form->repositoriesModel()->count() == 3; }, 10000));
         form->chooseRepository(QStringLiteral("anna/notes"));

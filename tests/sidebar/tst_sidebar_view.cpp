@@ -128,8 +128,8 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     changes.clear();
     const QString key = QStringLiteral("chat-") + QString::number(idAt(1500));
     f.sidebar->menuAction(key, QStringLiteral("rename"));
-    f.sidebar->setChatRenameText(QStringLiteral("Новое имя"));
-    wait(f.sidebar->saveChatRenameTask());
+    f.sidebar->renames()->setChatRenameText(QStringLiteral("Новое имя"));
+    wait(f.sidebar->renames()->saveChatRename());
     QCOMPARE(rows->find(key)->title, QStringLiteral("Новое имя"));
     QCOMPARE(changes, QStringList{"changed " + key});
 
@@ -171,7 +171,7 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     // Escape closes it without a request.
     f.server().clearRequests();
     QTest::keyClick(window, Qt::Key_Escape);
-    QVERIFY(spinUntil([&] { return !f.sidebar->chatRenameOpen(); }));
+    QVERIFY(spinUntil([&] { return !f.sidebar->renames()->chatRenameOpen(); }));
     QCOMPARE(f.requestLine(), QStringList());
 
     f.sidebar->menuAction(key, QStringLiteral("rename"));

@@ -1,7 +1,0 @@
-import QtQuick
-import Zorva.Ui
-
-// A member of the icon set by raw value, 20 by default.
-ZorvaIcon {
-    size: 20
-}
