@@ -277,6 +277,7 @@ class ChatViewModel : public QObject {
 
  private:
   void setupBindings();
+  void adoptListedName();
   QCoro::Task<void> handleOrganizationChange();
   qint64 localMessageId();
   QString nowText() const;
