@@ -3,5 +3,5 @@ import Zorva.Ui
 
 // A member of the icon set by raw value, 20 by default.
 ZorvaIcon {
-    size: 20
+    size: ZorvaMetrics.iconXL
 }
