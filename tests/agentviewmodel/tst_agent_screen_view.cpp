@@ -513,6 +513,8 @@ class AgentScreenViewTest : public QObject {
     workspace->setSidebarTab(AgentSidebarTab::Tasks);
     window->resize(size);
     QTRY_VERIFY(shown(find("agentMessageList")));
+    QTRY_COMPARE(find("screenUnderTest")->width(), size.width() - 360.0);
+    QTRY_COMPARE(find("screenUnderTest")->height(), double(size.height()));
     // The composer's controls stay whole, in order and inside its box: the
     // menus' names are cut short before anything runs under the send button.
     const auto sceneRect = [](QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); };
