@@ -50,7 +50,7 @@ Rectangle {
                 SymbolIcon {
                     anchors.centerIn: parent
                     systemName: player.isPlaying ? "pause.fill" : "play.fill"
-                    pixelSize: 16
+                    pixelSize: ZorvaMetrics.iconL
                     color: ZorvaColor.accentAdaptive
                 }
             }
@@ -116,7 +116,7 @@ Rectangle {
             ToolTip.text: "Сохранить в Загрузки"
             contentItem: SymbolIcon {
                 systemName: player.showSaved ? "checkmark" : "arrow.down.circle"
-                pixelSize: 14
+                pixelSize: ZorvaMetrics.iconM
                 color: player.showSaved ? ZorvaColor.success : ZorvaColor.textSecondary
             }
             onClicked: player.saveToDownloads()

@@ -58,7 +58,7 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: ZorvaMetrics.spacingS
                         BusyIndicator { running: true; implicitWidth: 12; implicitHeight: 12; padding: 0 }
-                        AppIcon { systemName: chip.symbol; size: 11; color: ZorvaColor.accentAdaptive }
+                        AppIcon { systemName: chip.symbol; size: ZorvaMetrics.iconXS; color: ZorvaColor.accentAdaptive }
                         ZorvaText {
                             objectName: "chipLabel"
                             text: chip.label

@@ -60,7 +60,7 @@ Item {
                             id: fileRow
                             anchors.centerIn: parent
                             spacing: ZorvaMetrics.spacingS
-                            AppIcon { systemName: iconName; size: 11; color: ZorvaColor.textSecondary }
+                            AppIcon { systemName: iconName; size: ZorvaMetrics.iconXS; color: ZorvaColor.textSecondary }
                             ZorvaText {
                                 text: filename
                                 style: ZorvaFont.caption1
@@ -124,8 +124,9 @@ Item {
                     tooltipHub: tips
                     onClicked: picker.open()
                 }
-                // The menus give way first where the composer is narrow; send stays in reach.
-                // (A margin of 4 inside the clip keeps the buttons' focus rings whole.)
+                // The menus give way first where the composer is narrow, their
+                // names cut short; send stays in reach. (A margin of 4 inside
+                // the clip keeps the buttons' focus rings whole.)
                 Item {
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
@@ -138,12 +139,19 @@ Item {
                         id: menus
                         x: 4
                         y: 4
+                        width: Math.min(implicitWidth, parent.width - 8)
                         spacing: ZorvaMetrics.spacingXS
                         AgentModelMenuButton {
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 48
+                            Layout.maximumWidth: implicitWidth
                             agent: root.workspace
                             tooltipHub: tips
                         }
                         ThinkingDepthMenuButton {
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 48
+                            Layout.maximumWidth: implicitWidth
                             agent: root.workspace
                             tooltipHub: tips
                         }
@@ -161,7 +169,7 @@ Item {
                         AppIcon {
                             anchors.centerIn: parent
                             systemName: sendStop.isStop ? "stop.fill" : "arrow.up"
-                            size: 14
+                            size: ZorvaMetrics.iconM
                             color: ZorvaColor.primaryButtonText
                         }
                     }

@@ -43,7 +43,7 @@ Rectangle {
 
             SymbolIcon {
                 systemName: "doc.badge.gearshape"
-                pixelSize: 10
+                pixelSize: ZorvaMetrics.iconXXS
                 color: ZorvaColor.accentAdaptive
             }
             Text {
@@ -64,7 +64,7 @@ Rectangle {
                 Accessible.name: "Копировать"
                 contentItem: SymbolIcon {
                     systemName: "doc.on.doc"
-                    pixelSize: 10
+                    pixelSize: ZorvaMetrics.iconXXS
                     color: ZorvaColor.textTertiary
                 }
                 onClicked: diff.copyOutput()

@@ -17,6 +17,7 @@ Item {
 
         Image {
             Layout.alignment: Qt.AlignHCenter
+            // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(48, 48)
             Layout.preferredWidth: 48

@@ -49,7 +49,7 @@ Item {
                     onClicked: root.content.reveal(modelData.localPath)
                     contentItem: RowLayout {
                         spacing: ZorvaMetrics.spacingS
-                        AppIcon { systemName: chip.modelData.iconName; size: 11; color: ZorvaColor.textSecondary }
+                        AppIcon { systemName: chip.modelData.iconName; size: ZorvaMetrics.iconXS; color: ZorvaColor.textSecondary }
                         ZorvaText {
                             Layout.maximumWidth: root.width - 60
                             text: chip.modelData.filename
@@ -188,7 +188,7 @@ Item {
                 visible: root.content && !root.content.isStreaming && root.content.workedText.length > 0
                 Layout.topMargin: ZorvaMetrics.spacingXXS
                 spacing: ZorvaMetrics.spacingXS
-                AppIcon { systemName: "clock"; size: 10; color: ZorvaColor.textTertiary }
+                AppIcon { systemName: "clock"; size: ZorvaMetrics.iconXXS; color: ZorvaColor.textTertiary }
                 ZorvaText {
                     objectName: "workedText"
                     text: root.content ? root.content.workedText : ""
@@ -213,7 +213,7 @@ Item {
                     AppIcon {
                         anchors.centerIn: parent
                         systemName: copy.copied ? "checkmark" : "doc.on.doc"
-                        size: 11
+                        size: ZorvaMetrics.iconXS
                         color: copy.copied ? ZorvaColor.success : copy.hovered ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
                         Behavior on color { ColorAnimation { duration: 100; easing.type: Easing.OutQuad } }
                     }

@@ -135,7 +135,7 @@ Rectangle {
                     visible: root.page && root.page.updateAvailable
                     SymbolIcon {
                         systemName: "arrow.down.circle"
-                        pixelSize: 14
+                        pixelSize: ZorvaMetrics.iconM
                         color: ZorvaColor.accentAdaptive
                     }
                     ZorvaText {

@@ -35,7 +35,7 @@ RowLayout {
             }
             SymbolIcon {
                 systemName: "chevron.down"
-                pixelSize: 10
+                pixelSize: ZorvaMetrics.iconXXS
                 color: ZorvaColor.textSecondary
             }
         }

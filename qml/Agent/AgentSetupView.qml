@@ -16,6 +16,7 @@ Item {
 
         Image {
             Layout.alignment: Qt.AlignHCenter
+            // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(64, 64)
             Layout.preferredWidth: 64

@@ -4,7 +4,8 @@ import Zorva.Ui
 import Zorva.Agent
 
 // A tab of the agent's panel in the window's toolbar: its symbol and title,
-// semibold on a light fill while selected.
+// semibold on a light fill while selected. Given less than its full width
+// (a narrow window), it shows the symbol alone, down to `minimumWidth`.
 PlainButton {
     id: control
     // AgentSidebarTab: git, terminal, tasks, plan.
@@ -17,6 +18,11 @@ PlainButton {
                                  : hovered ? ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.8)
                                  : ZorvaColor.textTertiary
 
+    // The full width whatever is shown, so the toolbar's layout decides.
+    implicitWidth: leftPadding + symbol.implicitWidth + face.spacing + title.implicitWidth + rightPadding
+    readonly property real minimumWidth: 2 * ZorvaMetrics.spacingS + symbol.implicitWidth
+    readonly property bool compact: width < implicitWidth - 0.5
+
     objectName: "agentTab" + titles[tab]
     focusPolicy: Qt.StrongFocus
     Accessible.name: titles[tab]
@@ -24,14 +30,29 @@ PlainButton {
     rightPadding: ZorvaMetrics.spacingML
     topPadding: ZorvaMetrics.spacingS
     bottomPadding: ZorvaMetrics.spacingS
-    contentItem: RowLayout {
-        spacing: ZorvaMetrics.spacingXS
-        AppIcon { systemName: control.symbols[control.tab]; size: 11; color: control.tint }
-        ZorvaText {
-            text: control.titles[control.tab]
-            style: ZorvaFont.caption1
-            weight: control.isSelected ? Font.DemiBold : Font.Normal
-            color: control.tint
+    contentItem: Item {
+        implicitHeight: face.implicitHeight
+        Row {
+            id: face
+            anchors.centerIn: parent
+            spacing: ZorvaMetrics.spacingXS
+            AppIcon {
+                id: symbol
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: control.symbols[control.tab]
+                size: ZorvaMetrics.iconXS
+                color: control.tint
+            }
+            ZorvaText {
+                id: title
+                objectName: "agentTabTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !control.compact
+                text: control.titles[control.tab]
+                style: ZorvaFont.caption1
+                weight: control.isSelected ? Font.DemiBold : Font.Normal
+                color: control.tint
+            }
         }
     }
     background: Rectangle {

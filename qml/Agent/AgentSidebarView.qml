@@ -141,7 +141,7 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: ZorvaMetrics.spacingS
                     systemName: isCompleted ? "checkmark.circle.fill" : "circle"
-                    size: 14
+                    size: ZorvaMetrics.iconM
                     color: isCompleted ? ZorvaColor.success : ZorvaColor.textTertiary
                 }
                 Text {

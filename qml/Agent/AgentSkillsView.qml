@@ -56,7 +56,7 @@ Rectangle {
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         systemName: root.page && root.page.showMarketplace ? "square.grid.2x2" : "globe"
-                        pixelSize: 11
+                        pixelSize: ZorvaMetrics.iconXS
                         color: ZorvaColor.accentAdaptive
                     }
                     Text {
@@ -225,7 +225,7 @@ Rectangle {
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: ZorvaMetrics.spacingML
                         spacing: ZorvaMetrics.spacingS
-                        SymbolIcon { systemName: rowItem.icon; pixelSize: 12; color: ZorvaColor.textTertiary }
+                        SymbolIcon { systemName: rowItem.icon; pixelSize: ZorvaMetrics.iconS; color: ZorvaColor.textTertiary }
                         Text {
                             objectName: "groupTitle"
                             text: rowItem.title

@@ -26,7 +26,7 @@ RowLayout {
     BusyIndicator { running: root.visible; implicitWidth: 14; implicitHeight: 14; padding: 0 }
     AppIcon {
         systemName: root.content ? root.content.statusIcon : ""
-        size: 12
+        size: ZorvaMetrics.iconS
         color: root.colorFor(root.content ? root.content.statusColor : "")
     }
     ZorvaText {

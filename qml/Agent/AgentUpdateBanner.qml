@@ -21,7 +21,7 @@ Rectangle {
         anchors.bottomMargin: ZorvaMetrics.spacingML
         spacing: ZorvaMetrics.spacingL
 
-        AppIcon { systemName: "arrow.down.circle"; size: 16; color: ZorvaColor.accentAdaptive }
+        AppIcon { systemName: "arrow.down.circle"; size: ZorvaMetrics.iconL; color: ZorvaColor.accentAdaptive }
         ColumnLayout {
             spacing: ZorvaMetrics.spacingXXS
             Layout.fillWidth: true

@@ -92,7 +92,7 @@ Item {
                 anchors.topMargin: ZorvaMetrics.spacingML
                 anchors.bottomMargin: ZorvaMetrics.spacingML
                 spacing: ZorvaMetrics.spacingL
-                AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
+                AppIcon { systemName: "exclamationmark.triangle.fill"; size: ZorvaMetrics.iconL; color: ZorvaColor.warning }
                 ColumnLayout {
                     spacing: ZorvaMetrics.spacingXXS
                     Layout.fillWidth: true

@@ -10,6 +10,7 @@ Item {
         spacing: 0
         Image {
             Layout.alignment: Qt.AlignHCenter
+            // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(40, 40)
             Layout.preferredWidth: 40

@@ -75,7 +75,7 @@ Rectangle {
             Accessible.name: text + " " + card.name
             contentItem: Row {
                 spacing: 3
-                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "arrow.down.circle"; pixelSize: 14; color: ZorvaColor.accentAdaptive }
+                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "arrow.down.circle"; pixelSize: ZorvaMetrics.iconM; color: ZorvaColor.accentAdaptive }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Установить"
@@ -92,7 +92,7 @@ Rectangle {
             objectName: "enabledMark"
             visible: card.cardState === 1
             systemName: "checkmark.circle.fill"
-            pixelSize: 16
+            pixelSize: ZorvaMetrics.iconL
             color: ZorvaColor.checkmarkGreen
         }
         PlainButton {
@@ -102,7 +102,7 @@ Rectangle {
             B.ToolTip.visible: hovered || visualFocus
             B.ToolTip.delay: 500
             B.ToolTip.text: "Включить навык"
-            contentItem: SymbolIcon { systemName: "plus.circle"; pixelSize: 16; color: ZorvaColor.accentAdaptive }
+            contentItem: SymbolIcon { systemName: "plus.circle"; pixelSize: ZorvaMetrics.iconL; color: ZorvaColor.accentAdaptive }
             onClicked: card.enableRequested()
             FocusRing { cornerRadius: ZorvaMetrics.radiusM }
         }

@@ -30,7 +30,7 @@ Rectangle {
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             systemName: "magnifyingglass"
-            pixelSize: 12
+            pixelSize: ZorvaMetrics.iconS
             color: ZorvaColor.textTertiary
         }
         B.TextField {

@@ -8,6 +8,6 @@ AppIcon {
     property string closedSymbol: "chevron.right"
     visible: call.hasOutput === true
     systemName: open ? "chevron.up" : closedSymbol
-    size: 10
+    size: ZorvaMetrics.iconXXS
     color: ZorvaColor.textTertiary
 }

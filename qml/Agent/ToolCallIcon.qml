@@ -7,6 +7,6 @@ AppIcon {
     property var call: ({})
     Layout.preferredWidth: 14
     systemName: call.icon || "gearshape"
-    size: 11
+    size: ZorvaMetrics.iconXS
     color: call.isComplete ? ZorvaColor.textSecondary : ZorvaColor.accentAdaptive
 }

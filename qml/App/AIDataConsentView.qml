@@ -137,7 +137,7 @@ ZorvaSheet {
                                                 spacing: ZorvaMetrics.spacingM
                                                 SymbolIcon {
                                                     systemName: "checkmark.circle.fill"
-                                                    pixelSize: 12
+                                                    pixelSize: ZorvaMetrics.iconS
                                                     color: ZorvaColor.success
                                                 }
                                                 ZorvaText {

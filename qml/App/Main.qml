@@ -39,7 +39,8 @@ ApplicationWindow {
     palette.highlight: hoverOpaque
     palette.highlightedText: ZorvaColor.textPrimary
 
-    menuBar: AppMenuBar { shell: window.shell }
+    // Over the sign-in screens the bar wears their dark palette.
+    menuBar: AppMenuBar { shell: window.shell; colors: content.routedColors }
 
     // The menu's shortcuts by the key's place on the keyboard, so they also
     // work when only a Russian layout is on (there Ctrl+N arrives as Ctrl+Т and

@@ -99,7 +99,7 @@ PlainButton {
                 anchors.centerIn: parent
                 visible: !card.isGenerating
                 name: "ChevronRight"
-                size: 14
+                size: ZorvaMetrics.iconM
                 color: ZorvaColor.textTertiary
             }
         }

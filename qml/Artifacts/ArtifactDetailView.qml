@@ -44,7 +44,7 @@ FocusScope {
             activeFocusOnTab: true
             padding: ZorvaMetrics.spacingXS
             onClicked: root.dismissed()
-            contentItem: ZorvaIcon { name: "XCrossed"; size: 20; color: ZorvaColor.textPrimary }
+            contentItem: ZorvaIcon { name: "XCrossed"; size: ZorvaMetrics.iconXL; color: ZorvaColor.textPrimary }
             background: Rectangle {
                 radius: ZorvaMetrics.radiusS
                 color: "transparent"
@@ -68,7 +68,7 @@ FocusScope {
                     anchors.centerIn: parent
                     visible: !controller.isDownloadingPDF
                     name: "DotsHorizontal"
-                    size: 24
+                    size: ZorvaMetrics.iconXXL
                     color: ZorvaColor.textPrimary
                 }
                 Basic.BusyIndicator {

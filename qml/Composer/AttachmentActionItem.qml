@@ -23,7 +23,7 @@ PlainButton {
             AppIcon {
                 anchors.centerIn: parent
                 systemName: root.iconName
-                size: 24
+                size: ZorvaMetrics.iconXXL
                 color: root.isSelected ? ZorvaColor.accentBlue : ZorvaColor.textPrimary
             }
         }

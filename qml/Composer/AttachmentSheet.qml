@@ -31,7 +31,7 @@ ZorvaSheet {
     // between them runs the sheet's whole width.
     bodyMargin: 0
     contentSpacing: 0
-    T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
+    T.Overlay.modal: Rectangle { color: ZorvaColor.scrim(0.35) }
 
     // Why the last file was not attached.
     Rectangle {
@@ -49,7 +49,7 @@ ZorvaSheet {
             anchors.fill: parent
             anchors.margins: ZorvaMetrics.spacingL
             spacing: ZorvaMetrics.spacingM
-            AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
+            AppIcon { systemName: "exclamationmark.triangle.fill"; size: ZorvaMetrics.iconL; color: ZorvaColor.warning }
             ZorvaText {
                 Layout.fillWidth: true
                 text: sheet.composer ? sheet.composer.errorText : ""
@@ -60,7 +60,7 @@ ZorvaSheet {
             PlainButton {
                 objectName: "sheetErrorClose"
                 Accessible.name: "Скрыть"
-                contentItem: AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textTertiary }
+                contentItem: AppIcon { systemName: "xmark"; size: ZorvaMetrics.iconS; color: ZorvaColor.textTertiary }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                 onClicked: sheet.composer.dismissError()
             }

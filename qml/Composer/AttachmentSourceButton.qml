@@ -21,7 +21,7 @@ PlainButton {
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
             systemName: root.iconName
-            size: 24
+            size: ZorvaMetrics.iconXXL
             color: ZorvaColor.accentBlue
         }
         ZorvaText {

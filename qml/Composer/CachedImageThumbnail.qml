@@ -39,7 +39,7 @@ Item {
             anchors.centerIn: parent
             visible: source.failed
             systemName: "photo"
-            size: 20
+            size: ZorvaMetrics.iconXL
             color: ZorvaColor.textSecondary
         }
         BusyIndicator {

@@ -84,7 +84,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: ZorvaMetrics.spacingM
                     spacing: ZorvaMetrics.spacingM
-                    AppIcon { systemName: "exclamationmark.triangle.fill"; size: 14; color: ZorvaColor.warning }
+                    AppIcon { systemName: "exclamationmark.triangle.fill"; size: ZorvaMetrics.iconM; color: ZorvaColor.warning }
                     ZorvaText {
                         objectName: "composerErrorText"
                         Layout.fillWidth: true
@@ -96,7 +96,7 @@ Item {
                     PlainButton {
                         objectName: "composerErrorClose"
                         Accessible.name: "Скрыть"
-                        contentItem: AppIcon { systemName: "xmark"; size: 11; color: ZorvaColor.textTertiary }
+                        contentItem: AppIcon { systemName: "xmark"; size: ZorvaMetrics.iconXS; color: ZorvaColor.textTertiary }
                         onClicked: composerBar.composer.dismissError()
                         FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                     }

@@ -18,7 +18,7 @@ Rectangle {
         spacing: ZorvaMetrics.spacingM
         AppIcon {
             systemName: root.composer ? root.composer.modeChipIcon : ""
-            size: 16
+            size: ZorvaMetrics.iconL
             color: ZorvaColor.accentBlue
         }
         ZorvaText {
@@ -34,7 +34,7 @@ Rectangle {
             implicitHeight: 20
             Accessible.name: "Убрать режим"
             contentItem: Item {
-                AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: 12; color: ZorvaColor.accentBlue }
+                AppIcon { anchors.centerIn: parent; systemName: "xmark"; size: ZorvaMetrics.iconS; color: ZorvaColor.accentBlue }
             }
             FocusRing { cornerRadius: ZorvaMetrics.radiusML }
             onClicked: root.composer.clearMode()

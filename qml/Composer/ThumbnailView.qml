@@ -24,7 +24,7 @@ Item {
         radius: root.radius
         color: ZorvaColor.secondarySurface
         visible: !root.hasImage
-        AppIcon { anchors.centerIn: parent; systemName: "photo"; size: 20; color: ZorvaColor.textTertiary }
+        AppIcon { anchors.centerIn: parent; systemName: "photo"; size: ZorvaMetrics.iconXL; color: ZorvaColor.textTertiary }
     }
     MediaImage {
         objectName: "thumbnailImage"

@@ -21,7 +21,7 @@ PlainButton {
         AppIcon {
             anchors.centerIn: parent
             systemName: control.systemImage
-            size: 16
+            size: ZorvaMetrics.iconL
             color: ZorvaColor.textSecondary
         }
     }

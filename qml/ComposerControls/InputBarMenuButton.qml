@@ -43,7 +43,8 @@ PlainButton {
         popup.open()
     }
 
-    implicitWidth: face.implicitWidth + 16
+    // The full name's width; a layout may give less, and the name is cut short.
+    implicitWidth: label.implicitWidth + face.spacing + chevron.implicitWidth + 16
     implicitHeight: face.implicitHeight + 12
     Accessible.name: tooltip + ": " + label
     Accessible.role: Accessible.ButtonMenu
@@ -54,16 +55,20 @@ PlainButton {
             anchors.centerIn: parent
             spacing: ZorvaMetrics.spacingS
             ZorvaText {
+                id: label
                 objectName: "menuButtonLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, control.width - 16 - face.spacing - chevron.implicitWidth))
+                elide: Text.ElideRight
                 text: control.label
                 style: ZorvaFont.subheadline
                 color: ZorvaColor.textSecondary
             }
             AppIcon {
+                id: chevron
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: "chevron.down"
-                size: 11
+                size: ZorvaMetrics.iconXS
                 color: ZorvaColor.textTertiary
             }
         }

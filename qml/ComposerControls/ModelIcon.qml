@@ -34,7 +34,7 @@ Item {
         anchors.centerIn: parent
         visible: root.drawing === ""
         systemName: root.drawing === "" ? root.symbol : ""
-        size: 24
+        size: ZorvaMetrics.iconXXL
         color: root.color
     }
 }

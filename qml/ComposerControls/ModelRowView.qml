@@ -52,7 +52,7 @@ PlainButton {
             AppIcon {
                 anchors.centerIn: parent
                 systemName: "checkmark"
-                size: 12
+                size: ZorvaMetrics.iconS
                 color: ZorvaColor.onFill
             }
         }

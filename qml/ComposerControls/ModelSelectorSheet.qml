@@ -38,7 +38,7 @@ Item {
         scrollsBody: false
         contentSpacing: 0
         scroller: list
-        T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
+        T.Overlay.modal: Rectangle { color: ZorvaColor.scrim(0.35) }
 
         closeButtonName: "modelSelectorCloseButton"
         Component.onCompleted: open()

@@ -83,7 +83,7 @@ Item {
 
                     contentItem: AppIcon {
                         systemName: "doc.on.doc"
-                        size: 16
+                        size: ZorvaMetrics.iconL
                         color: ZorvaColor.textSecondary
                     }
                     background: Rectangle {

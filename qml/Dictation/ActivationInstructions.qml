@@ -34,7 +34,7 @@ ColumnLayout {
                     AppIcon {
                         anchors.centerIn: parent
                         systemName: modelData.icon
-                        size: 16
+                        size: ZorvaMetrics.iconL
                         color: ZorvaColor.primaryButtonText
                     }
                 }

@@ -227,7 +227,7 @@ ZorvaSheet {
                 AppIcon {
                     anchors.centerIn: parent
                     systemName: "xmark"
-                    size: 12
+                    size: ZorvaMetrics.iconS
                     color: ZorvaColor.textSecondary
                 }
             }

@@ -88,7 +88,7 @@ Window {
                     AppIcon {
                         anchors.centerIn: parent
                         systemName: "xmark"
-                        size: 14
+                        size: ZorvaMetrics.iconM
                         color: ZorvaColor.onDark(0.9)
                     }
                 }
@@ -219,7 +219,7 @@ Window {
                         AppIcon {
                             anchors.centerIn: parent
                             systemName: "xmark"
-                            size: 12
+                            size: ZorvaMetrics.iconS
                             color: ZorvaColor.onDark(0.5)
                         }
                     }

@@ -75,7 +75,7 @@ Item {
                     AppIcon {
                         anchors.centerIn: parent
                         systemName: "mic.fill"
-                        size: 16
+                        size: ZorvaMetrics.iconL
                         color: ZorvaColor.onFill
                     }
                 }
@@ -115,7 +115,7 @@ Item {
                         AppIcon {
                             anchors.centerIn: parent
                             systemName: "xmark"
-                            size: 12
+                            size: ZorvaMetrics.iconS
                             color: ZorvaColor.textSecondary
                         }
                     }

@@ -79,7 +79,7 @@ Item {
                     AppIcon {
                         Layout.alignment: Qt.AlignTop
                         systemName: "exclamationmark.triangle.fill"
-                        size: 16
+                        size: ZorvaMetrics.iconL
                         color: ZorvaColor.warning
                     }
                     ZorvaText {
@@ -202,7 +202,7 @@ Item {
                             objectName: "statusIcon"
                             anchors.verticalCenter: parent.verticalCenter
                             systemName: root.model?.statusSymbol ?? ""
-                            size: 14
+                            size: ZorvaMetrics.iconM
                             color: statusLabel.tone
                         }
                         // A failure's text comes from the service: plain.

@@ -7,7 +7,7 @@ RowLayout {
     spacing: ZorvaMetrics.spacingXS
     AppIcon {
         systemName: "checkmark.circle.fill"
-        size: 14
+        size: ZorvaMetrics.iconM
         color: ZorvaColor.success
     }
     ZorvaText {

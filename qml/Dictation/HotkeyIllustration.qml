@@ -71,7 +71,7 @@ ColumnLayout {
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: "arrow.right"
-                size: 14
+                size: ZorvaMetrics.iconM
                 color: ZorvaColor.textSecondary
             }
             Rectangle {
@@ -83,7 +83,7 @@ ColumnLayout {
                 AppIcon {
                     anchors.centerIn: parent
                     systemName: "text.cursor"
-                    size: 20
+                    size: ZorvaMetrics.iconXL
                     color: ZorvaColor.primaryPurple
                 }
             }

@@ -23,14 +23,14 @@ Rectangle {
         AppIcon {
             Layout.preferredWidth: 14
             systemName: root.icon
-            size: 12
-            color: root.selected ? "white" : root.grey(85, 170)
+            size: ZorvaMetrics.iconS
+            color: root.selected ? ZorvaColor.onFill : root.grey(85, 170)
         }
         ZorvaText {
             Layout.fillWidth: true
             text: root.label
             style: ZorvaFont.micro
-            color: root.selected ? "white" : root.grey(51, 221)
+            color: root.selected ? ZorvaColor.onFill : root.grey(51, 221)
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 9
             elide: Text.ElideRight

@@ -45,7 +45,7 @@ Rectangle {
                     visible: root.isGranted
                     anchors.centerIn: parent
                     systemName: "checkmark"
-                    size: 12
+                    size: ZorvaMetrics.iconS
                     color: ZorvaColor.onFill
                 }
                 ZorvaText {

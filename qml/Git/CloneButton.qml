@@ -19,14 +19,14 @@ PlainButton {
         AppIcon {
             anchors.verticalCenter: parent.verticalCenter
             systemName: "arrow.down.circle"
-            size: 12
-            color: button.ready ? "black" : ZorvaColor.textTertiary
+            size: ZorvaMetrics.iconS
+            color: button.ready ? ZorvaColor.textOnBrightFill : ZorvaColor.textTertiary
         }
         ZorvaText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Клонировать"
             style: ZorvaFont.subheadline
-            color: button.ready ? "black" : ZorvaColor.textTertiary
+            color: button.ready ? ZorvaColor.textOnBrightFill : ZorvaColor.textTertiary
         }
     }
     background: Rectangle {

@@ -12,7 +12,7 @@ RowLayout {
     required property GitPanelViewModel panel
     spacing: ZorvaMetrics.spacingM
 
-    AppIcon { systemName: "arrow.triangle.branch"; size: 12; color: ZorvaColor.accentAdaptive }
+    AppIcon { systemName: "arrow.triangle.branch"; size: ZorvaMetrics.iconS; color: ZorvaColor.accentAdaptive }
     ZorvaText {
         objectName: "branchName"
         Layout.preferredWidth: implicitWidth

@@ -36,7 +36,7 @@ PlainButton {
             AppIcon {
                 anchors.centerIn: parent
                 systemName: "arrow.triangle.branch"
-                size: 10
+                size: ZorvaMetrics.iconXXS
                 color: row.isCurrent ? ZorvaColor.accentAdaptive : ZorvaColor.textTertiary
             }
         }

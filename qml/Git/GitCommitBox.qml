@@ -87,7 +87,7 @@ ColumnLayout {
                         anchors.centerIn: parent
                         visible: !box.panel.isGeneratingMessage
                         systemName: "sparkles"
-                        size: 12
+                        size: ZorvaMetrics.iconS
                         color: ZorvaColor.accentAdaptive
                     }
                     BusyIndicator {
@@ -119,20 +119,20 @@ ColumnLayout {
             Item { Layout.fillWidth: true; implicitHeight: 1 }
             AppIcon {
                 systemName: "checkmark"
-                size: 11
-                color: commitButton.enabled ? "black" : ZorvaColor.textTertiary
+                size: ZorvaMetrics.iconXS
+                color: commitButton.enabled ? ZorvaColor.textOnBrightFill : ZorvaColor.textTertiary
             }
             ZorvaText {
                 text: "Commit"
                 style: ZorvaFont.caption1
                 weight: Font.DemiBold
-                color: commitButton.enabled ? "black" : ZorvaColor.textTertiary
+                color: commitButton.enabled ? ZorvaColor.textOnBrightFill : ZorvaColor.textTertiary
             }
             Item { Layout.fillWidth: true; implicitHeight: 1 }
         }
         background: Rectangle {
             radius: ZorvaMetrics.radiusS
-            color: commitButton.enabled ? "white" : ZorvaColor.surface
+            color: commitButton.enabled ? ZorvaColor.brightFill : ZorvaColor.surface
             border.width: commitButton.enabled ? 0.5 : 0
             border.color: ZorvaColor.subtleBorder
         }

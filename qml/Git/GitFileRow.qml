@@ -41,7 +41,7 @@ ListRowButton {
             AppIcon {
                 anchors.centerIn: parent
                 systemName: row.staged ? "minus.circle" : "plus.circle"
-                size: 12
+                size: ZorvaMetrics.iconS
                 color: ZorvaColor.textSecondary
             }
         }

@@ -133,7 +133,7 @@ PlainButton {
                         AppIcon {
                             anchors.centerIn: parent
                             systemName: "arrow.up.forward.square"
-                            size: 11
+                            size: ZorvaMetrics.iconXS
                             color: ZorvaColor.textTertiary
                         }
                     }

@@ -108,7 +108,7 @@ ColumnLayout {
         contentItem: RowLayout {
             spacing: ZorvaMetrics.spacingS
             Item { Layout.fillWidth: true; implicitHeight: 1 }
-            AppIcon { systemName: "link.badge.plus"; size: 12; color: ZorvaColor.textSecondary }
+            AppIcon { systemName: "link.badge.plus"; size: ZorvaMetrics.iconS; color: ZorvaColor.textSecondary }
             ZorvaText { text: "Connect GitHub"; style: ZorvaFont.caption1; color: ZorvaColor.textSecondary }
             Item { Layout.fillWidth: true; implicitHeight: 1 }
         }

@@ -157,7 +157,7 @@ ZorvaSheet {
                                                   : ZorvaColor.textTertiary
                     AppIcon {
                         systemName: sheetModel.codeCopied ? "checkmark" : "doc.on.doc"
-                        size: 10
+                        size: ZorvaMetrics.iconXXS
                         color: parent.tone
                     }
                     ZorvaText {

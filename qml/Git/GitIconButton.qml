@@ -19,7 +19,7 @@ PlainButton {
         AppIcon {
             anchors.centerIn: parent
             systemName: control.symbol
-            size: 12
+            size: ZorvaMetrics.iconS
             color: control.hovered ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
         }
     }

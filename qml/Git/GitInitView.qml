@@ -4,7 +4,7 @@ import Zorva.Ui
 import Zorva.Git
 
 // In place of the sections while the folder is no repository: its name, and
-// the button that makes it one.
+// the button that makes it one where the panel may offer that.
 ColumnLayout {
     id: view
     required property GitPanelViewModel panel
@@ -30,7 +30,11 @@ ColumnLayout {
     }
     ZorvaText {
         Layout.alignment: Qt.AlignHCenter
-        text: "не является Git-репозиторием"
+        objectName: "notRepoText"
+        Layout.maximumWidth: view.width - 24
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: view.panel.notRepoText
         style: ZorvaFont.subheadline
         color: ZorvaColor.textSecondary
     }
@@ -38,6 +42,7 @@ ColumnLayout {
         id: initButton
         objectName: "initRepoButton"
         Layout.alignment: Qt.AlignHCenter
+        visible: view.panel.canInitRepo
         focusPolicy: Qt.StrongFocus
         leftPadding: ZorvaMetrics.spacingXL
         rightPadding: ZorvaMetrics.spacingXL

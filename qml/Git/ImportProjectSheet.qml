@@ -77,12 +77,12 @@ ZorvaSheet {
                     id: pickRow
                     anchors.centerIn: parent
                     spacing: ZorvaMetrics.spacingM
-                    AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "folder.badge.plus"; size: 16; color: "black" }
+                    AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "folder.badge.plus"; size: ZorvaMetrics.iconL; color: ZorvaColor.textOnBrightFill }
                     ZorvaText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Выбрать папку"
                         style: ZorvaFont.subheadline
-                        color: "black"
+                        color: ZorvaColor.textOnBrightFill
                     }
                 }
             }

@@ -70,7 +70,7 @@ PlainButton {
                 ToolTip.visible: hovered || visualFocus
                 ToolTip.delay: 600
                 ToolTip.text: "Git"
-                contentItem: AppIcon { systemName: "arrow.triangle.branch"; size: 14; color: ZorvaColor.textSecondary }
+                contentItem: AppIcon { systemName: "arrow.triangle.branch"; size: ZorvaMetrics.iconM; color: ZorvaColor.textSecondary }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusXS; gap: 1 }
             }
             PlainButton {
@@ -81,7 +81,7 @@ PlainButton {
                 implicitHeight: 18
                 Accessible.name: control.canClone ? "Новая сессия" : "Новый чат"
                 onClicked: control.newItem()
-                contentItem: AppIcon { systemName: "square.and.pencil"; size: 14; color: ZorvaColor.textSecondary }
+                contentItem: AppIcon { systemName: "square.and.pencil"; size: ZorvaMetrics.iconM; color: ZorvaColor.textSecondary }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusXS; gap: 1 }
             }
         }

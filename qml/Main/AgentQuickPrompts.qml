@@ -36,7 +36,7 @@ ColumnLayout {
                 AppIcon {
                     anchors.centerIn: parent
                     systemName: "xmark"
-                    size: 10
+                    size: ZorvaMetrics.iconXXS
                     color: close.hovered ? ZorvaColor.onFill : ZorvaColor.textTertiary
                 }
             }

@@ -41,7 +41,7 @@ Rectangle {
         AppIcon {
             Layout.alignment: Qt.AlignTop
             systemName: "exclamationmark.triangle.fill"
-            size: 16
+            size: ZorvaMetrics.iconL
             color: ZorvaColor.warning
         }
         ZorvaText {

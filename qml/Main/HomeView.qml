@@ -59,9 +59,12 @@ Rectangle {
         SidebarColumn {
             objectName: "sidebarColumn"
             Layout.fillHeight: true
+            // Its width, given way down to 200 in the smallest windows (a
+            // layout holds an item that does not fill at its width).
+            Layout.fillWidth: true
             Layout.preferredWidth: 260
             Layout.minimumWidth: 200
-            Layout.maximumWidth: 340
+            Layout.maximumWidth: 260
             controller: root.controller
             content: root.sidebarContent
         }
@@ -70,7 +73,9 @@ Rectangle {
             objectName: "detailColumn"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumWidth: 360
+            // Beside the agent's panel, as narrow as its toolbar with the tabs
+            // down to their symbols, so the three columns fit the smallest window.
+            Layout.minimumWidth: root.controller.agentPanelVisible ? 300 : 360
             spacing: 0
 
             MainToolbar {
@@ -185,8 +190,11 @@ Rectangle {
             id: agentPanelColumn
             objectName: "agentPanel"
             Layout.fillHeight: true
+            Layout.fillWidth: true
             Layout.preferredWidth: root.controller.agentPanelWidth
-            Layout.minimumWidth: root.controller.agentPanelWidth
+            // The width it was given, but in a window too small for it and
+            // the other two columns, where it gives way down to 280.
+            Layout.minimumWidth: Math.min(root.controller.agentPanelWidth, 280)
             Layout.maximumWidth: root.controller.agentPanelWidth
             visible: root.controller.agentPanelVisible
             color: ZorvaColor.background

@@ -5,6 +5,8 @@ import Zorva.Main
 
 // The detail column's toolbar: the chat/agent switch, the new chat (or new
 // agent session) button and, in the agent section, the agent panel's controls.
+// Where the bar is short of room the panel's tabs give way first, down to
+// their symbols (a tab may name its `minimumWidth`); the buttons keep theirs.
 Item {
     id: root
     required property MainWindowController controller
@@ -24,6 +26,10 @@ Item {
 
         ModeSwitch {
             objectName: "modeSwitch"
+            // Its halves still hold "Чат" and "Агент".
+            Layout.fillWidth: true
+            Layout.minimumWidth: 110
+            Layout.maximumWidth: implicitWidth
             agentSide: root.controller.navigation.isAgentSide
             onChatPressed: root.controller.navigation.switchToChat()
             onAgentPressed: root.controller.navigation.switchToAgent()
@@ -32,6 +38,7 @@ Item {
         ToolbarButton {
             id: newChatButton
             objectName: "newChatButton"
+            Layout.minimumWidth: implicitWidth
             systemName: "square.and.pencil"
             help: root.controller.navigation.newChatHelp
             onClicked: root.controller.newChatOrSession()
@@ -41,11 +48,14 @@ Item {
 
         RowLayout {
             objectName: "agentPanelControls"
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             visible: root.controller.agentPanelControlsVisible
             spacing: ZorvaMetrics.spacingXXS
 
             ToolbarButton {
                 objectName: "showAgentPanelButton"
+                Layout.minimumWidth: implicitWidth
                 visible: root.controller.hasAgent && !root.controller.agent.showSidebar
                 systemName: "sidebar.right"
                 iconSize: 14
@@ -62,10 +72,14 @@ Item {
                     readonly property bool isSelected: root.controller.agent.sidebarTab === modelData
                     function select() { root.controller.selectAgentPanelTab(modelData) }
                     sourceComponent: root.agentTabButton
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: item && item.minimumWidth !== undefined ? item.minimumWidth : implicitWidth
+                    Layout.maximumWidth: implicitWidth
                 }
             }
             ToolbarButton {
                 objectName: "hideAgentPanelButton"
+                Layout.minimumWidth: implicitWidth
                 visible: root.controller.hasAgent && root.controller.agent.showSidebar
                 systemName: "sidebar.trailing"
                 iconSize: 14

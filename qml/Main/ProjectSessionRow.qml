@@ -30,7 +30,7 @@ SidebarChatRow {
                 anchors.centerIn: parent
                 visible: control.isPinned || (control.hovered && control.canTogglePin)
                 systemName: control.isPinned ? "pin.fill" : "pin"
-                size: 11
+                size: ZorvaMetrics.iconXS
                 color: control.isPinned ? ZorvaColor.textSecondary : ZorvaColor.textTertiary
             }
         }

@@ -54,7 +54,7 @@ PlainButton {
             anchors.right: parent.right
             anchors.rightMargin: (28 - 11) / 2
             systemName: "chevron.down"
-            size: 11
+            size: ZorvaMetrics.iconXS
             color: ZorvaColor.textSecondary
         }
     }

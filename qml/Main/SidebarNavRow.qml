@@ -27,7 +27,7 @@ PlainButton {
             AppIcon {
                 anchors.centerIn: parent
                 systemName: control.symbol
-                size: 16
+                size: ZorvaMetrics.iconL
                 color: ZorvaColor.textSecondary
             }
         }

@@ -191,7 +191,7 @@ Item {
             onClicked: root.sidebar.openSettings()
             contentItem: Row {
                 spacing: ZorvaMetrics.spacingM
-                AppIcon { systemName: "gearshape"; size: 16; color: ZorvaColor.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                AppIcon { systemName: "gearshape"; size: ZorvaMetrics.iconL; color: ZorvaColor.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                 ZorvaText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Настройки"

@@ -18,7 +18,7 @@ ZorvaSheet {
     closeText: "Закрыть"
     headerDivider: false
     contentSpacing: ZorvaMetrics.spacingXXL
-    T.Overlay.modal: Rectangle { color: ZorvaColor.withOpacity("black", 0.35) }
+    T.Overlay.modal: Rectangle { color: ZorvaColor.scrim(0.35) }
 
     readonly property var features: [
         { icon: "Brain", title: "Автоматический выбор модели", description: "Claude, ChatGPT, Gemini — лучшая под запрос" },

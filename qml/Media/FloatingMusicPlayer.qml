@@ -276,7 +276,7 @@ Item {
                     onClicked: playlist.opened ? playlist.close() : playlist.open()
                     contentItem: RowLayout {
                         spacing: ZorvaMetrics.spacingS
-                        SymbolIcon { systemName: "music.note.list"; pixelSize: 12; color: ZorvaColor.textSecondary }
+                        SymbolIcon { systemName: "music.note.list"; pixelSize: ZorvaMetrics.iconS; color: ZorvaColor.textSecondary }
                         ZorvaText {
                             objectName: "playlistCounter"
                             text: root.controller.playlistButtonText
@@ -370,7 +370,7 @@ Item {
                             radius: ZorvaMetrics.radiusM
                             color: ZorvaColor.secondarySurface
                             visible: !rowCover.hasImage
-                            SymbolIcon { anchors.centerIn: parent; systemName: "music.note"; pixelSize: 14; color: ZorvaColor.textSecondary }
+                            SymbolIcon { anchors.centerIn: parent; systemName: "music.note"; pixelSize: ZorvaMetrics.iconM; color: ZorvaColor.textSecondary }
                         }
                         MediaImage { anchors.fill: parent; visible: rowCover.hasImage; image: rowCover.image; fill: true; radius: ZorvaMetrics.radiusM }
                     }

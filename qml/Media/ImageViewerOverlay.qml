@@ -82,7 +82,7 @@ FocusScope {
                     Accessible.name: playback.playing ? "Пауза" : "Воспроизвести"
                     Keys.onSpacePressed: playback.togglePlay()
                     Keys.onReturnPressed: playback.togglePlay()
-                    AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: 16; color: ZorvaColor.onFill }
+                    AppIcon { anchors.centerIn: parent; systemName: playback.playing ? "pause.fill" : "play.fill"; size: ZorvaMetrics.iconL; color: ZorvaColor.onFill }
                     Rectangle { anchors.fill: parent; anchors.margins: ZorvaMetrics.spacingXS; radius: ZorvaMetrics.radiusS; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: ZorvaColor.accentAdaptive }
                     TapHandler { onTapped: playback.togglePlay() }
                 }
@@ -254,7 +254,7 @@ FocusScope {
         signal clicked()
         width: 40; height: 40; radius: 20
         color: ZorvaColor.scrim(0.4)
-        AppIcon { anchors.centerIn: parent; systemName: arrow.systemName; size: 20; color: ZorvaColor.onDark(0.8) }
+        AppIcon { anchors.centerIn: parent; systemName: arrow.systemName; size: ZorvaMetrics.iconXL; color: ZorvaColor.onDark(0.8) }
         TapHandler { onTapped: arrow.clicked() }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
     }

@@ -83,7 +83,7 @@ Item {
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: 1
                 systemName: "play.fill"
-                pixelSize: 14
+                pixelSize: ZorvaMetrics.iconM
                 color: ZorvaColor.onFill
             }
         }

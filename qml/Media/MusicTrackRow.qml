@@ -46,7 +46,7 @@ PlainButton {
                 radius: 24
             }
             Rectangle { anchors.fill: parent; radius: 24; color: ZorvaColor.scrim(0.4) }
-            SymbolIcon { anchors.centerIn: parent; systemName: "play.fill"; pixelSize: 16; color: ZorvaColor.onFill }
+            SymbolIcon { anchors.centerIn: parent; systemName: "play.fill"; pixelSize: ZorvaMetrics.iconL; color: ZorvaColor.onFill }
         }
         ColumnLayout {
             Layout.fillWidth: true

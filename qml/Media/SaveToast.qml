@@ -17,7 +17,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: ZorvaMetrics.spacingM
-        AppIcon { systemName: root.success ? "checkmark.circle.fill" : "exclamationmark.triangle"; size: 16; color: root.success ? ZorvaColor.success : ZorvaColor.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+        AppIcon { systemName: root.success ? "checkmark.circle.fill" : "exclamationmark.triangle"; size: ZorvaMetrics.iconL; color: root.success ? ZorvaColor.success : ZorvaColor.textSecondary; anchors.verticalCenter: parent.verticalCenter }
         ZorvaText { text: root.text; style: ZorvaFont.subheadline; weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
     }
     Timer { id: timer; interval: root.success ? 2000 : 4000; onTriggered: root.visible = false }

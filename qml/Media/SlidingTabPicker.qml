@@ -65,7 +65,7 @@ Rectangle {
                     font.family: ZorvaFont.family
                     font.pixelSize: ZorvaFont.caption1.pixelSize
                     font.weight: Font.Medium
-                    color: pill.isSelected ? (ZorvaColor.dark ? "white" : ZorvaColor.textPrimary) : ZorvaColor.secondaryLabel
+                    color: pill.isSelected ? (ZorvaColor.dark ? ZorvaColor.onFill : ZorvaColor.textPrimary) : ZorvaColor.secondaryLabel
                 }
                 onClicked: root.selected(index)
                 Keys.onLeftPressed: (event) => { root.step(index, -1); event.accepted = true }

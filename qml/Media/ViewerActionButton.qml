@@ -29,7 +29,7 @@ Item {
         anchors.centerIn: parent
         spacing: ZorvaMetrics.spacingS
         opacity: root.disabled ? 0.4 : (root.hovered ? 1.0 : 0.8)
-        AppIcon { systemName: root.icon; size: 14; color: ZorvaColor.onFill; anchors.verticalCenter: parent.verticalCenter }
+        AppIcon { systemName: root.icon; size: ZorvaMetrics.iconM; color: ZorvaColor.onFill; anchors.verticalCenter: parent.verticalCenter }
         ZorvaText {
             text: root.label
             style: ZorvaFont.caption1

@@ -22,7 +22,7 @@ Item {
     AppIcon {
         anchors.centerIn: parent
         systemName: "xmark"
-        size: 12
+        size: ZorvaMetrics.iconS
         color: ZorvaColor.onDark(root.hovered ? 1.0 : 0.7)
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }

@@ -64,7 +64,7 @@ SurfaceContainer {
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: log.done ? "checkmark.circle.fill" : "circle.dashed"
-                size: 10
+                size: ZorvaMetrics.iconXXS
                 color: log.done ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
             }
             TourText {
@@ -138,7 +138,7 @@ SurfaceContainer {
                     }
                     Row {
                         spacing: 5
-                        AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "arrow.triangle.2.circlepath"; size: 11; color: ZorvaColor.textSecondary }
+                        AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "arrow.triangle.2.circlepath"; size: ZorvaMetrics.iconXS; color: ZorvaColor.textSecondary }
                         TourText { anchors.verticalCenter: parent.verticalCenter; text: "сам открывает, кликает и проверяет"; size: 9.4; weight: Font.DemiBold; color: ZorvaColor.textSecondary; elide: Text.ElideNone }
                     }
                 }

@@ -13,7 +13,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 5
-        AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: 12; color: ZorvaColor.textSecondary }
+        AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: ZorvaMetrics.iconS; color: ZorvaColor.textSecondary }
         TourText { anchors.verticalCenter: parent.verticalCenter; text: title; size: 10.5; weight: Font.Medium; color: ZorvaColor.textSecondary }
     }
 }

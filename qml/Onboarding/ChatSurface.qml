@@ -20,7 +20,7 @@ SurfaceContainer {
             id: row
             anchors.centerIn: parent
             spacing: 5
-            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: 11 }
+            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: ZorvaMetrics.iconXS }
             TourText { anchors.verticalCenter: parent.verticalCenter; text: title; size: 10; weight: Font.DemiBold }
         }
         Outline { radius: ZorvaMetrics.radiusL; lineColor: ZorvaColor.subtleBorder }

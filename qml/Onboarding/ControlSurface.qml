@@ -197,7 +197,7 @@ SurfaceContainer {
                     anchors.leftMargin: 11
                     anchors.rightMargin: 11
                     spacing: ZorvaMetrics.spacingM
-                    AppIcon { systemName: "checkmark.circle.fill"; size: 14 }
+                    AppIcon { systemName: "checkmark.circle.fill"; size: ZorvaMetrics.iconM }
                     TourText { Layout.fillWidth: true; text: "Готово к отправке"; size: 11; weight: Font.DemiBold }
                 }
             }

@@ -25,7 +25,7 @@ SurfaceContainer {
             spacing: 9
             AppIcon {
                 systemName: folder.selected ? "folder.fill" : "folder"
-                size: 16
+                size: ZorvaMetrics.iconL
                 color: folder.selected ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
             }
             TourText { Layout.fillWidth: true; text: folder.title; size: 12; weight: Font.DemiBold; lines: 2 }
@@ -46,7 +46,7 @@ SurfaceContainer {
             anchors.leftMargin: 11
             anchors.rightMargin: 11
             spacing: ZorvaMetrics.spacingS
-            AppIcon { systemName: chip.symbol; size: 12 }
+            AppIcon { systemName: chip.symbol; size: ZorvaMetrics.iconS }
             TourText { Layout.fillWidth: true; text: chip.title; size: 10.5; weight: Font.DemiBold }
         }
         Outline { radius: 9; lineColor: ZorvaColor.subtleBorder }
@@ -82,7 +82,7 @@ SurfaceContainer {
                     anchors.leftMargin: ZorvaMetrics.spacingL
                     anchors.rightMargin: ZorvaMetrics.spacingL
                     spacing: ZorvaMetrics.spacingM
-                    AppIcon { systemName: "folder.badge.plus"; size: 14; color: ZorvaColor.primaryButtonText }
+                    AppIcon { systemName: "folder.badge.plus"; size: ZorvaMetrics.iconM; color: ZorvaColor.primaryButtonText }
                     TourText { Layout.fillWidth: true; text: "Добавить папку"; size: 12; weight: Font.DemiBold; color: ZorvaColor.primaryButtonText }
                 }
             }

@@ -14,7 +14,7 @@ Rectangle {
         anchors.leftMargin: ZorvaMetrics.spacingL
         anchors.rightMargin: ZorvaMetrics.spacingL
         spacing: 9
-        AppIcon { systemName: symbol; size: 16; color: ZorvaColor.textSecondary }
+        AppIcon { systemName: symbol; size: ZorvaMetrics.iconL; color: ZorvaColor.textSecondary }
         TourText { text: placeholder; size: 12; color: ZorvaColor.textTertiary; Layout.fillWidth: true }
         SymbolTile {
             side: 22

@@ -81,7 +81,7 @@ SurfaceContainer {
                     id: status
                     anchors.centerIn: parent
                     spacing: 5
-                    AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "checkmark.circle.fill"; size: 11; color: ZorvaColor.textTertiary }
+                    AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "checkmark.circle.fill"; size: ZorvaMetrics.iconXS; color: ZorvaColor.textTertiary }
                     TourText { anchors.verticalCenter: parent.verticalCenter; text: "Синхронизировано"; size: 9.5; weight: Font.DemiBold; color: ZorvaColor.textTertiary }
                 }
             }
@@ -147,7 +147,7 @@ SurfaceContainer {
                         Row {
                             Layout.alignment: Qt.AlignHCenter
                             spacing: 13
-                            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "backward.fill"; size: 12; color: ZorvaColor.textSecondary }
+                            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "backward.fill"; size: ZorvaMetrics.iconS; color: ZorvaColor.textSecondary }
                             SymbolTile {
                                 anchors.verticalCenter: parent.verticalCenter
                                 side: 30
@@ -157,7 +157,7 @@ SurfaceContainer {
                                 glyph: ZorvaColor.primaryButtonText
                                 fill: ZorvaColor.primaryButton
                             }
-                            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "forward.fill"; size: 12; color: ZorvaColor.textSecondary }
+                            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: "forward.fill"; size: ZorvaMetrics.iconS; color: ZorvaColor.textSecondary }
                         }
                     }
                 }

@@ -36,6 +36,7 @@ Item {
             Image {
                 Layout.preferredWidth: 26
                 Layout.preferredHeight: 26
+                // Black is no tint: the logo in its own colours.
                 source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
                 sourceSize: Qt.size(52, 52)
                 fillMode: Image.PreserveAspectFit
@@ -220,7 +221,7 @@ Item {
                 onClicked: root.guide.back()
                 background: Rectangle { radius: ZorvaMetrics.radiusM; color: ZorvaColor.subtleFill }
                 contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; systemName: "arrow.left"; size: 14 }
+                    AppIcon { anchors.centerIn: parent; systemName: "arrow.left"; size: ZorvaMetrics.iconM }
                 }
             }
             BarButton {
@@ -247,7 +248,7 @@ Item {
                             objectName: "primaryIcon"
                             anchors.verticalCenter: parent.verticalCenter
                             systemName: root.guide ? root.guide.primaryIcon : ""
-                            size: 14
+                            size: ZorvaMetrics.iconM
                             color: ZorvaColor.primaryButtonText
                         }
                     }

@@ -191,7 +191,7 @@ SurfaceContainer {
                         TerminalLine { text: "$ npm test"; bright: true }
                         TerminalLine { text: "12 passed" }
                         Item { Layout.fillWidth: true }
-                        AppIcon { systemName: "checkmark.circle.fill"; size: 14 }
+                        AppIcon { systemName: "checkmark.circle.fill"; size: ZorvaMetrics.iconM }
                     }
                 }
                 Outline { radius: 13; lineColor: ZorvaColor.subtleBorder }

@@ -63,7 +63,7 @@ RowLayout {
             SymbolIcon {
                 anchors.centerIn: parent
                 systemName: "xmark"
-                pixelSize: 10
+                pixelSize: ZorvaMetrics.iconXXS
                 color: removeButton.hovered ? ZorvaColor.textPrimary : ZorvaColor.textTertiary
             }
         }

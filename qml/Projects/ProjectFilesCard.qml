@@ -31,7 +31,7 @@ Rectangle {
             spacing: ZorvaMetrics.spacingM
             SymbolIcon {
                 systemName: "doc.on.doc"
-                pixelSize: 14
+                pixelSize: ZorvaMetrics.iconM
                 color: ZorvaColor.textTertiary
             }
             ZorvaText {

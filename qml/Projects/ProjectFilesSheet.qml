@@ -82,7 +82,7 @@ ZorvaSheet {
                     SymbolIcon {
                         anchors.centerIn: parent
                         systemName: docRow.model.sheetIcon
-                        pixelSize: 20
+                        pixelSize: ZorvaMetrics.iconXL
                         color: ZorvaColor.accentAdaptive
                     }
                 }
@@ -147,7 +147,7 @@ ZorvaSheet {
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: "paperclip"
-                pixelSize: 14
+                pixelSize: ZorvaMetrics.iconM
                 color: ZorvaColor.accentAdaptive
             }
             ZorvaText {

@@ -33,7 +33,7 @@ PlainButton {
             SymbolIcon {
                 anchors.centerIn: parent
                 systemName: card.systemName
-                pixelSize: 16
+                pixelSize: ZorvaMetrics.iconL
                 color: card.hasContent ? ZorvaColor.accentAdaptive : ZorvaColor.textTertiary
             }
         }
@@ -57,7 +57,7 @@ PlainButton {
         }
         SymbolIcon {
             systemName: "chevron.right"
-            pixelSize: 10
+            pixelSize: ZorvaMetrics.iconXXS
             color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.5)
         }
     }

@@ -83,7 +83,7 @@ PlainButton {
         }
         SymbolIcon {
             systemName: "chevron.right"
-            pixelSize: 10
+            pixelSize: ZorvaMetrics.iconXXS
             color: ZorvaColor.withOpacity(ZorvaColor.textTertiary, 0.5)
         }
     }

@@ -65,7 +65,7 @@ Rectangle {
                     spacing: ZorvaMetrics.spacingS
                     SymbolIcon {
                         systemName: "magnifyingglass"
-                        pixelSize: 12
+                        pixelSize: ZorvaMetrics.iconS
                         color: ZorvaColor.textTertiary
                     }
                     TextField {

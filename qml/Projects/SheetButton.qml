@@ -18,7 +18,7 @@ PlainButton {
         style: ZorvaFont.subheadline
         weight: control.primary ? Font.Medium : Font.Normal
         color: !control.primary ? ZorvaColor.textSecondary
-             : control.enabled ? "black" : ZorvaColor.textTertiary
+             : control.enabled ? ZorvaColor.textOnBrightFill : ZorvaColor.textTertiary
     }
     background: Rectangle {
         radius: ZorvaMetrics.radiusS

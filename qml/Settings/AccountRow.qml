@@ -28,7 +28,7 @@ PlainButton {
             AppIcon {
                 anchors.centerIn: parent
                 systemName: row.symbol
-                size: 16
+                size: ZorvaMetrics.iconL
                 color: row.accent ? ZorvaColor.accentAdaptive : ZorvaColor.textSecondary
             }
         }
@@ -52,7 +52,7 @@ PlainButton {
         AppIcon {
             visible: row.selected
             systemName: "checkmark"
-            size: 14
+            size: ZorvaMetrics.iconM
             color: ZorvaColor.accentAdaptive
         }
     }

@@ -39,7 +39,7 @@ ColumnLayout {
                 iconColor: selected ? ZorvaColor.accentAdaptive : ZorvaColor.textSecondary
                 title: kind === "personal" ? "Личный" : name
                 onClicked: kind === "personal" ? view.settings.switchToPersonal() : view.settings.switchToOrganization(organizationId)
-                AppIcon { visible: selected; systemName: "checkmark"; size: 14; color: ZorvaColor.accentAdaptive }
+                AppIcon { visible: selected; systemName: "checkmark"; size: ZorvaMetrics.iconM; color: ZorvaColor.accentAdaptive }
             }
         }
         SheetRow {
@@ -47,7 +47,7 @@ ColumnLayout {
             symbol: "person.fill"
             iconColor: ZorvaColor.accentAdaptive
             title: "Личный аккаунт"
-            AppIcon { systemName: "checkmark"; size: 14; color: ZorvaColor.accentAdaptive }
+            AppIcon { systemName: "checkmark"; size: ZorvaMetrics.iconM; color: ZorvaColor.accentAdaptive }
         }
     }
     SheetCard {

@@ -90,7 +90,7 @@ Item {
                 padding: ZorvaMetrics.spacingXS
                 Accessible.name: "Действия с участником " + row.email
                 onClicked: row.menuRequested(menuButton)
-                contentItem: AppIcon { systemName: "ellipsis"; size: 16; color: ZorvaColor.textSecondary }
+                contentItem: AppIcon { systemName: "ellipsis"; size: ZorvaMetrics.iconL; color: ZorvaColor.textSecondary }
                 background: Rectangle { radius: ZorvaMetrics.radiusS; color: menuButton.hovered ? ZorvaColor.hoverFill : "transparent" }
                 FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }

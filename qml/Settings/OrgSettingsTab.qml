@@ -47,7 +47,7 @@ SettingsPage {
                 objectName: "orgNameSaved"
                 visible: !tab.admin.isSavingOrgName && tab.admin.orgNameSaved
                 spacing: ZorvaMetrics.spacingXS
-                AppIcon { systemName: "checkmark"; size: 12; color: ZorvaColor.success }
+                AppIcon { systemName: "checkmark"; size: ZorvaMetrics.iconS; color: ZorvaColor.success }
                 ZorvaText { text: "Готово"; style: ZorvaFont.caption1; color: ZorvaColor.success }
             }
             SettingsButton {
@@ -87,7 +87,7 @@ SettingsPage {
                 spacing: ZorvaMetrics.spacingS
                 AppIcon {
                     systemName: fold.open ? "chevron.down" : "chevron.right"
-                    size: 12
+                    size: ZorvaMetrics.iconS
                     color: ZorvaColor.textSecondary
                 }
                 ZorvaText { text: "Удаление организации"; style: ZorvaFont.subheadline }

@@ -30,7 +30,7 @@ PlainButton {
         AppIcon {
             visible: control.symbol !== ""
             systemName: control.symbol
-            size: 14
+            size: ZorvaMetrics.iconM
             color: control.foreground
         }
         ZorvaText {

@@ -73,7 +73,7 @@ ZorvaSheet {
                     style: ZorvaFont.subheadline
                     color: ZorvaColor.textSecondary
                 }
-                AppIcon { systemName: "chevron.right"; size: 12; color: ZorvaColor.textTertiary }
+                AppIcon { systemName: "chevron.right"; size: ZorvaMetrics.iconS; color: ZorvaColor.textTertiary }
             }
         }
 
@@ -189,7 +189,7 @@ ZorvaSheet {
                 title: "Политика конфиденциальности"
                 Accessible.role: Accessible.Link
                 onClicked: DesignTables.openLink(sheet.shell.privacyURL)
-                AppIcon { systemName: "arrow.up.right"; size: 12; color: ZorvaColor.textTertiary }
+                AppIcon { systemName: "arrow.up.right"; size: ZorvaMetrics.iconS; color: ZorvaColor.textTertiary }
             }
             SheetRow {
                 divider: true
@@ -198,7 +198,7 @@ ZorvaSheet {
                 title: "Условия использования"
                 Accessible.role: Accessible.Link
                 onClicked: DesignTables.openLink(sheet.shell.termsURL)
-                AppIcon { systemName: "arrow.up.right"; size: 12; color: ZorvaColor.textTertiary }
+                AppIcon { systemName: "arrow.up.right"; size: ZorvaMetrics.iconS; color: ZorvaColor.textTertiary }
             }
         }
 

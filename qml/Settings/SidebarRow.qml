@@ -26,7 +26,7 @@ PlainButton {
             AppIcon {
                 anchors.centerIn: parent
                 systemName: row.symbol
-                size: 16
+                size: ZorvaMetrics.iconL
                 color: ZorvaColor.textSecondary
             }
         }

@@ -20,7 +20,7 @@ PlainButton {
         SymbolIcon {
             anchors.centerIn: parent
             systemName: "chevron.left"
-            pixelSize: 20
+            pixelSize: ZorvaMetrics.iconXL
             color: control.colors.ink(1)
         }
     }

@@ -87,7 +87,7 @@ FocusScope {
             wrapMode: Text.WordWrap
             text: root.auth.errorMessage
             style: ZorvaFont.caption1
-            color: root.colors.error
+            color: root.colors.systemRed
         }
         Item {
             Layout.fillWidth: true

@@ -11,7 +11,7 @@ PlainButton {
     property string title
     property bool isPrimary: false
     required property SignInPalette colors
-    readonly property color titleColor: isPrimary ? "black" : colors.ink(1)
+    readonly property color titleColor: isPrimary ? ZorvaColor.textOnBrightFill : colors.ink(1)
     readonly property color backgroundColor: isPrimary ? colors.ink(hovered ? 0.92 : 1)
                                                        : colors.ink(hovered ? 0.08 : 0.04)
 
@@ -36,7 +36,7 @@ PlainButton {
                 visible: control.systemIcon !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: control.systemIcon
-                pixelSize: 14
+                pixelSize: ZorvaMetrics.iconM
                 color: control.titleColor
                 width: 18
             }

@@ -9,6 +9,9 @@ ZorvaPalette {
 
     // The near-black behind every sign-in screen.
     readonly property color backdrop: ZorvaColor.darkBackdrop
+    // The flow's one red, of every error text on its screens: the desktop's
+    // red for dark surfaces, brighter on the near-black than the palette's
+    // `error`.
     readonly property color systemRed: "#FF453A"
 
     // White at `opacity`: the flow's texts, lines and faint fills.

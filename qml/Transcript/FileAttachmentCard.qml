@@ -109,7 +109,7 @@ PlainButton {
                 color: file.errorText.length > 0 ? ZorvaColor.signalRed : ZorvaColor.textSecondary
             }
         }
-        AppIcon { systemName: "arrow.down.circle"; size: 20; color: ZorvaColor.textSecondary }
+        AppIcon { systemName: "arrow.down.circle"; size: ZorvaMetrics.iconXL; color: ZorvaColor.textSecondary }
     }
 
     TapHandler {

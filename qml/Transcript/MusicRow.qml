@@ -24,7 +24,7 @@ PlainButton {
             Layout.preferredHeight: 44
             radius: 22
             color: ZorvaColor.secondarySurface
-            AppIcon { anchors.centerIn: parent; systemName: "music.note"; size: 20; color: ZorvaColor.accentAdaptive }
+            AppIcon { anchors.centerIn: parent; systemName: "music.note"; size: ZorvaMetrics.iconXL; color: ZorvaColor.accentAdaptive }
         }
         ZorvaText {
             text: "Прослушать музыку"
@@ -32,6 +32,6 @@ PlainButton {
             style: ZorvaFont.standard
         }
         Item { Layout.fillWidth: true }
-        AppIcon { systemName: "play.fill"; size: 14; color: ZorvaColor.textSecondary }
+        AppIcon { systemName: "play.fill"; size: ZorvaMetrics.iconM; color: ZorvaColor.textSecondary }
     }
 }

@@ -64,7 +64,7 @@ Rectangle {
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             systemName: "chevron.right"
-            size: 12
+            size: ZorvaMetrics.iconS
             color: ZorvaColor.textTertiary
             rotation: root.isExpanded ? 90 : 0
             Behavior on rotation { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }

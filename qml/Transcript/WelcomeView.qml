@@ -8,6 +8,7 @@ Item {
         spacing: ZorvaMetrics.spacingXL
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
+            // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
             sourceSize: Qt.size(40, 40)
             width: 40

@@ -25,7 +25,7 @@ ZorvaStyledButton {
                 visible: control.iconName !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: control.iconName
-                pixelSize: 16
+                pixelSize: ZorvaMetrics.iconL
                 color: control.foregroundColor
             }
             ZorvaText {

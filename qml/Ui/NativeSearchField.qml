@@ -36,7 +36,7 @@ Item {
         anchors.leftMargin: ZorvaMetrics.spacingM
         anchors.verticalCenter: parent.verticalCenter
         systemName: "magnifyingglass"
-        pixelSize: 14
+        pixelSize: ZorvaMetrics.iconM
         color: ZorvaColor.textTertiary
     }
 
@@ -77,7 +77,7 @@ Item {
         height: 16
         contentItem: SymbolIcon {
             systemName: "xmark.circle.fill"
-            pixelSize: 14
+            pixelSize: ZorvaMetrics.iconM
             color: ZorvaColor.textTertiary
         }
         onClicked: {

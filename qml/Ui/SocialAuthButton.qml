@@ -21,7 +21,7 @@ ZorvaStyledButton {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             systemName: control.iconName
-            pixelSize: 24
+            pixelSize: ZorvaMetrics.iconXXL
             color: control.foregroundColor
         }
         ZorvaText {

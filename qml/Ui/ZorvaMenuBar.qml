@@ -6,6 +6,9 @@ import Zorva.Ui
 // menus are ZorvaMenu.
 MenuBar {
     id: bar
+    // The palette the bar is drawn in: the app's, or a screen's own (the
+    // always-dark sign-in), so the bar does not stand out over that screen.
+    property ZorvaPalette colors: ZorvaColor
     font: ZorvaFont.standard
 
     delegate: MenuBarItem {
@@ -19,24 +22,24 @@ MenuBar {
             text: entry.text
             textFormat: Text.PlainText
             font: entry.font
-            color: ZorvaColor.textPrimary
+            color: bar.colors.textPrimary
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             radius: ZorvaMetrics.radiusS
-            color: entry.highlighted || entry.down ? ZorvaColor.hoverFill : "transparent"
+            color: entry.highlighted || entry.down ? bar.colors.hoverFill : "transparent"
         }
     }
 
     background: Rectangle {
         implicitHeight: 30
-        color: ZorvaColor.background
+        color: bar.colors.background
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 1
-            color: ZorvaColor.border
+            color: bar.colors.border
         }
     }
 }

@@ -1,8 +1,8 @@
 pragma Singleton
 import QtQuick
 
-// The spacing and corner scales every screen lays out with, in pixels. A
-// value outside the scale is a drawing's own measure, not a spacing.
+// The spacing, corner and icon scales every screen lays out with, in pixels.
+// A value outside a scale is a drawing's own measure.
 QtObject {
     readonly property real spacingXXS: 2
     readonly property real spacingXS: 4
@@ -24,4 +24,15 @@ QtObject {
     readonly property real radiusXL: 14
     readonly property real radiusXXL: 16
     readonly property real radiusBubble: 18
+
+    // The sizes a symbol is drawn at: beside a small caption (XXS, XS), in a
+    // row or on a small button (S, M), on a toolbar or a card (L, XL), and
+    // heading a sheet (XXL).
+    readonly property real iconXXS: 10
+    readonly property real iconXS: 11
+    readonly property real iconS: 12
+    readonly property real iconM: 14
+    readonly property real iconL: 16
+    readonly property real iconXL: 20
+    readonly property real iconXXL: 24
 }

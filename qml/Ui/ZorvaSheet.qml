@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Zorva.Ui
 
 // The one sheet of the app: modal over the window's overlay, the keyboard
-// kept inside (Tab goes round the sheet's own controls), the focus given back
+// kept inside (Tab goes round the sheet's own controls, and a control that
+// goes away while it has the keyboard hands it to the sheet), the focus given back
 // where it was on close, Escape closes, never wider or taller than the window
 // allows, and a control that takes the focus scrolled into view.
 //
@@ -99,9 +100,26 @@ Popup {
         else if (bottom > flick.contentY + flick.height)
             flick.contentY = Math.min(bottom - flick.height, Math.max(0, flick.contentHeight - flick.height))
     }
+    // Whether `item` lies in a popup: this sheet, or one opened over it.
+    function inPopup(item) {
+        for (let p = item; p; p = p.parent)
+            if (p === T.Overlay.overlay) return true
+        return false
+    }
+    // A control that held the keyboard and then went (disabled or hidden,
+    // as a sheet's button is while its request runs) leaves it outside the
+    // sheet, where Escape is the window's: the sheet takes it back.
+    function keepKeyboard() {
+        const window = sheet.opened && sheet.contentItem ? sheet.contentItem.Window.window : null
+        if (window && !sheet.inPopup(window.activeFocusItem)) sheet.contentItem.forceActiveFocus()
+    }
     Connections {
         target: sheet.opened && sheet.contentItem ? sheet.contentItem.Window.window : null
-        function onActiveFocusItemChanged() { sheet.ensureVisible(sheet.contentItem.Window.window.activeFocusItem) }
+        function onActiveFocusItemChanged() {
+            const item = sheet.contentItem.Window.window.activeFocusItem
+            if (!sheet.inPopup(item)) Qt.callLater(sheet.keepKeyboard)
+            else sheet.ensureVisible(item)
+        }
     }
 
     contentItem: FocusScope {
@@ -150,7 +168,7 @@ Popup {
                         AppIcon {
                             anchors.centerIn: parent
                             systemName: "xmark.circle.fill"
-                            size: 16
+                            size: ZorvaMetrics.iconL
                             color: ZorvaColor.textTertiary
                         }
                     }
@@ -170,7 +188,7 @@ Popup {
                     onClicked: sheet.close()
                     contentItem: RowLayout {
                         spacing: ZorvaMetrics.spacingS
-                        AppIcon { systemName: "xmark"; size: 12; color: ZorvaColor.textPrimary }
+                        AppIcon { systemName: "xmark"; size: ZorvaMetrics.iconS; color: ZorvaColor.textPrimary }
                         ZorvaText {
                             text: sheet.closeText
                             style: ZorvaFont.subheadline

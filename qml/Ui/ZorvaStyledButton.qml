@@ -10,6 +10,7 @@ PlainButton {
     id: control
     property string variant: "primary"
 
+    // Black on the primary tint in both appearances, as the style is drawn.
     readonly property color foregroundColor: variant === "primary" ? "black"
                                            : variant === "secondary" ? ZorvaColor.textPrimary
                                            : ZorvaColor.textSecondary

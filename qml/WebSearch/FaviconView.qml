@@ -34,7 +34,7 @@ Item {
         anchors.centerIn: parent
         visible: !root.loaded
         systemName: "globe"
-        pixelSize: 12
+        pixelSize: ZorvaMetrics.iconS
         color: root.globeColor
     }
 }

@@ -49,7 +49,7 @@ PlainButton {
             SymbolIcon {
                 anchors.centerIn: parent
                 systemName: "photo"
-                pixelSize: 20
+                pixelSize: ZorvaMetrics.iconXL
                 color: ZorvaColor.textTertiary
             }
         }

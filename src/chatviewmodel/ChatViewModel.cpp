@@ -50,8 +50,24 @@ ChatViewModel::ChatViewModel(Dependencies deps, QObject* parent)
                    &ChatViewModel::fileValidationErrorChanged);
   QObject::connect(&attachments_, &ComposerAttachments::uploadingChanged, this,
                    &ChatViewModel::isUploadingAttachmentsChanged);
+  // A chat renamed elsewhere (the sidebar's dialog, a title the service gave
+  // it) reaches the list first: the open chat takes the listed name, so the
+  // window's title follows the row.
+  auto* listed = chatList_.model();
+  QObject::connect(listed, &QAbstractItemModel::dataChanged, this, &ChatViewModel::adoptListedName);
+  QObject::connect(listed, &ChatListModel::chatsChanged, this, &ChatViewModel::adoptListedName);
   setupBindings();
   chatList_.showStored();
+}
+
+void ChatViewModel::adoptListedName() {
+  if (!activeChat_) return;
+  const int row = chatList_.model()->indexOfId(activeChat_->id);
+  if (row < 0) return;
+  const QString& name = chatList_.model()->at(row).name;
+  if (name == activeChat_->name) return;
+  activeChat_->name = name;
+  Q_EMIT activeChatChanged();
 }
 
 ChatViewModel::~ChatViewModel() {

@@ -275,6 +275,7 @@ class ChatViewModel : public QObject, public StreamScreen {
 
  private:
   void setupBindings();
+  void adoptListedName();
   QCoro::Task<void> handleOrganizationChange();
   qint64 localMessageId();
   QString nowText() const;

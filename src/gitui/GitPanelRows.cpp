@@ -1,5 +1,6 @@
 #include "gitui/GitPanelRows.h"
 
+#include <QDir>
 #include <QVariantMap>
 #include <cstdlib>
 
@@ -8,6 +9,16 @@ namespace zorva::gitrows {
 QString fileName(const QString& path) {
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   return slash < 0 ? path : path.mid(slash + 1);
+}
+
+bool mayInitRepoIn(const QString& folder, const QString& home) {
+  if (folder.isEmpty()) return false;
+  const QString f = QDir::cleanPath(folder);
+  const QString h = QDir::cleanPath(home);
+  if (f == h) return false;
+  // "/" holds every folder, home included.
+  const QString prefix = f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
+  return !h.startsWith(prefix);
 }
 
 QString fileIcon(const QString& path) {

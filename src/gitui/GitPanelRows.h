@@ -59,6 +59,11 @@ QString localNameOfRemote(const QString& remoteBranch);
 bool isSwitchable(const GitBranch& branch);
 // Only web pages leave the app: http and https, nothing else.
 bool isWebLink(const QUrl& url);
+// Whether the panel may offer to make `folder` a repository: never the home
+// folder nor one above it (a repository there would take in everything the
+// user has). Both are absolute paths; "." and ".." parts and a trailing slash
+// do not count.
+bool mayInitRepoIn(const QString& folder, const QString& home);
 
 enum class RowKind {
   commitBox,

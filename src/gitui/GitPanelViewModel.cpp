@@ -1,8 +1,10 @@
 #include "gitui/GitPanelViewModel.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "git/GitHubAuthService.h"
+#include "platform/Background.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
 
@@ -40,7 +42,15 @@ void GitPanelViewModel::setWorkingDirectory(const QString& folder) {
   if (folder == workingDirectory_) return;
   workingDirectory_ = folder;
   Q_EMIT inputsChanged();
-  if (!shown_ || !service_) return;
+  if (!shown_) return;
+  if (!service_) {
+    // The first folder of a panel already on screen.
+    if (ensureService()) {
+      Q_EMIT repoStateChanged();
+      service_->refresh();
+    }
+    return;
+  }
   // No folder leaves the service where it is.
   if (folder.isEmpty() || folder == service_->workingDirectory()) return;
   service_->setWorkingDirectory(folder);
@@ -79,8 +89,11 @@ QUrl GitPanelViewModel::avatarSource() const {
   return gitrows::isWebLink(url) ? url : QUrl();
 }
 
-void GitPanelViewModel::ensureService() {
-  if (service_) return;
+bool GitPanelViewModel::ensureService() {
+  if (service_) return true;
+  // Without a folder git would run in the home folder, which is not the
+  // session's.
+  if (workingDirectory_.isEmpty()) return false;
   service_ = deps_.makeService(workingDirectory_);
   connect(service_.get(), &GitService::snapshotChanged, this, [this] {
     rebuildAll();
@@ -88,12 +101,14 @@ void GitPanelViewModel::ensureService() {
   });
   connect(service_.get(), &GitService::isRepoChanged, this, &GitPanelViewModel::repoStateChanged);
   connect(service_.get(), &GitService::isLoadingChanged, this, &GitPanelViewModel::repoStateChanged);
+  return true;
 }
 
 void GitPanelViewModel::appear() {
   const bool first = !service_;
-  ensureService();
   shown_ = true;
+  // The folder comes later: setWorkingDirectory takes it up then.
+  if (!ensureService()) return;
   // A folder that changed while the panel was away is taken up now.
   if (!first && !workingDirectory_.isEmpty() && workingDirectory_ != service_->workingDirectory())
     service_->setWorkingDirectory(workingDirectory_);
@@ -120,9 +135,17 @@ QString GitPanelViewModel::hostTip() const {
 }
 
 QString GitPanelViewModel::folderName() const {
-  const QString folder =
-      service_ ? service_->workingDirectory() : (workingDirectory_.isEmpty() ? QDir::homePath() : workingDirectory_);
-  return gitrows::fileName(QDir::cleanPath(folder));
+  const QString folder = service_ ? service_->workingDirectory() : workingDirectory_;
+  return folder.isEmpty() ? QString() : gitrows::fileName(QDir::cleanPath(folder));
+}
+
+bool GitPanelViewModel::canInitRepo() const {
+  return service_ && gitrows::mayInitRepoIn(service_->workingDirectory(), QDir::homePath());
+}
+
+QString GitPanelViewModel::notRepoText() const {
+  return canInitRepo() ? QStringLiteral("не является Git-репозиторием")
+                       : QStringLiteral("Git работает в папке проекта: выберите её для сессии");
 }
 
 // ---- state -------------------------------------------------------------------
@@ -220,19 +243,19 @@ void GitPanelViewModel::rebuildAll() {
 // ---- actions -------------------------------------------------------------------
 
 void GitPanelViewModel::refresh() {
-  ensureService();
+  if (!ensureService()) return;
   service_->refresh();
 }
 
 QCoro::Task<void> GitPanelViewModel::pull() {
-  ensureService();
+  if (!ensureService()) co_return;
   QPointer<GitPanelViewModel> self(this);
   const auto error = co_await service_->pull();
   if (self) showError(error);
 }
 
 QCoro::Task<void> GitPanelViewModel::push() {
-  ensureService();
+  if (!ensureService()) co_return;
   QPointer<GitPanelViewModel> self(this);
   const auto error = co_await service_->push();
   if (self) showError(error);
@@ -251,7 +274,7 @@ void GitPanelViewModel::openCommit(const QString& hash) {
 }
 
 QCoro::Task<void> GitPanelViewModel::generateMessage() {
-  ensureService();
+  if (!ensureService()) co_return;
   if (isGeneratingMessage_) co_return;
   QPointer<GitPanelViewModel> self(this);
   isGeneratingMessage_ = true;
@@ -264,7 +287,7 @@ QCoro::Task<void> GitPanelViewModel::generateMessage() {
 }
 
 QCoro::Task<void> GitPanelViewModel::commit() {
-  ensureService();
+  if (!ensureService()) co_return;
   if (!hasMessage()) co_return;
   QPointer<GitPanelViewModel> self(this);
   const QString message = commitMessage_;
@@ -280,7 +303,7 @@ QCoro::Task<void> GitPanelViewModel::commit() {
 }
 
 QCoro::Task<void> GitPanelViewModel::stageAll() {
-  ensureService();
+  if (!ensureService()) co_return;
   co_await service_->stageAll();
 }
 
@@ -328,7 +351,7 @@ void GitPanelViewModel::cancelNewBranch() {
 }
 
 QCoro::Task<void> GitPanelViewModel::confirmNewBranch() {
-  ensureService();
+  if (!ensureService()) co_return;
   const QString name = newBranchName_.trimmed();
   if (name.isEmpty()) co_return;
   QPointer<GitPanelViewModel> self(this);
@@ -342,7 +365,7 @@ QCoro::Task<void> GitPanelViewModel::confirmNewBranch() {
 }
 
 QCoro::Task<void> GitPanelViewModel::checkoutBranch(QString name, bool remote) {
-  ensureService();
+  if (!ensureService()) co_return;
   const QString target = remote ? gitrows::localNameOfRemote(name) : name;
   if (!remote && name == service_->currentBranch()) co_return;
   if (!gitrows::isSwitchable(GitBranch{name, false, remote})) co_return;
@@ -352,14 +375,14 @@ QCoro::Task<void> GitPanelViewModel::checkoutBranch(QString name, bool remote) {
 }
 
 QCoro::Task<void> GitPanelViewModel::mergeBranch(QString name) {
-  ensureService();
+  if (!ensureService()) co_return;
   QPointer<GitPanelViewModel> self(this);
   const auto error = co_await service_->merge(name);
   if (self) showError(error);
 }
 
 QCoro::Task<void> GitPanelViewModel::deleteBranch(QString name) {
-  ensureService();
+  if (!ensureService()) co_return;
   QPointer<GitPanelViewModel> self(this);
   const auto error = co_await service_->deleteBranch(name);
   if (self) showError(error);
@@ -382,8 +405,26 @@ QCoro::Task<void> GitPanelViewModel::toggleCommit(QString hash) {
 }
 
 QCoro::Task<void> GitPanelViewModel::initRepo() {
-  ensureService();
+  if (!ensureService()) co_return;
   QPointer<GitPanelViewModel> self(this);
+  // The offer went by the names; the folder itself is checked too, so a link
+  // to the home folder (or above it) is not made a repository either.
+  // (The task is named before it is awaited: this compiler mishandles a
+  // lambda made inside a co_await.)
+  auto checking = runInBackground([folder = service_->workingDirectory()] {
+    const QString home = QDir::homePath();
+    const auto real = [](const QString& path) {
+      const QString canonical = QFileInfo(path).canonicalFilePath();
+      return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+    };
+    return gitrows::mayInitRepoIn(folder, home) && gitrows::mayInitRepoIn(real(folder), real(home));
+  });
+  const bool allowed = co_await std::move(checking);
+  if (!self || !self->service_) co_return;
+  if (!allowed) {
+    logLine(QStringLiteral("⚠️ [GitPanel] Refused to make the home folder or one above it a repository"));
+    co_return;
+  }
   const auto error = co_await service_->initRepo();
   if (self) showError(error);
 }

@@ -19,7 +19,8 @@ namespace zorva {
 class GitHubAuthService;
 
 // The git panel of the agent's working folder: one GitService for the
-// panel's life, made when the panel first comes on screen, the panel's own
+// panel's life, made when the panel first comes on screen with a folder
+// known (before that it shows nothing of any folder), the panel's own
 // state (the typed commit message, open sections, the new-branch field, the
 // one error shown) and its actions. The panel's inputs are the agent's
 // folder and its count of finished tool calls: a new count refreshes, a new
@@ -42,6 +43,10 @@ class GitPanelViewModel : public QObject {
   Q_PROPERTY(QString hostName READ hostName NOTIFY repoStateChanged)
   Q_PROPERTY(QString hostTip READ hostTip NOTIFY repoStateChanged)
   Q_PROPERTY(QString folderName READ folderName NOTIFY repoStateChanged)
+  // Whether a folder that is no repository may be made one here, and the
+  // line that says what the folder is.
+  Q_PROPERTY(bool canInitRepo READ canInitRepo NOTIFY repoStateChanged)
+  Q_PROPERTY(QString notRepoText READ notRepoText NOTIFY repoStateChanged)
 
   Q_PROPERTY(QString commitMessage READ commitMessage WRITE setCommitMessage NOTIFY commitMessageChanged)
   Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY commitMessageChanged)
@@ -91,6 +96,8 @@ class GitPanelViewModel : public QObject {
   QString hostName() const;
   QString hostTip() const;
   QString folderName() const;
+  bool canInitRepo() const;
+  QString notRepoText() const;
 
   // ---- the commit box ----
   QString commitMessage() const { return commitMessage_; }
@@ -167,7 +174,8 @@ class GitPanelViewModel : public QObject {
   void showingGitHubAuthChanged();
 
  private:
-  void ensureService();
+  // False while no folder is known: there is nothing to work in yet.
+  bool ensureService();
   void showError(const std::optional<QString>& error);
   void rebuildAll();
   // `force`: the section's own state changed, so the same files show otherwise.

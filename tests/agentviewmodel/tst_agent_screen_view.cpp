@@ -501,6 +501,7 @@ class AgentScreenViewTest : public QObject {
     QTest::newRow("dark") << true << QSize(1100, 760);
     // The window at its minimum (800 by 600) less the sidebar column: the screen beside the panel.
     QTest::newRow("dark-minimum") << true << QSize(660, 600);
+    QTest::newRow("light-minimum") << false << QSize(660, 600);
   }
   void screenshots() {
     QFETCH(bool, dark);
@@ -512,6 +513,26 @@ class AgentScreenViewTest : public QObject {
     workspace->setSidebarTab(AgentSidebarTab::Tasks);
     window->resize(size);
     QTRY_VERIFY(shown(find("agentMessageList")));
+    QTRY_COMPARE(find("screenUnderTest")->width(), size.width() - 360.0);
+    QTRY_COMPARE(find("screenUnderTest")->height(), double(size.height()));
+    // The composer's controls stay whole, in order and inside its box: the
+    // menus' names are cut short before anything runs under the send button.
+    const auto sceneRect = [](QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); };
+    const QRectF box = sceneRect(find("agentComposerBox"));
+    double lastRight = box.left();
+    for (const char* name : {"agentAttachButton", "agentModelMenuButton", "thinkingDepthMenuButton", "agentSendStop"}) {
+      QQuickItem* control = find(QString::fromLatin1(name));
+      QVERIFY2(shown(control), name);
+      const QRectF r = sceneRect(control);
+      QVERIFY2(r.left() >= lastRight - 0.5 && r.right() <= box.right() + 0.5,
+               qPrintable(QStringLiteral("%1 %2..%3 after %4 in %5").arg(name).arg(r.left()).arg(r.right()).arg(lastRight).arg(box.right())));
+      lastRight = r.right();
+    }
+    for (QQuickItem* label : items(find("agentComposerBox"), QStringLiteral("menuButtonLabel"))) {
+      const QRectF r = sceneRect(label);
+      const QRectF button = sceneRect(label->parentItem()->parentItem());
+      QVERIFY2(r.left() >= button.left() - 0.5 && r.right() <= button.right() + 0.5, qPrintable(label->property("text").toString()));
+    }
     QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("agent-screen-") + QTest::currentDataTag()));
   }
 };

@@ -464,7 +464,8 @@ class AppRootTest : public QObject {
 
   // The window behind the screens wears the routed screen's background: the
   // dark sign-in (also under the splash) whatever the theme, the theme's own
-  // for the main window. The menu bar follows the theme in the app's font.
+  // for the main window. The menu bar, in the app's font, wears the same: no
+  // light band over the dark sign-in.
   void backdropAndMenuBarFollowTheScreens() {
     UserDefaults::standard().set(ConsentGate::storageKey, true);
     Appearance::shared().setForcedScheme(Appearance::Scheme::Light);
@@ -481,11 +482,15 @@ class AppRootTest : public QObject {
     QVERIFY(bar);
     QCOMPARE(bar->property("font").value<QFont>().family(), QStringLiteral("Inter"));
     auto* barBackground = qvariant_cast<QQuickItem*>(bar->property("background"));
-    QCOMPARE(barBackground->property("color").value<QColor>(), QColor(Qt::white));
+    QCOMPARE(barBackground->property("color").value<QColor>(), QColor(24, 24, 24));
+    QVERIFY(test::spinUntil([&] { return !f.shell->router()->showSplash(); }));
+    QCOMPARE(f.shell->router()->screen(), Screen::SignIn);
+    QCOMPARE(barBackground->property("color").value<QColor>(), QColor(24, 24, 24));
 
     signIn(*f.shell);
     QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
     QCOMPARE(window->color(), QColor(Qt::white));
+    QCOMPARE(barBackground->property("color").value<QColor>(), QColor(Qt::white));
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     QCOMPARE(window->color(), QColor(24, 24, 24));
     QCOMPARE(barBackground->property("color").value<QColor>(), QColor(24, 24, 24));

@@ -98,6 +98,8 @@ class SignInScreensTest : public QObject {
   }
   LoginFlow* flow() const { return qvariant_cast<LoginFlow*>(view->property("flow")); }
   QQuickItem* item(const char* name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
+  // The red of the flow's error texts, by its name in the flow's palette.
+  QColor flowRed() const { return qvariant_cast<QObject*>(view->property("colors"))->property("systemRed").value<QColor>(); }
   QString focusName() const { return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(); }
   QImage grab() const {
     QImage shot = window->grabWindow();
@@ -344,6 +346,7 @@ class SignInScreensTest : public QObject {
     const QRectF footer = sceneRect(item("termsLink"));
     QVERIFY2(sceneRect(item("logo")).bottom() <= error.top(), qPrintable(QStringLiteral("%1 %2").arg(sceneRect(item("logo")).bottom()).arg(error.top())));
     QVERIFY(error.bottom() <= sceneRect(item("appleButton")).top());
+    QCOMPARE(item("errorText")->property("color").value<QColor>(), flowRed());
     QVERIFY(field.bottom() <= button.top());
     QVERIFY(button.bottom() <= spinner.top());
     QVERIFY2(spinner.bottom() + 16 <= footer.top(), qPrintable(QStringLiteral("%1 %2").arg(spinner.bottom()).arg(footer.top())));
@@ -414,6 +417,7 @@ class SignInScreensTest : public QObject {
     QCOMPARE(flow()->codeInput(), QString());
     QVERIFY(item("errorText")->isVisible());
     QCOMPARE(item("errorText")->property("text").toString(), QStringLiteral("Неверный код. Попробуйте ещё раз."));
+    QCOMPARE(item("errorText")->property("color").value<QColor>(), flowRed());
     screenshot(QStringLiteral("signin-code-wrong"));
 
     // The right code signs in, with one more check.

@@ -170,6 +170,25 @@ class TestGitPanel : public QObject {
     QCOMPARE(line.color, colour);
   }
 
+  void initOfferedOnlyBelowHome_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("a project in home") << "/home/anna/proj" << true;
+    QTest::newRow("home itself") << "/home/anna" << false;
+    QTest::newRow("home with a trailing slash") << "/home/anna/" << false;
+    QTest::newRow("home by a dot-dot") << "/home/anna/proj/.." << false;
+    QTest::newRow("above home") << "/home" << false;
+    QTest::newRow("the root") << "/" << false;
+    QTest::newRow("a neighbour sharing the prefix") << "/home/anna2" << true;
+    QTest::newRow("elsewhere") << "/srv/code" << true;
+    QTest::newRow("no folder") << "" << false;
+  }
+  void initOfferedOnlyBelowHome() {
+    QFETCH(QString, folder);
+    QFETCH(bool, offered);
+    QCOMPARE(gitrows::mayInitRepoIn(folder, QStringLiteral("/home/anna")), offered);
+  }
+
   void branchNamesAndLinks() {
     QCOMPARE(gitrows::localNameOfRemote(QStringLiteral("origin/feature/x")), QStringLiteral("feature/x"));
     // Only the leading "origin/" goes.
@@ -710,6 +729,54 @@ class TestGitPanel : public QObject {
     settle(*vm);
     QVERIFY(vm->isRepo());
     QVERIFY(rowOf(*vm, QStringLiteral("graph:empty")));
+  }
+
+  // The session's folder, before it is known and when it is the home folder
+  // (the sandbox's HOME), above it, or a link to it: git never runs in home
+  // for want of a folder, and neither the offer nor the action makes home
+  // or a folder above it a repository.
+  void homeIsNeverMadeARepository() {
+    const QString home = sandbox_->home();
+    const QString project = sandbox_->folder(QStringLiteral("home/проект"));
+    const QString link = sandbox_->root() + QStringLiteral("/ссылка");
+    QVERIFY(QFile::link(home, link));
+
+    // On screen before the folder resolves: no git anywhere, then the folder.
+    auto vm = panel(QString());
+    vm->appear();
+    QVERIFY(!vm->service());
+    QVERIFY(vm->folderName().isEmpty());
+    zorva::test::wait(vm->initRepo());
+    QVERIFY(!vm->service());
+    vm->setWorkingDirectory(project);
+    QVERIFY(vm->service());
+    QCOMPARE(vm->service()->workingDirectory(), project);
+    settle(*vm);
+    QVERIFY(!vm->isRepo());
+    QVERIFY(vm->canInitRepo());
+    QCOMPARE(vm->notRepoText(), QStringLiteral("не является Git-репозиторием"));
+
+    for (const QString& folder : {home, sandbox_->root(), link}) {
+      vm->setWorkingDirectory(folder);
+      settle(*vm);
+      QVERIFY2(!vm->isRepo(), qPrintable(folder));
+      QCOMPARE(vm->canInitRepo(), folder == link);  // a link looks like any folder by its name
+      zorva::test::wait(vm->initRepo());
+      settle(*vm);
+      QVERIFY2(!vm->isRepo(), qPrintable(folder));
+      QVERIFY(!QFileInfo::exists(home + QStringLiteral("/.git")));
+      QVERIFY(!QFileInfo::exists(sandbox_->root() + QStringLiteral("/.git")));
+    }
+    vm->setWorkingDirectory(home);
+    settle(*vm);
+    QVERIFY(!vm->notRepoText().contains(QStringLiteral("не является")));
+
+    // The same action in the project folder does make it one.
+    vm->setWorkingDirectory(project);
+    settle(*vm);
+    zorva::test::wait(vm->initRepo());
+    settle(*vm);
+    QVERIFY(vm->isRepo());
   }
 };
 

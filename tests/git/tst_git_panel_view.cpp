@@ -215,6 +215,15 @@ class TestGitPanelView : public QObject {
     settle();
     QVERIFY(!item(QStringLiteral("gitInitView"))->isVisible());
     QVERIFY(item(QStringLiteral("row:graph:empty")));
+
+    // A session without a folder of its own works in the home folder: the
+    // panel says so and offers nothing to make of it.
+    window->setProperty("folder", sandbox->home());
+    settle();
+    QVERIFY(spinUntil([&] { return item(QStringLiteral("gitInitView"))->isVisible(); }));
+    QVERIFY(!item(QStringLiteral("initRepoButton"))->isVisible());
+    QCOMPARE(item(QStringLiteral("notRepoText"))->property("text").toString(), vm()->notRepoText());
+    screenshot(QStringLiteral("git-panel-home"));
   }
 
   void keyboardWalksThePanel() {

@@ -20,6 +20,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zorva_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 
 using namespace zorva;
 using namespace zorva::test;
@@ -63,6 +64,34 @@ Window {
 }
 )";
 
+// The main window with the agent panel's own tab buttons in its toolbar.
+const char* agentHostQml = R"(
+import QtQuick
+import QtQuick.Window
+import Zorva.Main
+import Zorva.Agent
+Window {
+    id: window
+    property MainWindowController controller
+    width: 1200
+    height: 800
+    visible: true
+    HomeView {
+        anchors.fill: parent
+        controller: window.controller
+        agentTabButton: Component {
+            AgentSidebarTabButton {
+                tab: parent ? parent.tab : 0
+                isSelected: parent ? parent.isSelected : false
+                onClicked: parent.select()
+            }
+        }
+    }
+}
+)";
+
+QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
 bool shown(QQuickItem* item) {
   if (!item || !item->isVisible()) return false;
   for (QQuickItem* p = item; p; p = p->parentItem())
@@ -80,11 +109,11 @@ class HomeViewTest : public QObject {
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
 
-  void open(bool withAgent) {
+  void open(bool withAgent, const char* host = hostQml) {
     controller = f.makeWindow(withAgent);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
-    window = showHostWindow(*engine, controller.get(), hostQml);
+    window = showHostWindow(*engine, controller.get(), host);
     QVERIFY(window);
   }
   QQuickItem* item(const QString& name) { return findInWindow(window, name); }
@@ -252,6 +281,55 @@ class HomeViewTest : public QObject {
     QVERIFY(!f.agent->sidebar);
   }
 
+  // The agent's panel open in the smallest window: the three columns fit,
+  // and every control of the toolbar stays whole, in order and left of the
+  // panel; the tabs keep their names where there is room.
+  void toolbarBesideThePanel_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("toolbar-panel-minimum-light") << false << QSize(800, 600) << false;
+    QTest::newRow("toolbar-panel-minimum-dark") << true << QSize(800, 600) << false;
+    QTest::newRow("toolbar-panel-wide-light") << false << QSize(1400, 800) << true;
+  }
+  void toolbarBesideThePanel() {
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+    QFETCH(bool, named);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    f.runtime.set(true, false);
+    open(true, agentHostQml);
+    window->resize(size);
+    controller->navigation()->setSelectedSection(SidebarSection::Agent);
+    controller->setAgentPanelShown(true);
+    QQuickItem* panel = nullptr;
+    QVERIFY(spinUntil([&] { return shown(panel = item(QStringLiteral("agentPanel"))); }));
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("hideAgentPanelButton"))); }));
+    QVERIFY(spinUntil([&] { return sceneRect(item(QStringLiteral("sidebarColumn"))).height() == size.height(); }));
+    polishWindow(window);
+    const QRectF panelRect = sceneRect(panel);
+    QVERIFY2(panelRect.right() <= size.width() + 0.5, qPrintable(QString::number(panelRect.right())));
+    const QStringList order{"modeSwitch", "newChatButton", "agentTabGit", "agentTabТерминал",
+                            "agentTabЗадачи", "agentTabПлан", "hideAgentPanelButton"};
+    double lastRight = 0;
+    for (const QString& name : order) {
+      QQuickItem* control = item(name);
+      QVERIFY2(shown(control), qPrintable(name));
+      const QRectF r = sceneRect(control);
+      QVERIFY2(r.width() >= control->property("minimumWidth").toDouble() - 0.5 && r.width() > 0, qPrintable(name));
+      QVERIFY2(r.left() >= lastRight - 0.5, qPrintable(QStringLiteral("%1 starts at %2, before %3").arg(name).arg(r.left()).arg(lastRight)));
+      QVERIFY2(r.right() <= panelRect.left() + 0.5, qPrintable(QStringLiteral("%1 ends at %2, under the panel at %3").arg(name).arg(r.right()).arg(panelRect.left())));
+      lastRight = r.right();
+    }
+    // A tab shows its name whole, or its symbol alone.
+    for (const QString& name : order.mid(2, 4)) {
+      QQuickItem* tab = item(name);
+      QVERIFY2(spinUntil([&] { return tab->property("compact").toBool() != named; }),
+               qPrintable(QStringLiteral("%1: %2 of %3").arg(name).arg(tab->width()).arg(tab->implicitWidth())));
+    }
+    screenshot(QString::fromLatin1(QTest::currentDataTag()));
+  }
+
   void autoModelSheet() {
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
     open(false);
@@ -315,7 +393,6 @@ class HomeViewTest : public QObject {
     QQuickItem* promo = item(QStringLiteral("promoCard"));
     QQuickItem* player = item(QStringLiteral("playerCard"));
     QVERIFY(promo && player);
-    const auto sceneRect = [](QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); };
     const qreal topAlone = sceneRect(promo).top();
     window->setProperty("playing", true);
     QVERIFY(spinUntil([&] { return !sceneRect(promo).intersects(sceneRect(player)); }));

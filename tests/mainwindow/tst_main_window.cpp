@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 #include "app/DeepLinkHandler.h"
 #include "platform/NotificationCenter.h"
+#include "sidebar/SidebarRenameDialogs.h"
 
 #include <QSignalSpy>
 
@@ -244,6 +245,25 @@ class MainWindowTest : public QObject {
     DeepLinkHandler::shared().setPendingChatId(424242);
     QVERIFY(spinUntil([] { return !DeepLinkHandler::shared().pendingChatId(); }));
     QVERIFY(!next->chat()->activeChat());
+  }
+
+  // The sidebar's rename goes round the service and the list, not through
+  // the open chat: the title follows the row all the same.
+  void titleFollowsARenameFromTheSidebar() {
+    auto w = f.makeWindow();
+    w->appear();
+    bootstrapped(*w);
+    const Chat chat = w->chat()->chats().at(0);
+    wait(w->chat()->selectChat(chat));
+    QCOMPARE(w->windowTitle(), chat.name);
+    QSignalSpy titles(w.get(), &MainWindowController::windowTitleChanged);
+    SidebarRenameDialogs dialogs(w->chat(), nullptr);
+    dialogs.openForChat(chat);
+    dialogs.setChatRenameText(QStringLiteral("Отпуск в горах"));
+    wait(dialogs.saveChatRename());
+    QCOMPARE(w->chat()->chats().at(w->chat()->chatsModel()->indexOfId(chat.id)).name, QStringLiteral("Отпуск в горах"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Отпуск в горах"));
+    QVERIFY(!titles.isEmpty());
   }
 
   void focusRequestIsConsumedAndDelayed() {

@@ -369,6 +369,33 @@ class SettingsScreensTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
+  // Sending takes the keyboard's button away while the request runs: the
+  // keyboard stays in the sheet, so Escape after the answer closes the sheet
+  // alone, as it does before sending, and the focus goes back to the page.
+  void escapeAfterInvitesClosesOnlyTheSheet() {
+    openWindow();
+    settings()->selectSection("orgMembers");
+    QQuickItem* inviteButton = nullptr;
+    QVERIFY(test::spinUntil([&] { return (inviteButton = item("inviteButton")) && inviteButton->isVisible(); }));
+    inviteButton->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    OrganizationAdmin* admin = settings()->admin();
+    QVERIFY(test::spinUntil([&] { return window->activeFocusItem() && window->activeFocusItem()->objectName() == "inviteEmailsEditor"; }));
+    test::typeText(window, QStringLiteral("new@zorva.ru"));
+    test::click(item("sendInvitesButton"));
+    QVERIFY(test::spinUntil([&] { return admin->orgActionMessageText() == QStringLiteral("Приглашения отправлены (1)"); }));
+    QVERIFY(test::spinUntil([&] { return !admin->isInviting(); }));
+    QVERIFY(test::spinUntil([&] {
+      for (QQuickItem* p = window->activeFocusItem(); p; p = p->parentItem())
+        if (p->inherits("QQuickOverlay")) return true;
+      return false;
+    }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return !admin->showInviteSheet(); }));
+    QVERIFY(test::spinUntil([&] { return window->activeFocusItem() == inviteButton; }));
+    QVERIFY(window->isVisible());
+  }
+
   // The settings sheet (with its account page) and the models list, light and dark.
   void sheets() {
     ChatViewModel chat;
