@@ -154,13 +154,28 @@ Item {
         }
     }
 
-    // The sheet and the confirmation are made when they are asked for.
+    // The sheet and the confirmation are made when they are asked for. The
+    // invite sheet also goes when the admin lets it go (2 s after a sent
+    // invitation): it is closed first, so the keyboard goes back where it was,
+    // and the loader lets it go once it has closed.
     Loader {
-        active: tab.admin.showInviteSheet
+        id: inviteSheet
+        active: false
         sourceComponent: InviteMembersSheet {
             admin: tab.admin
             visible: true
+            onClosed: Qt.callLater(() => { if (!tab.admin.showInviteSheet) inviteSheet.active = false })
         }
+        function follow() {
+            if (tab.admin.showInviteSheet) active = true
+            else if (item && item.visible) item.close()
+            else active = false
+        }
+        Component.onCompleted: follow()
+    }
+    Connections {
+        target: tab.admin
+        function onChanged() { inviteSheet.follow() }
     }
     Loader {
         active: tab.settings.removeMemberId !== ""

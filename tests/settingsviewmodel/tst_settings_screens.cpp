@@ -394,6 +394,19 @@ class SettingsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return !admin->showInviteSheet(); }));
     QVERIFY(test::spinUntil([&] { return window->activeFocusItem() == inviteButton; }));
     QVERIFY(window->isVisible());
+
+    // Left open, the sheet goes by itself 2 s after the invitation went out,
+    // and hands the keyboard back as a close by hand does.
+    QTest::keyClick(window, Qt::Key_Space);
+    QVERIFY(test::spinUntil([&] { return window->activeFocusItem() && window->activeFocusItem()->objectName() == "inviteEmailsEditor"; }));
+    test::typeText(window, QStringLiteral("other@zorva.ru"));
+    test::click(item("sendInvitesButton"));
+    QVERIFY(test::spinUntil([&] { return admin->orgActionMessageText() == QStringLiteral("Приглашения отправлены (1)") && !admin->isInviting(); }));
+    QVERIFY(admin->showInviteSheet());
+    clock.advance(2.1);
+    QVERIFY(test::spinUntil([&] { return !admin->showInviteSheet() && !window->findChild<QObject*>("inviteMembersSheet"); }));
+    QVERIFY(test::spinUntil([&] { return window->activeFocusItem() == inviteButton; }));
+    QVERIFY(window->isVisible());
   }
 
   // The settings sheet (with its account page) and the models list, light and dark.
