@@ -1,6 +1,7 @@
 #include "agentviewmodel/TerminalOutputGuard.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zorva {
 
@@ -187,6 +188,14 @@ void TerminalOutputGuard::brokenCharacter(QByteArray& out) {
   asciiBefore_ = false;
   pendingLength_ = 0;
   pendingNeeded_ = 0;
+}
+
+void TerminalOutputGuard::interject(const char* bytes, qsizetype size, QByteArray& out) {
+  // An incomplete character only waits in text, where the sequence leaves
+  // the parser again.
+  const int needed = std::exchange(pendingNeeded_, 0);
+  filter(bytes, size, out);
+  pendingNeeded_ = needed;
 }
 
 void TerminalOutputGuard::resized(int rows) {

@@ -32,6 +32,12 @@ class TerminalOutputGuard {
   // multi-byte character at the end is held until the next call.
   void filter(const char* bytes, qsizetype size, QByteArray& out);
 
+  // Appends to `out` a complete sequence of the screen's own that prints
+  // nothing (a cursor move, a scrolling region) as `filter` would, but
+  // leaves an incomplete character waiting for the rest of it: ending it
+  // would print a replacement character before the sequence is done.
+  void interject(const char* bytes, qsizetype size, QByteArray& out);
+
   // The emulation was resized to `rows` rows.
   void resized(int rows);
   // Whether the scrolling region lies (partly) outside the screen: its top

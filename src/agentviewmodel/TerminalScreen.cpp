@@ -113,6 +113,12 @@ struct TerminalScreen::Private {
     guard.filter(bytes, size, guarded);
     if (!guarded.isEmpty()) vterm_input_write(vt, guarded.constData(), static_cast<size_t>(guarded.size()));
   }
+  // Hands the emulation a sequence of the screen's own, between two reads.
+  void interject(const QByteArray& sequence) {
+    guarded.resize(0);
+    guard.interject(sequence.constData(), sequence.size(), guarded);
+    vterm_input_write(vt, guarded.constData(), static_cast<size_t>(guarded.size()));
+  }
 
   VTermScreenCell rawCell(int line, int column, int rows, int columns) const;
 
@@ -297,7 +303,7 @@ void TerminalScreen::resize(int rows, int columns) {
     fix += QByteArrayLiteral("\x1b[r\x1b[") + QByteArray::number(std::clamp(at.row, 0, rows - 1) + 1) + ';' +
            QByteArray::number(std::clamp(at.col, 0, columns - 1) + 1) + 'H';
   }
-  if (!fix.isEmpty()) d_->write(fix.constData(), fix.size());
+  if (!fix.isEmpty()) d_->interject(fix);
   vterm_screen_flush_damage(d_->screen);
   // The emulation moved the cursor with the text; the next output may be
   // far off.

@@ -349,6 +349,8 @@ void TestTerminal::hostileOutputLeavesASaneScreen_data() {
   QTest::newRow("scroll region below a shrunk screen, origin mode")
       << QByteArray("\x1b[?6h\x1b[12;20r\x1b[3;4H") << QList<QSize>{{40, 8}} << QByteArray("\x1b[Sx\n\x1b[T")
       << QString();
+  QTest::newRow("character cut by a resize that moves the scroll region")
+      << QByteArray("\x1b[10r\x1b[1;80Ha\xe4") << QList<QSize>{{80, 1}} << QByteArray("\xb8\xad") << QString();
   QTest::newRow("text below the cursor on a shrunk screen, erase characters")
       << QByteArray("\n\n\n0\x1b[H") << QList<QSize>{{92, 2}} << QByteArray("\x1b[X") << QString();
   QTest::newRow("text below the cursor on a shrunk screen, erase in line")
