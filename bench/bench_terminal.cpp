@@ -12,7 +12,7 @@
 //
 // The guard before the emulation on its own: "guard_vs_libvterm" is its time
 // over the flood against the reference's on the same bytes (it must stay
-// under 0.2); "hostile_ns_per_byte_ratio" is its cost per byte on hostile
+// under 0.5); "hostile_ns_per_byte_ratio" is its cost per byte on hostile
 // output (CSI sequences of thousands of parameters, cut characters, C1
 // controls, repeats) eight times larger over the same output once, and must
 // stay under 1.5: the guard costs in proportion to what it is given.
