@@ -14,7 +14,10 @@ namespace zorva {
 // - a C1 control written in UTF-8 (U+0080 to U+009F), which the emulation
 //   places with a width of -1: left out, and a multi-byte character that
 //   something interrupts before it is complete is shown as U+FFFD, so no
-//   half of one is ever joined to a later byte into such a control;
+//   half of one is ever joined to a later byte into such a control. Every
+//   character is handed on whole: the emulation decodes the two halves of
+//   one cut between two reads with two decoders when the first read ended
+//   in plain ASCII, and showed garbage;
 // - REP (repeat the last character) when the last character was not a
 //   plain ASCII one: the emulation loops for ever on a character of no width
 //   and writes past the line with a wide one. The sequence is cancelled.
