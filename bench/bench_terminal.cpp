@@ -9,9 +9,17 @@
 // "longest_main_thread_stall_ms" is the most the window's thread worked
 // without coming back to its event loop (the CPU time between two ticks of a
 // 5 ms timer) while the flood streamed, and must stay under 16.
+//
+// The guard before the emulation on its own: "guard_vs_libvterm" is its time
+// over the flood against the reference's on the same bytes (it must stay
+// under 0.5); "hostile_ns_per_byte_ratio" is its cost per byte on hostile
+// output (CSI sequences of thousands of parameters, cut characters, C1
+// controls, repeats) eight times larger over the same output once, and must
+// stay under 1.5: the guard costs in proportion to what it is given.
 #include "BenchSupport.h"
 #include "BenchViews.h"
 #include "TerminalItem.h"
+#include "agentviewmodel/TerminalOutputGuard.h"
 #include "agentviewmodel/TerminalSession.h"
 
 #include <QElapsedTimer>
@@ -147,6 +155,51 @@ void BM_TerminalScreenFeed(benchmark::State& state) {
   state.counters["rate_vs_libvterm"] = referenceSeconds > 0 ? referenceSeconds / seconds : 0;
 }
 
+// The guard over `bytes` in the chunks the terminal reads; seconds taken.
+double guardSeconds(const QByteArray& bytes) {
+  TerminalOutputGuard guard(rows);
+  QByteArray out;
+  QElapsedTimer timer;
+  timer.start();
+  for (qsizetype at = 0; at < bytes.size(); at += TerminalSession::readChunk) {
+    out.resize(0);
+    guard.filter(bytes.constData() + at, qMin(TerminalSession::readChunk, bytes.size() - at), out);
+    benchmark::DoNotOptimize(out.constData());
+  }
+  return timer.nsecsElapsed() / 1e9;
+}
+
+QByteArray hostileOutput(qsizetype size) {
+  QByteArray unit("\x1b[");
+  for (int i = 0; i < 3000; ++i) unit += "305419896;";
+  unit += "m\xc2\n\x85\xc2\x85\x1b[K\x1b[b\xe4\xb8\xad\x1b[5b\xcc\x81\x1b[10r\x1b]0;title\x07x\x1b[3b";
+  QByteArray out;
+  out.reserve(size + unit.size());
+  while (out.size() < size) out += unit;
+  return out;
+}
+
+void BM_TerminalOutputGuard(benchmark::State& state) {
+  QByteArray crlf = flood().bytes;
+  crlf.replace("\n", "\r\n");
+  const QByteArray small = hostileOutput(floodBytes / 8);
+  const QByteArray large = hostileOutput(floodBytes);
+  double total = 0;
+  double smallPerByte = 0;
+  double largePerByte = 0;
+  for (auto _ : state) {
+    const double spent = guardSeconds(crlf);
+    total += spent;
+    smallPerByte += guardSeconds(small) / static_cast<double>(small.size());
+    largePerByte += guardSeconds(large) / static_cast<double>(large.size());
+    state.SetIterationTime(spent);
+  }
+  const double seconds = total / static_cast<double>(state.iterations());
+  state.counters["MB_per_s"] = static_cast<double>(crlf.size()) / 1e6 / seconds;
+  state.counters["guard_vs_libvterm"] = referenceSeconds > 0 ? seconds / referenceSeconds : 0;
+  state.counters["hostile_ns_per_byte_ratio"] = smallPerByte > 0 ? largePerByte / smallPerByte : 0;
+}
+
 struct TerminalWindow {
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window;
@@ -261,6 +314,7 @@ void BM_TerminalFlood(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LibvtermReference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
+BENCHMARK(BM_TerminalOutputGuard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
 BENCHMARK(BM_TerminalScreenFeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
 BENCHMARK(BM_TerminalFlood)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
 

@@ -373,15 +373,18 @@ void TerminalItem::wheelEvent(QWheelEvent* event) {
 
 QPoint TerminalItem::screenCellAt(const QPointF& point) const {
   const TerminalScreen& screen = session_->screen();
-  const int col = qBound(0, static_cast<int>(std::lround(point.x() / cellWidth_ - 0.0)), screen.columns());
-  const int row = qBound(0, static_cast<int>(point.y() / cellHeight_), screen.rows() - 1);
+  const int col = qBound(0, static_cast<int>(std::floor(point.x() / cellWidth_)), screen.columns() - 1);
+  const int row = qBound(0, static_cast<int>(std::floor(point.y() / cellHeight_)), screen.rows() - 1);
   return QPoint(col, row);
 }
 
 QPoint TerminalItem::cellAt(const QPointF& point) const {
-  const QPoint cell = screenCellAt(point);
-  const qint64 line = static_cast<qint64>(session_->screen().linesPushed()) + cell.y() - scrollOffset_;
-  return QPoint(cell.x(), static_cast<int>(line));
+  const TerminalScreen& screen = session_->screen();
+  // A selection ends between two cells: at the edge nearest the pointer,
+  // so the right half of a cell takes it in.
+  const int col = qBound(0, static_cast<int>(std::lround(point.x() / cellWidth_)), screen.columns());
+  const qint64 line = static_cast<qint64>(screen.linesPushed()) + screenCellAt(point).y() - scrollOffset_;
+  return QPoint(col, static_cast<int>(line));
 }
 
 void TerminalItem::mousePressEvent(QMouseEvent* event) {
@@ -390,7 +393,7 @@ void TerminalItem::mousePressEvent(QMouseEvent* event) {
   forwardingMouse_ = screen.reportsMouse() && !(event->modifiers() & Qt::ShiftModifier);
   if (forwardingMouse_) {
     const QPoint cell = screenCellAt(event->position());
-    session_->mouseMove(cell.y(), qMin(cell.x(), screen.columns() - 1), event->modifiers());
+    session_->mouseMove(cell.y(), cell.x(), event->modifiers());
     session_->mouseButton(terminalButton(event->button()), true, event->modifiers());
     event->accept();
     return;
@@ -415,7 +418,7 @@ void TerminalItem::mousePressEvent(QMouseEvent* event) {
 void TerminalItem::mouseMoveEvent(QMouseEvent* event) {
   if (forwardingMouse_) {
     const QPoint cell = screenCellAt(event->position());
-    session_->mouseMove(cell.y(), qMin(cell.x(), session_->screen().columns() - 1), event->modifiers());
+    session_->mouseMove(cell.y(), cell.x(), event->modifiers());
     return;
   }
   if (!selecting_) return;

@@ -98,9 +98,12 @@ class TerminalItem : public QQuickPaintedItem {
   void fitScreen();
   void setScrollOffset(int offset);
   void snapToBottom();
-  // A point of the item as (column, absolute line): lines count from the
-  // first line ever scrolled away, so a selection stays on its text.
+  // A selection's end at a point of the item as (column edge nearest it,
+  // absolute line): lines count from the first line ever scrolled away, so
+  // a selection stays on its text.
   QPoint cellAt(const QPointF& point) const;
+  // The screen's cell under a point, (column, row), kept on the screen: what
+  // mouse reports name.
   QPoint screenCellAt(const QPointF& point) const;
   QString selectedText() const;
 

@@ -1,5 +1,6 @@
 #include "agentviewmodel/TerminalScreen.h"
 
+#include "agentviewmodel/TerminalOutputGuard.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ bool isBlank(const VTermScreenCell& c) {
 }  // namespace
 
 struct TerminalScreen::Private {
+  explicit Private(int rows) : guard(rows) {}
+
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
   VTermState* state = nullptr;
@@ -101,6 +104,21 @@ struct TerminalScreen::Private {
   int scrollbackLimit = 0;
   VTermPos cursor{0, 0};
   VTermScreenCell blank{};
+  TerminalOutputGuard guard;
+  QByteArray guarded;  // what the guard let through of the last chunk
+
+  // Hands the emulation what the guard lets through of `bytes`.
+  void write(const char* bytes, qsizetype size) {
+    guarded.resize(0);
+    guard.filter(bytes, size, guarded);
+    if (!guarded.isEmpty()) vterm_input_write(vt, guarded.constData(), static_cast<size_t>(guarded.size()));
+  }
+  // Hands the emulation a sequence of the screen's own, between two reads.
+  void interject(const QByteArray& sequence) {
+    guarded.resize(0);
+    guard.interject(sequence.constData(), sequence.size(), guarded);
+    vterm_input_write(vt, guarded.constData(), static_cast<size_t>(guarded.size()));
+  }
 
   VTermScreenCell rawCell(int line, int column, int rows, int columns) const;
 
@@ -185,6 +203,11 @@ struct TerminalScreenCallbacks {
     const int n = std::min<int>(cols, static_cast<int>(line.size()));
     std::copy(line.begin(), line.begin() + n, cells);
     for (int i = n; i < cols; ++i) cells[i] = d.blank;
+    // A line pushed from a wider screen may end in a wide character whose
+    // right half no longer fits: the emulation would write that half past
+    // the row. It is left out.
+    for (int col = 0; col < cols; col += std::max(1, static_cast<int>(cells[col].width)))
+      if (cells[col].width > 1 && col + cells[col].width > cols) cells[col] = d.blank;
     d.scrollback.pop_back();
     if (self->linesPushed_ > 0) --self->linesPushed_;
     self->changed_ = true;
@@ -205,7 +228,7 @@ const VTermScreenCallbacks screenCallbacks = {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int rows, int columns, int scrollbackLimit)
-    : d_(std::make_unique<Private>()), rows_(qMax(1, rows)), columns_(qMax(minColumns, columns)) {
+    : d_(std::make_unique<Private>(qMax(1, rows))), rows_(qMax(1, rows)), columns_(qMax(minColumns, columns)) {
   d_->scrollbackLimit = scrollbackLimit;
   d_->vt = vterm_new(rows_, columns_);
   vterm_set_utf8(d_->vt, 1);
@@ -229,7 +252,7 @@ TerminalScreen::~TerminalScreen() { vterm_free(d_->vt); }
 
 void TerminalScreen::feed(const char* bytes, qsizetype size) {
   if (size <= 0) return;
-  vterm_input_write(d_->vt, bytes, static_cast<size_t>(size));
+  d_->write(bytes, size);
   vterm_screen_flush_damage(d_->screen);
   // The cursor is looked at once per chunk, not followed at every character:
   // a move alone (an arrow key at a prompt) still asks for a paint.
@@ -258,6 +281,29 @@ void TerminalScreen::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(d_->vt, rows, columns);
+  d_->guard.resized(rows);
+  VTermPos at;
+  vterm_state_get_cursorpos(d_->state, &at);
+  // A shorter screen keeps the text at its bottom and moves the cursor up
+  // with it, past the top when the text was below the cursor; the next
+  // erase or character there would be written outside the screen. Steps
+  // back onto it mean the same with or without origin mode.
+  QByteArray fix;
+  const auto step = [&fix](int count, char direction) {
+    if (count > 0) fix += "\x1b[" + QByteArray::number(count) + direction;
+  };
+  step(-at.row, 'B');
+  step(at.row - (rows - 1), 'A');
+  step(-at.col, 'C');
+  step(at.col - (columns - 1), 'D');
+  if (d_->guard.regionOutsideScreen()) {
+    // The emulation keeps a scrolling region's top on a screen made shorter
+    // than it, and would scroll a region upside down: the region becomes
+    // the whole screen (which moves the cursor home, so it is put back).
+    fix += QByteArrayLiteral("\x1b[r\x1b[") + QByteArray::number(std::clamp(at.row, 0, rows - 1) + 1) + ';' +
+           QByteArray::number(std::clamp(at.col, 0, columns - 1) + 1) + 'H';
+  }
+  if (!fix.isEmpty()) d_->interject(fix);
   vterm_screen_flush_damage(d_->screen);
   // The emulation moved the cursor with the text; the next output may be
   // far off.

@@ -13,11 +13,14 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
 
 #include <signal.h>
 
@@ -184,6 +187,46 @@ class AgentTerminalViewTest : public QObject {
     // Typing goes back to the bottom.
     QTest::keyClick(window.get(), Qt::Key_Space);
     QCOMPARE(t->scrollOffset(), 0);
+  }
+
+  // A program that asked for mouse reports is told the cell under the
+  // pointer: the right half of a cell is still that cell, the last one too.
+  void mouseReportsNameTheCellUnderThePointer() {
+    show(QDir::tempPath());
+    auto* t = terminal();
+    QVERIFY(test::spinUntil([&] { return screenHas(QStringLiteral("$")); }));
+    // Presses, drags and the wheel in SGR form; cat -v shows them as they come.
+    test::typeText(window.get(), QStringLiteral("stty raw -echo; printf '\\033[?1002h\\033[?1006h'; exec cat -v"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return t->session().screen().reportsMouse(); }));
+    const QFontMetricsF metrics(t->font());
+    const qreal cellWidth = metrics.horizontalAdvance(QLatin1Char('M'));
+    const qreal cellHeight = std::ceil(metrics.height());
+    // The right part of a cell (column and row from 0), in the window.
+    const auto rightHalf = [&](int column, int row) {
+      return t->mapToScene(QPointF((column + 0.8) * cellWidth, (row + 0.5) * cellHeight));
+    };
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, at, window->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QGuiApplication::sendEvent(window.get(), &event);
+    };
+    const int last = t->columns() - 1;
+    const QPointF wheelAt = rightHalf(last, 0);
+    QWheelEvent wheel(wheelAt, window->mapToGlobal(wheelAt), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window.get(), &wheel);
+    send(QEvent::MouseButtonPress, rightHalf(4, 2), Qt::LeftButton);
+    send(QEvent::MouseMove, rightHalf(9, 2), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, rightHalf(9, 2), Qt::NoButton);
+    // The reports as one text: they may wrap at the screen's edge.
+    QString shown;
+    QVERIFY(test::spinUntil([&] {
+      shown.clear();
+      for (int row = 0; row < t->rows(); ++row) shown += t->visibleLineText(row);
+      return shown.contains(QStringLiteral("^[[<0;10;3m"));
+    }));
+    QVERIFY2(shown.contains(QStringLiteral("^[[<64;%1;1M").arg(last + 1)), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("^[[<0;5;3M^[[<32;10;3M^[[<0;10;3m")), qPrintable(shown));
   }
 
   void aHiddenTerminalStartsWhenFirstShownAndSurvivesTabSwitches() {

@@ -74,6 +74,9 @@ class TestTerminal : public QObject {
   void wideCharactersOnNarrowScreens();
   void cursorFollowsAResize_data();
   void cursorFollowsAResize();
+  void hostileOutputLeavesASaneScreen_data();
+  void hostileOutputLeavesASaneScreen();
+  void aShellPrintingTooManyParametersKeepsRunning();
   void theShellGetsItsFolderEnvironmentAndName();
   void aSecondFolderChangesNothing();
   void theShellAndWhatItRunsEndWithTheSession();
@@ -307,6 +310,115 @@ void TestTerminal::cursorFollowsAResize() {
   QVERIFY(screen.takeChanged());
   screen.feed(QByteArrayLiteral("Z"));
   QCOMPARE(screen.cell(at.y(), at.x()).text, QStringLiteral("Z"));
+}
+
+// Output libvterm 0.1.4 cannot take as it is (it crashed or hung the app):
+// each case is fed whole and cut at every byte, with the resizes between,
+// and leaves a screen that still takes text where its cursor is.
+void TestTerminal::hostileOutputLeavesASaneScreen_data() {
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<QList<QSize>>("sizes");  // columns x rows, in turn
+  QTest::addColumn<QByteArray>("after");
+  QTest::addColumn<QString>("firstLine");  // the top row at the end, when it is known
+  const QList<QSize> none;
+  QByteArray sgr("\x1b[");
+  for (int i = 0; i < 24; ++i) sgr += "305419896;";
+  // The wide character's line among the last few pushed, so a taller screen takes it back.
+  QByteArray scrolled("\x1b[79G中");
+  for (int i = 0; i < 26; ++i) scrolled += "\r\nline " + QByteArray::number(i);
+  const QByteArray cupWithZeros = "\x1b[1;3" + QByteArray(";0").repeated(18) + "Hx";
+  QTest::newRow("24 parameters") << sgr + "mx" << none << QByteArray() << QStringLiteral("x");
+  QTest::newRow("20 empty parameters, then a scroll")
+      << QByteArray("a\x1b[") + QByteArray(20, ';') + "S" << none << QByteArray() << QString();
+  QTest::newRow("parameters past the 16th are left out") << cupWithZeros << none << QByteArray()
+                                                          << QStringLiteral("  x");
+  QTest::newRow("C1 control, erase in line") << QByteArray("\xc2\x85\x1b[Kab\xc2\x85" "c") << none << QByteArray()
+                                              << QStringLiteral("abc");
+  QTest::newRow("C1 control, erase characters") << QByteArray("\xc2\x85\x1b[Xa\xc2\x9b") << none << QByteArray()
+                                                 << QStringLiteral("a");
+  QTest::newRow("C1 control cut by a line feed") << QByteArray("\xc2\n\r\x85\x1b[K") << none << QByteArray()
+                                                  << QStringLiteral("\uFFFD");
+  QTest::newRow("C1 control cut by a NUL") << QByteArray("\xc2") + QByteArray(1, '\0') + "\x85\x1b[X" << none
+                                            << QByteArray() << QStringLiteral("\uFFFD\uFFFD");
+  QTest::newRow("characters of every length") << QByteArray("a中é😀b") << none << QByteArray()
+                                               << QStringLiteral("a中é😀b");
+  QTest::newRow("scroll region below a shrunk screen, scroll up")
+      << QByteArray("\x1b[10r") << QList<QSize>{{80, 5}} << QByteArray("\x1b[S") << QString();
+  QTest::newRow("scroll region below a one-row screen, line feed")
+      << QByteArray("\x1b[4r") << QList<QSize>{{80, 1}} << QByteArray("\n") << QString();
+  QTest::newRow("scroll region below a shrunk screen, origin mode")
+      << QByteArray("\x1b[?6h\x1b[12;20r\x1b[3;4H") << QList<QSize>{{40, 8}} << QByteArray("\x1b[Sx\n\x1b[T")
+      << QString();
+  QTest::newRow("character cut by a resize that moves the scroll region")
+      << QByteArray("\x1b[10r\x1b[1;80Ha\xe4") << QList<QSize>{{80, 1}} << QByteArray("\xb8\xad") << QString();
+  QTest::newRow("text below the cursor on a shrunk screen, erase characters")
+      << QByteArray("\n\n\n0\x1b[H") << QList<QSize>{{92, 2}} << QByteArray("\x1b[X") << QString();
+  QTest::newRow("text below the cursor on a shrunk screen, erase in line")
+      << QByteArray("\n\n\n\n0\x1b[1;5H") << QList<QSize>{{12, 3}} << QByteArray("\x1b[Kab") << QString();
+  QTest::newRow("wide character in the scrollback, narrower then taller")
+      << scrolled << QList<QSize>{{79, 24}, {79, 30}} << QByteArray() << QStringLiteral("");
+  QTest::newRow("repeat as the first output") << QByteArray("\x1b[b") << none << QByteArray("\x1b[5b")
+                                              << QString();
+  QTest::newRow("repeat after a combining mark at a line start")
+      << QByteArray("ab\r\xcc\x81\x1b[b") << none << QByteArray() << QString();
+  QTest::newRow("repeat after a wide character") << QByteArray("a中\x1b[100b") << none << QByteArray()
+                                                 << QStringLiteral("a中");
+  QTest::newRow("repeat after a plain character repeats it") << QByteArray("ab\x1b[3b\x1b[?5bc") << none
+                                                             << QByteArray() << QStringLiteral("abbbbc");
+}
+
+void TestTerminal::hostileOutputLeavesASaneScreen() {
+  QFETCH(QByteArray, before);
+  QFETCH(QList<QSize>, sizes);
+  QFETCH(QByteArray, after);
+  QFETCH(QString, firstLine);
+  // Each of `before` and `after` whole, then cut at every byte in turn.
+  for (qsizetype cut = -1; cut < qMax(before.size(), after.size()); ++cut) {
+    const auto feed = [&](TerminalScreen& screen, const QByteArray& bytes) {
+      if (cut < 0 || cut >= bytes.size()) {
+        screen.feed(bytes);
+      } else {
+        screen.feed(bytes.left(cut));
+        screen.feed(bytes.mid(cut));
+      }
+    };
+    TerminalScreen screen(24, 80);
+    feed(screen, before);
+    for (const QSize& size : sizes) screen.resize(size.height(), size.width());
+    feed(screen, after);
+    if (!firstLine.isNull()) QCOMPARE(screen.lineText(0), firstLine);
+    for (int line = -screen.scrollbackLines(); line < screen.rows(); ++line)
+      for (int col = 0; col < screen.columns(); ++col) {
+        const int width = screen.cell(line, col).width;
+        QVERIFY2(width == 1 || width == 2, qPrintable(QStringLiteral("width %1 at %2,%3").arg(width).arg(col).arg(line)));
+      }
+    screen.feed(QByteArrayLiteral("\x1b[m\r\nok"));
+    const QPoint at = screen.cursor();
+    QVERIFY(at.x() >= 0 && at.x() < screen.columns() && at.y() >= 0 && at.y() < screen.rows());
+    QCOMPARE(screen.lineText(at.y()), QStringLiteral("ok"));
+  }
+}
+
+// The same through a real shell in its pseudo-terminal: the app keeps
+// running and the shell's next output shows.
+void TestTerminal::aShellPrintingTooManyParametersKeepsRunning() {
+  QTemporaryDir home;
+  ScopedEnv shell("SHELL", "/bin/bash");
+  ScopedEnv homeDir("HOME", QFile::encodeName(home.path()));
+  TerminalSession session;
+  QVERIFY(session.start(home.path()));
+  session.typeText(QStringLiteral("printf '\\e['; printf '305419896;%.0s' $(seq 24); printf m; echo; "
+                                  "printf '\\e[b\\xc2\\x85\\e[K'; echo done-$((6*7))"));
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QString shown;
+  QVERIFY2(test::spinUntil(
+               [&] {
+                 shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
+                 return shown.contains(QStringLiteral("done-42"));
+               },
+               15000),
+           qPrintable(shown));
+  QVERIFY(!session.hasExited());
 }
 
 void TestTerminal::theShellGetsItsFolderEnvironmentAndName() {
