@@ -58,8 +58,20 @@ struct DataCacheManager::MessageStore {
   // A database that could not be opened keeps the writes and is opened
   // again with them.
   KeyValueDatabase* open() {
-    if (!database) database = std::make_unique<KeyValueDatabase>(path, KeyValueDatabase::Check::pages, clock);
+    if (!database) {
+      database = std::make_unique<KeyValueDatabase>(path, KeyValueDatabase::Check::pages, clock);
+      replacementsSeen = database->replacements();
+    }
     return database.get();
+  }
+  // A file set aside since took what was written to it along: nothing is
+  // known to be stored any more.
+  quint64 replacementsSeen = 0;
+  void forgetWritesToAReplacedFile() {
+    if (open()->replacements() == replacementsSeen) return;
+    replacementsSeen = database->replacements();
+    lastKnown.clear();
+    listDigests.clear();
   }
   enum class Outcome { written, kept, dropped };
   // Whether `bytes` went in under `key`, or wait in the database's memory
@@ -188,6 +200,7 @@ void DataCacheManager::saveToDiskBehind(const QList<T>& list, const QString& key
     if (store->clearings.load() != clearings) return;  // cleared since it was handed over
     const QByteArray bytes = json::encodeBytes(list);
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    store->forgetWritesToAReplacedFile();
     if (store->listDigests.value(key) == digest) {
       logStored(true, list.size(), describedList(key));  // the database holds these bytes
       return;
@@ -375,6 +388,7 @@ void DataCacheManager::cacheMessages(const QList<ChatMessage>& messages, qint64 
   messageWorker_->start([store = messageStore_, key, messages, clearings, chatId] {
     if (store->clearings.load() != clearings) return;  // cleared since it was handed over
     const QString what = QStringLiteral("messages for chat %1").arg(chatId);
+    store->forgetWritesToAReplacedFile();
     if (store->lastKnown.contains(key) && store->lastKnown.value(key) == messages) {
       logStored(true, messages.size(), what);  // the database holds this list
       return;

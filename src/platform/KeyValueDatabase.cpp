@@ -36,6 +36,7 @@ struct KeyValueFileState {
   // Changes whenever the file is found damaged or replaced, so a connection
   // tells at no cost whether it must look again.
   std::atomic<quint64> epoch{1};
+  std::atomic<quint64> replacements{0};
 };
 
 namespace {
@@ -257,6 +258,7 @@ void KeyValueDatabase::setAside() const {
   logLine(u"🧹 [KeyValueDatabase] %1 could not be read (%2): kept as %3, starting an empty one", name, file.why, aside);
   file.condemned = false;
   file.pagesChecked = true;  // the new one, empty
+  ++file.replacements;
   ++file.epoch;
   wakeOthers();
 }
@@ -296,6 +298,8 @@ bool KeyValueDatabase::noteError(const QSqlError& error) const {
   condemn(error.databaseText().simplified());
   return true;
 }
+
+quint64 KeyValueDatabase::replacements() const { return file_->replacements.load(); }
 
 bool KeyValueDatabase::writePending() {
   prepare(/*force=*/true);

@@ -74,6 +74,10 @@ class KeyValueDatabase {
   qint64 totalSize(const QString& prefix) const;
   bool removeAll(const QString& prefix);
 
+  // How many times the file was set aside and started afresh since this
+  // connection was made: what it held before is gone.
+  quint64 replacements() const;
+
   // Entries whose write failed and wait for the next one.
   qsizetype pendingWrites() const { return pending_.size() + pendingRemovals_.size(); }
   // Tries them now, opening the database first when it is not (the process

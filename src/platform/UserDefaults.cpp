@@ -118,8 +118,9 @@ qint64 fileBytes(const QString& key, const QVariant& value) {
 // ending in a backslash goes on in the next).
 QString whyUnreadable(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(bytes);
+  QString text = utf8.decode(bytes);
   if (utf8.hasError()) return QStringLiteral("it is not UTF-8 text");
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // an editor's byte-order mark
   if (bytes.contains('\0')) return QStringLiteral("it holds NUL bytes");
   const QStringList lines = text.split(u'\n');
   bool continued = false;

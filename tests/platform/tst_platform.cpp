@@ -230,7 +230,7 @@ class PlatformTest : public QObject {
     QTest::newRow("random bytes") << random << "it is not UTF-8 text";
     QTest::newRow("prose") << QByteArray("Dear diary,\ntoday=fine\n") << "line 1 is not a setting";
     QTest::newRow("NUL bytes") << QByteArray("[General]\nname=a\0b\n", 20) << "it holds NUL bytes";
-    QTest::newRow("edited by hand") << QByteArray("; mine\n# also mine\n\n[General]\r\nname = Вася\nnote=one \\\n  two\n")
+    QTest::newRow("edited by hand") << QByteArray("\xEF\xBB\xBF; mine\n# also mine\n\n[General]\r\nname = Вася\nnote=one \\\n  two\n")
                                     << "";
   }
   void unreadableSettingsFileIsSetAside() {
