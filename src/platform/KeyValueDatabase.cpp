@@ -152,7 +152,7 @@ void KeyValueDatabase::tryOpen() const {
     ensurePrivateDirectory(QFileInfo(path_).absolutePath(),
                            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
   } catch (const FileError& error) {
-    logLine(u"❌ [KeyValueDatabase] %1", error.description());
+    if (!openFailureLogged_) logLine(u"❌ [KeyValueDatabase] %1", error.description());
   }
   const bool nonFile = isNonFile(path_);
   if (!nonFile) prepareFiles(path_);
