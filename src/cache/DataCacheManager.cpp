@@ -40,6 +40,7 @@ DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock)
 // last read or wrote, so a fetch that brought nothing new writes nothing.
 struct DataCacheManager::MessageStore {
   QString path;
+  Clock* clock = nullptr;
   std::unique_ptr<KeyValueDatabase> database;  // made and ended on the messages' thread
   QHash<QString, QList<ChatMessage>> lastKnown;
   // Per list key, the SHA-1 of the bytes last written.
@@ -53,19 +54,33 @@ struct DataCacheManager::MessageStore {
   // thread's own removal runs.
   std::mutex writing;
 
+  // Opened on this thread, which checks the file's pages as the app starts.
+  // A database that could not be opened keeps the writes and is opened
+  // again with them.
   KeyValueDatabase* open() {
-    if (!database) database = std::make_unique<KeyValueDatabase>(path);
-    return database->isOpen() ? database.get() : nullptr;
+    if (!database) {
+      database = std::make_unique<KeyValueDatabase>(path, KeyValueDatabase::Check::pages, clock);
+      replacementsSeen = database->replacements();
+    }
+    return database.get();
   }
-  // Whether `bytes` went in under `key`: not when a clearing came after
-  // `since`, the count taken when the list was handed over.
-  bool writeUnlessCleared(const QString& key, const QByteArray& bytes, quint64 since) {
+  // A file set aside since took what was written to it along: nothing is
+  // known to be stored any more.
+  quint64 replacementsSeen = 0;
+  void forgetWritesToAReplacedFile() {
+    if (open()->replacements() == replacementsSeen) return;
+    replacementsSeen = database->replacements();
+    lastKnown.clear();
+    listDigests.clear();
+  }
+  enum class Outcome { written, kept, dropped };
+  // Whether `bytes` went in under `key`, or wait in the database's memory
+  // for its next write; dropped when a clearing came after `since`, the
+  // count taken when the list was handed over.
+  Outcome writeUnlessCleared(const QString& key, const QByteArray& bytes, quint64 since) {
     const std::lock_guard lock(writing);
-    if (clearings.load() != since) return false;
-    KeyValueDatabase* db = open();
-    if (!db) return false;
-    db->set(key, bytes);
-    return true;
+    if (clearings.load() != since) return Outcome::dropped;
+    return open()->set(key, bytes) ? Outcome::written : Outcome::kept;
   }
   void remember(const QString& key, const QList<ChatMessage>& messages) {
     // A bounded memory: as many chats as the memory cache keeps, and some.
@@ -79,7 +94,9 @@ DataCacheManager::DataCacheManager(UserDefaults& defaults, Clock& clock, KeyValu
   moveEntriesFromSettings();
   messageStore_ = std::make_shared<MessageStore>();
   messageStore_->path = database_.filePath();
+  messageStore_->clock = &clock_;
   messageWorker_ = std::make_unique<SerialWorker>(QStringLiteral("zorva-message-cache"));
+  messageWorker_->start([store = messageStore_] { store->open(); });
   if (auto* app = QCoreApplication::instance()) {
     // The last answer's transcript is on disk before the process ends.
     quitHook_ = std::make_unique<QObject>();
@@ -141,9 +158,31 @@ QString DataCacheManager::projectChatsKey(qint64 projectId) const {
   return keyPrefix + QStringLiteral("project_chats_") + currentOrgSuffix() + QLatin1Char('_') + QString::number(projectId);
 }
 
+namespace {
+
+// Said once the database took the list, or refused it: "Cached 5 chats" is
+// never logged for a list that is only in memory.
+void logStored(bool written, qsizetype count, const QString& what) {
+  if (written)
+    logLine(u"📦 [DataCacheManager] Cached %1 %2", count, what);
+  else
+    logLine(u"❌ [DataCacheManager] %1 %2 not written: the database refused them, they are kept for its next write",
+            count, what);
+}
+
+QString describedList(const QString& key) {
+  const QString kind = key.mid(DataCacheManager::keyPrefix.size());
+  if (kind.startsWith(QLatin1String("project_chats_")))
+    return QStringLiteral("chats for project %1").arg(kind.section(u'_', -1));
+  if (kind.startsWith(QLatin1String("projects_"))) return QStringLiteral("projects");
+  return QStringLiteral("chats");
+}
+
+}  // namespace
+
 template <class T>
-void DataCacheManager::saveToDisk(const QList<T>& list, const QString& key) {
-  database_.set(key, json::encodeBytes(list));
+bool DataCacheManager::saveToDisk(const QList<T>& list, const QString& key) {
+  return database_.set(key, json::encodeBytes(list));
 }
 
 // A list of 20,000 chats is megabytes of JSON: it is encoded and written on
@@ -161,8 +200,16 @@ void DataCacheManager::saveToDiskBehind(const QList<T>& list, const QString& key
     if (store->clearings.load() != clearings) return;  // cleared since it was handed over
     const QByteArray bytes = json::encodeBytes(list);
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-    if (store->listDigests.value(key) == digest) return;
-    if (store->writeUnlessCleared(key, bytes, clearings)) store->listDigests.insert(key, digest);
+    store->forgetWritesToAReplacedFile();
+    if (store->listDigests.value(key) == digest) {
+      logStored(true, list.size(), describedList(key));  // the database holds these bytes
+      return;
+    }
+    const auto outcome = store->writeUnlessCleared(key, bytes, clearings);
+    if (outcome == MessageStore::Outcome::dropped) return;
+    if (outcome == MessageStore::Outcome::written) store->listDigests.insert(key, digest);
+    else store->listDigests.remove(key);
+    logStored(outcome == MessageStore::Outcome::written, list.size(), describedList(key));
   });
 }
 
@@ -262,7 +309,6 @@ void DataCacheManager::cacheProjects(const QList<Project>& projects) {
   projectsCache_.insert(projectsKey(), new QList<Project>(projects));
   projectsLastFetch_ = clock_.now();
   saveToDiskBehind(projects, projectsKey());
-  logLine(u"📦 [DataCacheManager] Cached %1 projects", projects.size());
 }
 
 bool DataCacheManager::isProjectsCacheStale() const { return isStale(projectsLastFetch_); }
@@ -279,7 +325,6 @@ void DataCacheManager::cacheChats(const QList<Chat>& chats) {
   chatsCache_.insert(chatsKey(), new QList<Chat>(chats));
   chatsLastFetch_ = clock_.now();
   saveToDiskBehind(chats, chatsKey());
-  logLine(u"📦 [DataCacheManager] Cached %1 chats", chats.size());
 }
 
 void DataCacheManager::addChat(const Chat& chat) {
@@ -339,12 +384,20 @@ void DataCacheManager::cacheMessages(const QList<ChatMessage>& messages, qint64 
   const QString key = messagesKey(chatId);
   messagesCache_.insert(key, new QList<ChatMessage>(messages));
   messagesLastFetch_.insert(chatId, clock_.now());
-  logLine(u"📦 [DataCacheManager] Cached %1 messages for chat %2", messages.size(), chatId);
   const quint64 clearings = messageStore_->clearings.load();
-  messageWorker_->start([store = messageStore_, key, messages, clearings] {
+  messageWorker_->start([store = messageStore_, key, messages, clearings, chatId] {
     if (store->clearings.load() != clearings) return;  // cleared since it was handed over
-    if (store->lastKnown.contains(key) && store->lastKnown.value(key) == messages) return;
-    if (store->writeUnlessCleared(key, json::encodeBytes(messages), clearings)) store->remember(key, messages);
+    const QString what = QStringLiteral("messages for chat %1").arg(chatId);
+    store->forgetWritesToAReplacedFile();
+    if (store->lastKnown.contains(key) && store->lastKnown.value(key) == messages) {
+      logStored(true, messages.size(), what);  // the database holds this list
+      return;
+    }
+    const auto outcome = store->writeUnlessCleared(key, json::encodeBytes(messages), clearings);
+    if (outcome == MessageStore::Outcome::dropped) return;
+    if (outcome == MessageStore::Outcome::written) store->remember(key, messages);
+    else store->lastKnown.remove(key);
+    logStored(outcome == MessageStore::Outcome::written, messages.size(), what);
   });
 }
 
@@ -365,7 +418,6 @@ void DataCacheManager::cacheProjectChats(const QList<Chat>& chats, qint64 projec
   projectChatsCache_.insert(projectChatsKey(projectId), new QList<Chat>(chats));
   projectChatsLastFetch_.insert(projectId, clock_.now());
   saveToDiskBehind(chats, projectChatsKey(projectId));
-  logLine(u"📦 [DataCacheManager] Cached %1 chats for project %2", chats.size(), projectId);
 }
 
 void DataCacheManager::addProjectChat(const Chat& chat, qint64 projectId) {
@@ -393,8 +445,8 @@ std::optional<QStringList> DataCacheManager::getCachedMediaImages() {
 }
 
 void DataCacheManager::cacheMediaImages(const QStringList& urls) {
-  saveToDisk(urls, keyPrefix + QStringLiteral("media_images_") + currentOrgSuffix());
-  logLine(u"📦 [DataCacheManager] Cached %1 media image URLs", urls.size());
+  logStored(saveToDisk(urls, keyPrefix + QStringLiteral("media_images_") + currentOrgSuffix()), urls.size(),
+            QStringLiteral("media image URLs"));
 }
 
 std::optional<QStringList> DataCacheManager::getCachedMediaVideos() {
@@ -402,8 +454,8 @@ std::optional<QStringList> DataCacheManager::getCachedMediaVideos() {
 }
 
 void DataCacheManager::cacheMediaVideos(const QStringList& urls) {
-  saveToDisk(urls, keyPrefix + QStringLiteral("media_videos_") + currentOrgSuffix());
-  logLine(u"📦 [DataCacheManager] Cached %1 media video URLs", urls.size());
+  logStored(saveToDisk(urls, keyPrefix + QStringLiteral("media_videos_") + currentOrgSuffix()), urls.size(),
+            QStringLiteral("media video URLs"));
 }
 
 std::optional<QList<MusicTrack>> DataCacheManager::getCachedMusicTracks() {
@@ -411,8 +463,8 @@ std::optional<QList<MusicTrack>> DataCacheManager::getCachedMusicTracks() {
 }
 
 void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
-  saveToDisk(tracks, keyPrefix + QStringLiteral("media_music_") + currentOrgSuffix());
-  logLine(u"📦 [DataCacheManager] Cached %1 music tracks", tracks.size());
+  logStored(saveToDisk(tracks, keyPrefix + QStringLiteral("media_music_") + currentOrgSuffix()), tracks.size(),
+            QStringLiteral("music tracks"));
 }
 
 // ---- size and clearing --------------------------------------------------------------------------
@@ -435,8 +487,7 @@ void DataCacheManager::clearAll() {
   messageWorker_->start([store = messageStore_, behind] {
     store->lastKnown.clear();
     store->listDigests.clear();
-    if (KeyValueDatabase* database = store->open())
-      for (const QString& prefix : behind) database->removeAll(prefix);
+    for (const QString& prefix : behind) store->open()->removeAll(prefix);
   });
   lastSaved_.clear();
   projectsCache_.clear();

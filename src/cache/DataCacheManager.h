@@ -118,7 +118,7 @@ class DataCacheManager {
  private:
   QString currentOrgSuffix() const;
   template <class T>
-  void saveToDisk(const QList<T>& list, const QString& key);
+  bool saveToDisk(const QList<T>& list, const QString& key);
   template <class T>
   void saveToDiskBehind(const QList<T>& list, const QString& key);
   template <class T>

@@ -27,10 +27,11 @@ struct MediaListStore::State {
   QHash<QString, std::shared_ptr<KeyValueDatabase>> databases;
   std::unique_ptr<QObject> quitHook;
 
+  // A database that could not be opened keeps the writes and opens with a later one.
   KeyValueDatabase* open(const QString& path) {
     auto& database = databases[path];
     if (!database) database = std::make_shared<KeyValueDatabase>(path);
-    return database->isOpen() ? database.get() : nullptr;
+    return database.get();
   }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/PrivateFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +114,31 @@ bool createPrivateFile(const QString& path) {
     return true;
   }
   return errno == EEXIST;
+}
+
+QString setAsideUnreadable(const QString& path, const QStringList& sideSuffixes) {
+  const QFileInfo info(path);
+  QDir folder = info.absoluteDir();
+  const QString stem = info.completeBaseName() + QStringLiteral(".unreadable-");
+  for (const QString& earlier : folder.entryList({stem + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+    const QFileInfo found(folder.filePath(earlier));
+    if (found.isDir() && !found.isSymLink())
+      QDir(found.filePath()).removeRecursively();
+    else
+      folder.remove(earlier);
+  }
+  const QString aside = stem + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                        (info.suffix().isEmpty() ? QString() : u'.' + info.suffix());
+  if (!folder.rename(info.fileName(), aside)) return {};
+  makeFilePrivate(folder.filePath(aside));
+  for (const QString& suffix : sideSuffixes) {
+    if (!QFileInfo::exists(path + suffix)) continue;
+    if (folder.rename(info.fileName() + suffix, aside + suffix))
+      makeFilePrivate(folder.filePath(aside + suffix));
+    else
+      folder.remove(info.fileName() + suffix);
+  }
+  return aside;
 }
 
 void makeTreePrivate(const QString& path) {

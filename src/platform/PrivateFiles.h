@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -47,6 +48,14 @@ bool makeFilePrivate(const QString& path);
 // program that then opens it (SQLite, QSettings) finds an owner-only file
 // instead of creating one readable by all. Whether a file is there now.
 bool createPrivateFile(const QString& path);
+
+// Keeps a store that cannot be read out of the way, for the user to look
+// at, so the app starts an empty one in its place: "datacache.sqlite" becomes
+// "datacache.unreadable-<UTC time>.sqlite", owner-only, each of the side
+// files named by `sideSuffixes` alike (so the set still opens as one).
+// Only the latest unreadable copy of a store is kept: each may hold a lot.
+// The new name, or empty when the store could not be moved.
+QString setAsideUnreadable(const QString& path, const QStringList& sideSuffixes = {});
 
 // Folders 0700 and files 0600 everywhere under `path` (itself included),
 // for a tree an earlier version filled; links are not followed.

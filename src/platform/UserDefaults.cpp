@@ -4,10 +4,12 @@
 #include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <cerrno>
@@ -64,20 +66,75 @@ ino_t inodeOf(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-qint64 approximateBytes(const QVariant& value) {
+// At most the bytes QSettings writes for `text`: a printable ASCII
+// character as itself (a quote or backslash with a backslash before it), any
+// other as an escape ("\x1f", "\x43f") or its UTF-8 bytes, and then the
+// hex digit after an escape as one of its own (3 more).
+qint64 printableBytes(char16_t c) { return c == u'"' || c == u'\\' ? 2 : 1; }
+
+qint64 escapedBytes(QStringView text) {
+  qint64 bytes = 2;  // quotes
+  for (const QChar c : text) bytes += c.unicode() >= 0x20 && c.unicode() < 0x7f ? printableBytes(c.unicode()) : 9;
+  return bytes;
+}
+
+qint64 escapedBytes(const QByteArray& data) {
+  qint64 bytes = 16;  // "@ByteArray()", quotes
+  for (const char c : data) bytes += c >= 0x20 && c < 0x7f ? printableBytes(char16_t(c)) : 7;
+  return bytes;
+}
+
+// About the most bytes one setting takes in the file.
+qint64 fileBytes(const QString& key, const QVariant& value) {
+  qint64 bytes = escapedBytes(QStringView(key)) * 3 + 4;  // keys escape every character outside [A-Za-z0-9_-]
   switch (value.typeId()) {
     case QMetaType::QByteArray:
-      return value.toByteArray().size();
+      return bytes + escapedBytes(value.toByteArray());
     case QMetaType::QString:
-      return value.toString().size() * 3;
-    case QMetaType::QStringList: {
-      qint64 total = 0;
-      for (const QString& s : value.toStringList()) total += s.size() * 3 + 2;
-      return total;
+      return bytes + escapedBytes(QStringView(value.toString()));
+    case QMetaType::QStringList:
+      for (const QString& item : value.toStringList()) bytes += escapedBytes(QStringView(item)) + 2;
+      return bytes;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+      return bytes + 32;
+    default: {
+      // Anything else goes in as "@Variant(<its stream bytes>)".
+      QByteArray streamed;
+      QDataStream stream(&streamed, QIODevice::WriteOnly);
+      stream << value;
+      return bytes + escapedBytes(streamed);
     }
-    default:
-      return 64;
   }
+}
+
+// Why `bytes` cannot be a settings file QSettings wrote (or a person edited
+// in its form), or empty when they can: text in UTF-8, made of lines that
+// are blank, comments, "[section]" headers or "key=value" settings (a line
+// ending in a backslash goes on in the next).
+QString whyUnreadable(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return QStringLiteral("it is not UTF-8 text");
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // an editor's byte-order mark
+  if (bytes.contains('\0')) return QStringLiteral("it holds NUL bytes");
+  const QStringList lines = text.split(u'\n');
+  bool continued = false;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = lines.at(i).trimmed();
+    const bool wasContinued = continued;
+    qsizetype backslashes = 0;
+    while (backslashes < line.size() && line.at(line.size() - 1 - backslashes) == u'\\') ++backslashes;
+    continued = backslashes % 2 == 1;
+    if (wasContinued || line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
+    if (line.startsWith(u'[') && line.endsWith(u']')) continue;
+    if (!line.contains(u'=')) return QStringLiteral("line %1 is not a setting").arg(i + 1);
+  }
+  return {};
 }
 
 }  // namespace
@@ -114,8 +171,16 @@ UserDefaults::UserDefaults(const QString& filePath) : path_(QFileInfo(filePath).
     logLine(u"❌ [UserDefaults] %1", error.description());
   }
   makeFilePrivate(path_);
+  setAsideIfUnreadable();
   createPrivateFile(path_);
   settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+  if (settings_->status() == QSettings::FormatError) {
+    // What Qt's own reader refused, past the checks above.
+    settings_.reset();
+    setAsideIfUnreadable(QStringLiteral("Qt cannot read it"));
+    createPrivateFile(path_);
+    settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+  }
   writer_ = std::make_unique<SettingsWriter>([this] { sync(); });
   settings_->installEventFilter(writer_.get());
 }
@@ -129,16 +194,41 @@ UserDefaults::~UserDefaults() {
   if (failing_) (void)settings_.release();
 }
 
-void UserDefaults::changed(const QVariant& value) {
-  dirty_ = true;
-  unsavedBytes_ += approximateBytes(value) + 64;
+// A file that is no settings file would be taken as settings: its junk
+// read as keys, written back with the next change, and every setting at its
+// default with no word why. It is kept aside for the user, as the data
+// cache keeps an unreadable database, and the settings start afresh.
+void UserDefaults::setAsideIfUnreadable(const QString& knownReason) {
+  QString why = knownReason;
+  if (why.isEmpty()) {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return;  // none yet, or QSettings says why
+    why = whyUnreadable(file.readAll());
+  }
+  if (why.isEmpty()) return;
+  const QString name = QFileInfo(path_).fileName();
+  const QString aside = setAsideUnreadable(path_);
+  if (aside.isEmpty()) {
+    logLine(u"❌ [UserDefaults] %1 cannot be read (%2) nor moved aside", name, why);
+    return;
+  }
+  logLine(u"🧹 [UserDefaults] %1 could not be read (%2): kept as %3, starting from the defaults", name, why, aside);
+}
+
+void UserDefaults::changed() { dirty_ = true; }
+
+// The file is written whole, beside the old one: room for all it will hold,
+// however many changes led there.
+qint64 UserDefaults::fileBytesNeeded() const {
+  qint64 bytes = 4096;
+  for (const QString& key : settings_->allKeys()) bytes += fileBytes(key, settings_->value(key));
+  return bytes;
 }
 
 void UserDefaults::writeOut() {
   if (!dirty_) return;
   const QString name = QFileInfo(path_).fileName();
-  // Escapes can make a value up to four times its bytes in the file.
-  QString failure = roomFor(path_, QFileInfo(path_).size() + 4 * unsavedBytes_ + 4096);
+  QString failure = roomFor(path_, fileBytesNeeded());
   if (failure.isEmpty()) {
     // A good write puts a new file in place. QSettings' own status keeps its
     // first error for good, so after a failure only the new file tells a
@@ -162,7 +252,6 @@ void UserDefaults::writeOut() {
     return;
   }
   dirty_ = false;
-  unsavedBytes_ = 0;
   if (failing_) logLine(u"💾 [UserDefaults] %1 is written again", name);
   failing_ = false;
 }
@@ -202,13 +291,13 @@ void UserDefaults::set(const QString& key, const QVariant& value) {
   // Written out once control returns to the event loop (QSettings asks for
   // it) and when the store closes, once for a burst of changes.
   settings_->setValue(escapeKey(key), value);
-  changed(value);
+  changed();
 }
 
 void UserDefaults::remove(const QString& key) {
   QMutexLocker lock(&mutex_);
   settings_->remove(escapeKey(key));
-  changed({});
+  changed();
 }
 
 std::optional<QString> UserDefaults::string(const QString& key) const {

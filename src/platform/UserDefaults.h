@@ -15,7 +15,9 @@ namespace zorva {
 // A key-value store of settings, one key per setting, on a QSettings file.
 // Keys are stored escaped, so a key built from outside data ("chats_<org id>")
 // can never reach into a group or another key's path. The file is the
-// owner's alone (0600 in a 0700 folder). A write that cannot be made (a full
+// owner's alone (0600 in a 0700 folder). A file that is no settings file (not
+// text, lines that are no settings) is kept aside, logged, and the settings
+// start from the defaults. A write that cannot be made (a full
 // disk) leaves the file as it was, is logged once and is tried again until
 // it gets through; the settings in memory stay as set meanwhile.
 class UserDefaults {
@@ -60,7 +62,9 @@ class UserDefaults {
   static QString storeDirectory();
 
  private:
-  void changed(const QVariant& value);
+  void setAsideIfUnreadable(const QString& knownReason = {});
+  void changed();
+  qint64 fileBytesNeeded() const;
   void writeOut();
 
   mutable QMutex mutex_;
@@ -71,8 +75,6 @@ class UserDefaults {
   std::unique_ptr<QObject> writer_;
   bool dirty_ = false;
   bool failing_ = false;
-  // About how many bytes the changes since the last write add to the file.
-  qint64 unsavedBytes_ = 0;
 };
 
 }  // namespace zorva

@@ -51,6 +51,21 @@ QByteArray readBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Overwrites the second and third pages (the roots of the table and of its
+// key index), leaving the first (the header and the schema) as it was: the
+// file opens, and every row read or written meets the damage.
+QByteArray damagePagesTwoAndThree(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) return {};
+  const QByteArray header = file.read(100);
+  const int pageSize = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+  if (pageSize < 512 || file.size() < 4 * pageSize) return {};
+  file.seek(pageSize);
+  file.write(QByteArray(2 * pageSize, char(0xA5)));
+  file.close();
+  return readBytes(path);
+}
+
 }  // namespace
 
 class DataCacheTest : public QObject {
@@ -71,6 +86,29 @@ class DataCacheTest : public QObject {
     defaults = std::make_unique<UserDefaults>(path);
     database.reset();
     database = std::make_unique<KeyValueDatabase>(databasePath);
+  }
+  QStringList asideCopies() const {
+    const QFileInfo info(databasePath);
+    return QDir(info.absolutePath()).entryList({info.completeBaseName() + QStringLiteral(".unreadable-*")},
+                                               QDir::AllEntries | QDir::Hidden);
+  }
+  void removeAsideCopies() {
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    for (const QString& earlier : asideCopies())
+      QFileInfo(folder + u'/' + earlier).isDir() ? (void)QDir(folder + u'/' + earlier).removeRecursively()
+                                                 : (void)QFile::remove(folder + u'/' + earlier);
+  }
+  // The app's next run finds the cache working: a list stored now is read back.
+  void verifyTheCacheWorksAcrossARestart() {
+    {
+      auto cache = makeCache();
+      cache->cacheChats({chat(42)});
+      QVERIFY(cache->flushWrites());
+    }
+    reopen();
+    auto cache = makeCache();
+    const auto stored = test::wait(cache->loadStoredLists(DataCacheManager::StoredKind::chats));
+    QCOMPARE(stored.chats, std::optional(QList<Chat>{chat(42)}));
   }
   QList<qint64> cachedChatIds(DataCacheManager& cache) {
     QList<qint64> ids;
@@ -225,6 +263,7 @@ class DataCacheTest : public QObject {
     auto cache = makeCache();
     test::LogCapture log;
     cache->removeChat(5);
+    QVERIFY(cache->flushWrites());  // said once written
     QVERIFY(log.lines().contains(QStringLiteral("📦 [DataCacheManager] Cached 0 chats")));
     QCOMPARE(cache->getCachedChats()->size(), 0);
     cache->cacheProjectChats({chat(1), chat(2), chat(3)}, 7);
@@ -523,6 +562,11 @@ class DataCacheTest : public QObject {
         cache->cacheMessages({message(1)}, 5);
         cache->cacheChats(bigger.mid(1));
         QVERIFY(cache->flushWrites());
+        // Said as it happened: refused, not cached.
+        QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 2199 chats not written")));
+        QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 1 messages for chat 5 not written")));
+        QVERIFY(!log.contains(QStringLiteral("📦 [DataCacheManager] Cached 2199 chats")));
+        QVERIFY(!log.contains(QStringLiteral("📦 [DataCacheManager] Cached 1 messages")));
         // The earlier list is all a fresh reader finds meanwhile.
         {
           KeyValueDatabase reader(databasePath);
@@ -535,6 +579,12 @@ class DataCacheTest : public QObject {
       // the writes are flushed (as the app quits), whichever comes first.
       QVERIFY(cache->flushWrites());
       QVERIFY(log.contains(QStringLiteral("💾 [KeyValueDatabase] ") + name + QStringLiteral(" takes writes again")));
+      // The backlog went through the log, which is emptied behind it.
+      QCOMPARE(QFileInfo(databasePath + QStringLiteral("-wal")).size(), 0);
+      // The refused list is written again when it comes again.
+      cache->cacheChats(bigger.mid(1));
+      QVERIFY(cache->flushWrites());
+      QVERIFY(log.contains(QStringLiteral("📦 [DataCacheManager] Cached 2199 chats")));
       KeyValueDatabase reader(databasePath);
       QCOMPARE(reader.value(QStringLiteral("cached_chats_personal")), json::encodeBytes(bigger.mid(1)));
       QCOMPARE(reader.value(QStringLiteral("cached_messages_personal_5")), json::encodeBytes(QList<ChatMessage>{message(1)}));
@@ -549,6 +599,108 @@ class DataCacheTest : public QObject {
     auto cache = makeCache();
     const auto stored = test::wait(cache->loadStoredLists(DataCacheManager::StoredKind::chats));
     QCOMPARE(stored.chats, std::optional(QList<Chat>{chat(42)}));
+  }
+
+  // A file damaged past its first page opens, but fails every read and
+  // write of its rows: found by the check as it opens, or by the first read
+  // or write that meets it, it is set aside and an empty one started, also
+  // with another connection open on it (that one lets go of it first).
+  void damagePastTheFirstPageIsSetAside_data() {
+    QTest::addColumn<QString>("foundBy");
+    QTest::newRow("the check as it opens") << "open";
+    QTest::newRow("a read") << "read";
+    QTest::newRow("a write, another connection open") << "write";
+  }
+  void damagePastTheFirstPageIsSetAside() {
+    QFETCH(QString, foundBy);
+    removeAsideCopies();
+    for (int i = 0; i < 300; ++i) database->set(QStringLiteral("cached_row_%1").arg(i), QByteArray(400, char('a' + i % 26)));
+    database.reset();  // every row in the file itself, no log beside it
+    QVERIFY(!QFileInfo::exists(databasePath + QStringLiteral("-wal")));
+    const QByteArray damaged = damagePagesTwoAndThree(databasePath);
+    QVERIFY(!damaged.isEmpty());
+    const QString name = QFileInfo(databasePath).fileName();
+    test::LogCapture log;
+    std::unique_ptr<KeyValueDatabase> other;
+    if (foundBy == QLatin1String("open")) {
+      database = std::make_unique<KeyValueDatabase>(databasePath);
+    } else {
+      // Connections that read the header only, as the window's does.
+      database = std::make_unique<KeyValueDatabase>(databasePath, KeyValueDatabase::Check::headerOnly);
+      if (foundBy == QLatin1String("write"))
+        other = std::make_unique<KeyValueDatabase>(databasePath, KeyValueDatabase::Check::headerOnly);
+      QVERIFY(database->isOpen());
+      QVERIFY(asideCopies().isEmpty());
+      if (foundBy == QLatin1String("read")) QVERIFY(!database->value(QStringLiteral("cached_row_1")));
+      else database->set(QStringLiteral("cached_new"), "kept");
+    }
+    QTRY_VERIFY2(log.contains(QStringLiteral("🧹 [KeyValueDatabase] %1 could not be read (").arg(name)),
+                 qPrintable(log.lines().join(u'\n')));
+    const QStringList aside = asideCopies();
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(QFileInfo(databasePath).absolutePath() + u'/' + aside.first()), damaged);
+    QTRY_COMPARE(database->pendingWrites(), 0);
+    QVERIFY(database->isOpen());
+    const QStringList expected = foundBy == QLatin1String("write") ? QStringList{QStringLiteral("cached_new")} : QStringList{};
+    QCOMPARE(database->keys(QStringLiteral("cached_")), expected);
+    if (other) {
+      QTRY_VERIFY(other->isOpen());
+      QCOMPARE(other->keys(QStringLiteral("cached_")), expected);
+      other.reset();
+    }
+    verifyTheCacheWorksAcrossARestart();
+    QVERIFY(!log.contains(QStringLiteral("never written")));
+  }
+
+  // A disk full as the app starts: the database cannot even be opened. The
+  // writes are kept (and said to be), the open is tried again with the
+  // writes once its time has come, and every kept write lands then.
+  void aDatabaseThatCannotOpenIsOpenedAgain() {
+    database.reset();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(databasePath + suffix);
+    const QString name = QFileInfo(databasePath).fileName();
+    test::LogCapture log;
+    std::unique_ptr<DataCacheManager> cache;
+    {
+      test::FileSizeLimit full(0);
+      database = std::make_unique<KeyValueDatabase>(databasePath, KeyValueDatabase::Check::pages, &clock);
+      QVERIFY(!database->isOpen());
+      QVERIFY(!database->set(QStringLiteral("cached_a"), "1"));
+      cache = makeCache();
+      for (int chatId = 1; chatId <= 400; ++chatId) cache->cacheMessages({message(chatId)}, chatId);
+      QVERIFY(cache->flushWrites());
+      full.lift();
+    }
+    QVERIFY(log.contains(QStringLiteral("❌ [KeyValueDatabase] Cannot open the database: ")));
+    QVERIFY(log.contains(QStringLiteral("❌ [KeyValueDatabase] Cannot write to %1 (it could not be opened): the latest entries are kept").arg(name)));
+    QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 1 messages for chat 400 not written")));
+    QCOMPARE(database->value(QStringLiteral("cached_a")), QByteArray("1"));  // read back meanwhile
+    // Room is back, but the open waits for its time: the next write is kept
+    // too; once the time has come, the next write opens the database.
+    QVERIFY(!database->set(QStringLiteral("cached_b"), "2"));
+    QVERIFY(!database->isOpen());
+    clock.advance(KeyValueDatabase::openRetrySeconds);
+    QVERIFY(database->set(QStringLiteral("cached_c"), "3"));
+    QVERIFY(log.contains(QStringLiteral("💾 [KeyValueDatabase] %1 takes writes again: 2 kept entries written").arg(name)));
+    // The cache's own thread, as the writes are flushed (as the app quits).
+    QVERIFY(cache->flushWrites());
+    QVERIFY(log.contains(QStringLiteral("💾 [KeyValueDatabase] %1 takes writes again: 400 kept entries written").arg(name)));
+    cache.reset();
+    KeyValueDatabase reader(databasePath);
+    QCOMPARE(reader.keys(QStringLiteral("cached_messages_")).size(), 400);
+    QCOMPARE(reader.keys(QStringLiteral("cached_")).size(), 403);
+    QVERIFY(!log.contains(QStringLiteral("never written")));
+  }
+
+  // One large write leaves the log at its size only until the next write:
+  // it is then cut back to its limit.
+  void theWriteAheadLogStaysBounded() {
+    const QString wal = databasePath + QStringLiteral("-wal");
+    QVERIFY(database->set(QStringLiteral("cached_big"), QByteArray(12 * 1024 * 1024, 'b')));
+    QVERIFY(QFileInfo(wal).size() > 12 * 1024 * 1024);
+    QVERIFY(database->set(QStringLiteral("cached_small"), "s"));
+    QVERIFY(QFileInfo(wal).size() <= KeyValueDatabase::walSizeLimit);
+    QCOMPARE(database->value(QStringLiteral("cached_big"))->size(), 12 * 1024 * 1024);
   }
 
   void formattedSizes_data() {

@@ -9,11 +9,26 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
 using namespace zorva;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList asideCopiesOf(const QString& path) {
+  const QFileInfo info(path);
+  return QDir(info.absolutePath()).entryList({info.completeBaseName() + QStringLiteral(".unreadable-*")}, QDir::Files);
+}
+
+}  // namespace
 
 class PlatformTest : public QObject {
   Q_OBJECT
@@ -172,6 +187,128 @@ class PlatformTest : public QObject {
     QCOMPARE(reread.string(QStringLiteral("latest")), QStringLiteral("two"));
     QCOMPARE(reread.data(QStringLiteral("big"))->size(), 64 * 1024);
     QCOMPARE(reread.string(QStringLiteral("kept")), QStringLiteral("earlier"));
+  }
+
+  // Many changes to a few settings while the disk is full: once there is
+  // room for the file again (not for every change made meanwhile), the
+  // latest settings are written.
+  void settingsWrittenOnceRoomForTheFileIsBack() {
+    const QString conf = UserDefaults::storeDirectory() + QStringLiteral("/reserve.conf");
+    QFile::remove(conf);
+    UserDefaults d(conf);
+    d.setRetryInterval(20);
+    d.set(QStringLiteral("seed"), QStringLiteral("x"));
+    d.sync();
+    QVERIFY(!d.isFailing());
+    const auto key = [](int k) { return QStringLiteral("draft%1").arg(k); };
+    const auto text = [](int change) { return QString(3000, QChar(u'a' + change % 26)); };
+    {
+      test::FileSizeLimit full(4096);
+      for (int change = 0; change < 80; ++change) {
+        d.set(key(change % 5), text(change));
+        d.sync();
+      }
+      QVERIFY(d.isFailing());
+    }
+    // Room for about four times the file (15 KB), no more.
+    test::FileSizeLimit nearlyFull(64 * 1024);
+    QTRY_VERIFY(!d.isFailing());
+    nearlyFull.lift();
+    UserDefaults reread(conf);
+    for (int k = 0; k < 5; ++k) QCOMPARE(reread.string(key(k)), text(75 + k));
+  }
+
+  // A file that is no settings file is kept aside (as the data cache keeps
+  // an unreadable database), logged, and the settings start from the
+  // defaults; its junk never reaches the next write. A file as people edit
+  // it is read as it is.
+  void unreadableSettingsFileIsSetAside_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("why");  // empty: read as settings
+    QByteArray random(2000, Qt::Uninitialized);
+    QRandomGenerator(55).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    QTest::newRow("random bytes") << random << "it is not UTF-8 text";
+    QTest::newRow("prose") << QByteArray("Dear diary,\ntoday=fine\n") << "line 1 is not a setting";
+    QTest::newRow("NUL bytes") << QByteArray("[General]\nname=a\0b\n", 20) << "it holds NUL bytes";
+    QTest::newRow("edited by hand") << QByteArray("\xEF\xBB\xBF; mine\n# also mine\n\n[General]\r\nname = Вася\nnote=one \\\n  two\n")
+                                    << "";
+  }
+  void unreadableSettingsFileIsSetAside() {
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, why);
+    const QString conf = UserDefaults::storeDirectory() + QStringLiteral("/garbage.conf");
+    for (const QString& earlier : asideCopiesOf(conf)) QFile::remove(UserDefaults::storeDirectory() + u'/' + earlier);
+    {
+      QFile file(conf);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(contents);
+    }
+    test::LogCapture log;
+    {
+      UserDefaults d(conf);
+      if (why.isEmpty()) {
+        QVERIFY(!log.contains(QStringLiteral("🧹")));
+        QVERIFY(asideCopiesOf(conf).isEmpty());
+        QCOMPARE(d.string(QStringLiteral("name")), QStringLiteral("Вася"));
+        QCOMPARE(d.keys().size(), 2);
+        return;
+      }
+      QVERIFY2(log.contains(QStringLiteral("🧹 [UserDefaults] garbage.conf could not be read (%1): kept as garbage.unreadable-")
+                                .arg(why)),
+               qPrintable(log.lines().join(u'\n')));
+      QVERIFY(d.keys().isEmpty());
+      d.set(QStringLiteral("tourSeen"), true);
+    }
+    const QStringList aside = asideCopiesOf(conf);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(aside.first().endsWith(QLatin1String(".conf")));
+    const QString asidePath = UserDefaults::storeDirectory() + u'/' + aside.first();
+    QCOMPARE(readAll(asidePath), contents);
+    QCOMPARE(QFile::permissions(asidePath) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    UserDefaults reread(conf);
+    QCOMPARE(reread.keys(), QStringList{QStringLiteral("tourSeen")});
+    QVERIFY(readAll(conf).size() < 64);
+  }
+
+  // A file the store wrote before it checked what it reads, with every kind
+  // of value and the lines that look most like junk: taken as it is.
+  void settingsFileOfAnEarlierVersionIsKept() {
+    const QString conf = UserDefaults::storeDirectory() + QStringLiteral("/earlier.conf");
+    QFile::remove(conf);
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.append(char(b));
+    const QVariantMap map{{QStringLiteral("k"), 1}, {QStringLiteral("список"), QStringList{QStringLiteral("a")}}};
+    const QList<QPair<QString, QVariant>> values{
+        {QStringLiteral("currentOrganizationId"), QStringLiteral("org-1")},
+        {QStringLiteral("chats_org/../x"), QStringLiteral("slash in the key")},
+        {QStringLiteral("[not a section]"), QStringLiteral("; not a comment")},
+        {QStringLiteral("a=b"), QStringLiteral("=, \"quoted\";")},
+        {QStringLiteral("name"), QStringLiteral("Вася 😀")},
+        {QStringLiteral("lines"), QStringLiteral("one\ntwo\r\n\tthree")},
+        {QStringLiteral("trailing"), QStringLiteral("C:\\dir\\")},
+        {QStringLiteral("bytes"), everyByte},
+        {QStringLiteral("list"), QStringList{QStringLiteral("x, y"), QString()}},
+        {QStringLiteral("flag"), true},
+        {QStringLiteral("count"), 42},
+        {QStringLiteral("ratio"), 2.5},
+        {QStringLiteral("map"), map},
+    };
+    {
+      UserDefaults earlier(conf);
+      for (const auto& [key, value] : values) earlier.set(key, value);
+    }
+    const QByteArray written = readAll(conf);
+    test::LogCapture log;
+    UserDefaults d(conf);
+    QVERIFY2(!log.contains(QStringLiteral("could not be read")), qPrintable(log.lines().join(u'\n')));
+    QVERIFY(asideCopiesOf(conf).isEmpty());
+    QCOMPARE(d.keys().size(), values.size());
+    QCOMPARE(d.data(QStringLiteral("bytes")), everyByte);
+    for (const auto& [key, value] : values)
+      if (value.typeId() == QMetaType::QString) QCOMPARE(d.string(key), value.toString());
+    QCOMPARE(d.value(QStringLiteral("map")).toMap(), map);
+    QCOMPARE(readAll(conf), written);
   }
 
   // What a save dialog returns becomes the path written: the chosen filter's
