@@ -115,16 +115,36 @@ std::optional<Path> plainPath(const QByteArray& name) {
 
 QByteArray joined(const Path& path) { return path.join('/'); }
 
-// Whether some folder on the way to `path` is one of the archive's links:
-// tar would write through it.
-bool passesThroughLink(const Path& path, const QHash<QByteArray, QByteArray>& links) {
-  if (links.isEmpty()) return false;
+// Whether some folder on the way to `path` is one of the archive's links,
+// symbolic or hard: tar would write through it.
+bool passesThroughLink(const Path& path, const QHash<QByteArray, QByteArray>& links,
+                       const QHash<QByteArray, QByteArray>& hardLinks) {
+  if (links.isEmpty() && hardLinks.isEmpty()) return false;
   Path prefix;
   for (qsizetype i = 0; i + 1 < path.size(); ++i) {
     prefix.append(path.at(i));
-    if (links.contains(joined(prefix))) return true;
+    const QByteArray name = joined(prefix);
+    if (links.contains(name) || hardLinks.contains(name)) return true;
   }
   return false;
+}
+
+// A hard link to a symbolic link is that symbolic link again, its text read
+// from the hard link's own folder: each one is added to `links` under its
+// own name, so it is judged (and followed) as a symbolic link placed there.
+// False when a chain of hard links runs too long or round in a circle.
+bool addHardLinksToLinks(QHash<QByteArray, QByteArray>& links, const QHash<QByteArray, QByteArray>& hardLinks) {
+  const QHash<QByteArray, QByteArray> symbolic = links;
+  for (auto it = hardLinks.cbegin(); it != hardLinks.cend(); ++it) {
+    QByteArray target = it.value();
+    for (int budget = 40; hardLinks.contains(target); --budget) {
+      if (budget == 0) return false;
+      target = hardLinks.value(target);
+    }
+    const auto text = symbolic.constFind(target);
+    if (text != symbolic.cend()) links.insert(it.key(), *text);
+  }
+  return true;
 }
 
 // Walks `target` from the folder `at`, following the archive's own links as
@@ -160,14 +180,15 @@ QStringList listingArguments(const QString& archive) {
           QStringLiteral("--quoting-style=c"), QStringLiteral("-f"), archive};
 }
 
-std::optional<QString> refusal(const QByteArray& listing, qint64 maxUnpackedBytes) {
+std::optional<Refusal> refusal(const QByteArray& listing, qint64 maxUnpackedBytes) {
   QList<Member> members;
-  QHash<QByteArray, QByteArray> links;  // plain name → target
+  QHash<QByteArray, QByteArray> links;      // plain name → target, symbolic links
+  QHash<QByteArray, QByteArray> hardLinks;  // plain name → plain target
   qint64 total = 0;
   for (const QByteArray& line : listing.split('\n')) {
     if (line.isEmpty()) continue;
     auto member = readLine(line);
-    if (!member) return QStringLiteral("unreadable listing line: ") + QString::fromLatin1(line.left(300));
+    if (!member) return Refusal{InstallFailure::unreadableArchive, QStringLiteral("unreadable listing line: ") + QString::fromLatin1(line.left(300))};
     switch (member->kind) {
       case '-':
       case 'd':
@@ -175,31 +196,42 @@ std::optional<QString> refusal(const QByteArray& listing, qint64 maxUnpackedByte
       case 'h':
         break;
       default:
-        return QStringLiteral("member of a refused kind ('%1'): %2")
-            .arg(QString(QLatin1Char(member->kind)), quoted(member->shown));
+        return Refusal{InstallFailure::refusedKind, QStringLiteral("member of a refused kind ('%1'): %2")
+                                                        .arg(QString(QLatin1Char(member->kind)), quoted(member->shown))};
     }
     const auto path = plainPath(member->name);
-    if (!path) return QStringLiteral("member outside the folder: ") + quoted(member->shown);
+    if (!path) return Refusal{InstallFailure::memberOutside, QStringLiteral("member outside the folder: ") + quoted(member->shown)};
     if (member->kind == 'l') links.insert(joined(*path), member->target);
+    if (member->kind == 'h') {
+      const auto target = plainPath(member->target);
+      if (!target)
+        return Refusal{InstallFailure::linkOutside, QStringLiteral("hard link to outside the folder: ") + quoted(member->shown)};
+      hardLinks.insert(joined(*path), joined(*target));
+    }
     total += member->size;
     if (total > maxUnpackedBytes)
-      return QStringLiteral("members unpack to more than %1 bytes").arg(maxUnpackedBytes);
+      return Refusal{InstallFailure::archiveTooLarge, QStringLiteral("members unpack to more than %1 bytes").arg(maxUnpackedBytes)};
     members.append(std::move(*member));
   }
+  if (!addHardLinksToLinks(links, hardLinks))
+    return Refusal{InstallFailure::linkOutside, QStringLiteral("hard links in a chain too long")};
 
   for (const Member& member : std::as_const(members)) {
     const Path path = *plainPath(member.name);
-    if (passesThroughLink(path, links)) return QStringLiteral("member inside a link: ") + quoted(member.shown);
-    if (member.kind == 'l') {
+    if (passesThroughLink(path, links, hardLinks))
+      return Refusal{InstallFailure::linkOutside, QStringLiteral("member inside a link: ") + quoted(member.shown)};
+    // tar makes a hard link to a symbolic link with link(2), which does not
+    // follow it: the new name holds the same text, read from its own folder.
+    const auto hardToSymbolic = member.kind == 'h' ? links.constFind(joined(path)) : links.cend();
+    if (member.kind == 'l' || hardToSymbolic != links.cend()) {
       Path at = path;
       if (!at.isEmpty()) at.removeLast();
       int budget = 40;
-      if (!walk(at, member.target, links, budget))
-        return QStringLiteral("link leading outside the folder: ") + quoted(member.shown);
+      if (!walk(at, member.kind == 'l' ? member.target : *hardToSymbolic, links, budget))
+        return Refusal{InstallFailure::linkOutside, QStringLiteral("link leading outside the folder: ") + quoted(member.shown)};
     } else if (member.kind == 'h') {
-      const auto target = plainPath(member.target);
-      if (!target || passesThroughLink(*target, links))
-        return QStringLiteral("hard link to outside the folder: ") + quoted(member.shown);
+      if (passesThroughLink(*plainPath(member.target), links, hardLinks))
+        return Refusal{InstallFailure::linkOutside, QStringLiteral("hard link to outside the folder: ") + quoted(member.shown)};
     }
   }
   return std::nullopt;
