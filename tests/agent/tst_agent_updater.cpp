@@ -4,6 +4,7 @@
 #include "agent/AgentPaths.h"
 #include "agent/AgentProcessManager.h"
 #include "agent/AgentUpdater.h"
+#include "agent/RuntimeArchive.h"
 #include "agent/RuntimeInstallFailure.h"
 #include "agent/RuntimePlugins.h"
 #include "api/APIError.h"
@@ -14,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <fcntl.h>
@@ -435,6 +437,42 @@ class AgentUpdaterTest : public QObject {
       QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/.staging")));
     }
     QVERIFY(!updater->isUpdating());
+  }
+
+  // The judging costs what the listing's length does, however deep its names
+  // go: a listing of the same size with names a thousand folders deep takes
+  // about as long as one with shallow names (each name's every folder
+  // looked up on its own made the deep one minutes long at the listing cap).
+  void theJudgingIsLinearInTheListingsLength() {
+    auto listing = [](int depth) {
+      QByteArray folder = "./";
+      for (int i = 0; i < depth; ++i) folder += "d/";
+      QByteArray bytes = "lrwxrwxrwx 0/0 0 2024-01-01 00:00 \"./l\" -> \"d\"\n";
+      for (int n = 0; bytes.size() < 2 * 1024 * 1024; ++n) {
+        bytes += "-rw-r--r-- 0/0 0 2024-01-01 00:00 \"" + folder + QByteArray::number(n) + "\"\n";
+        bytes += "lrwxrwxrwx 0/0 0 2024-01-01 00:00 \"" + folder + "l" + QByteArray::number(n) + "\" -> \"" +
+                 QByteArray("../").repeated(depth / 2) + "d\"\n";
+      }
+      return bytes;
+    };
+    // The quickest of three runs, so that a busy machine does not decide.
+    auto cost = [](const QByteArray& bytes) {
+      qint64 best = std::numeric_limits<qint64>::max();
+      for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)runtimearchive::refusal(bytes, std::numeric_limits<qint64>::max());
+        best = std::min(best, timer.elapsed());
+      }
+      return best;
+    };
+    const QByteArray shallow = listing(4);
+    const QByteArray deep = listing(1000);
+    QVERIFY(!runtimearchive::refusal(shallow, std::numeric_limits<qint64>::max()));
+    QVERIFY(!runtimearchive::refusal(deep, std::numeric_limits<qint64>::max()));
+    const qint64 shallowMs = cost(shallow);
+    const qint64 deepMs = cost(deep);
+    QVERIFY2(deepMs < 4 * shallowMs + 100, qPrintable(QStringLiteral("%1 ms deep, %2 ms shallow").arg(deepMs).arg(shallowMs)));
   }
 
   // What the user reads when an installation fails: what was attempted
