@@ -29,7 +29,7 @@ Rectangle {
         anchors.topMargin: ZorvaMetrics.spacingL
         anchors.bottomMargin: ZorvaMetrics.spacingL
         spacing: ZorvaMetrics.spacingM
-        AppIcon { systemName: "exclamationmark.triangle.fill"; size: 16; color: ZorvaColor.warning }
+        AppIcon { systemName: "exclamationmark.triangle.fill"; size: ZorvaMetrics.iconL; color: ZorvaColor.warning }
         ZorvaText {
             objectName: "linkFailureText"
             Layout.fillWidth: true
