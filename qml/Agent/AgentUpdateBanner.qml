@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Zorva.Ui
 import Zorva.Agent
 
-// A newer runtime is offered: the installed and offered versions and the
-// button that updates.
+// A newer runtime is offered: the installed and offered versions, the
+// button that updates and why the last update failed.
 Rectangle {
     id: root
     property AgentScreen screen: null
@@ -39,6 +39,16 @@ Rectangle {
                 style: ZorvaFont.caption2
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideRight
+            }
+            // The last update from here failed: why, until the next try.
+            ZorvaText {
+                objectName: "agentUpdateError"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: root.screen ? root.screen.updateError : ""
+                style: ZorvaFont.caption2
+                color: ZorvaColor.error
+                wrapMode: Text.Wrap
             }
         }
         CapsuleButton {

@@ -51,102 +51,73 @@ Item {
         }
     }
 
-    AgentSetupView {
-        objectName: "agentSetup"
-        anchors.fill: parent
-        visible: screen.state === AgentScreen.Setup
-        screen: screen
-    }
-
-    AgentInstallingView {
-        objectName: "agentInstalling"
-        anchors.fill: parent
-        visible: screen.state === AgentScreen.Installing
-        screen: screen
-    }
-
     ColumnLayout {
-        objectName: "agentConversation"
         anchors.fill: parent
         spacing: 0
-        visible: screen.state === AgentScreen.Conversation
 
-        AgentUpdateBanner {
-            objectName: "agentUpdateBanner"
-            Layout.fillWidth: true
-            visible: screen.showBanner
-            screen: screen
-        }
-        // The session history could not be read: where it was kept, until closed.
-        Rectangle {
+        AgentHistoryNotice {
             objectName: "agentHistoryNotice"
             Layout.fillWidth: true
-            visible: screen.unreadableHistoryFile !== ""
-            implicitHeight: noticeRow.implicitHeight + 20
-            color: ZorvaColor.withOpacity(ZorvaColor.surface, 0.94)
-            RowLayout {
-                id: noticeRow
+            screen: screen
+        }
+
+        // The screen's states, one at a time, below the notice.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            AgentSetupView {
+                objectName: "agentSetup"
                 anchors.fill: parent
-                anchors.leftMargin: 18
-                anchors.rightMargin: 18
-                anchors.topMargin: ZorvaMetrics.spacingML
-                anchors.bottomMargin: ZorvaMetrics.spacingML
-                spacing: ZorvaMetrics.spacingL
-                AppIcon { systemName: "exclamationmark.triangle.fill"; size: ZorvaMetrics.iconL; color: ZorvaColor.warning }
-                ColumnLayout {
-                    spacing: ZorvaMetrics.spacingXXS
+                visible: screen.state === AgentScreen.Setup
+                screen: screen
+            }
+
+            AgentInstallingView {
+                objectName: "agentInstalling"
+                anchors.fill: parent
+                visible: screen.state === AgentScreen.Installing
+                screen: screen
+            }
+
+            ColumnLayout {
+                objectName: "agentConversation"
+                anchors.fill: parent
+                spacing: 0
+                visible: screen.state === AgentScreen.Conversation
+
+                AgentUpdateBanner {
+                    objectName: "agentUpdateBanner"
                     Layout.fillWidth: true
-                    ZorvaText {
-                        Layout.fillWidth: true
-                        text: "Не удалось прочитать историю сессий"
-                        style: ZorvaFont.subheadline
-                        weight: Font.DemiBold
-                        wrapMode: Text.Wrap
-                    }
-                    ZorvaText {
-                        objectName: "agentHistoryNoticePath"
-                        Layout.fillWidth: true
-                        text: "Файл сохранён как " + screen.unreadableHistoryFile
-                        style: ZorvaFont.caption2
-                        color: ZorvaColor.textSecondary
-                        wrapMode: Text.WrapAnywhere
-                    }
+                    visible: screen.showBanner
+                    screen: screen
                 }
-                CapsuleButton {
-                    objectName: "agentHistoryNoticeClose"
-                    label: "Понятно"
-                    fontSize: 12
-                    fontWeight: Font.Medium
-                    horizontalPadding: 14
-                    verticalPadding: 7
-                    onClicked: screen.dismissHistoryNotice()
+                AgentBackgroundTasksView {
+                    objectName: "agentBackgroundTasks"
+                    Layout.fillWidth: true
+                    screen: screen
+                }
+                AgentWelcomeView {
+                    objectName: "agentWelcome"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: screen.showWelcome
+                }
+                AgentMessageList {
+                    objectName: "agentMessageList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: !screen.showWelcome
+                    viewModel: root.viewModel
+                }
+                AgentComposer {
+                    id: composer
+                    objectName: "agentComposer"
+                    Layout.fillWidth: true
+                    screen: screen
+                    workspace: root.workspace
                 }
             }
-        }
-        AgentBackgroundTasksView {
-            objectName: "agentBackgroundTasks"
-            Layout.fillWidth: true
-            screen: screen
-        }
-        AgentWelcomeView {
-            objectName: "agentWelcome"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            visible: screen.showWelcome
-        }
-        AgentMessageList {
-            objectName: "agentMessageList"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            visible: !screen.showWelcome
-            viewModel: root.viewModel
-        }
-        AgentComposer {
-            id: composer
-            objectName: "agentComposer"
-            Layout.fillWidth: true
-            screen: screen
-            workspace: root.workspace
         }
     }
 }

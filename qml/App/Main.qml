@@ -72,6 +72,13 @@ ApplicationWindow {
         enabled: !(consentSheet.item && consentSheet.item.visible)
     }
 
+    // A link the desktop could not open, said over the content.
+    LinkFailureToast {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: ZorvaMetrics.spacingPage
+    }
+
     // Made only when consent is missing at start (most starts never show it);
     // once made it closes itself on acceptance and stays.
     Loader {

@@ -206,6 +206,14 @@ Window {
     Component { id: orgSettingsPage; OrgSettingsTab { settings: root.settings } }
     Component { id: orgMembersPage; OrgMembersTab { settings: root.settings } }
 
+    // A link the desktop could not open ("Политика конфиденциальности", the
+    // agent's pages), said in this window when it was the active one.
+    LinkFailureToast {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: ZorvaMetrics.spacingPage
+    }
+
     // The tour replayed from "Основные", over this window, when the tours' view is in the program.
     Loader {
         id: tour

@@ -1,5 +1,6 @@
 #include "UiBridge.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
@@ -10,6 +11,7 @@
 #include "designsystem/Palette.h"
 #include "designsystem/TextGraphemes.h"
 #include "platform/LinkOpener.h"
+#include "platform/NotificationCenter.h"
 
 namespace zorva::ui {
 
@@ -113,6 +115,25 @@ QString DesignTables::truncateGraphemes(const QString& text, int count) const {
 }
 
 bool DesignTables::openLink(const QUrl& url) const { return LinkOpener::open(url); }
+
+LinkFailureNotice::LinkFailureNotice(QObject* parent) : QObject(parent) {
+  NotificationCenter::defaultCenter().observe(notifications::linkOpenFinished, this, [this](const Notification& n) {
+    if (n.userInfo.value(QStringLiteral("opened")).toBool()) {
+      dismiss();
+      return;
+    }
+    text_ = QStringLiteral("Не удалось открыть ссылку: не найден браузер или другая программа, которая её откроет");
+    window_ = QGuiApplication::focusWindow();
+    Q_EMIT changed();
+  });
+}
+
+void LinkFailureNotice::dismiss() {
+  if (text_.isEmpty()) return;
+  text_.clear();
+  window_.clear();
+  Q_EMIT changed();
+}
 
 AppearanceBridge::AppearanceBridge(QObject* parent) : QObject(parent) {
   auto& appearance = zorva::Appearance::shared();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include "designsystem/KeyboardShortcutFilter.h"
@@ -147,6 +148,28 @@ class MenuTracking : public QObject {
   void anyOpenChanged();
   void menuBegan();
   void menuEnded();
+};
+
+// A link the desktop could not open (no browser, no mail program): what the
+// window says, in the window that was active when it failed, until it is
+// closed or the next link is handed over.
+class LinkFailureNotice : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString text READ text NOTIFY changed)
+  Q_PROPERTY(QWindow* window READ window NOTIFY changed)
+ public:
+  explicit LinkFailureNotice(QObject* parent = nullptr);
+  QString text() const { return text_; }
+  QWindow* window() const { return window_.data(); }
+  Q_INVOKABLE void dismiss();
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QString text_;
+  QPointer<QWindow> window_;
 };
 
 // An invisible item that catches one key combination for the whole window

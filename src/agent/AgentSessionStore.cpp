@@ -61,6 +61,34 @@ void removeUnfinishedWrites(const QString& path) {
   }
 }
 
+// Beside the store: where its unreadable file was kept, while the user has
+// not closed the notice, so a start that did not show it tells it again.
+QString noticePath(const QString& storePath) { return storePath + QStringLiteral(".notice"); }
+
+// On the writer thread.
+void rememberNotice(const QString& storePath, const QString& keptAs) {
+  try {
+    writeFileAtomically(noticePath(storePath), keptAs.toUtf8(), ownerOnlyFile);
+  } catch (const FileError& error) {
+    logLine(u"[AgentSessionStore] Cannot keep the notice for the next start: %1", error.description());
+  }
+}
+
+// The kept file an earlier run told of and the user has not yet seen; the
+// record is dropped once that file is gone.
+QString untoldNotice(const QString& storePath) {
+  QFile file(noticePath(storePath));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString keptAs = QString::fromUtf8(file.read(4096)).trimmed();
+  file.close();
+  // Only a file the store itself kept beside it.
+  const bool ours = QFileInfo(keptAs).absolutePath() == QFileInfo(storePath).absolutePath() &&
+                    QFileInfo(keptAs).fileName().startsWith(QFileInfo(storePath).fileName() + QStringLiteral(".unreadable-"));
+  if (ours && QFileInfo(keptAs).isFile()) return keptAs;
+  QFile::remove(noticePath(storePath));
+  return {};
+}
+
 }  // namespace
 
 AgentSessionStore& AgentSessionStore::shared() {
@@ -118,9 +146,14 @@ void AgentSessionStore::load() {
     // An earlier version wrote it readable by all.
     makeFilePrivate(path);
     *result = readSessions(path);
-    // Kept beside the new file from the start: the user is told where, once,
-    // and the next start finds no unreadable file to tell of again.
-    if ((*result)->error && QFile::rename(path, aside)) (*result)->keptAs = aside;
+    // Kept beside the new file from the start: the user is told where until
+    // the notice is closed, at this start or a later one.
+    if ((*result)->error && QFile::rename(path, aside)) {
+      (*result)->keptAs = aside;
+      rememberNotice(path, aside);
+    } else if (!(*result)->error) {
+      (*result)->keptAs = untoldNotice(path);
+    }
     QMetaObject::invokeMethod(this, [this] { applyLoadResult(); }, Qt::QueuedConnection);
   });
 }
@@ -129,6 +162,7 @@ void AgentSessionStore::dismissUnreadableFile() {
   if (keptUnreadableFile_.isEmpty()) return;
   keptUnreadableFile_.clear();
   Q_EMIT keptUnreadableFileChanged();
+  writer_.start([path = storePath_] { QFile::remove(noticePath(path)); });
 }
 
 void AgentSessionStore::applyLoadResult() {
@@ -136,6 +170,10 @@ void AgentSessionStore::applyLoadResult() {
   LoadResult result = std::move(**loadResult_);
   loadResult_.reset();
   loaded_ = true;
+  if (!result.error && !result.keptAs.isEmpty()) {
+    keptUnreadableFile_ = result.keptAs;
+    Q_EMIT keptUnreadableFileChanged();
+  }
   if (result.error) {
     logLine(u"[AgentSessionStore] Failed to load: %1", *result.error);
     if (result.keptAs.isEmpty()) {
@@ -272,6 +310,7 @@ void AgentSessionStore::save() {
       if (moveAside->load() && QFile::exists(path)) {
         if (!QFile::rename(path, aside)) throw FileError(QStringLiteral("Cannot move %1 aside").arg(path));
         logLine(u"[AgentSessionStore] Unreadable file kept as %1", aside);
+        rememberNotice(path, aside);
         QMetaObject::invokeMethod(this, [this, aside] {
           keptUnreadableFile_ = aside;
           Q_EMIT keptUnreadableFileChanged();

@@ -23,7 +23,8 @@ class Clock;
 // only after it, so nothing written early can replace the stored history.
 // A file that cannot be read (one bad field makes the whole file unreadable)
 // is moved aside with a time stamp as it is found, never overwritten, and the
-// store tells where it was kept until the user has seen it. The file, and the
+// store tells where it was kept until the user has closed the notice, at the
+// starts that follow too (a record beside the file). The file, and the
 // folder it is in, are the owner's alone. The shared store writes out what is
 // pending when the application quits.
 class AgentSessionStore : public QObject {
@@ -37,7 +38,8 @@ class AgentSessionStore : public QObject {
     bool missing = false;
     std::optional<QString> error;
     QList<AgentSession> sessions;
-    // The unreadable file's new path, once moved aside.
+    // The unreadable file's new path, once moved aside; or, when the file
+    // was read, the one an earlier start kept and the user has not seen yet.
     QString keptAs;
   };
 

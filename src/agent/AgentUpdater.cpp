@@ -312,11 +312,15 @@ QCoro::Task<void> AgentUpdater::downloadAndInstall() {
   logLine(QStringLiteral("[AgentUpdater] downloadAndInstall called"));
   // A second installation would unpack over the first one's files.
   if (installRunning_)
-    throw AgentUpdaterError(AgentUpdaterError::busy, QStringLiteral("Установка агента уже выполняется"));
+    throw AgentUpdaterError(AgentUpdaterError::busy, QStringLiteral("Установка агента уже выполняется"),
+                            InstallFailure::busy);
   QPointer<AgentUpdater> self(this);
   installRunning_ = true;
   isUpdating_ = true;
   updateError_.reset();
+  installError_.clear();
+  // What the user asked for: a runtime in place is updated, else installed.
+  const bool firstInstall = !hasBinaries_;
   Q_EMIT stateChanged();
   try {
     // A check already running finishes its plugin copy first.
@@ -330,6 +334,8 @@ QCoro::Task<void> AgentUpdater::downloadAndInstall() {
     if (self) {
       installRunning_ = false;
       isUpdating_ = false;
+      // Told where the user started it, until the next attempt.
+      installError_ = runtimeinstall::failureText(firstInstall, std::current_exception());
       if (downloadingFilePath_) setDownloading(std::nullopt);
       Q_EMIT stateChanged();
     }
@@ -345,7 +351,7 @@ QCoro::Task<void> AgentUpdater::install() {
   QPointer<AgentUpdater> self(this);
   const QUrl versionUrl(options_.versionURL, QUrl::StrictMode);
   if (!versionUrl.isValid() || versionUrl.scheme().isEmpty())
-    throw AgentUpdaterError(0, QStringLiteral("Invalid version URL"));
+    throw AgentUpdaterError(0, QStringLiteral("Invalid version URL"), InstallFailure::badAddress);
 
   auto fetching = fetchVersion(options_.versionURL);
   const AgentVersionInfo bundle = co_await std::move(fetching);
@@ -356,7 +362,8 @@ QCoro::Task<void> AgentUpdater::install() {
   if (options_.processManager) options_.processManager->stop();
 
   const QUrl downloadUrl(bundle.downloadUrl, QUrl::StrictMode);
-  if (!isAllowedDownload(downloadUrl)) throw AgentUpdaterError(0, QStringLiteral("Invalid download URL"));
+  if (!isAllowedDownload(downloadUrl))
+    throw AgentUpdaterError(0, QStringLiteral("Invalid download URL"), InstallFailure::badAddress);
 
   const QString agentDirectory = AgentPaths::agentDirectory();
   const QString downloadFolder = agentDirectory + QLatin1Char('/') + kDownloadFolder;
@@ -408,7 +415,7 @@ QCoro::Task<void> AgentUpdater::install() {
     const QString detail = curl.started ? curl.errorTail() : curl.launchError;
     QString message = QStringLiteral("Ошибка скачивания (код %1)").arg(curl.exitCode);
     if (!detail.isEmpty()) message += QStringLiteral(": ") + detail;
-    throw AgentUpdaterError(curl.exitCode, message);
+    throw AgentUpdaterError(curl.exitCode, message, InstallFailure::download, curl.started ? curl.exitCode : -1);
   }
 
   setProgress(1, statusText_);
@@ -424,7 +431,8 @@ QCoro::Task<void> AgentUpdater::install() {
       auto removing = runInBackground([archive] { QFile::remove(archive); });
       co_await std::move(removing);
       throw AgentUpdaterError(AgentUpdaterError::digestMismatch,
-                              QStringLiteral("Архив агента повреждён: контрольная сумма не совпадает"));
+                              QStringLiteral("Архив агента повреждён: контрольная сумма не совпадает"),
+                              InstallFailure::digestMismatch);
     }
   }
 
@@ -439,48 +447,56 @@ QCoro::Task<void> AgentUpdater::install() {
   if (!self) co_return;
   const QStringList extractArguments{QStringLiteral("-xzf"), archive, QStringLiteral("-C"), staging,
                                      QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions")};
+  // tar's messages in English, so that a full disk is told from other failures.
+  ChildOptions tarOptions;
+  QProcessEnvironment tarEnvironment = QProcessEnvironment::systemEnvironment();
+  tarEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  tarOptions.environment = tarEnvironment;
   // Every member is judged from tar's own listing before one is written.
-  ChildOptions listingOptions;
-  QProcessEnvironment listingEnvironment = QProcessEnvironment::systemEnvironment();
-  listingEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-  listingOptions.environment = listingEnvironment;
+  ChildOptions listingOptions = tarOptions;
   // One byte over the limit tells a cut listing from a whole one.
   listingOptions.maxStandardOutput = options_.maxListingBytes + 1;
   auto listingRun = runChildProgram(options_.tarProgram, runtimearchive::listingArguments(archive), listingOptions);
   ChildResult listing = co_await std::move(listingRun);
   if (!self) co_return;
-  QString refusal;
+  std::optional<runtimearchive::Refusal> refusal;
   if (!listing.succeeded()) {
-    refusal = listing.started ? listing.errorTail() : listing.launchError;
-    if (refusal.isEmpty()) refusal = QStringLiteral("tar could not list the archive");
+    QString why = listing.started ? listing.errorTail() : listing.launchError;
+    if (why.isEmpty()) why = QStringLiteral("tar could not list the archive");
+    refusal = runtimearchive::Refusal{InstallFailure::unreadableArchive, why};
   } else if (listing.standardOutput.size() > options_.maxListingBytes) {
-    refusal = QStringLiteral("the member listing is longer than %1 bytes").arg(options_.maxListingBytes);
+    refusal = runtimearchive::Refusal{
+        InstallFailure::tooManyMembers,
+        QStringLiteral("the member listing is longer than %1 bytes").arg(options_.maxListingBytes)};
   } else {
     auto judging = runInBackground([bytes = std::move(listing.standardOutput), cap = options_.maxUnpackedBytes] {
-      return runtimearchive::refusal(bytes, cap).value_or(QString());
+      return runtimearchive::refusal(bytes, cap);
     });
     refusal = co_await std::move(judging);
     if (!self) co_return;
   }
-  if (refusal.isEmpty()) {
-    auto extracting = runChildProgram(options_.tarProgram, extractArguments);
+  if (!refusal) {
+    auto extracting = runChildProgram(options_.tarProgram, extractArguments, tarOptions);
     const ChildResult tar = co_await std::move(extracting);
     if (!self) co_return;
     if (!tar.succeeded()) {
-      refusal = tar.started ? tar.errorTail() : tar.launchError;
-      if (refusal.isEmpty()) refusal = QStringLiteral("tar failed");
+      QString why = tar.started ? tar.errorTail() : tar.launchError;
+      if (why.isEmpty()) why = QStringLiteral("tar failed");
+      const bool full = tar.errorOutput.contains("No space left on device");
+      refusal = runtimearchive::Refusal{full ? InstallFailure::noSpace : InstallFailure::unpackFailed, why};
     } else {
       auto checking = runInBackground([staging] { return binariesPresent(staging); });
-      if (!co_await std::move(checking)) refusal = QStringLiteral("the bundle lacks the runtime");
+      if (!co_await std::move(checking))
+        refusal = runtimearchive::Refusal{InstallFailure::incompleteBundle, QStringLiteral("the bundle lacks the runtime")};
     }
     if (!self) co_return;
   }
-  if (!refusal.isEmpty()) {
-    logLine(u"[AgentUpdater] Extract failed: %1", logSnippet(refusal, 200));
+  if (refusal) {
+    logLine(u"[AgentUpdater] Extract failed: %1", logSnippet(refusal->message, 200));
     auto removing = runInBackground([staging] { removeAny(staging); });
     co_await std::move(removing);
-    if (self) setUpdateError(QStringLiteral("Extract failed"));
-    throw AgentUpdaterError(1, QStringLiteral("Extract failed"));
+    throw AgentUpdaterError(1, QStringLiteral("Extract failed"), refusal->failure,
+                            refusal->failure == InstallFailure::archiveTooLarge ? options_.maxUnpackedBytes : 0);
   }
 
   // Plugins come from the new bundle before it goes into place; a failure

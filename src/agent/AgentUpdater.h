@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/RuntimeInstallFailure.h"
 #include "json/Json.h"
 #include "platform/CodedError.h"
 
@@ -40,13 +41,21 @@ struct AgentVersionInfo {
 };
 
 // A failure of the updater's own: `code` is 0 for a bad address, curl's exit
-// status for a failed download, 1 for a failed unpacking.
+// status for a failed download, 1 for a failed unpacking; `failure` says why
+// in the terms the user is told, with its `detail` (curl's status, a limit).
 class AgentUpdaterError : public CodedError {
  public:
   static constexpr int busy = 2;
   static constexpr int digestMismatch = 3;
 
-  using CodedError::CodedError;
+  AgentUpdaterError(int code, QString description, InstallFailure failure, qint64 detail = 0)
+      : CodedError(code, std::move(description)), failure_(failure), detail_(detail) {}
+  InstallFailure failure() const { return failure_; }
+  qint64 detail() const { return detail_; }
+
+ private:
+  InstallFailure failure_;
+  qint64 detail_;
 };
 
 // Keeps the agent runtime bundle in the agent folder current: asks the
@@ -63,6 +72,7 @@ class AgentUpdater : public QObject {
   Q_PROPERTY(bool isUpdating READ isUpdating NOTIFY stateChanged)
   Q_PROPERTY(bool isCheckingForUpdates READ isCheckingForUpdates NOTIFY stateChanged)
   Q_PROPERTY(QString updateError READ updateErrorText NOTIFY stateChanged)
+  Q_PROPERTY(QString installError READ installError NOTIFY stateChanged)
   Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY progressChanged)
   Q_PROPERTY(QString statusText READ statusText NOTIFY progressChanged)
   Q_PROPERTY(QString downloadingFilePath READ downloadingFilePathText NOTIFY progressChanged)
@@ -95,8 +105,13 @@ class AgentUpdater : public QObject {
   QString remoteVersionText() const { return remoteVersion_ ? remoteVersion_->zudovada : QString(); }
   bool isUpdating() const { return isUpdating_; }
   bool isCheckingForUpdates() const { return isChecking_; }
+  // Why the last check failed; cleared by the next check.
   const std::optional<QString>& updateError() const { return updateError_; }
   QString updateErrorText() const { return updateError_.value_or(QString()); }
+  // Why the last installation or update failed, in Russian ("Не удалось
+  // установить агента: …"); it stays, whatever checks run, until the next
+  // installation starts. Empty when the last one did not fail.
+  const QString& installError() const { return installError_; }
   double downloadProgress() const { return downloadProgress_; }
   const QString& statusText() const { return statusText_; }
   const std::optional<QString>& downloadingFilePath() const { return downloadingFilePath_; }
@@ -124,8 +139,7 @@ class AgentUpdater : public QObject {
   // Reads version.json and looks for the runtime's files, in the background.
   QCoro::Task<void> refreshLocalVersion();
 
-  // What a screen shows the moment it starts an installation ("Подготовка..."),
-  // and its own text when one fails.
+  // What a screen shows the moment it starts an installation ("Подготовка...").
   void prepareForInstall();
   void setUpdateError(const std::optional<QString>& text);
 
@@ -152,6 +166,7 @@ class AgentUpdater : public QObject {
   bool isChecking_ = false;
   std::shared_ptr<OneShot> checkRunning_;  // fired when the running check ends
   std::optional<QString> updateError_;
+  QString installError_;
   double downloadProgress_ = 0;
   QString statusText_;
   std::optional<QString> downloadingFilePath_;

@@ -151,7 +151,7 @@ QString AgentScreen::versionSummary() const {
   return QStringLiteral("ZudoVada ") + local + QStringLiteral(" -> ") + remote;
 }
 
-QString AgentScreen::updateError() const { return updater().updateErrorText(); }
+QString AgentScreen::updateError() const { return updater().installError(); }
 
 bool AgentScreen::installPhase() const { return updater().downloadProgress() < 0; }
 
@@ -216,8 +216,8 @@ QCoro::Task<void> AgentScreen::runInstall() {
   try {
     co_await u->downloadAndInstall();
   } catch (const std::exception& e) {
+    // The updater keeps why, in Russian, for every screen that shows it.
     if (!u) co_return;
-    u->setUpdateError(QStringLiteral("Не удалось обновить агента"));
     logLine(u"❌ [AgentView] Agent install/update failed: %1", QString::fromUtf8(e.what()));
   }
 }

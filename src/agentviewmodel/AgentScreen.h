@@ -56,6 +56,8 @@ class AgentScreen : public QObject {
   Q_PROPERTY(bool showBanner READ showBanner NOTIFY stateChanged)
   Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY stateChanged)
   Q_PROPERTY(QString versionSummary READ versionSummary NOTIFY stateChanged)
+  // Why the last installation or update failed, until the next one starts:
+  // on the setup screen after a first install, on the banner after an update.
   Q_PROPERTY(QString updateError READ updateError NOTIFY stateChanged)
   // The installing state: the download phase (measured figures) or the install phase.
   Q_PROPERTY(bool installPhase READ installPhase NOTIFY progressChanged)

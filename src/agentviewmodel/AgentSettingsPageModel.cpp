@@ -87,7 +87,13 @@ double AgentSettingsPageModel::progressValue() const {
 }
 
 QString AgentSettingsPageModel::updateError() const {
-  return deps_.updater ? deps_.updater->updateErrorText() : QString();
+  if (!deps_.updater) return {};
+  // A failed installation stays through the checks that reopening the page
+  // runs; a failed check is told beside it.
+  QStringList lines;
+  if (!deps_.updater->installError().isEmpty()) lines << deps_.updater->installError();
+  if (!deps_.updater->updateErrorText().isEmpty()) lines << deps_.updater->updateErrorText();
+  return lines.join(QLatin1Char('\n'));
 }
 
 QStringList AgentSettingsPageModel::sandboxLabels() const {
@@ -155,8 +161,8 @@ QCoro::Task<void> AgentSettingsPageModel::install() {
   try {
     co_await updater->downloadAndInstall();
   } catch (const std::exception& e) {
+    // The updater keeps why, in Russian, until the next installation.
     if (!updater) co_return;
-    updater->setUpdateError(QStringLiteral("Не удалось обновить агента"));
     logLine(u"[AgentSettings] Agent update failed: %1", errorText(e));
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkCookieJar>
 #include <QPointer>
@@ -79,7 +80,13 @@ APIClient::APIClient(const AppInfo& info, std::shared_ptr<SecretStore> secrets, 
                    "DedavUR/") +
                (version.isString() ? version.toString() : QStringLiteral("1.0"));
   network_->setCookieJar(new QNetworkCookieJar(network_));
-  if (!options_.openGroupSuite) options_.openGroupSuite = [] { return UserDefaults::suite(groupSuiteName); };
+  if (!options_.openGroupSuite)
+    options_.openGroupSuite = []() -> std::shared_ptr<UserDefaults> {
+      // Only an earlier version's file: none is made where there was none.
+      if (!QFileInfo::exists(UserDefaults::storeDirectory() + QLatin1Char('/') + groupSuiteName + QStringLiteral(".conf")))
+        return nullptr;
+      return UserDefaults::suite(groupSuiteName);
+    };
   // A token written just before quitting must still reach the store; a
   // keyring that never answers does not hold the exit up for long.
   if (QCoreApplication* app = QCoreApplication::instance())
@@ -87,6 +94,20 @@ APIClient::APIClient(const AppInfo& info, std::shared_ptr<SecretStore> secrets, 
 }
 
 APIClient::~APIClient() = default;
+
+namespace {
+
+// On the secrets worker: the token copy an earlier version kept in the group
+// suite goes, and the suite's file is left owner-only.
+void removeGroupSuiteCopy(const std::function<std::shared_ptr<UserDefaults>()>& open) {
+  const std::shared_ptr<UserDefaults> suite = open ? open() : nullptr;
+  if (!suite || !suite->contains(APIClient::olderLegacyTokenKey)) return;
+  suite->remove(APIClient::olderLegacyTokenKey);
+  suite->sync();
+  logLine(QStringLiteral("🧹 [APIClient] Removed an old copy of the sign-in token from the group settings"));
+}
+
+}  // namespace
 
 // ---- token store ----------------------------------------------------------
 
@@ -110,6 +131,10 @@ QCoro::Task<void> APIClient::readStoredToken() {
   QPointer<APIClient> self(this);
   tokenLoading_ = true;
   const quint64 generation = tokenGeneration_;
+  // At every start, not only at the next sign-in: an earlier version's group
+  // suite may be readable by all and hold a copy of the token, which is
+  // never read. Its file is made private as it opens.
+  secretsWorker_->start([open = options_.openGroupSuite] { removeGroupSuiteCopy(open); });
   std::shared_ptr<SecretStore> secrets = secrets_;
   std::optional<QString> stored;
   try {
@@ -185,7 +210,8 @@ QCoro::Task<void> APIClient::storeToken(std::optional<QString> token) {
 void APIClient::removeDefaultsCopies() const {
   defaults_.remove(legacyTokenKey);
   defaults_.remove(olderLegacyTokenKey);
-  if (auto suite = options_.openGroupSuite()) suite->remove(olderLegacyTokenKey);
+  // The suite's file is read and written off the window's thread.
+  secretsWorker_->start([open = options_.openGroupSuite] { removeGroupSuiteCopy(open); });
 }
 
 void APIClient::setAuthToken(const std::optional<QString>& token) {

@@ -3,8 +3,18 @@
 #include <QDesktopServices>
 
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 
 namespace zorva {
+
+namespace {
+std::function<bool(const QUrl&)>& desktopHandler() {
+  static std::function<bool(const QUrl&)> handler;
+  return handler;
+}
+}  // namespace
+
+void LinkOpener::setDesktopHandler(std::function<bool(const QUrl&)> handler) { desktopHandler() = std::move(handler); }
 
 bool LinkOpener::isAllowed(const QUrl& url) {
   if (!url.isValid()) return false;
@@ -31,11 +41,12 @@ bool LinkOpener::open(const QUrl& url) {
     logLine(u"⚠️ [LinkOpener] Refused to open a link with scheme %1", scheme);
     return false;
   }
-  if (!QDesktopServices::openUrl(url)) {
-    logLine(QStringLiteral("❌ [LinkOpener] The desktop could not open the link"));
-    return false;
-  }
-  return true;
+  const auto& handler = desktopHandler();
+  const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
+  if (!opened) logLine(QStringLiteral("❌ [LinkOpener] The desktop could not open the link"));
+  NotificationCenter::defaultCenter().post(notifications::linkOpenFinished, {},
+                                           {{QStringLiteral("opened"), opened}});
+  return opened;
 }
 
 }  // namespace zorva

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace zorva {
 
 // Hands links to the desktop's default handler (the browser, the mail client).
@@ -12,8 +14,14 @@ class LinkOpener {
  public:
   static bool isAllowed(const QUrl& url);
 
-  // True when the link was handed to the desktop.
+  // True when the link was handed to the desktop. Each hand-over is
+  // announced (notifications::linkOpenFinished, userInfo "opened"), so the
+  // window can say when the desktop had nothing to open it with.
   static bool open(const QUrl& url);
+
+  // What hands a link to the desktop (QDesktopServices); a test puts one in
+  // that fails as a desktop without a browser does. Empty: the desktop's.
+  static void setDesktopHandler(std::function<bool(const QUrl&)> handler);
 
   // A "mailto:" link that opens a new message holding `body`, encoded so
   // that any text arrives whole and adds no recipients or other fields.

@@ -28,6 +28,8 @@ inline const QString showAgentOnboarding = QStringLiteral("showAgentOnboarding")
 inline const QString showUserNotification = QStringLiteral("showUserNotification");
 // The agent's stored model or depth of thinking was changed in the settings.
 inline const QString agentModelChoiceChanged = QStringLiteral("agentModelChoiceChanged");
+// A link was handed to the desktop: userInfo "opened" (bool) says whether it took it.
+inline const QString linkOpenFinished = QStringLiteral("linkOpenFinished");
 }  // namespace notifications
 
 struct Notification {

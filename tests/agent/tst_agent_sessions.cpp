@@ -383,6 +383,36 @@ class AgentSessionsTest : public QObject {
     QCOMPARE(next->sessions().size(), 1);  // the new file read back (one empty session is kept)
   }
 
+  // A notice not yet closed is told again at the next start (the screen that
+  // shows it may never have been opened), and not after it was closed.
+  void theNoticeOutlivesAStartUntilClosed() {
+    test::writeText(storePath(), QByteArray("[{\"id\": "));
+    auto projects = makeProjects();
+    auto first = makeSessions(*projects);
+    const QString aside = first->keptUnreadableFile();
+    QVERIFY(!aside.isEmpty());
+    first.reset();
+
+    auto second = makeSessions(*projects);
+    QCOMPARE(second->keptUnreadableFile(), aside);
+    second->dismissUnreadableFile();
+    second.reset();
+    auto third = makeSessions(*projects);
+    QVERIFY(third->keptUnreadableFile().isEmpty());
+    QVERIFY(QFileInfo::exists(aside));
+    third.reset();
+
+    // A kept file the user removed is no longer told of.
+    test::writeText(storePath(), QByteArray("[{\"id\": "));
+    clock.nowValue += 60;
+    auto fourth = makeSessions(*projects);
+    const QString again = fourth->keptUnreadableFile();
+    QVERIFY(!again.isEmpty() && again != aside);
+    fourth.reset();
+    QVERIFY(QFile::remove(again));
+    QVERIFY(makeSessions(*projects)->keptUnreadableFile().isEmpty());
+  }
+
   // The agent screen shows the notice with the kept file's path until it is closed.
   void theScreenTellsWhereTheHistoryWasKept() {
     test::writeText(storePath(), QByteArray("[{\"id\": "));

@@ -248,11 +248,46 @@ class AgentSettingsPageTest : public QObject {
     QVERIFY(preparing != seen.end());
     QVERIFY(preparing->updating && !preparing->indeterminate && preparing->value == 0.0);
     QVERIFY(!preparing->canCheck && !preparing->canUpdate);
-    // The installation fails (no address to download from): the page's own text.
+    // The installation fails (no address to download from), said in Russian;
+    // no runtime was in place, so it was a first installation.
     QVERIFY(test::spinUntil([&] { return !page->isUpdating(); }));
-    QCOMPARE(page->updateError(), QStringLiteral("Не удалось обновить агента"));
+    QCOMPARE(page->updateError(), QStringLiteral("Не удалось установить агента: неверный адрес загрузки"));
     QVERIFY(log.lines().join('\n').contains(QStringLiteral("[AgentSettings] Agent update failed: ")));
     QVERIFY(page->canCheck());
+  }
+
+  // A failed update stays on the page when it is opened again, though the
+  // check that opening runs fails as well; the next attempt clears it.
+  void aFailedUpdateStaysThroughReopening() {
+    writeText(AgentPaths::agentDirectory() + QStringLiteral("/node"), "");
+    writeText(AgentPaths::agentDirectory() + QLatin1Char('/') + AgentPaths::entryScript, "");
+    test::RefusingPort down;
+    AgentUpdater::Options options;
+    options.versionURL = QStringLiteral("http://127.0.0.1:%1/agent/version").arg(down.port());
+    updater = std::make_unique<AgentUpdater>(options);
+    test::wait(updater->refreshLocalVersion());
+    makePage();
+    show();
+    page->installUpdate();
+    QVERIFY(test::spinUntil([&] { return !page->isUpdating(); }));
+    const QString failed = QStringLiteral("Не удалось обновить агента: нет связи с сервером");
+    QCOMPARE(page->updateError(), failed);
+    QTRY_COMPARE(text("updateError"), failed);
+
+    page->disappear();
+    page->appear();
+    QVERIFY(test::spinUntil([&] { return updater->updateError().has_value(); }));
+    QCOMPARE(page->updateError(), failed + QStringLiteral("\nНе удалось проверить обновления агента"));
+    QTRY_VERIFY(shown("updateError"));
+
+    updater->prepareForInstall();
+    auto again = updater->downloadAndInstall();
+    QVERIFY(updater->installError().isEmpty());
+    try {
+      test::wait(std::move(again));
+    } catch (const std::exception&) {
+    }
+    QCOMPARE(updater->installError(), failed);
   }
 
   void resettingTheActivationTwice() {

@@ -4,7 +4,10 @@
 #include "agent/AgentPaths.h"
 #include "agent/AgentProcessManager.h"
 #include "agent/AgentUpdater.h"
+#include "agent/RuntimeArchive.h"
+#include "agent/RuntimeInstallFailure.h"
 #include "agent/RuntimePlugins.h"
+#include "api/APIError.h"
 #include "platform/PrivateFiles.h"
 #include "AgentService.h"
 #include "AgentTestSupport.h"
@@ -12,11 +15,17 @@
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace zorva;
 using standin::Reply;
 using standin::StandInServer;
+
+Q_DECLARE_METATYPE(zorva::InstallFailure)
 
 namespace {
 
@@ -48,7 +57,10 @@ QByteArray makeBundle(const QString& version, const std::function<void(const QSt
   if (adjust) adjust(root);
   const QString archive = dir.path() + QStringLiteral("/bundle.tar.gz");
   QProcess tar;
-  tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), archive, QStringLiteral("-C"), root, QStringLiteral(".")});
+  // Sorted, so that of two names of one file the first in this order is
+  // stored whole and the second as a hard link to it.
+  tar.start(QStringLiteral("tar"), {QStringLiteral("--sort=name"), QStringLiteral("-czf"), archive, QStringLiteral("-C"),
+                                    root, QStringLiteral(".")});
   tar.waitForFinished();
   return test::readAll(archive);
 }
@@ -255,11 +267,14 @@ class AgentUpdaterTest : public QObject {
 
   void aFailedUnpackingLeavesTheRuntimeByteForByte_data() {
     QTest::addColumn<QByteArray>("archive");
-    QTest::newRow("not an archive") << QByteArray("<html>Service unavailable</html>");
-    QTest::newRow("cut short") << makeBundle(QStringLiteral("9.9.9")).left(300);
+    QTest::addColumn<QString>("told");  // why, as the user reads it
+    QTest::newRow("not an archive") << QByteArray("<html>Service unavailable</html>")
+                                    << "архив повреждён или не является архивом";
+    QTest::newRow("cut short") << makeBundle(QStringLiteral("9.9.9")).left(300)
+                               << "архив повреждён или не является архивом";
     QTest::newRow("no runtime inside") << makeBundle(QStringLiteral("9.9.9"), [](const QString& root) {
       QFile::remove(root + QStringLiteral("/node"));
-    });
+    }) << "в архиве нет среды выполнения агента";
     // A member that climbs out of the folder it is unpacked into.
     QTemporaryDir dir;
     writeFile(dir.path() + QStringLiteral("/escape.txt"), "x");
@@ -268,11 +283,13 @@ class AgentUpdaterTest : public QObject {
                                       QStringLiteral("--transform"), QStringLiteral("s,^,../,"), QStringLiteral("-C"),
                                       dir.path(), QStringLiteral("escape.txt")});
     tar.waitForFinished();
-    QTest::newRow("member outside") << test::readAll(dir.path() + QStringLiteral("/a.tgz"));
+    QTest::newRow("member outside") << test::readAll(dir.path() + QStringLiteral("/a.tgz"))
+                                    << "архив содержит файл за пределами папки";
   }
 
   void aFailedUnpackingLeavesTheRuntimeByteForByte() {
     QFETCH(QByteArray, archive);
+    QFETCH(QString, told);
     installOnce(QStringLiteral("1.0.0"));
     const auto before = snapshot(agentDir());
     QVERIFY(before.contains(QStringLiteral("/version.json")));
@@ -287,7 +304,12 @@ class AgentUpdaterTest : public QObject {
       QCOMPARE(error.description(), QStringLiteral("Extract failed"));
     }
     QCOMPARE(snapshot(agentDir()), before);
-    QCOMPARE(updater->updateErrorText(), QStringLiteral("Extract failed"));
+    // An update of the runtime in place, told as one, with the reason.
+    QCOMPARE(updater->installError(), QStringLiteral("Не удалось обновить агента: ") + told);
+    // A check after it does not hide it.
+    test::wait(updater->checkForUpdates());
+    QCOMPARE(updater->installError(), QStringLiteral("Не удалось обновить агента: ") + told);
+    QVERIFY(updater->updateErrorText().isEmpty());
     QVERIFY(!updater->isUpdating());
     QVERIFY(!QFileInfo::exists(QDir(agentDir()).filePath(QStringLiteral("../escape.txt"))));
     QCOMPARE(processes->status().kind, AgentStatus::Kind::stopped);
@@ -300,11 +322,14 @@ class AgentUpdaterTest : public QObject {
   void theArchiveMembersAreJudgedBeforeUnpacking_data() {
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<QString>("refusal");  // "" : installed
-    QTest::addColumn<QString>("present");  // a path the installed runtime has
+    QTest::addColumn<QString>("outcome");  // installed: a path the runtime has; refused: why, as the user reads it
     using Extra = std::function<void(TarBuilder&)>;
-    auto row = [](const char* tag, const Extra& extra, const QString& refusal, const QString& present = {}) {
-      QTest::newRow(tag) << handMadeBundle(extra) << refusal << present;
+    auto row = [](const char* tag, const Extra& extra, const QString& refusal, const QString& outcome) {
+      QTest::newRow(tag) << handMadeBundle(extra) << refusal << outcome;
     };
+    const QString linkOut = QStringLiteral("архив содержит ссылку за пределы папки");
+    const QString nameOut = QStringLiteral("архив содержит файл за пределами папки");
+    const QString badKind = QStringLiteral("архив содержит недопустимый тип файла");
     row("the bundle alone", {}, {}, QStringLiteral("zudovada/VERSION"));
     row("link inside", [](TarBuilder& t) {
       t.folder("./zudovada/node_modules/.bin/");
@@ -315,40 +340,79 @@ class AgentUpdaterTest : public QObject {
     row("quoted name", [](TarBuilder& t) { t.file("./zudovada/\xc3\xbc \"q\" -> \\x\n.md", "text"); }, {},
         QStringLiteral("zudovada/\u00fc \"q\" -> \\x\n.md"));
     row("absolute name", [](TarBuilder& t) { t.file("/tmp/zorva-escape.txt", "x"); },
-        QStringLiteral("member outside the folder"));
+        QStringLiteral("member outside the folder"), nameOut);
     row("name climbing out", [](TarBuilder& t) { t.file("./zudovada/../../escape.txt", "x"); },
-        QStringLiteral("member outside the folder"));
+        QStringLiteral("member outside the folder"), nameOut);
     row("link to an absolute path", [](TarBuilder& t) { t.symlink("./zudovada/etc", "/etc"); },
-        QStringLiteral("link leading outside"));
+        QStringLiteral("link leading outside"), linkOut);
     row("link climbing out", [](TarBuilder& t) { t.symlink("./zudovada/up", "../../.."); },
-        QStringLiteral("link leading outside"));
+        QStringLiteral("link leading outside"), linkOut);
     // Read as text the target stays inside; followed through "here" it does not.
     row("link out through another link", [](TarBuilder& t) {
       t.symlink("./zudovada/here", ".");
       t.symlink("./zudovada/out", "here/../..");
-    }, QStringLiteral("link leading outside"));
+    }, QStringLiteral("link leading outside"), linkOut);
     row("file written through a link", [](TarBuilder& t) {
       t.symlink("./zudovada/lib", "node_modules");
       t.file("./zudovada/lib/extra.js", "x");
-    }, QStringLiteral("member inside a link"));
+    }, QStringLiteral("member inside a link"), linkOut);
     row("hard link to outside", [](TarBuilder& t) { t.hardLink("./zudovada/passwd", "/etc/passwd"); },
-        QStringLiteral("hard link to outside"));
+        QStringLiteral("hard link to outside"), linkOut);
+    // A hard link to a symbolic link holds the same text, read from the hard
+    // link's folder: eight levels up is the top deep down, the root up here.
+    auto deepLink = [](TarBuilder& t) { t.symlink("./zudovada/a/b/c/d/e/f/g/h/p", "../../../../../../../.."); };
+    row("hard link to a link, deep down", deepLink, {}, QStringLiteral("zudovada/a/b/c/d/e/f/g/h/p"));
+    row("hard link to a link that climbs out from its place", [&](TarBuilder& t) {
+      deepLink(t);
+      t.hardLink("./escape", "./zudovada/a/b/c/d/e/f/g/h/p");
+    }, QStringLiteral("link leading outside the folder: \"./escape\""), linkOut);
+    row("hard link to a hard link to such a link", [&](TarBuilder& t) {
+      deepLink(t);
+      t.hardLink("./zudovada/a/q", "./zudovada/a/b/c/d/e/f/g/h/p");
+      t.hardLink("./escape", "./zudovada/a/q");
+    }, QStringLiteral("link leading outside the folder"), linkOut);
+    row("file written through a hard link to a link", [](TarBuilder& t) {
+      t.symlink("./zudovada/here", ".");
+      t.hardLink("./zudovada/there", "./zudovada/here");
+      t.file("./zudovada/there/extra.js", "x");
+    }, QStringLiteral("member inside a link: \"./zudovada/there/extra.js\""), linkOut);
+    row("hard link used as a folder", [](TarBuilder& t) {
+      t.hardLink("./zudovada/copy", "./zudovada/VERSION");
+      t.file("./zudovada/copy/extra.js", "x");
+    }, QStringLiteral("member inside a link"), linkOut);
+    row("hard link to a link that stays inside", [](TarBuilder& t) {
+      t.symlink("./zudovada/latest", "VERSION");
+      t.hardLink("./zudovada/current", "./zudovada/latest");
+    }, {}, QStringLiteral("zudovada/current"));
+    row("hard links in a circle", [](TarBuilder& t) {
+      t.hardLink("./zudovada/x", "./zudovada/y");
+      t.hardLink("./zudovada/y", "./zudovada/x");
+    }, QStringLiteral("hard links in a chain too long"), linkOut);
+    // The same escape as tar itself stores it, from a hard link made on disk.
+    QTest::newRow("hard link to a link, made with tar") << makeBundle(QStringLiteral("5.0.0"), [](const QString& root) {
+      const QString deep = root + QStringLiteral("/zudovada/a/b/c/d/e/f/g/h");
+      QDir().mkpath(deep);
+      QVERIFY(QFile::link(QStringLiteral("../../../../../../../.."), deep + QStringLiteral("/p")));
+      QCOMPARE(::linkat(AT_FDCWD, QFile::encodeName(deep + QStringLiteral("/p")).constData(), AT_FDCWD,
+                        QFile::encodeName(root + QStringLiteral("/zudovada-escape")).constData(), 0),
+               0);
+    }) << QStringLiteral("link leading outside the folder: \"./zudovada-escape\"") << linkOut;
     row("character device", [](TarBuilder& t) { t.special("./zudovada/null", '3'); },
-        QStringLiteral("member of a refused kind ('c')"));
+        QStringLiteral("member of a refused kind ('c')"), badKind);
     row("fifo", [](TarBuilder& t) { t.special("./zudovada/pipe", '6'); },
-        QStringLiteral("member of a refused kind ('p')"));
+        QStringLiteral("member of a refused kind ('p')"), badKind);
     // The limits below are made small for the test: 1 MiB and 64 KiB.
     row("over the size cap", [](TarBuilder& t) { t.file("./zudovada/zeros", QByteArray(1100 * 1024, '\0')); },
-        QStringLiteral("members unpack to more than 1048576 bytes"));
+        QStringLiteral("members unpack to more than 1048576 bytes"), QStringLiteral("архив больше 1 МБ"));
     row("listing over its limit", [](TarBuilder& t) {
       for (int i = 0; i < 600; ++i) t.file("./zudovada/" + QByteArray::number(i).rightJustified(80, 'n'), {});
-    }, QStringLiteral("the member listing is longer than 65536 bytes"));
+    }, QStringLiteral("the member listing is longer than 65536 bytes"), QStringLiteral("в архиве слишком много файлов"));
   }
 
   void theArchiveMembersAreJudgedBeforeUnpacking() {
     QFETCH(QByteArray, archive);
     QFETCH(QString, refusal);
-    QFETCH(QString, present);
+    QFETCH(QString, outcome);
     makeUpdater([](AgentUpdater::Options& o) {
       o.maxUnpackedBytes = 1024 * 1024;
       o.maxListingBytes = 64 * 1024;
@@ -359,18 +423,106 @@ class AgentUpdaterTest : public QObject {
       test::wait(updater->downloadAndInstall(), 30000);
       QVERIFY2(refusal.isEmpty(), "the archive should be refused");
       QVERIFY(AgentUpdater::binariesPresent(agentDir()));
-      const QFileInfo kept(agentDir() + QLatin1Char('/') + present);
-      QVERIFY2(kept.exists() || kept.isSymLink(), qPrintable(present));
+      const QFileInfo kept(agentDir() + QLatin1Char('/') + outcome);
+      QVERIFY2(kept.exists() || kept.isSymLink(), qPrintable(outcome));
     } catch (const AgentUpdaterError& error) {
       QVERIFY2(!refusal.isEmpty(), qPrintable(log.lines().join('\n')));
       QCOMPARE(error.code(), 1);
       QVERIFY2(log.contains(QStringLiteral("[AgentUpdater] Extract failed: ") + refusal),
                qPrintable(log.lines().join('\n')));
+      // Nothing was in place: told as a first installation.
+      QCOMPARE(updater->installError(), QStringLiteral("Не удалось установить агента: ") + outcome);
       // Refused before tar wrote a thing.
       QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/zudovada")));
       QVERIFY(!QFileInfo::exists(agentDir() + QStringLiteral("/.staging")));
     }
     QVERIFY(!updater->isUpdating());
+  }
+
+  // The judging costs what the listing's length does, however deep its names
+  // go: a listing of the same size with names a thousand folders deep takes
+  // about as long as one with shallow names (each name's every folder
+  // looked up on its own made the deep one minutes long at the listing cap).
+  void theJudgingIsLinearInTheListingsLength() {
+    auto listing = [](int depth) {
+      QByteArray folder = "./";
+      for (int i = 0; i < depth; ++i) folder += "d/";
+      QByteArray bytes = "lrwxrwxrwx 0/0 0 2024-01-01 00:00 \"./l\" -> \"d\"\n";
+      for (int n = 0; bytes.size() < 2 * 1024 * 1024; ++n) {
+        bytes += "-rw-r--r-- 0/0 0 2024-01-01 00:00 \"" + folder + QByteArray::number(n) + "\"\n";
+        bytes += "lrwxrwxrwx 0/0 0 2024-01-01 00:00 \"" + folder + "l" + QByteArray::number(n) + "\" -> \"" +
+                 QByteArray("../").repeated(depth / 2) + "d\"\n";
+      }
+      return bytes;
+    };
+    // The quickest of three runs, so that a busy machine does not decide.
+    auto cost = [](const QByteArray& bytes) {
+      qint64 best = std::numeric_limits<qint64>::max();
+      for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)runtimearchive::refusal(bytes, std::numeric_limits<qint64>::max());
+        best = std::min(best, timer.elapsed());
+      }
+      return best;
+    };
+    const QByteArray shallow = listing(4);
+    const QByteArray deep = listing(1000);
+    QVERIFY(!runtimearchive::refusal(shallow, std::numeric_limits<qint64>::max()));
+    QVERIFY(!runtimearchive::refusal(deep, std::numeric_limits<qint64>::max()));
+    const qint64 shallowMs = cost(shallow);
+    const qint64 deepMs = cost(deep);
+    QVERIFY2(deepMs < 4 * shallowMs + 100, qPrintable(QStringLiteral("%1 ms deep, %2 ms shallow").arg(deepMs).arg(shallowMs)));
+  }
+
+  // What the user reads when an installation fails: what was attempted
+  // (installing a first runtime or updating one) and why, in Russian.
+  void failureTexts_data() {
+    QTest::addColumn<bool>("firstInstall");
+    QTest::addColumn<InstallFailure>("failure");
+    QTest::addColumn<qint64>("detail");
+    QTest::addColumn<QString>("text");
+    using F = InstallFailure;
+    auto row = [](const char* tag, bool first, F failure, qint64 detail, const char* text) {
+      QTest::newRow(tag) << first << failure << detail << QString::fromUtf8(text);
+    };
+    row("link, install", true, F::linkOutside, 0, "Не удалось установить агента: архив содержит ссылку за пределы папки");
+    row("link, update", false, F::linkOutside, 0, "Не удалось обновить агента: архив содержит ссылку за пределы папки");
+    row("over 4 GiB", false, F::archiveTooLarge, 4LL << 30, "Не удалось обновить агента: архив больше 4 ГБ");
+    row("over 1.5 GiB", false, F::archiveTooLarge, 3LL << 29, "Не удалось обновить агента: архив больше 1,5 ГБ");
+    row("no space", true, F::noSpace, 0, "Не удалось установить агента: на диске недостаточно места");
+    row("checksum", false, F::digestMismatch, 0, "Не удалось обновить агента: архив повреждён: контрольная сумма не совпадает");
+    row("server error status", true, F::download, 22, "Не удалось установить агента: сервер загрузки ответил ошибкой");
+    row("no connection", true, F::download, 7, "Не удалось установить агента: не удалось подключиться к серверу загрузки");
+    row("disk write", true, F::download, 23, "Не удалось установить агента: не удалось записать архив на диск");
+    row("curl missing", true, F::download, -1, "Не удалось установить агента: не удалось запустить curl");
+    row("other curl status", false, F::download, 77, "Не удалось обновить агента: ошибка скачивания (код 77)");
+    row("service down", false, F::versionUnavailable, 0, "Не удалось обновить агента: нет связи с сервером");
+    row("no runtime inside", true, F::incompleteBundle, 0, "Не удалось установить агента: в архиве нет среды выполнения агента");
+    row("anything else", true, F::other, 0, "Не удалось установить агента: непредвиденная ошибка");
+  }
+  void failureTexts() {
+    QFETCH(bool, firstInstall);
+    QFETCH(InstallFailure, failure);
+    QFETCH(qint64, detail);
+    QFETCH(QString, text);
+    QCOMPARE(runtimeinstall::failureText(firstInstall, failure, detail), text);
+  }
+
+  // Whatever an installation throws finds its reason.
+  void failureTextsOfWhatAnInstallationThrows() {
+    auto told = [](auto error) { return runtimeinstall::failureText(false, std::make_exception_ptr(error)); };
+    QCOMPARE(told(AgentUpdaterError(1, QStringLiteral("Extract failed"), InstallFailure::linkOutside)),
+             QStringLiteral("Не удалось обновить агента: архив содержит ссылку за пределы папки"));
+    QCOMPARE(told(AgentUpdaterError(22, QStringLiteral("Ошибка скачивания (код 22)"), InstallFailure::download, 22)),
+             QStringLiteral("Не удалось обновить агента: сервер загрузки ответил ошибкой"));
+    QCOMPARE(told(TransportError(TransportError::Code::cannotConnectToHost, QStringLiteral("refused"))),
+             QStringLiteral("Не удалось обновить агента: нет связи с сервером"));
+    QCOMPARE(told(json::DecodeError(QStringLiteral("zudovada: missing"))),
+             QStringLiteral("Не удалось обновить агента: сервер прислал непонятный ответ"));
+    QCOMPARE(told(FileError(QStringLiteral("Cannot move x into place"))),
+             QStringLiteral("Не удалось обновить агента: не удалось записать файлы агента"));
+    QCOMPARE(told(std::runtime_error("?")), QStringLiteral("Не удалось обновить агента: непредвиденная ошибка"));
   }
 
   // One runtime operation at a time: a check asked for while an installation

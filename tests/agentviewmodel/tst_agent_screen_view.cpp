@@ -139,7 +139,7 @@ class AgentScreenViewTest : public QObject {
   AgentScreen* screen() { return find(QStringLiteral("screenUnderTest"))->property("screen").value<AgentScreen*>(); }
 
   // The screen over a runtime the updater has looked at (installed: the stand-in bundle).
-  void load(bool lookAtRuntime) {
+  void load(bool lookAtRuntime, AgentSessionStore* store = nullptr) {
     AgentUpdater::Options options;
     options.versionURL = server.apiBaseURL() + QStringLiteral("/agent/version");
     options.processManager = processes.get();
@@ -152,7 +152,8 @@ class AgentScreenViewTest : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject*>(controller.get())},
                                   {QStringLiteral("updater"), QVariant::fromValue<QObject*>(updater.get())},
-                                  {QStringLiteral("sessionStore"), QVariant::fromValue<QObject*>(f->sessions.get())}});
+                                  {QStringLiteral("sessionStore"),
+                                   QVariant::fromValue<QObject*>(store ? store : f->sessions.get())}});
     engine->loadData(kHost);
     QVERIFY(!engine->rootObjects().isEmpty());
     window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
@@ -215,8 +216,40 @@ class AgentScreenViewTest : public QObject {
     QCOMPARE(find("agentInstallPercent")->property("text").toString(), QString("0%"));
     QVERIFY(!find("agentInstallBar")->property("indeterminate").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(shown(find("agentSetup")), 20000);
-    QCOMPARE(find("agentSetupError")->property("text").toString(), QString("Не удалось обновить агента"));
+    // A first installation says so, with the reason in Russian.
+    QCOMPARE(find("agentSetupError")->property("text").toString(),
+             QString("Не удалось установить агента: сервер загрузки ответил ошибкой"));
     QVERIFY(shown(find("agentSetupError")));
+    // Coming back to the screen looks again and keeps the failure in view.
+    screen()->appear();
+    wait(updater->refreshLocalVersion());
+    QVERIFY(shown(find("agentSetupError")));
+  }
+
+  // An unreadable history is told above whatever state the screen is in,
+  // setup and installing included, until it is closed.
+  void theHistoryNoticeShowsInEveryState() {
+    QVERIFY(QFile::remove(AgentPaths::agentDirectory() + QStringLiteral("/node")));
+    const QString brokenPath = AgentPaths::agentDirectory() + QStringLiteral("/other/sessions.json");
+    QDir().mkpath(QFileInfo(brokenPath).absolutePath());
+    writeText(brokenPath, "[{\"id\": ");
+    AgentSessionStore broken(brokenPath, *f->folders, f->clock);
+    load(false, &broken);
+    QTRY_VERIFY(shown(find("agentSetup")));
+    QTRY_VERIFY(shown(find("agentHistoryNotice")));
+    QVERIFY(find("agentHistoryNoticePath")->property("text").toString().startsWith("Файл сохранён как " + brokenPath +
+                                                                                   ".unreadable-"));
+    click(find("installAgentButton"));
+    QVERIFY(shown(find("agentInstalling")));
+    QVERIFY(shown(find("agentHistoryNotice")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(find("agentSetupError")), 20000);
+    QVERIFY(shown(find("agentHistoryNotice")));
+    // The notice sits above the screen's own content.
+    QVERIFY(find("agentHistoryNotice")->mapToScene(QPointF(0, 0)).y() <
+            find("installAgentButton")->mapToScene(QPointF(0, 0)).y());
+    click(find("agentHistoryNoticeClose"));
+    QTRY_VERIFY(!shown(find("agentHistoryNotice")));
+    QVERIFY(broken.keptUnreadableFile().isEmpty());
   }
 
   void bannerChipsAndWelcomeInOrder() {
@@ -259,9 +292,20 @@ class AgentScreenViewTest : public QObject {
     // An update replaces the whole conversation, banner and chips included.
     QVERIFY(shown(find("agentInstalling")));
     QVERIFY(!shown(find("agentConversation")));
-    // The failed update leaves the installed runtime: back to the conversation, no error shown there.
+    // The failed update leaves the installed runtime: back to the conversation,
+    // the banner saying why, also after the check that coming back runs.
     QTRY_VERIFY_WITH_TIMEOUT(shown(find("agentConversation")), 20000);
-    QVERIFY(!shown(find("agentSetupError")));
+    QTRY_VERIFY(shown(find("agentUpdateError")));
+    QCOMPARE(find("agentUpdateError")->property("text").toString(),
+             QString("Не удалось обновить агента: сервер загрузки ответил ошибкой"));
+    const int checks = service->versionRequests;
+    screen()->appear();
+    QTRY_VERIFY(service->versionRequests > checks && !updater->isCheckingForUpdates());
+    QVERIFY(shown(find("agentUpdateError")));
+    // The next attempt starts clean.
+    click(find("updateAgentButton"));
+    QVERIFY(screen()->updateError().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shown(find("agentUpdateError")), 20000);
   }
 
   void aStoredConversationShowsItsMessages() {
@@ -534,6 +578,34 @@ class AgentScreenViewTest : public QObject {
       QVERIFY2(r.left() >= button.left() - 0.5 && r.right() <= button.right() + 0.5, qPrintable(label->property("text").toString()));
     }
     QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("agent-screen-") + QTest::currentDataTag()));
+  }
+
+  // The failures told on the screen: the history notice over setup with a
+  // failed first installation, and over a banner with a failed update.
+  void failureScreenshots_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("setup-light") << false << false;
+    QTest::newRow("setup-dark") << true << false;
+    QTest::newRow("banner-light") << false << true;
+    QTest::newRow("banner-dark") << true << true;
+  }
+  void failureScreenshots() {
+    QFETCH(bool, dark);
+    QFETCH(bool, installed);
+    Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
+    if (!installed) QVERIFY(QFile::remove(AgentPaths::agentDirectory() + QStringLiteral("/node")));
+    const QString brokenPath = AgentPaths::agentDirectory() + QStringLiteral("/other/sessions.json");
+    QDir().mkpath(QFileInfo(brokenPath).absolutePath());
+    writeText(brokenPath, "[{\"id\": ");
+    AgentSessionStore broken(brokenPath, *f->folders, f->clock);
+    load(installed, &broken);
+    QTRY_VERIFY(shown(find("agentHistoryNotice")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(find(installed ? "updateAgentButton" : "installAgentButton")), 10000);
+    click(find(installed ? "updateAgentButton" : "installAgentButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(find(installed ? "agentUpdateError" : "agentSetupError")), 20000);
+    QVERIFY(saveSettledScreenshot(window, test::screenshotDir(),
+                                  QStringLiteral("agent-screen-failure-") + QTest::currentDataTag()));
   }
 };
 

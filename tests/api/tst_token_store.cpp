@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <atomic>
 
@@ -43,6 +44,7 @@ class TokenStoreTest : public QObject {
   QString suitePath;
   std::shared_ptr<RefusableStore> store;
   bool suiteUnavailable = false;
+  std::atomic<QThread*> suiteOpenedOn = nullptr;
 
   // What a new run of the app finds stored.
   std::optional<QString> readInNewRun() { return test::wait(makeClient()->loadAuthToken()); }
@@ -50,6 +52,7 @@ class TokenStoreTest : public QObject {
   std::unique_ptr<APIClient> makeClient() {
     APIClient::Options options;
     options.openGroupSuite = [this]() -> std::shared_ptr<UserDefaults> {
+      suiteOpenedOn = QThread::currentThread();
       if (suiteUnavailable) return nullptr;
       return std::make_shared<UserDefaults>(suitePath);
     };
@@ -66,6 +69,7 @@ class TokenStoreTest : public QObject {
     suitePath = dir + QStringLiteral("/group.conf");
     store = std::make_shared<RefusableStore>();
     suiteUnavailable = false;
+    suiteOpenedOn = nullptr;
     SecretStore::system()->remove(APIClient::keychainService, APIClient::keychainAccount);
   }
 
@@ -133,6 +137,57 @@ class TokenStoreTest : public QObject {
     QVERIFY(!UserDefaults(suitePath).contains(QStringLiteral("authToken")));
     // The token survives a restart of the app.
     QCOMPARE(readInNewRun(), std::optional<QString>(QStringLiteral("new")));
+  }
+
+  // After an upgrade the earlier version's group suite is readable by all
+  // and holds a copy of the token that nothing reads: the first start makes
+  // it private and drops the copy, off the window's thread, whether the
+  // keychain signs the user in or not; the suite's other keys stay.
+  void aStartCleansTheEarlierGroupSuite_data() {
+    QTest::addColumn<QString>("inKeychain");
+    QTest::newRow("signed in through the keychain") << "A";
+    QTest::newRow("signed out") << "";
+  }
+  void aStartCleansTheEarlierGroupSuite() {
+    QFETCH(QString, inKeychain);
+    {
+      UserDefaults suite(suitePath);
+      suite.set(QStringLiteral("authToken"), QStringLiteral("group-copy"));
+      suite.set(QStringLiteral("theme"), QStringLiteral("dark"));
+    }
+    QVERIFY(QFile::setPermissions(suitePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (!inKeychain.isEmpty())
+      QVERIFY(SecretStore::system()->write(APIClient::keychainService, APIClient::keychainAccount, inKeychain.toUtf8()).ok);
+
+    auto client = makeClient();
+    QCOMPARE(test::wait(client->loadAuthToken()).value_or(QString()), inKeychain);
+    test::wait(client->tokenStoreIdle());
+    QCOMPARE(QFile::permissions(suitePath) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    QFile file(suitePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("group-copy"));
+    QCOMPARE(UserDefaults(suitePath).string(QStringLiteral("theme")), std::optional<QString>(QStringLiteral("dark")));
+    QVERIFY(suiteOpenedOn.load());
+    QVERIFY(suiteOpenedOn.load() != QThread::currentThread());
+  }
+
+  // The app's own opener makes no group suite where an earlier version left none.
+  void aStartMakesNoGroupSuite() {
+    const QString standardSuite =
+        UserDefaults::storeDirectory() + QLatin1Char('/') + APIClient::groupSuiteName + QStringLiteral(".conf");
+    QFile::remove(standardSuite);
+    APIClient client(AppInfo(QJsonObject{}), store, *defaults, APIClient::Options{});
+    test::wait(client.loadAuthToken());
+    test::wait(client.tokenStoreIdle());
+    QVERIFY(!QFileInfo::exists(standardSuite));
+    // The same start does clean one that is there.
+    UserDefaults(standardSuite).set(QStringLiteral("authToken"), QStringLiteral("group-copy"));
+    APIClient next(AppInfo(QJsonObject{}), store, *defaults, APIClient::Options{});
+    test::wait(next.loadAuthToken());
+    test::wait(next.tokenStoreIdle());
+    QVERIFY(!UserDefaults(standardSuite).contains(QStringLiteral("authToken")));
   }
 
   void emptyTokenReadsAbsent() {

@@ -18,6 +18,8 @@
 #include "designsystem/IconNames.h"
 #include "designsystem/Palette.h"
 #include "platform/Appearance.h"
+#include "platform/LinkOpener.h"
+#include "support/QuickTestSupport.h"
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 
@@ -88,6 +90,8 @@ class UiComponentsTest : public QObject {
   void menuShortcutTexts();
   void roundedImagePaints();
   void everyUsedSymbolHasADrawing();
+  void aLinkTheDesktopCannotOpenIsToldInItsWindow_data();
+  void aLinkTheDesktopCannotOpenIsToldInItsWindow();
 };
 
 void UiComponentsTest::disabledButtonDoesNotEmitClicked() {
@@ -473,6 +477,60 @@ void UiComponentsTest::everyUsedSymbolHasADrawing() {
   }
   QVERIFY(seen > 10);
   QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+
+// A desktop with no browser: the window the user clicked in says so, in
+// Russian, until it is closed or the next link goes out; another window
+// stays quiet. Also a screenshot (build/screenshots/link-failure-*.png).
+void UiComponentsTest::aLinkTheDesktopCannotOpenIsToldInItsWindow_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("light") << false;
+  QTest::newRow("dark") << true;
+}
+
+void UiComponentsTest::aLinkTheDesktopCannotOpenIsToldInItsWindow() {
+  QFETCH(bool, dark);
+  zorva::Appearance::shared().setForcedScheme(dark ? zorva::Appearance::Scheme::Dark : zorva::Appearance::Scheme::Light);
+  bool desktopTakes = false;
+  zorva::LinkOpener::setDesktopHandler([&](const QUrl&) { return desktopTakes; });
+  const QString body = QStringLiteral(R"(
+    color: ZorvaColor.background
+    LinkFailureToast { anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom; anchors.bottomMargin: 24 }
+  )");
+  auto other = load(body);
+  auto clicked = load(body);
+  QVERIFY(other && clicked);
+  QVERIFY(QTest::qWaitForWindowExposed(win(clicked)));
+  win(clicked)->requestActivate();
+  QTRY_VERIFY(win(clicked)->isActive());
+  auto* toast = item(clicked, "linkFailureToast");
+  auto* quiet = item(other, "linkFailureToast");
+  QVERIFY(toast && quiet);
+  QVERIFY(!toast->isVisible());
+
+  zorva::test::LogCapture log;
+  QVERIFY(!zorva::LinkOpener::open(QUrl(QStringLiteral("https://example.com/page"))));
+  QVERIFY(log.contains(QStringLiteral("❌ [LinkOpener] The desktop could not open the link")));
+  QTRY_VERIFY(toast->isVisible());
+  QVERIFY(!quiet->isVisible());
+  QCOMPARE(item(clicked, "linkFailureText")->property("text").toString(),
+           QStringLiteral("Не удалось открыть ссылку: не найден браузер или другая программа, которая её откроет"));
+  QVERIFY(zorva::test::saveSettledScreenshot(win(clicked), zorva::test::screenshotDir(),
+                                             QStringLiteral("link-failure-") + QString::fromLatin1(QTest::currentDataTag())));
+
+  // Closed by hand, and told again at the next failure.
+  QMetaObject::invokeMethod(item(clicked, "linkFailureClose"), "clicked");
+  QTRY_VERIFY(!toast->isVisible());
+  QVERIFY(!zorva::LinkOpener::open(QUrl(QStringLiteral("mailto:someone@example.com"))));
+  QTRY_VERIFY(toast->isVisible());
+  // A link the desktop takes ends the notice.
+  desktopTakes = true;
+  QVERIFY(zorva::LinkOpener::open(QUrl(QStringLiteral("https://example.com/other"))));
+  QTRY_VERIFY(!toast->isVisible());
+
+  zorva::LinkOpener::setDesktopHandler({});
+  zorva::Appearance::shared().setForcedScheme(zorva::Appearance::Scheme::Light);
 }
 
 ZORVA_GUI_TEST_MAIN(UiComponentsTest)
