@@ -16,6 +16,9 @@
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
 namespace zorva {
 
 namespace {
@@ -23,7 +26,37 @@ namespace {
 const QString kWriteFailed = QStringLiteral("Не удалось сохранить файл");
 const QString kDownloadFailed = QStringLiteral("Не удалось загрузить файл");
 
-QString writeError(const FileError& e) { return kWriteFailed + QStringLiteral(": ") + e.description(); }
+// Why a write failed, in words the user can act on; the log gets the
+// system's own reason without the path.
+QString writeError(const FileError& e) {
+  logLine(u"❌ [ImageSaver] The file could not be written: %1",
+          e.code() != 0 ? QString::fromLocal8Bit(std::strerror(e.code())) : QStringLiteral("unknown reason"));
+  switch (e.code()) {
+    case EACCES:
+    case EPERM:
+      return kWriteFailed + QStringLiteral(": нет прав на запись в эту папку");
+    case EROFS:
+      return kWriteFailed + QStringLiteral(": диск доступен только для чтения");
+    case ENOSPC:
+    case EDQUOT:
+      return kWriteFailed + QStringLiteral(": на диске нет места");
+    case ENOENT:
+    case ENOTDIR:
+      return kWriteFailed + QStringLiteral(": папка не найдена");
+    case EISDIR:
+      return kWriteFailed + QStringLiteral(": под этим именем уже есть папка");
+    case ENAMETOOLONG:
+      return kWriteFailed + QStringLiteral(": слишком длинное имя");
+    default:
+      return kWriteFailed;
+  }
+}
+
+// A picture that could not be turned into file bytes.
+SaveOutcome encodeFailed() {
+  logLine(QStringLiteral("❌ [ImageSaver] The picture could not be encoded for saving"));
+  return {QString(), kWriteFailed};
+}
 
 }  // namespace
 
@@ -64,7 +97,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, 
   const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
   auto work = [image, base, folder]() -> SaveOutcome {
     const QByteArray png = pngData(image);
-    if (png.isEmpty()) return {QString(), kWriteFailed};
+    if (png.isEmpty()) return encodeFailed();
     try {
       QDir().mkpath(folder);
       const QString path = uniquePath(folder, base, QStringLiteral("png"));
@@ -80,7 +113,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, 
 QCoro::Task<SaveOutcome> ImageSaver::saveImageAs(QImage image, QString path) {
   auto work = [image, path]() -> SaveOutcome {
     const QByteArray png = pngData(image);
-    if (png.isEmpty()) return {QString(), kWriteFailed};
+    if (png.isEmpty()) return encodeFailed();
     try {
       writeFileAtomically(path, png);
       return {path, QString()};
@@ -118,7 +151,7 @@ QCoro::Task<SaveOutcome> ImageSaver::savePictureToFolder(ImageStore::Picture pic
       extension = QStringLiteral("png");
       data = pngData(picture.image);
     }
-    if (data.isEmpty()) return {QString(), kWriteFailed};
+    if (data.isEmpty()) return encodeFailed();
     try {
       QDir().mkpath(folder);
       const QString path = uniquePath(folder, base, extension);
@@ -138,7 +171,7 @@ QCoro::Task<SaveOutcome> ImageSaver::savePictureAs(ImageStore::Picture picture, 
     const QString own = pictureExtension(picture.bytes);
     // Any other choice gets PNG bytes, whatever the name says, as a save always has.
     const QByteArray data = savedAsItCame(own) && (own == wanted || wanted.isEmpty()) ? picture.bytes : pngData(picture.image);
-    if (data.isEmpty()) return {QString(), kWriteFailed};
+    if (data.isEmpty()) return encodeFailed();
     try {
       writeFileAtomically(path, data);
       return {path, QString()};
@@ -178,9 +211,13 @@ QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, Q
       return f.readAll();
     };
     const auto bytes = co_await runInBackground(std::move(read));
-    if (!bytes) co_return SaveOutcome{QString(), kDownloadFailed};
+    if (!bytes) {
+      logLine(QStringLiteral("❌ [ImageSaver] The local file to save could not be read"));
+      co_return SaveOutcome{QString(), kDownloadFailed};
+    }
     body = *bytes;
   } else {
+    logLine(QStringLiteral("❌ [ImageSaver] Not saved: the link is no web address"));
     co_return SaveOutcome{QString(), kDownloadFailed};
   }
   const QString fileName = sanitizedBaseName(link.fileName(), QStringLiteral("video.mp4"));
