@@ -1,7 +1,8 @@
 import QtQuick
 import Zorva.Ui
 
-// A short confirmation ("Сохранено") or error text over the media.
+// A short confirmation ("Сохранено") or an error text over the media; an
+// error stays until the next attempt replaces it.
 Rectangle {
     id: root
     property string text
@@ -20,5 +21,5 @@ Rectangle {
         AppIcon { systemName: root.success ? "checkmark.circle.fill" : "exclamationmark.triangle"; size: 16; color: root.success ? ZorvaColor.success : ZorvaColor.textSecondary; anchors.verticalCenter: parent.verticalCenter }
         ZorvaText { text: root.text; style: ZorvaFont.subheadline; weight: Font.Medium; anchors.verticalCenter: parent.verticalCenter }
     }
-    Timer { id: timer; interval: root.success ? 2000 : 4000; onTriggered: root.visible = false }
+    Timer { id: timer; interval: 2000; running: false; onTriggered: if (root.success) root.visible = false }
 }

@@ -134,6 +134,9 @@ ZorvaSheet {
             showHidden: false
             sortCaseSensitive: false
         }
+        // A row is always current once the folder is listed, so Return has one to act on.
+        onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
+        onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
         Keys.onReturnPressed: activateCurrent()
         Keys.onEnterPressed: activateCurrent()
         Keys.onPressed: (event) => {
@@ -142,8 +145,11 @@ ZorvaSheet {
                 event.accepted = true
             }
         }
+        // From the model: the current row's delegate may not be made yet.
         function activateCurrent() {
-            if (currentItem) dialog.activate(currentItem.fileIsDir, currentItem.fileUrl, currentItem.fileName)
+            if (currentIndex < 0 || currentIndex >= count) return
+            dialog.activate(folderModel.get(currentIndex, "fileIsDir"), folderModel.get(currentIndex, "fileUrl"),
+                            folderModel.get(currentIndex, "fileName"))
         }
         delegate: Rectangle {
             id: row

@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SaveFailures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
 
 namespace zorva {
 
@@ -26,31 +25,7 @@ namespace {
 const QString kWriteFailed = QStringLiteral("Не удалось сохранить файл");
 const QString kDownloadFailed = QStringLiteral("Не удалось загрузить файл");
 
-// Why a write failed, in words the user can act on; the log gets the
-// system's own reason without the path.
-QString writeError(const FileError& e) {
-  logLine(u"❌ [ImageSaver] The file could not be written: %1",
-          e.code() != 0 ? QString::fromLocal8Bit(std::strerror(e.code())) : QStringLiteral("unknown reason"));
-  switch (e.code()) {
-    case EACCES:
-    case EPERM:
-      return kWriteFailed + QStringLiteral(": нет прав на запись в эту папку");
-    case EROFS:
-      return kWriteFailed + QStringLiteral(": диск доступен только для чтения");
-    case ENOSPC:
-    case EDQUOT:
-      return kWriteFailed + QStringLiteral(": на диске нет места");
-    case ENOENT:
-    case ENOTDIR:
-      return kWriteFailed + QStringLiteral(": папка не найдена");
-    case EISDIR:
-      return kWriteFailed + QStringLiteral(": под этим именем уже есть папка");
-    case ENAMETOOLONG:
-      return kWriteFailed + QStringLiteral(": слишком длинное имя");
-    default:
-      return kWriteFailed;
-  }
-}
+QString writeError(const FileError& e) { return saveFailureText(e, QStringLiteral("ImageSaver")); }
 
 // A picture that could not be turned into file bytes.
 SaveOutcome encodeFailed() {
