@@ -212,6 +212,7 @@ ZorvaSheet {
         Layout.leftMargin: ZorvaMetrics.spacingXXL
         Layout.rightMargin: ZorvaMetrics.spacingXXL
         Layout.topMargin: ZorvaMetrics.spacingL
+        Layout.bottomMargin: ZorvaMetrics.spacingL
         columns: 2
         columnSpacing: ZorvaMetrics.spacingL
         rowSpacing: ZorvaMetrics.spacingM

@@ -662,18 +662,20 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
 
     QQuickItem* nameField = nullptr;
     QVERIFY(test::spinUntil([&] {
-      nameField = qobject_cast<QQuickItem*>(findObject(window->contentItem()->parentItem(), QStringLiteral("fileNameTextField")));
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
       return nameField && nameField->isVisible();
     }));
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("image.png"));
     QCOMPARE(dialog->property("folder").toUrl(), QUrl::fromLocalFile(folder.path()));
     // The folder's one picture is listed (the listing fills in from a thread).
-    QObject* files = findObject(window->contentItem()->parentItem(), QStringLiteral("saveDialogFiles"));
+    QObject* files = test::findInWindow(window, QStringLiteral("saveDialogFiles"));
     QVERIFY(files);
     QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
     QVERIFY(test::spinUntil([&] { return !dialog->property("busy").toBool() && dialog->property("opened").toBool(); }));
     QList<QQuickItem*> labels;
-    collect(window->contentItem()->parentItem(), "QQuickText", labels);
+    // The dialog is in the window's overlay, beside its content or under it.
+    QQuickItem* top = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+    collect(top, "QQuickText", labels);
     QStringList texts;
     for (QQuickItem* label : labels)
       if (label->isVisible()) texts << label->property("text").toString();
@@ -685,13 +687,13 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     // The sheet follows the appearance: the folder's path and the name read
     // on it, and it fits the smallest window whole.
     const QColor sheet = dialog->property("fill").value<QColor>();
-    auto* path = qobject_cast<QQuickItem*>(findObject(window->contentItem()->parentItem(), QStringLiteral("folderPath")));
+    auto* path = test::findInWindow(window, QStringLiteral("folderPath"));
     QVERIFY(path);
     QCOMPARE(path->property("text").toString(), folder.path());
     QVERIFY(contrast(path->property("color").value<QColor>(), sheet) >= 4.5);
     QVERIFY(contrast(nameField->property("color").value<QColor>(), sheet) >= 4.5);
     QCOMPARE(sheet.lightness() < 128, dark);
-    auto* save = qobject_cast<QQuickItem*>(findObject(window->contentItem()->parentItem(), QStringLiteral("saveButton")));
+    auto* save = test::findInWindow(window, QStringLiteral("saveButton"));
     QVERIFY(save && save->isVisible());
     const QRectF saveRect = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
     QVERIFY(QRectF(0, 0, window->width(), window->height()).contains(saveRect));
