@@ -305,8 +305,11 @@ FocusScope {
                 style: ZorvaFont.subheadline
                 color: controller.saveFailed ? ZorvaColor.error : ZorvaColor.success
             }
-            RowLayout {
-                spacing: ZorvaMetrics.spacingM
+            // Two by two: four buttons in a row run past a narrow sheet.
+            GridLayout {
+                columns: 2
+                columnSpacing: ZorvaMetrics.spacingM
+                rowSpacing: ZorvaMetrics.spacingM
                 ZorvaButton {
                     title: "Открыть"
                     variant: "secondary"

@@ -191,6 +191,8 @@ class ArtifactViewsTest : public QObject {
     saveAs(QString());
     if (QTest::currentTestFailed()) return;
     QTRY_COMPARE(statusText(), QStringLiteral("Сохранено"));
+    QDir().mkpath(test::screenshotDir());
+    QVERIFY(window->grabWindow().save(test::screenshotDir() + QStringLiteral("/artifact-export-saved.png")));
     QFile saved(folder.filePath(QStringLiteral("Итоги.pdf")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), pdf);
