@@ -52,7 +52,18 @@ FocusScope {
                 border.color: ZorvaColor.primaryPurple
             }
         }
-        Item { Layout.fillWidth: true }
+        // A failed export says so here until the next one starts.
+        ZorvaText {
+            objectName: "exportError"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignRight
+            visible: controller.exportError !== ""
+            text: controller.exportError
+            elide: Text.ElideRight
+            style: ZorvaFont.subheadline
+            color: ZorvaColor.error
+        }
+        Item { Layout.fillWidth: true; visible: controller.exportError === "" }
         PlainButton {
             id: menuButton
             visible: controller.showsMenu
@@ -251,6 +262,15 @@ FocusScope {
         }
     }
 
+    SaveFileDialog {
+        id: exportSaveDialog
+        objectName: "exportSaveDialog"
+        title: "Сохранить PDF"
+        suggestedName: controller.pdfPath.substring(controller.pdfPath.lastIndexOf("/") + 1)
+        nameFilters: ["PDF (*.pdf)"]
+        onSaved: (path) => controller.saveExportedFileAs(path)
+    }
+
     // The finished export: the Linux counterpart of a share picker.
     Basic.Popup {
         id: shareSheet
@@ -275,14 +295,34 @@ FocusScope {
                 color: ZorvaColor.textSecondary
                 elide: Text.ElideMiddle
             }
-            RowLayout {
-                spacing: ZorvaMetrics.spacingM
+            // How the last "Сохранить как…" went, until the next one.
+            ZorvaText {
+                objectName: "exportSaveStatus"
+                Layout.maximumWidth: 360
+                visible: controller.saveStatus !== ""
+                text: controller.saveStatus
+                wrapMode: Text.Wrap
+                style: ZorvaFont.subheadline
+                color: controller.saveFailed ? ZorvaColor.error : ZorvaColor.success
+            }
+            // Two by two: four buttons in a row run past a narrow sheet.
+            GridLayout {
+                columns: 2
+                columnSpacing: ZorvaMetrics.spacingM
+                rowSpacing: ZorvaMetrics.spacingM
                 ZorvaButton {
                     title: "Открыть"
                     variant: "secondary"
                     implicitHeight: 36
                     focus: true
                     onClicked: { controller.openExportedFile(); shareSheet.close() }
+                }
+                ZorvaButton {
+                    objectName: "saveExportAsButton"
+                    title: "Сохранить как…"
+                    variant: "secondary"
+                    implicitHeight: 36
+                    onClicked: exportSaveDialog.present()
                 }
                 ZorvaButton {
                     title: "Показать в папке"

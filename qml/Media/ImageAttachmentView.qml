@@ -107,5 +107,5 @@ Item {
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
         onSaved: (path) => actions.saveImageAs(image, path)
     }
-    SaveToast { id: toast; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: ZorvaMetrics.spacingL }
+    SaveToast { id: toast; objectName: "saveToast"; width: Math.min(implicitWidth, parent.width - 16); anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: ZorvaMetrics.spacingL }
 }

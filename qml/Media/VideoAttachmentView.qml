@@ -68,5 +68,5 @@ Item {
         suggestedName: FileDialogPlaces.nameFromLink(root.url, "video.mp4")
         onSaved: (path) => actions.saveVideoAs(root.url, path, root.isLocalFile)
     }
-    SaveToast { id: toast; anchors.bottom: frame.bottom; anchors.horizontalCenter: frame.horizontalCenter; anchors.bottomMargin: ZorvaMetrics.spacingL }
+    SaveToast { id: toast; objectName: "saveToast"; width: Math.min(implicitWidth, frame.width - 16); anchors.bottom: frame.bottom; anchors.horizontalCenter: frame.horizontalCenter; anchors.bottomMargin: ZorvaMetrics.spacingL }
 }

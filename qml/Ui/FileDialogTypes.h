@@ -4,6 +4,7 @@
 #include <QtQml/qqml.h>
 
 #include "platform/FileDialogPlaces.h"
+#include "platform/SaveDialogModel.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,6 +23,13 @@ struct FileDialogPlacesForeign {
     QJSEngine::setObjectOwnership(places, QJSEngine::CppOwnership);
     return places;
   }
+};
+
+// What the save dialog lists and decides, one for each dialog.
+struct SaveDialogModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::SaveDialogModel)
+  QML_NAMED_ELEMENT(SaveDialogModel)
 };
 
 }  // namespace zorva::ui

@@ -7,14 +7,20 @@
 #include "designsystem/TextGraphemes.h"
 #include "platform/FileReveal.h"
 #include "platform/LinkOpener.h"
+#include "platform/Background.h"
 #include "platform/Log.h"
+#include "platform/PrivateFiles.h"
+#include "platform/SaveFailures.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 
 namespace zorva::artifacts {
 
 namespace {
+
+const QString exportFailedText = QStringLiteral("Не удалось экспортировать PDF");
 
 const QList<ChatMessage>& noMessages() {
   static const QList<ChatMessage> empty;
@@ -198,6 +204,7 @@ void ArtifactDetailController::setShowShareSheet(bool show) {
 void ArtifactDetailController::exportPdf() {
   if (isDownloadingPDF_ || !artifact_) return;
   isDownloadingPDF_ = true;
+  exportError_.clear();
   Q_EMIT exportChanged();
   const Artifact artifact = *artifact_;
   std::optional<qint64> chatId;
@@ -207,6 +214,7 @@ void ArtifactDetailController::exportPdf() {
     const auto made = exportFolder();
     if (!made) {
       logLine(QStringLiteral("❌ [ArtifactPDF] Failed: no private folder for exports"));
+      exportError_ = exportFailedText;
       isDownloadingPDF_ = false;
       Q_EMIT exportChanged();
       return;
@@ -226,7 +234,11 @@ void ArtifactDetailController::exportPdf() {
     if (!self) co_return;
     if (path) {
       self->pdfPath_ = *path;
+      self->saveStatus_.clear();
+      self->saveFailed_ = false;
       self->showShareSheet_ = true;
+    } else {
+      self->exportError_ = exportFailedText;
     }
     self->isDownloadingPDF_ = false;
     Q_EMIT self->exportChanged();
@@ -239,6 +251,33 @@ void ArtifactDetailController::openExportedFile() {
 
 void ArtifactDetailController::revealExportedFile() {
   if (!pdfPath_.isEmpty()) revealInFileManager(pdfPath_);
+}
+
+void ArtifactDetailController::saveExportedFileAs(const QString& path) {
+  if (pdfPath_.isEmpty() || path.isEmpty()) return;
+  saveStatus_.clear();
+  saveFailed_ = false;
+  Q_EMIT exportChanged();
+  [](QPointer<ArtifactDetailController> self, QString from, QString to) -> QCoro::Task<void> {
+    auto copy = [from, to]() -> QString {
+      QFile source(from);
+      if (!source.open(QIODevice::ReadOnly)) {
+        logLine(QStringLiteral("❌ [ArtifactPDF] The exported file could not be read again"));
+        return exportFailedText;
+      }
+      try {
+        writeFileAtomically(to, source.readAll());
+        return {};
+      } catch (const FileError& e) {
+        return saveFailureText(e, QStringLiteral("ArtifactPDF"));
+      }
+    };
+    const QString error = co_await runInBackground(std::move(copy));
+    if (!self) co_return;
+    self->saveFailed_ = !error.isEmpty();
+    self->saveStatus_ = error.isEmpty() ? QStringLiteral("Сохранено") : error;
+    Q_EMIT self->exportChanged();
+  }(this, pdfPath_, path);
 }
 
 }  // namespace zorva::artifacts

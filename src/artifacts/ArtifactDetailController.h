@@ -52,6 +52,12 @@ class ArtifactDetailController : public QObject {
   Q_PROPERTY(bool isDownloadingPDF READ isDownloadingPDF NOTIFY exportChanged)
   Q_PROPERTY(QString pdfPath READ pdfPath NOTIFY exportChanged)
   Q_PROPERTY(bool showShareSheet READ showShareSheet WRITE setShowShareSheet NOTIFY exportChanged)
+  // Why the last export failed, until the next one starts.
+  Q_PROPERTY(QString exportError READ exportError NOTIFY exportChanged)
+  // How the last copy of the export to a chosen place went: "Сохранено" or
+  // why not, until the next one starts; saveFailed tells which.
+  Q_PROPERTY(QString saveStatus READ saveStatus NOTIFY exportChanged)
+  Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY exportChanged)
 
  public:
   explicit ArtifactDetailController(QObject* parent = nullptr);
@@ -89,6 +95,9 @@ class ArtifactDetailController : public QObject {
   QString pdfPath() const { return pdfPath_; }
   bool showShareSheet() const { return showShareSheet_; }
   void setShowShareSheet(bool show);
+  QString exportError() const { return exportError_; }
+  QString saveStatus() const { return saveStatus_; }
+  bool saveFailed() const { return saveFailed_; }
 
   // The sheet came on screen: logs what it resolved and keeps a copy.
   Q_INVOKABLE void appeared();
@@ -101,6 +110,9 @@ class ArtifactDetailController : public QObject {
   Q_INVOKABLE void exportPdf();
   Q_INVOKABLE void openExportedFile();
   Q_INVOKABLE void revealExportedFile();
+  // Copies the exported file to `path`, chosen in the save dialog (which
+  // asked before replacing), off the window's thread.
+  Q_INVOKABLE void saveExportedFileAs(const QString& path);
 
  Q_SIGNALS:
   void inputsChanged();
@@ -129,6 +141,9 @@ class ArtifactDetailController : public QObject {
   bool isDownloadingPDF_ = false;
   QString pdfPath_;
   bool showShareSheet_ = false;
+  QString exportError_;
+  QString saveStatus_;
+  bool saveFailed_ = false;
 };
 
 }  // namespace artifacts

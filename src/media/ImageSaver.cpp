@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SaveFailures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 
+
 namespace zorva {
 
 namespace {
@@ -23,7 +25,13 @@ namespace {
 const QString kWriteFailed = QStringLiteral("Не удалось сохранить файл");
 const QString kDownloadFailed = QStringLiteral("Не удалось загрузить файл");
 
-QString writeError(const FileError& e) { return kWriteFailed + QStringLiteral(": ") + e.description(); }
+QString writeError(const FileError& e) { return saveFailureText(e, QStringLiteral("ImageSaver")); }
+
+// A picture that could not be turned into file bytes.
+SaveOutcome encodeFailed() {
+  logLine(QStringLiteral("❌ [ImageSaver] The picture could not be encoded for saving"));
+  return {QString(), kWriteFailed};
+}
 
 }  // namespace
 
@@ -64,7 +72,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, 
   const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
   auto work = [image, base, folder]() -> SaveOutcome {
     const QByteArray png = pngData(image);
-    if (png.isEmpty()) return {QString(), kWriteFailed};
+    if (png.isEmpty()) return encodeFailed();
     try {
       QDir().mkpath(folder);
       const QString path = uniquePath(folder, base, QStringLiteral("png"));
@@ -80,7 +88,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, 
 QCoro::Task<SaveOutcome> ImageSaver::saveImageAs(QImage image, QString path) {
   auto work = [image, path]() -> SaveOutcome {
     const QByteArray png = pngData(image);
-    if (png.isEmpty()) return {QString(), kWriteFailed};
+    if (png.isEmpty()) return encodeFailed();
     try {
       writeFileAtomically(path, png);
       return {path, QString()};
@@ -118,7 +126,7 @@ QCoro::Task<SaveOutcome> ImageSaver::savePictureToFolder(ImageStore::Picture pic
       extension = QStringLiteral("png");
       data = pngData(picture.image);
     }
-    if (data.isEmpty()) return {QString(), kWriteFailed};
+    if (data.isEmpty()) return encodeFailed();
     try {
       QDir().mkpath(folder);
       const QString path = uniquePath(folder, base, extension);
@@ -138,7 +146,7 @@ QCoro::Task<SaveOutcome> ImageSaver::savePictureAs(ImageStore::Picture picture, 
     const QString own = pictureExtension(picture.bytes);
     // Any other choice gets PNG bytes, whatever the name says, as a save always has.
     const QByteArray data = savedAsItCame(own) && (own == wanted || wanted.isEmpty()) ? picture.bytes : pngData(picture.image);
-    if (data.isEmpty()) return {QString(), kWriteFailed};
+    if (data.isEmpty()) return encodeFailed();
     try {
       writeFileAtomically(path, data);
       return {path, QString()};
@@ -178,9 +186,13 @@ QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, Q
       return f.readAll();
     };
     const auto bytes = co_await runInBackground(std::move(read));
-    if (!bytes) co_return SaveOutcome{QString(), kDownloadFailed};
+    if (!bytes) {
+      logLine(QStringLiteral("❌ [ImageSaver] The local file to save could not be read"));
+      co_return SaveOutcome{QString(), kDownloadFailed};
+    }
     body = *bytes;
   } else {
+    logLine(QStringLiteral("❌ [ImageSaver] Not saved: the link is no web address"));
     co_return SaveOutcome{QString(), kDownloadFailed};
   }
   const QString fileName = sanitizedBaseName(link.fileName(), QStringLiteral("video.mp4"));

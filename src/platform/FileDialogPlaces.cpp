@@ -29,12 +29,6 @@ QUrl FileDialogPlaces::startFolder() const {
   return QUrl::fromLocalFile(QDir::homePath());
 }
 
-QUrl FileDialogPlaces::suggestedFile(const QString& name) const {
-  const QString folder = startFolder().toLocalFile();
-  if (name.isEmpty()) return QUrl::fromLocalFile(folder);
-  return QUrl::fromLocalFile(QDir(folder).filePath(name));
-}
-
 QString FileDialogPlaces::nameFromLink(const QUrl& link, const QString& fallback) {
   // fileName() decodes the percent-escapes; a decoded "/" cannot be in it.
   QString name = link.fileName(QUrl::FullyDecoded).trimmed();
@@ -44,12 +38,9 @@ QString FileDialogPlaces::nameFromLink(const QUrl& link, const QString& fallback
   return filenames::fittedName(name, filenames::maxNameBytes);
 }
 
-QString FileDialogPlaces::savePath(const QUrl& chosen, const QStringList& extensions) {
-  if (!chosen.isLocalFile()) return {};
-  QString path = chosen.toLocalFile();
-  const QFileInfo info(path);
-  if (info.fileName().isEmpty()) return {};
-  rememberFolder(info.absolutePath());
+QString FileDialogPlaces::withExtension(const QString& path, const QStringList& extensions) {
+  const QString name = QFileInfo(path).fileName().toLower();
+  if (name.isEmpty()) return path;
   QStringList own;
   for (const QString& extension : extensions) {
     const QString bare = extension.startsWith(u'.') ? extension.mid(1) : extension;
@@ -57,16 +48,9 @@ QString FileDialogPlaces::savePath(const QUrl& chosen, const QStringList& extens
     own << bare.toLower();
   }
   if (own.isEmpty()) return path;
-  const QString name = info.fileName().toLower();
   for (const QString& extension : own)
     if (name.endsWith(u'.' + extension) && name.size() > extension.size() + 1) return path;
   return path + u'.' + own.first();
-}
-
-bool FileDialogPlaces::fileExists(const QString& path) {
-  // One look at one name, once the user has chosen it; a dangling link
-  // counts, as writing through it would create its target.
-  return !path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
 }
 
 void FileDialogPlaces::remember(const QUrl& chosen, bool isFolder) {

@@ -25,24 +25,16 @@ class FileDialogPlaces : public QObject {
 
   QUrl startFolder() const;
 
-  // The start folder with `name` in it: the file a save dialog proposes.
-  Q_INVOKABLE QUrl suggestedFile(const QString& name) const;
-
   // The name a save dialog proposes for what `link` points to: its last path
   // component, decoded and fitted to a file system's limit, or `fallback`
   // when the link names no file.
   Q_INVOKABLE static QString nameFromLink(const QUrl& link, const QString& fallback);
 
-  // The local path to save to for what a save dialog returned: the chosen
-  // filter's first extension is added when the name carries none of the
-  // filter's (a name typed as "photo" under "PNG (*.png)" becomes
-  // "photo.png"). `extensions` are the filter's, without dots ("png",
-  // "jpg"); "*" or none leaves the name as typed. The folder is remembered.
-  // Empty when `chosen` is not a local file.
-  Q_INVOKABLE QString savePath(const QUrl& chosen, const QStringList& extensions);
-
-  // Whether something is at `path` already: saving there would replace it.
-  Q_INVOKABLE static bool fileExists(const QString& path);
+  // `path` with the first of `extensions` added when its name carries none
+  // of them (a name typed as "photo" under "PNG (*.png)" becomes
+  // "photo.png"). `extensions` are a filter's, without dots ("png", "jpg");
+  // "*" or none leaves the path as it is.
+  static QString withExtension(const QString& path, const QStringList& extensions);
 
   // Remembers the folder of a file (or the folder itself) chosen in an open dialog.
   Q_INVOKABLE void remember(const QUrl& chosen, bool isFolder = false);

@@ -31,7 +31,7 @@ mode_t modeOf(QFileDevice::Permissions p) {
 }
 
 [[noreturn]] void fail(const QString& what, const QString& path, int error) {
-  throw FileError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+  throw FileError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))), error);
 }
 
 }  // namespace

@@ -13,12 +13,15 @@ namespace zorva {
 // that report it to the user as "… : <description>".
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(const QString& description)
-      : std::runtime_error(description.toStdString()), description_(description) {}
+  explicit FileError(const QString& description, int code = 0)
+      : std::runtime_error(description.toStdString()), description_(description), code_(code) {}
   const QString& description() const { return description_; }
+  // The errno behind it, or 0 where none was given.
+  int code() const { return code_; }
 
  private:
   QString description_;
+  int code_ = 0;
 };
 
 // Replaces `path` with `bytes` in one step: a reader sees the old file or the

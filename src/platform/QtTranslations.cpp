@@ -31,9 +31,9 @@ class FallbackDialogTexts final : public QTranslator {
 void installQtTranslations(QCoreApplication& app) {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   const QLocale russian(QLocale::Russian, QLocale::Russia);
-  // Qt formats numbers, sizes and dates in the default locale (its own file
-  // dialog's "4,00 КиБ" and "18 дек. 2026"), which would otherwise follow the
-  // system's, English included, around the Russian texts.
+  // Qt formats numbers and dates in the default locale (its own open
+  // dialog's "18 дек. 2026"), which would otherwise follow the system's,
+  // English included, around the Russian texts.
   QLocale::setDefault(russian);
   auto* qtBase = new QTranslator(&app);
   if (qtBase->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"), folder))

@@ -30,6 +30,8 @@
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -621,9 +623,10 @@ class AppRootTest : public QObject {
   }
 
 
-  // Where the desktop offers no file dialog of its own, Qt's draws in the
-  // main window: in Russian, opening in the folder last used with the
-  // proposed name, and its current row readable in both themes.
+  // The save dialog in the main window at its smallest: in the app's words,
+  // opening in the folder last used with the proposed name, readable in both
+  // appearances. The window's palette, which Qt's open dialog draws with,
+  // keeps its current row readable too.
   void saveDialogInTheWindow_data() {
     QTest::addColumn<bool>("dark");
     QTest::newRow("light") << false;
@@ -638,6 +641,7 @@ class AppRootTest : public QObject {
     QTemporaryDir folder;
     QFile one(folder.filePath(QStringLiteral("снимок.png")));
     QVERIFY(one.open(QIODevice::WriteOnly));
+    one.write(QByteArray(4096, 'x'));
     one.close();
     FileDialogPlaces::shared().remember(QUrl::fromLocalFile(one.fileName()));
     installQtTranslations(*QCoreApplication::instance());
@@ -649,6 +653,8 @@ class AppRootTest : public QObject {
     QVERIFY(activate(window));
     signIn(*f.shell);
     QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
+    // At the window's smallest.
+    window->resize(window->minimumSize());
     QQmlComponent component(&engine);
     component.setData(R"qml(import Zorva.Ui
 SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изображение"; nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"] })qml",
@@ -656,28 +662,46 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     std::unique_ptr<QObject> dialog(component.beginCreate(engine.rootContext()));
     QVERIFY2(dialog, qPrintable(component.errorString()));
     dialog->setParent(window);
-    dialog->setProperty("parentWindow", QVariant::fromValue<QObject*>(window));
     component.completeCreate();
     QMetaObject::invokeMethod(dialog.get(), "present");
 
     QQuickItem* nameField = nullptr;
     QVERIFY(test::spinUntil([&] {
-      nameField = qobject_cast<QQuickItem*>(findObject(window->contentItem(), QStringLiteral("fileNameTextField")));
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
       return nameField && nameField->isVisible();
     }));
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("image.png"));
-    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+    QCOMPARE(dialog->property("folder").toUrl(), QUrl::fromLocalFile(folder.path()));
     // The folder's one picture is listed (the listing fills in from a thread).
-    QObject* files = findObject(window->contentItem(), QStringLiteral("fileDialogListView"));
+    QObject* files = test::findInWindow(window, QStringLiteral("saveDialogFiles"));
     QVERIFY(files);
     QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
+    QVERIFY(test::spinUntil([&] { return !dialog->property("busy").toBool() && dialog->property("opened").toBool(); }));
     QList<QQuickItem*> labels;
-    collect(window->contentItem(), "QQuickText", labels);
+    // The dialog is in the window's overlay, beside its content or under it.
+    QQuickItem* top = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+    collect(top, "QQuickText", labels);
     QStringList texts;
     for (QQuickItem* label : labels)
       if (label->isVisible()) texts << label->property("text").toString();
-    for (const char* wanted : {"Сохранить изображение", "Имя файла", "Тип файла", "Сохранить", "Отменить"})
+    // The app's own words: "Отмена" as in every alert, sizes in Russian units.
+    for (const char* wanted : {"Сохранить изображение", "Имя файла", "Тип файла", "Сохранить", "Отмена", "снимок.png", "4,00 КБ"})
       QVERIFY2(texts.contains(QString::fromUtf8(wanted)), wanted);
+    QVERIFY(!texts.contains(QStringLiteral("Отменить")));
+    QVERIFY(std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains(QStringLiteral("KiB")); }));
+    // The sheet follows the appearance: the folder's path and the name read
+    // on it, and it fits the smallest window whole.
+    const QColor sheet = dialog->property("fill").value<QColor>();
+    auto* path = test::findInWindow(window, QStringLiteral("folderPath"));
+    QVERIFY(path);
+    QCOMPARE(path->property("text").toString(), folder.path());
+    QVERIFY(contrast(path->property("color").value<QColor>(), sheet) >= 4.5);
+    QVERIFY(contrast(nameField->property("color").value<QColor>(), sheet) >= 4.5);
+    QCOMPARE(sheet.lightness() < 128, dark);
+    auto* save = test::findInWindow(window, QStringLiteral("saveButton"));
+    QVERIFY(save && save->isVisible());
+    const QRectF saveRect = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+    QVERIFY(QRectF(0, 0, window->width(), window->height()).contains(saveRect));
     QVERIFY(test::saveScreenshot(window, test::screenshotDir(),
                                  dark ? QStringLiteral("save-dialog-dark") : QStringLiteral("save-dialog-light")));
 

@@ -2,6 +2,7 @@
 // a diagram, shown offscreen in light and dark (screenshots in
 // build/screenshots), and what they show for the states that matter.
 #include "platform/Appearance.h"
+#include "platform/FileDialogPlaces.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WebEngineTestSupport.h"
@@ -14,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -142,6 +144,69 @@ class ArtifactViewsTest : public QObject {
     QTest::keyClick(window, Qt::Key_Escape);
     QCOMPARE(root->property("dismissals").toInt(), 1);
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+  }
+
+  // The finished export can be saved where the user picks, through the save
+  // dialog: the chosen file holds the PDF, a second save asks before
+  // replacing it, and a place that cannot be written says so in the sheet.
+  void exportSavedWhereChosen() {
+    QTemporaryDir folder;
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/ArtifactScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+    QObject* detail = root->findChild<QObject*>(QStringLiteral("detail"));
+    QObject* controller = detail->property("controller").value<QObject*>();
+    QMetaObject::invokeMethod(controller, "exportPdf");
+    QTRY_VERIFY_WITH_TIMEOUT(controller->property("showShareSheet").toBool(), 15000);
+    QFile exported(controller->property("pdfPath").toString());
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QByteArray pdf = exported.readAll();
+
+    QObject* alert = nullptr;
+    const auto saveAs = [&](const QString& typed) {
+      QQuickItem* button = nullptr;
+      QTRY_VERIFY((button = test::findInWindow(window, QStringLiteral("saveExportAsButton"))) && button->isVisible());
+      test::click(button);
+      QQuickItem* field = nullptr;
+      QTRY_VERIFY((field = test::findInWindow(window, QStringLiteral("fileNameTextField"))) && window->activeFocusItem() == field);
+      QCOMPARE(field->property("text").toString(), QStringLiteral("Итоги.pdf"));
+      if (!typed.isEmpty()) {
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        test::typeText(window, typed);
+      }
+      QTest::keyClick(window, Qt::Key_Return);
+    };
+    QQuickItem* status = nullptr;
+    const auto statusText = [&] {
+      status = test::findInWindow(window, QStringLiteral("exportSaveStatus"));
+      return status && status->isVisible() ? status->property("text").toString() : QString();
+    };
+    saveAs(QString());
+    if (QTest::currentTestFailed()) return;
+    QTRY_COMPARE(statusText(), QStringLiteral("Сохранено"));
+    QDir().mkpath(test::screenshotDir());
+    QVERIFY(window->grabWindow().save(test::screenshotDir() + QStringLiteral("/artifact-export-saved.png")));
+    QFile saved(folder.filePath(QStringLiteral("Итоги.pdf")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), pdf);
+
+    saveAs(QString());
+    if (QTest::currentTestFailed()) return;
+    QTRY_VERIFY((alert = root->findChild<QObject*>(QStringLiteral("replaceFileAlert"))) && alert->property("opened").toBool());
+    test::click(alert->findChild<QQuickItem*>(QStringLiteral("replaceFileButton")));
+    QTRY_COMPARE(statusText(), QStringLiteral("Сохранено"));
+
+    saveAs(QStringLiteral("/proc/Итоги"));
+    if (QTest::currentTestFailed()) return;
+    QTRY_VERIFY(statusText().startsWith(QStringLiteral("Не удалось сохранить файл")));
+    QVERIFY(controller->property("saveFailed").toBool());
   }
 };
 

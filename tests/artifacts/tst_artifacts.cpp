@@ -336,6 +336,31 @@ class ArtifactsTest : public QObject {
     QVERIFY(sheet.showShareSheet());
     QCOMPARE(QFileInfo(sheet.pdfPath()).fileName(), QStringLiteral("Двойной.pdf"));
     QCOMPARE(changes.count(), 2);  // started, finished: the second call changed nothing
+    QVERIFY(sheet.exportError().isEmpty());
+    screen.stop();
+  }
+
+  // An export that fails says so in the sheet until the next one starts.
+  void failedExportIsShown() {
+    test::ScreenFixture screen;
+    QVERIFY(screen.start());
+    QTemporaryDir folder;
+    ArtifactDetailController sheet;
+    sheet.setChatService(screen.service.get());
+    sheet.setExportFolder(folder.path());
+    // A LaTeX artifact needs an open chat to be rendered: there is none.
+    sheet.setInitialArtifact(artifact(QStringLiteral("x"), ten, QStringLiteral("LaTeX"), 1, QStringLiteral("Формула")));
+    sheet.exportPdf();
+    QVERIFY(test::spinUntil([&] { return !sheet.isDownloadingPDF(); }, 15000));
+    QVERIFY(!sheet.showShareSheet());
+    QCOMPARE(sheet.exportError(), QStringLiteral("Не удалось экспортировать PDF"));
+    // The next attempt clears it as it starts.
+    QStringList seen;
+    connect(&sheet, &ArtifactDetailController::exportChanged, this, [&] { seen << sheet.exportError(); });
+    sheet.exportPdf();
+    QVERIFY(test::spinUntil([&] { return !sheet.isDownloadingPDF(); }, 15000));
+    QCOMPARE(seen.first(), QString());
+    QCOMPARE(sheet.exportError(), QStringLiteral("Не удалось экспортировать PDF"));
     screen.stop();
   }
 };

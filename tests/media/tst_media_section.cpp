@@ -17,6 +17,7 @@
 #include "mediaviewmodel/MusicPlaybackController.h"
 #include "platform/AppInfo.h"
 #include "platform/Appearance.h"
+#include "platform/FileDialogPlaces.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickTestSupport.h"
@@ -29,9 +30,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -440,6 +444,77 @@ Window {
     QVERIFY(corner.x() >= -0.5);
     QVERIFY(corner.y() + mini->height() <= window->height() + 0.5);
     MusicPlaybackController::shared().stop();
+  }
+
+  // "Сохранить как…" from a picture's menu in the grid, by the keyboard
+  // alone through the dialog the user gets: into another folder, a name
+  // typed, Return. The file holds the whole picture, and the cell says so.
+  void saveAsFromTheGrid() {
+    Appearance::shared().setForcedScheme(Appearance::Scheme::Light);
+    cache_->clearAll();
+    ImageViewerState::shared().dismiss();
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Снимки")));
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    auto vm = makeViewModel();
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(vm.get())}});
+    engine.loadData(kScene);
+    QVERIFY(!engine.rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+    QQuickItem* grid = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      grid = test::findInWindow(window, QStringLiteral("imageGrid"));
+      return grid && grid->property("count").toInt() == 7;
+    }));
+    grid->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* current = nullptr;
+    QVERIFY(test::spinUntil([&] { return (current = grid->property("currentItem").value<QQuickItem*>()); }));
+    QObject* cell = current->property("cell").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return cell->property("hasPicture").toBool(); }));
+    const QUrl link = cell->property("url").toUrl();
+
+    // The Menu key, then the menu's third row: "Сохранить как...".
+    QTest::keyClick(window, Qt::Key_Menu);
+    QVERIFY(test::spinUntil([&] { return cell->property("menuOpen").toBool(); }));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    QQuickItem* nameField = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
+      return nameField && window->activeFocusItem() == nameField;
+    }));
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("image.png"));
+    QQuickItem* files = test::findInWindow(window, QStringLiteral("saveDialogFiles"));
+    QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(files->property("count").toInt(), 0);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(window->activeFocusItem(), nameField);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    test::typeText(window, QStringLiteral("копия"));
+    QTest::keyClick(window, Qt::Key_Return);
+
+    const QString written = folder.filePath(QStringLiteral("Снимки/копия.png"));
+    QVERIFY(test::spinUntil([&] { return QFile::exists(written); }));
+    QQuickItem* toast = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      toast = test::findItem(current, QStringLiteral("saveToast"));
+      return toast && toast->isVisible();
+    }));
+    QCOMPARE(toast->property("text").toString(), QStringLiteral("Сохранено"));
+    // The whole picture as the service has it, not the tile's scaled copy.
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(link)));
+    QVERIFY(test::spinUntil([&] { return reply->isFinished(); }));
+    const QImage served = QImage::fromData(reply->readAll()).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!served.isNull());
+    QCOMPARE(QImage(written).convertToFormat(QImage::Format_RGB32), served);
+    Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 
   void emptyTabs() {

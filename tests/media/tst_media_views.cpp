@@ -5,6 +5,9 @@
 #include "StandInServer.h"
 #include "mediaviewmodel/ImageViewer.h"
 #include "platform/Appearance.h"
+#include "platform/FileDialogPlaces.h"
+#include "platform/Log.h"
+#include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -15,6 +18,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -72,6 +77,9 @@ class MediaViewsTest : public QObject {
     const QByteArray png = picture();
     server_.page("GET", QStringLiteral("/img/good.png"), [png](const standin::RecordedRequest&) {
       return standin::Reply::text(png, 200, "image/png");
+    });
+    server_.page("GET", QStringLiteral("/v/clip.mp4"), [](const standin::RecordedRequest&) {
+      return standin::Reply::text(videoBytes(), 200, "video/mp4");
     });
     QDir().mkpath(test::screenshotDir());
   }
@@ -162,7 +170,106 @@ class MediaViewsTest : public QObject {
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 
+  // "Сохранить как…" from the chat's picture and video and from the viewer,
+  // through the dialog the user gets and by the keyboard alone: into another
+  // folder, a name typed, Return. The file holds what was shown; a place
+  // that cannot be written says so where the save was started, and the log
+  // says it too.
+  void saveAsWritesTheChosenFile_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("writable");
+    for (const char* entry : {"chat picture", "chat video", "viewer"}) {
+      QTest::addRow("%s", entry) << QString::fromLatin1(entry) << true;
+      QTest::addRow("%s, a folder that cannot be written", entry) << QString::fromLatin1(entry) << false;
+    }
+  }
+  void saveAsWritesTheChosenFile() {
+    QFETCH(QString, entry);
+    QFETCH(bool, writable);
+    ImageViewerState::shared().dismiss();
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Снимки")));
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    QStringList logged;
+    LogSink previous = setLogSink([&logged](const QString& line) { logged << line; });
+    auto restoreLog = qScopeGuard([&] { setLogSink(previous); });
+
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+    auto* good = root->findChild<QQuickItem*>(QStringLiteral("goodImage"));
+    QObject* goodLoader = good->property("loader").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return goodLoader->property("hasImage").toBool(); }));
+
+    // Where the save starts, and where it says how it went.
+    QQuickItem* startedIn = nullptr;
+    if (entry == QLatin1String("viewer")) {
+      test::click(good);
+      QQuickItem* overlay = nullptr;
+      QVERIFY(test::spinUntil([&] { return (overlay = root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay"))); }));
+      QQuickItem* save = test::findItem(overlay, QStringLiteral("saveButton"));
+      QVERIFY(test::spinUntil([&] { return save->property("disabled") == false; }));
+      save->forceActiveFocus(Qt::TabFocusReason);
+      QTest::keyClick(window, Qt::Key_Return);
+      startedIn = overlay;
+    } else {
+      // The Menu key opens the context menu; its third row (the second for a video) saves as.
+      startedIn = root->findChild<QQuickItem*>(entry == QLatin1String("chat video") ? QStringLiteral("video") : QStringLiteral("goodImage"));
+      startedIn->forceActiveFocus(Qt::TabFocusReason);
+      QTest::keyClick(window, Qt::Key_Menu);
+      for (int i = 0; i < (entry == QLatin1String("chat video") ? 2 : 3); ++i) QTest::keyClick(window, Qt::Key_Down);
+      QTest::keyClick(window, Qt::Key_Return);
+    }
+    QQuickItem* nameField = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
+      return nameField && window->activeFocusItem() == nameField;
+    }));
+    QQuickItem* files = test::findInWindow(window, QStringLiteral("saveDialogFiles"));
+    QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
+    // Into "Снимки" by its row, back to the name, a new name, Return. A
+    // place that cannot be written: a folder of the kernel's, typed as a path.
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(files->property("count").toInt(), 0);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(window->activeFocusItem(), nameField);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    test::typeText(window, writable ? QStringLiteral("копия") : QStringLiteral("/proc/копия"));
+    QTest::keyClick(window, Qt::Key_Return);
+
+    const bool isVideo = entry == QLatin1String("chat video");
+    const QString written = folder.filePath(isVideo ? QStringLiteral("Снимки/копия") : QStringLiteral("Снимки/копия.png"));
+    QQuickItem* toast = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      toast = test::findItem(startedIn, QStringLiteral("saveToast"));
+      return toast && toast->isVisible();
+    }));
+    if (writable) {
+      QCOMPARE(toast->property("text").toString(), QStringLiteral("Сохранено"));
+      QFile file(written);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), isVideo ? videoBytes() : picture());
+      return;
+    }
+    QVERIFY2(toast->property("text").toString().startsWith(QStringLiteral("Не удалось сохранить файл")),
+             qPrintable(toast->property("text").toString()));
+    QVERIFY(!QFile::exists(written));
+    QVERIFY2(logged.filter(QStringLiteral("❌ [ImageSaver] The file could not be written")).size() == 1,
+             qPrintable(logged.join(u'\n')));
+  }
+
  private:
+  static QByteArray videoBytes() { return QByteArray("a video's bytes, as the host sent them"); }
   standin::StandInServer server_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 #include "platform/QtTranslations.h"
+#include "platform/SaveDialogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FileSizeLimit.h"
@@ -311,8 +312,8 @@ class PlatformTest : public QObject {
     QCOMPARE(readAll(conf), written);
   }
 
-  // What a save dialog returns becomes the path written: the chosen filter's
-  // extension is added to a name typed without one of its own.
+  // A name typed in the save dialog becomes the path written: the chosen
+  // filter's extension is added to a name typed without one of its own.
   void savedPathTakesTheFiltersExtension_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QStringList>("extensions");
@@ -333,14 +334,104 @@ class PlatformTest : public QObject {
     QFETCH(QString, chosen);
     QFETCH(QStringList, extensions);
     QFETCH(QString, path);
-    UserDefaults d(UserDefaults::storeDirectory() + QStringLiteral("/dialogs.conf"));
+    QCOMPARE(FileDialogPlaces::withExtension(chosen, extensions), path);
+  }
+
+  // What the save dialog decides for a name typed in the folder it shows:
+  // a folder is entered, a free name is written, a taken one is asked about;
+  // the disk is looked at off the window's thread.
+  void saveDialogReadsANameInTheFolderShown_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a new name") << "bar" << "chosen" << "bar.png";
+    QTest::newRow("spaces round it") << "  bar  " << "chosen" << "bar.png";
+    QTest::newRow("another offered type's extension") << "bar.JPG" << "chosen" << "bar.JPG";
+    QTest::newRow("an extension not offered") << "bar.gif" << "chosen" << "bar.gif.png";
+    QTest::newRow("taken once the extension is added") << "foo" << "replaceAsked" << "foo.png";
+    QTest::newRow("a dangling link") << "link.png" << "replaceAsked" << "link.png";
+    QTest::newRow("a folder") << "Альбом" << "folderEntered" << "Альбом";
+    QTest::newRow("a path into a folder") << "Альбом/bar" << "chosen" << "Альбом/bar.png";
+    QTest::newRow("the folder above") << "Альбом/.." << "folderEntered" << "";
+    QTest::newRow("an empty name") << "   " << "" << "";
+  }
+  void saveDialogReadsANameInTheFolderShown() {
+    QFETCH(QString, typed);
+    QFETCH(QString, outcome);
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QFile taken(dir.filePath(QStringLiteral("foo.png")));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Альбом")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("link.png"))));
+    UserDefaults d(UserDefaults::storeDirectory() + QStringLiteral("/save-model.conf"));
     FileDialogPlaces places(d);
-    QCOMPARE(places.savePath(QUrl::fromLocalFile(chosen), extensions), path);
-    QCOMPARE(places.savePath(QUrl(QStringLiteral("https://example.com/x.png")), extensions), QString());
+    SaveDialogModel model(places, nullptr);
+    model.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)")});
+    model.setFolder(QUrl::fromLocalFile(dir.path()));
+    QSignalSpy entered(&model, &SaveDialogModel::folderEntered);
+    QSignalSpy asked(&model, &SaveDialogModel::replaceAsked);
+    QSignalSpy chosen(&model, &SaveDialogModel::chosen);
+    model.choose(typed);
+    const QString expected = QDir::cleanPath(dir.filePath(path));
+    if (outcome.isEmpty()) {
+      QVERIFY(!model.busy());
+      return;
+    }
+    QVERIFY(model.busy());
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(entered.size() + asked.size() + chosen.size(), 1);
+    if (outcome == QLatin1String("folderEntered")) {
+      QCOMPARE(entered.size(), 1);
+      QCOMPARE(model.folderPath(), expected);
+    } else if (outcome == QLatin1String("replaceAsked")) {
+      QCOMPARE(asked.size(), 1);
+      QCOMPARE(asked.first().first().toString(), expected);
+      // Asking remembers nothing; agreeing writes there and remembers the folder.
+      QCOMPARE(places.startFolder(), QUrl::fromLocalFile(QDir::homePath()));
+      model.replace(expected);
+      QCOMPARE(chosen.size(), 1);
+    } else {
+      QCOMPARE(chosen.size(), 1);
+      QCOMPARE(chosen.first().first().toString(), expected);
+    }
+    if (!chosen.isEmpty()) QCOMPARE(places.startFolder(), QUrl::fromLocalFile(QFileInfo(expected).path()));
+  }
+
+  void saveDialogFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::newRow("one") << "PNG (*.png)" << QStringList{QStringLiteral("png")};
+    QTest::newRow("several") << "Видео (*.mp4 *.mov)" << QStringList{QStringLiteral("mp4"), QStringLiteral("mov")};
+    QTest::newRow("brackets in the name") << "Архив (tar) (*.tar.gz)" << QStringList{QStringLiteral("tar.gz")};
+    QTest::newRow("any file") << "Все файлы (*)" << QStringList{};
+    QTest::newRow("a bare pattern") << "*.txt" << QStringList{QStringLiteral("txt")};
+  }
+  void saveDialogFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, extensions);
+    QCOMPARE(SaveDialogModel::extensionsOf(filter), extensions);
+  }
+
+  // Sizes in the save dialog's list, in the units a Russian reader knows.
+  void saveDialogSizes_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << qint64(0) << "0 Б";
+    QTest::newRow("bytes") << qint64(1023) << "1023 Б";
+    QTest::newRow("a page") << qint64(4096) << "4,00 КБ";
+    QTest::newRow("megabytes") << qint64(1536 * 1024) << "1,50 МБ";
+    QTest::newRow("gigabytes") << qint64(5) * 1024 * 1024 * 1024 << "5,00 ГБ";
+  }
+  void saveDialogSizes() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(SaveDialogModel::sizeText(bytes), text);
   }
 
   // A dialog opens in the home folder, then in the folder last chosen from
-  // while it exists, also after a restart; a save proposes its name there.
+  // while it exists, also after a restart.
   void dialogsOpenWhereTheLastChoiceWas() {
     QTemporaryDir dir;
     const QString conf = UserDefaults::storeDirectory() + QStringLiteral("/places.conf");
@@ -351,10 +442,9 @@ class PlatformTest : public QObject {
       FileDialogPlaces places(d);
       QCOMPARE(places.startFolder().toString(), home);
       QSignalSpy changed(&places, &FileDialogPlaces::startFolderChanged);
-      QVERIFY(!places.savePath(QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png"))), {}).isEmpty());
+      places.remember(QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png"))));
       QCOMPARE(changed.size(), 1);
       QCOMPARE(places.startFolder(), QUrl::fromLocalFile(dir.path()));
-      QCOMPARE(places.suggestedFile(QStringLiteral("image.png")), QUrl::fromLocalFile(dir.filePath(QStringLiteral("image.png"))));
       places.remember(QUrl::fromLocalFile(dir.filePath(QStringLiteral("b.txt"))));
       QCOMPARE(changed.size(), 1);  // the same folder again
       QDir(dir.path()).mkdir(QStringLiteral("sub"));
