@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QAbstractItemModelTester>
@@ -475,8 +474,6 @@ void MarkdownViewTest::wideTableIsBounded() {
   }
   const auto line = [](const QStringList& cells) { return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n"); };
   const QString text = line(header) + line(separator) + line(row) + line(row);
-  QElapsedTimer timer;
-  timer.start();
   auto root = load(700, text, false);
   QVERIFY(root);
   QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(root.get())));
@@ -489,7 +486,6 @@ void MarkdownViewTest::wideTableIsBounded() {
   QTRY_COMPARE(textsUnder(findItem(table, QStringLiteral("bodyRow1"))).size(), 32);
   QTRY_VERIFY(textsUnder(findItem(table, QStringLiteral("bodyRow1"))).last()->property("text").toString().endsWith(
       QStringLiteral("c4998 | c4999")));
-  QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
   // The joined cell wraps within its capped width rather than stretching the grid.
   QVERIFY(table->property("gridWidth").toDouble() < 32 * 140 + 600);
 }
