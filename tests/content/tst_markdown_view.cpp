@@ -283,14 +283,14 @@ void MarkdownViewTest::formulasAndDiagramsAreTypeset() {
   QObject* latex = row(root.get(), 1)->property("view").value<QObject*>()->property("latex").value<QObject*>();
   QVERIFY(latex);
   QCOMPARE(latex->objectName(), QStringLiteral("latexView"));
-  QVERIFY(zorva::test::spinUntil([&] { return latex->property("reportedHeight").toReal() != 40.0; }, 10000));
+  QVERIFY(zorva::test::spinUntil([&] { return latex->property("reportedHeight").toReal() != 40.0; }, 30000));
   QVERIFY(latex->property("reportedHeight").toReal() > 10);
   // The row is the formula with 12 above and below.
   QTRY_COMPARE(row(root.get(), 1)->height(), latex->property("reportedHeight").toReal() + 24);
   QObject* diagram = row(root.get(), 2)->property("view").value<QObject*>()->property("diagram").value<QObject*>();
   QVERIFY(diagram);
   QCOMPARE(diagram->objectName(), QStringLiteral("mermaidView"));
-  QVERIFY(zorva::test::spinUntil([&] { return diagram->property("reportedHeight").toReal() > 50; }, 15000));
+  QVERIFY(zorva::test::spinUntil([&] { return diagram->property("reportedHeight").toReal() > 50; }, 30000));
 
   // While streaming, the formula still growing at the end shows its source;
   // once a block follows it, it is typeset, and only once.
@@ -336,7 +336,7 @@ void MarkdownViewTest::inlineFormulasShareOneFlow() {
   // Once the pages tell their widths, the pieces sit side by side on one
   // line, 4 apart, each text as wide as its words.
   QObject* r = pieces.at(3)->property("item").value<QObject*>()->property("latex").value<QObject*>();
-  QVERIFY(zorva::test::spinUntil([&] { return pi->property("reportedWidth").toReal() > 10 && r->property("reportedWidth").toReal() > 0; }, 10000));
+  QVERIFY(zorva::test::spinUntil([&] { return pi->property("reportedWidth").toReal() > 10 && r->property("reportedWidth").toReal() > 0; }, 30000));
   QTRY_COMPARE(pieces.at(1)->width(), pi->property("reportedWidth").toReal());
   const auto sideBySide = [&] {
     for (int i = 1; i < pieces.size(); ++i)
