@@ -57,7 +57,11 @@ qint64 StreamBuffer::size() const {
 qint64 StreamBuffer::readAt(qint64 position, char* out, qint64 length, bool wait, const std::atomic_bool* cancelled) {
   QMutexLocker lock(&mutex_);
   const auto isCancelled = [cancelled] { return cancelled && cancelled->load(); };
-  while (wait && position >= data_.size() && state_ == State::receiving && !isCancelled()) arrived_.wait(&mutex_);
+  while (wait && position >= data_.size() && state_ == State::receiving && !isCancelled()) {
+    ++waiting_;
+    arrived_.wait(&mutex_);
+    --waiting_;
+  }
   if (position < data_.size()) {
     const qint64 n = std::min(length, data_.size() - position);
     std::memcpy(out, data_.constData() + position, size_t(n));
@@ -71,6 +75,11 @@ qint64 StreamBuffer::readAt(qint64 position, char* out, qint64 length, bool wait
 QByteArray StreamBuffer::bytes() const {
   QMutexLocker lock(&mutex_);
   return data_;
+}
+
+int StreamBuffer::waitingReaders() const {
+  QMutexLocker lock(&mutex_);
+  return waiting_;
 }
 
 // ---- the device ----

@@ -45,6 +45,8 @@ class StreamBuffer {
   qint64 readAt(qint64 position, char* out, qint64 length, bool wait, const std::atomic_bool* cancelled = nullptr);
   // Every byte received (a copy that shares the storage).
   QByteArray bytes() const;
+  // How many readers are blocked waiting for bytes right now.
+  int waitingReaders() const;
 
  private:
   mutable QMutex mutex_;
@@ -52,6 +54,7 @@ class StreamBuffer {
   QByteArray data_;
   qint64 expected_ = -1;
   State state_ = State::receiving;
+  int waiting_ = 0;
 };
 
 // A player's view of a stream buffer: random access, reads wait for bytes

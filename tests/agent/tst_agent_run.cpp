@@ -342,17 +342,23 @@ class AgentRunTest : public QObject {
   }
 
   void twoRunsAndStoppingOne() {
-    const QJsonObject waiting = scenario({step("stderr", QStringLiteral("[exec] running\n")),
-                                          step("waitForSignal", true)});
-    fixture->home.writeScenario(waiting, QStringLiteral("s-a"));
-    fixture->home.writeScenario(waiting, QStringLiteral("s-b"));
+    fixture->home.writeScenario(scenario({step("stderr", QStringLiteral("[exec] running\n")),
+                                          step("waitForSignal", true)}),
+                                QStringLiteral("s-a"));
+    // b goes on only when the test lets it: what it says then shows that it
+    // outlived a's stop.
+    fixture->home.writeScenario(scenario({step("stderr", QStringLiteral("[exec] running\n")),
+                                          step("waitForFile", QStringLiteral("go-s-b")),
+                                          step("stderr", QStringLiteral("[exec] done\n")),
+                                          step("waitForSignal", true)}),
+                                QStringLiteral("s-b"));
     AgentRun* a = gateway->sendMessage(QStringLiteral("a"), QStringLiteral("s-a"), std::nullopt, QStringLiteral("m"), std::nullopt);
     AgentRun* b = gateway->sendMessage(QStringLiteral("b"), QStringLiteral("s-b"), std::nullopt, QStringLiteral("m"), std::nullopt);
     auto ca = collect(a);
     auto cb = collect(b);
     QVERIFY(test::spinUntil([&] {
       return QFileInfo::exists(fixture->home.standinDir() + QStringLiteral("/waiting-s-a")) &&
-             QFileInfo::exists(fixture->home.standinDir() + QStringLiteral("/waiting-s-b"));
+             kinds(cb->events) == QLatin1String("start:exec");
     }, 20000));
     QCOMPARE(gateway->runs().size(), 2);
 
@@ -361,7 +367,8 @@ class AgentRunTest : public QObject {
     QVERIFY(test::spinUntil([&] { return ca->finished; }, 10000));
     QVERIFY(log.contains(QStringLiteral("[AgentGatewayClient] Process terminated")));
     QCOMPARE(kinds(ca->events), QStringLiteral("start:exec | error:Агент завершился с ошибкой (код 15) | done"));
-    QTest::qWait(300);
+    test::writeText(fixture->home.standinDir() + QStringLiteral("/go-s-b"), "");
+    QVERIFY(test::spinUntil([&] { return kinds(cb->events) == QLatin1String("start:exec | end:exec"); }, 20000));
     QVERIFY(!cb->finished);
     QVERIFY(b->isRunning());
     QCOMPARE(QDir(AgentPaths::runConfigsDirectory()).entryList(QDir::Files).size(), 1);  // b's copy only

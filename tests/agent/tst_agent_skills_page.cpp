@@ -217,9 +217,9 @@ class AgentSkillsPageTest : public QObject {
   void appearingLoadsTwiceWhenTheFirstComesBackEmpty() {
     makeService({});
     page->appear();
-    QVERIFY(test::spinUntil([&] { return home->calls().size() == 2; }));
-    QTest::qWait(200);
-    QCOMPARE(home->calls().size(), 2);
+    // The second load's end resumes the page at once; a third load would
+    // start right there and be seen loading again.
+    QVERIFY(test::spinUntil([&] { return home->calls().size() == 2 && !service->isLoading(); }));
   }
 
   void onlyASwitchedOffSkillIsEnabledAndInstallsGoToTheAgent() {

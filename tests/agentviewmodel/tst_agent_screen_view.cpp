@@ -125,6 +125,8 @@ class AgentScreenViewTest : public QObject {
   std::unique_ptr<AgentViewModelFixture> f;
   std::unique_ptr<AgentProcessManager> processes;
   std::unique_ptr<AgentUpdater> updater;
+  // The updater's changes from its making on (the screen's look at the runtime among them).
+  std::unique_ptr<QSignalSpy> updaterChanges;
   std::unique_ptr<AgentWindowWorkspace> workspace;
   std::unique_ptr<HostController> controller;
   std::unique_ptr<QQmlApplicationEngine> engine;
@@ -146,6 +148,7 @@ class AgentScreenViewTest : public QObject {
     options.progressIntervalMs = 20;
     updater = std::make_unique<AgentUpdater>(options);
     if (lookAtRuntime) wait(updater->refreshLocalVersion());
+    updaterChanges = std::make_unique<QSignalSpy>(updater.get(), &AgentUpdater::stateChanged);
     workspace = std::make_unique<AgentWindowWorkspace>(f->dependencies(), nullptr);
     controller = std::make_unique<HostController>(workspace.get());
     engine = std::make_unique<QQmlApplicationEngine>();
@@ -192,6 +195,7 @@ class AgentScreenViewTest : public QObject {
     window = nullptr;
     controller.reset();
     workspace.reset();
+    updaterChanges.reset();
     updater.reset();
     processes.reset();
     f.reset();
@@ -205,8 +209,10 @@ class AgentScreenViewTest : public QObject {
     QTRY_VERIFY(shown(find("agentSetup")));
     QVERIFY(!shown(find("agentConversation")));
     QVERIFY(!shown(find("agentSetupError")));
-    // Without a runtime nothing asks for updates.
-    QTest::qWait(300);
+    // Without a runtime nothing asks for updates. The screen decides as soon
+    // as its look at the runtime's files is in: a check would be under way.
+    QTRY_VERIFY(!updaterChanges->isEmpty());
+    QVERIFY(!updater->isCheckingForUpdates());
     QCOMPARE(service->versionRequests, 0);
 
     // The stand-in serves no bundle: the install fails after its download.
@@ -256,6 +262,7 @@ class AgentScreenViewTest : public QObject {
     load(true);
     // Appearing looked for updates: the offered version differs from the installed one.
     QTRY_VERIFY_WITH_TIMEOUT(shown(find("agentUpdateBanner")), 10000);
+    QVERIFY(service->versionRequests > 0);
     QCOMPARE(find("agentVersionSummary")->property("text").toString(), QString("ZudoVada неизвестно -> 2027.1.0"));
     QVERIFY(shown(find("agentWelcome")));
     QVERIFY(!shown(find("agentMessageList")));

@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QFile>
@@ -21,6 +20,9 @@
 #include <QThreadPool>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace zorva;
 using namespace zorva::test;
@@ -49,6 +51,38 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& byt
   file.write(bytes);
   return path;
 }
+
+// Counts the times one file is opened. The count is read from the kernel's
+// queue when asked, so it holds every open made before the question.
+class OpenCount {
+ public:
+  explicit OpenCount(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) watch_ = inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
+  }
+  ~OpenCount() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenCount(const OpenCount&) = delete;
+  OpenCount& operator=(const OpenCount&) = delete;
+  bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+  int opens() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_OPEN) ++opens_;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens_;
+  }
+
+ private:
+  int fd_ = -1;
+  int watch_ = -1;
+  int opens_ = 0;
+};
 
 }  // namespace
 
@@ -281,11 +315,12 @@ class FileIntakeTest : public QObject {
   void refusedFilesAreNeverCopied_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("size");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");  // empty: accepted, the control
     QTest::newRow("a 30 MB PDF") << "большой.pdf" << qint64(30'000'000)
                                  << "Файл слишком большой. Максимум: 10 МБ";
     QTest::newRow("a disk image") << "disk.iso" << qint64(4096) << "Формат .iso не поддерживается";
     QTest::newRow("eight gigabytes") << "видео.pdf" << (qint64(8) << 30) << "Файл слишком большой. Максимум: 10 МБ";
+    QTest::newRow("a small PDF is copied") << "малый.pdf" << qint64(4096) << "";
   }
   void refusedFilesAreNeverCopied() {
     QFETCH(QString, name);
@@ -294,17 +329,19 @@ class FileIntakeTest : public QObject {
     staging::removeLeftovers();
     const QString path = sparseFile(name, size);
     if (path.isEmpty()) QSKIP("this file system keeps no sparse files");
+    OpenCount opened(path);
+    QVERIFY(opened.watching());
     auto w = f.makeWindow();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(w->handleDrop(data));
     settle(w->intake());
-    QVERIFY2(clock.elapsed() < 2000, "refused by its size, not after a copy");
-    QVERIFY(w->chat()->pendingFileAttachments().isEmpty());
+    const bool accepted = message.isEmpty();
+    // Refused by its name and size alone: not one byte of it was read.
+    QCOMPARE(opened.opens() > 0, accepted);
+    QCOMPARE(w->chat()->pendingFileAttachments().size(), accepted ? 1 : 0);
     QCOMPARE(w->chat()->fileValidationErrorText(), message);
-    QCOMPARE(stagedFiles(), QStringList());
+    QCOMPARE(stagedFiles().size(), accepted ? 1 : 0);
   }
 
   // A copy goes with its attachment: removed with its cross, the pasted

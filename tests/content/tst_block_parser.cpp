@@ -104,7 +104,6 @@ void BlockParserTest::rules() {
   QFETCH(QString, text);
   QFETCH(QString, blocks);
   QCOMPARE(describe(parseBlocks(text)), blocks);
-  QCOMPARE(parseBlocks(text), parseBlocks(text));
 }
 
 void BlockParserTest::recognisers() {

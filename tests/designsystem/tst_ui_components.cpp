@@ -290,6 +290,7 @@ void UiComponentsTest::effects() {
     Rectangle { width: 300; height: 100; ShimmerEffect { objectName: "fast"; duration: 0.5 } }
     Rectangle { y: 100; width: 300; height: 100; ShimmerEffect { objectName: "slow"; duration: 3; bounce: true } }
     Rectangle { y: 200; width: 300; height: 40; ShimmerEffectWithDelay { objectName: "delayed"; delay: 0.3; duration: 1.2 } }
+    Rectangle { y: 200; x: 300; width: 300; height: 40; ShimmerEffectWithDelay { objectName: "late"; delay: 600; duration: 1.2 } }
     Item { objectName: "row"; x: 350; width: 100; height: 30; HoverBackground { objectName: "hover"; cornerRadius: 6 } }
     Item { objectName: "send"; x: 350; y: 50; width: 30; height: 30; property real dim: 1.0
            opacity: dim * scale.hoverOpacity
@@ -303,12 +304,11 @@ void UiComponentsTest::effects() {
   // A requested duration under 2 s sweeps every 2 s.
   QCOMPARE(item(root, "fast")->property("sweepDuration").toDouble(), 2.0);
   QCOMPARE(item(root, "slow")->property("sweepDuration").toDouble(), 3.0);
-  // The delayed band stays outside the view until its delay has passed.
+  // A delayed band stays outside the view until its delay has passed: the
+  // short delay's band sweeps while the long one's has not yet come in.
   auto* delayed = item(root, "delayed");
-  QCOMPARE(delayed->property("phase").toDouble(), -1.0);
-  QTest::qWait(150);
-  QCOMPARE(delayed->property("phase").toDouble(), -1.0);
   QVERIFY(zorva::test::spinUntil([&] { return delayed->property("phase").toDouble() > -1.0; }, 20000));
+  QCOMPARE(item(root, "late")->property("phase").toDouble(), -1.0);
   QVERIFY(item(root, "fast")->property("phase").toDouble() > -1.0);
 
   auto* hover = item(root, "hover");

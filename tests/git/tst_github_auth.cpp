@@ -248,12 +248,21 @@ class TestGitHubAuth : public QObject {
 
     credential(QStringLiteral("approve"), host(*web_), GitHubAuthService::credentialUser,
                QStringLiteral("gho_revoked"));
-    auto service = restored();
+    // GitHub refuses the revoked token with its error object. Its answer is
+    // taken (the state changes once the user record was asked for), and the
+    // account stays signed in, with neither name nor avatar, its token kept.
+    int changesAfterTheAsk = 0;
+    auto service = std::make_unique<GitHubAuthService>(deps());
+    connect(service.get(), &GitHubAuthService::stateChanged, this, [&] {
+      if (!api_->requests().isEmpty()) ++changesAfterTheAsk;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(changesAfterTheAsk > 0, 10000);
+    QCOMPARE(api_->requests().size(), 1);
+    QCOMPARE(api_->requests().first().header("Authorization"), QByteArray("Bearer gho_revoked"));
     QVERIFY(service->isAuthenticated());
-    // A token GitHub no longer accepts leaves the account without a name.
-    QVERIFY(zorva::test::spinUntil([&] { return !api_->requests().isEmpty(); }));
-    QTest::qWait(100);
     QCOMPARE(service->username(), QString());
+    QCOMPARE(service->avatarUrl(), QString());
+    QCOMPARE(zorva::test::wait(service->token()), std::optional<QString>(QStringLiteral("gho_revoked")));
     QCOMPARE(storedToken(), std::nullopt);  // not copied into the Secret Service
 
     // Signing out erases only the app's own entry.

@@ -13,7 +13,6 @@
 #include "support/WebEngineTestSupport.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -21,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -114,8 +114,13 @@ class AnswerMediaTest : public QObject {
         return r;
       });
     video_ = test::makeTestMp4(QSize(240, 320), 60, 10);
-    server_.page("GET", QStringLiteral("/clip.mp4"), [this](const standin::RecordedRequest&) {
+    server_.page("GET", QStringLiteral("/clip.mp4"), [this](const standin::RecordedRequest& request) {
       standin::Reply r = standin::Reply::text(video_, 200, "video/mp4");
+      if (!request.header("Range").isEmpty()) {
+        // The poster's first part, and never the rest.
+        r.stallAfterBytes = int(video_.size() / 2);
+        return r;
+      }
       r.trickleBytes = 16 * 1024;
       r.trickleIntervalMs = 100;
       return r;
@@ -244,16 +249,18 @@ void AnswerMediaTest::hugePicturesStayBoundedAndSilentHostsFail() {
 void AnswerMediaTest::trickledVideoPlaysBeforeItArrives() {
   const QUrl url(link(QStringLiteral("/clip.mp4")));
   QVERIFY(MediaFileCache::shared().cachedFilePath(url).isEmpty());
-  QElapsedTimer clock;
-  clock.start();
+  // The poster's download only stalls after its half of the file: it is not
+  // given up on while the picture is made.
+  mediaviews::VideoPoster::setIdleLimit(30s);
+  const auto restoreIdle = qScopeGuard([] { mediaviews::VideoPoster::setIdleLimit(1000ms); });
   auto root = scene(QStringLiteral("Видео ниже."), url.toString(), QString());
   QVERIFY(root);
   auto* window = qobject_cast<QQuickWindow*>(root.get());
   QVERIFY(QTest::qWaitForWindowExposed(window));
   auto* view = root->findChild<QQuickItem*>(QStringLiteral("video"));
   QObject* poster = view->property("poster").value<QObject*>();
-  QVERIFY(test::spinUntil([&] { return poster->property("hasThumbnail").toBool(); }, 8000));
-  QVERIFY2(clock.elapsed() < 6000, "the poster waited for the whole video");
+  // Half the file is all the poster's request ever gets.
+  QVERIFY(test::spinUntil([&] { return poster->property("hasThumbnail").toBool(); }, 20000));
   QCOMPARE(poster->property("aspectRatio").toDouble(), 0.75);
   QCOMPARE(qRound(view->height()), 450);  // portrait: at most 450 high
   const QList<standin::RecordedRequest> asked = server_.requests();
@@ -264,7 +271,6 @@ void AnswerMediaTest::trickledVideoPlaysBeforeItArrives() {
   QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("video-poster-streamed")));
 
   // The viewer: playing, the clock moving, while most of the file is still on its way.
-  clock.restart();
   QTest::mouseClick(window, Qt::LeftButton, {}, view->mapToScene(QPointF(40, 40)).toPoint());
   QVERIFY(ImageViewerState::shared().isPresented());
   QVERIFY(ImageViewerState::shared().isVideo());

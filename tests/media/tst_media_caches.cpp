@@ -255,8 +255,8 @@ class MediaCachesTest : public QObject {
       got = buffer->readAt(2, out, 4, true);
     });
     reader->start();
-    QTest::qWait(50);
-    QCOMPARE(got.load(), -2);  // still waiting
+    QVERIFY(test::spinUntil([&] { return buffer->waitingReaders() == 1; }));
+    QCOMPARE(got.load(), -2);
     buffer->append("abcd");
     QVERIFY(reader->wait(2000));
     QCOMPARE(got.load(), 2);  // "cd"
@@ -267,7 +267,7 @@ class MediaCachesTest : public QObject {
       got = buffer->readAt(5, out, 1, true, &cancelled);
     });
     reader->start();
-    QTest::qWait(50);
+    QVERIFY(test::spinUntil([&] { return buffer->waitingReaders() == 1; }));
     cancelled = true;
     buffer->wakeReaders();
     QVERIFY(reader->wait(2000));
@@ -346,16 +346,18 @@ class MediaCachesTest : public QObject {
   void viewPictureFollowsItsLink() {
     standin::StandInServer server;
     QVERIFY(server.listen());
-    server.page("GET", QStringLiteral("/img/before.png"), [](const standin::RecordedRequest&) {
+    standin::ReplyGate firstAnswer;
+    server.page("GET", QStringLiteral("/img/before.png"), [&](const standin::RecordedRequest&) {
       standin::Reply r = standin::Reply::text(test::pngBytes(Qt::red), 200, "image/png");
-      r.delayMs = 200;
+      r.gate = &firstAnswer;
       return r;
     });
     server.page("GET", QStringLiteral("/img/after.png"), [](const standin::RecordedRequest&) {
       return standin::Reply::text(test::pngBytes(Qt::blue), 200, "image/png");
     });
+    const QUrl before(server.origin().toString() + QStringLiteral("/img/before.png"));
     CachedImage picture;
-    picture.setUrl(QUrl(server.origin().toString() + QStringLiteral("/img/before.png")));
+    picture.setUrl(before);
     QVERIFY(!picture.isLoading());  // nothing loads until the view asks
     picture.load();
     QVERIFY(picture.isLoading());
@@ -363,7 +365,10 @@ class MediaCachesTest : public QObject {
     QTRY_VERIFY(picture.hasImage());
     QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::blue));
     QTRY_COMPARE(requestsTo(server, QStringLiteral("/img/before.png")), 1);
-    QTest::qWait(300);  // the first link's answer has come and gone
+    // The first link's answer comes now. Once the store keeps it, the view's
+    // old load has resumed with it in the same turn.
+    firstAnswer.open();
+    QTRY_VERIFY(!picture.pictureStore().memoryImage(before).isNull());
     QCOMPARE(picture.image().pixelColor(0, 0), QColor(Qt::blue));
     QVERIFY(!picture.isLoading());
   }
@@ -676,8 +681,9 @@ class MediaCachesTest : public QObject {
     QVERIFY(test::spinUntil([&] { return requestsTo(server, QStringLiteral("/slow/0.mp4")) == 1; }));
     prefetch.reset();
     QVERIFY(finished.wait(5000));
-    QTest::qWait(150);
-    QCOMPARE(requestsTo(server, QStringLiteral("/slow/1.mp4")), 0);  // the loop saw the cancellation
+    // The prefetch ends only after its loop: a loop that went on would have
+    // asked for the next file (and waited for it) before.
+    QCOMPARE(requestsTo(server, QStringLiteral("/slow/1.mp4")), 0);
     QVERIFY(!log.contains(QStringLiteral("Video prefetch complete")));
     QVERIFY(log.contains(QStringLiteral("📦 [Prefetch] Background prefetch complete")));
   }

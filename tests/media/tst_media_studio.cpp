@@ -497,7 +497,8 @@ class MediaStudioTest : public QObject {
     QVERIFY(f.start());
     f.fill(QString(), 2, 0, 0);
     f.fill(QStringLiteral("org2"), 1, 0, 0);
-    // The personal account's image list answers slowly.
+    // The personal account's image list answers when the test lets it.
+    standin::ReplyGate personalImages;
     f.server->route("GET", QStringLiteral("/chats/media"), [&](const standin::RecordedRequest& r) {
       const bool personal = !r.query.hasQueryItem(QStringLiteral("org"));
       const QString type = r.query.queryItemValue(QStringLiteral("type"));
@@ -507,7 +508,7 @@ class MediaStudioTest : public QObject {
             type, linkItem("imageUrl", f.origin + (personal ? QStringLiteral("/personal.png") : QStringLiteral("/org2.png")))));
       standin::Reply reply = standin::Reply::json(
           QJsonDocument(QJsonObject{{"data", data}, {"count", data.size()}}).toJson(QJsonDocument::Compact));
-      if (personal && type == QLatin1String("image_url")) reply.delayMs = 400;
+      if (personal && type == QLatin1String("image_url")) reply.gate = &personalImages;
       return reply;
     });
     auto vm = f.makeViewModel();
@@ -516,9 +517,10 @@ class MediaStudioTest : public QObject {
     // The user switches to an organization while the personal list is on its way.
     setOrganization(QStringLiteral("org2"));
     NotificationCenter::defaultCenter().post(notifications::organizationDidChange);
-    test::wait(std::move(first));
     QVERIFY(test::spinUntil([&] { return !vm->isLoading() && vm->userImages() == QStringList{f.origin + "/org2.png"}; }));
-    QTest::qWait(50);
+    // The personal list comes last; the first load has dealt with it when it ends.
+    personalImages.open();
+    test::wait(std::move(first));
     QCOMPARE(vm->userImages(), QStringList{f.origin + "/org2.png"});
     QCOMPARE(f.cache->getCachedMediaImages(), QStringList{f.origin + "/org2.png"});
     setOrganization(std::nullopt);

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMimeData>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -63,6 +64,9 @@ class Gates : public QObject {
   Q_OBJECT
  public:
   QHash<QString, QImage> results;
+  // Loads that have handed their picture over: the caller has dealt with it
+  // in the same turn.
+  QSet<QString> served;
   void open(const QString& url, const QImage& image) {
     results.insert(url, image);
     Q_EMIT opened(url);
@@ -70,6 +74,7 @@ class Gates : public QObject {
   QCoro::Task<QImage> load(QUrl url) {
     const QString key = url.toString();
     while (!results.contains(key)) co_await qCoro(this, &Gates::opened);
+    served.insert(key);
     co_return results.value(key);
   }
  Q_SIGNALS:
@@ -157,13 +162,13 @@ class MediaViewerTest : public QObject {
     gates.open(links(4).at(2).toString(), solid(Qt::green));
     QVERIFY(test::spinUntil([&] { return state.image().pixelColor(0, 0) == QColor(Qt::green); }));
     gates.open(links(4).at(1).toString(), solid(Qt::blue));  // late: page 1 is no longer shown
-    QTest::qWait(20);
+    QVERIFY(test::spinUntil([&] { return gates.served.contains(links(4).at(1).toString()); }));
     QCOMPARE(state.image().pixelColor(0, 0), QColor(Qt::green));
     QCOMPARE(state.currentIndex(), 2);
     // A page that cannot be had keeps the previous picture.
     state.navigateTo(3);
     gates.open(links(4).at(3).toString(), QImage());
-    QTest::qWait(20);
+    QVERIFY(test::spinUntil([&] { return gates.served.contains(links(4).at(3).toString()); }));
     QCOMPARE(state.currentIndex(), 3);
     QCOMPARE(state.image().pixelColor(0, 0), QColor(Qt::green));
   }

@@ -142,8 +142,7 @@ class MediaViewsTest : public QObject {
     QList<QUrl> gallery;
     for (int i = 0; i < 5; ++i) gallery.append(QUrl(server_.origin().toString() + "/img/good.png"));
     ImageViewerState::shared().showImageGallery(gallery, 0, goodLoader->property("image").value<QImage>());
-    QTest::qWait(50);
-    QVERIFY(overlay->findChild<QQuickItem*>(QStringLiteral("counter"))->isVisible());
+    QTRY_VERIFY(overlay->findChild<QQuickItem*>(QStringLiteral("counter"))->isVisible());
     QVERIFY(!overlay->findChild<QQuickItem*>(QStringLiteral("previousArrow"))->isVisible());
     QVERIFY(overlay->findChild<QQuickItem*>(QStringLiteral("nextArrow"))->isVisible());
     overlay->forceActiveFocus();

@@ -23,6 +23,9 @@
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_ComposerControlsPlugin)
@@ -96,11 +99,34 @@ class SettingsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return settings()->hasActiveOrganization(); }));
   }
 
+  // Saves what the window shows, which must keep every text within its sides.
   void shoot(const QString& name) {
     QVERIFY(test::saveSettledScreenshot(window, shots, name));
+    const QStringList past = textsPastTheSides();
+    QVERIFY2(past.isEmpty(), qPrintable(name + QStringLiteral(": ") + past.join(QStringLiteral("; "))));
   }
 
   QQuickItem* item(const QString& name) { return test::findInWindow(window, name); }
+
+  // Shown texts whose drawn line reaches past the window's left or right
+  // edge (a long name that neither wraps nor elides, a row too wide).
+  QStringList textsPastTheSides() const {
+    QStringList out;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible() || qFuzzyIsNull(item->opacity())) return;
+      if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+        const qreal drawn = std::max(item->width(), item->property("contentWidth").toReal());
+        const QRectF place = item->mapRectToScene(QRectF(0, 0, drawn, item->height()));
+        if (place.left() < -0.5 || place.right() > window->width() + 0.5)
+          out << QStringLiteral("%1 (%2…%3)").arg(item->property("text").toString().left(40)).arg(place.left()).arg(place.right());
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    // From the window's root: sheets and menus live beside the content.
+    QQuickItem* content = window->contentItem();
+    walk(content->parentItem() ? content->parentItem() : content);
+    return out;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -162,6 +188,7 @@ class SettingsScreensTest : public QObject {
       openWindow();
       for (const QSize& size : {QSize(860, 620), QSize(720, 520)}) {
         window->resize(size);
+        QTRY_COMPARE(window->contentItem()->size(), QSizeF(size));
         const QString suffix = theme + (size.width() == 720 ? QStringLiteral("-min") : QString());
         for (const QString& page : pages) {
           settings()->selectSection(page);

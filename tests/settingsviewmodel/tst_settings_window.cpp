@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <cstdlib>
+
 using namespace zorva;
 
 namespace {
@@ -297,9 +299,19 @@ class SettingsWindowTest : public QObject {
     QVERIFY(m.canResetChatFontSize());
     m.resetChatFontSize();
     QCOMPARE(m.chatFontSize(), 13);
-    QCOMPARE(SettingsWindowModel::themePreviewGrey("Авто", true, false), 42);
-    QCOMPARE(SettingsWindowModel::themePreviewGrey("Авто", false, true), 51);
-    QCOMPARE(SettingsWindowModel::themePreviewGrey("Темная", false, false), 26);
+    // The theme cards' previews: a light window under the light theme and a
+    // dark one under the dark theme whatever the system's appearance, the
+    // automatic theme following the appearance, and the lines always far from
+    // their window's grey.
+    for (const bool darkAppearance : {false, true}) {
+      const auto grey = [&](const char* theme, bool foreground) {
+        return SettingsWindowModel::themePreviewGrey(QString::fromUtf8(theme), darkAppearance, foreground);
+      };
+      QVERIFY(grey("Светлая", false) > 127 && grey("Темная", false) < 128);
+      QCOMPARE(grey("Авто", false) < 128, darkAppearance);
+      for (const char* theme : {"Светлая", "Темная", "Авто"})
+        QVERIFY2(std::abs(grey(theme, true) - grey(theme, false)) >= 128, theme);
+    }
 
     UserDefaults::standard().set(SettingsWindowModel::hasSeenAppOnboardingKey, true);
     QSignalSpy tours(&m, &SettingsWindowModel::tourRequested);

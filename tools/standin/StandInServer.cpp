@@ -295,6 +295,11 @@ void StandInServer::write(QTcpSocket* socket, const Reply& reply, const QByteArr
   head += "\r\n";
   socket->write(head);
   if (method == "HEAD") return;
+  if (reply.stallAfterBytes >= 0) {
+    socket->write(reply.body.left(reply.stallAfterBytes));
+    socket->setProperty("zorvaHung", true);
+    return;
+  }
   if (reply.closeAfterBytes >= 0) {
     socket->write(reply.body.left(reply.closeAfterBytes));
     socket->flush();

@@ -64,6 +64,7 @@ struct Reply {
   int delayMs = 0;           // wait before answering
   bool hang = false;         // never answer
   int closeAfterBytes = -1;  // send the head and this many body bytes, then drop the connection
+  int stallAfterBytes = -1;  // send the head and this many body bytes, then nothing more (kept open)
   // Send the body this many bytes at a time, one piece per `trickleIntervalMs`
   // (a slow download that keeps moving); zero: all at once.
   int trickleBytes = 0;
