@@ -20,7 +20,8 @@ FileDialog {
     acceptLabel: "Сохранить"
     rejectLabel: "Отменить"
     currentFolder: FileDialogPlaces.startFolder
-    options: FileDialog.DontConfirmOverwrite
+    // Qt 6.4's qmllint has no type for the dialog's options flags.
+    options: FileDialog.DontConfirmOverwrite // qmllint disable type
     defaultSuffix: selectedNameFilter.extensions.length > 0 && selectedNameFilter.extensions[0] !== "*"
         ? selectedNameFilter.extensions[0] : ""
 
@@ -46,7 +47,9 @@ FileDialog {
         id: replaceAlert
         objectName: "replaceFileAlert"
         property string path
-        parent: dialog.parentWindow ? dialog.parentWindow.contentItem : null
+        // parentWindow is declared a QWindow; the app's windows are Qt Quick
+        // windows, which have the content item (unknown to the lint on a QWindow).
+        parent: dialog.parentWindow ? dialog.parentWindow.contentItem : null // qmllint disable type
         title: "Заменить файл?"
         message: "Файл «" + path.substring(path.lastIndexOf("/") + 1) + "» уже есть в этой папке. Заменить его?"
         actionText: "Заменить"
