@@ -38,7 +38,9 @@ class ThreadedAudioBackend : public AudioPlaybackBackend {
 };
 
 // The player as the views make it: `AgentAudioPlayer { filePath: … }`.
-class AgentAudioPlayerModel : public AgentAudioPlayer {
+// (The base is named in full: Qt 6.4's QML type registration finds a
+// base class only by its qualified name.)
+class AgentAudioPlayerModel : public zorva::AgentAudioPlayer {
   Q_OBJECT
   QML_NAMED_ELEMENT(AgentAudioPlayer)
  public:

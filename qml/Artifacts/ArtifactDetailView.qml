@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -211,6 +212,7 @@ FocusScope {
                 Repeater {
                     model: [0, 0, 0.9, 0, 0.85, 0, 0.7, 0.5]
                     Rectangle {
+                        id: skeletonLine
                         required property real modelData
                         required property int index
                         readonly property real screenWidth: Screen.width > 0 ? Screen.width : 1440
@@ -220,7 +222,7 @@ FocusScope {
                         radius: ZorvaMetrics.radiusXS
                         color: ZorvaColor.secondarySurface
                         clip: true
-                        ShimmerEffectWithDelay { delay: index * 0.05; duration: 1.2 }
+                        ShimmerEffectWithDelay { delay: skeletonLine.index * 0.05; duration: 1.2 }
                     }
                 }
             }

@@ -38,8 +38,10 @@ Rectangle {
                 systemName: "doc.fill"
                 pixelSize: 18
                 color: ZorvaColor.textTertiary
+                // The value the pulse starts from and rests at while it is stopped;
+                // Qt 6.4's qmllint takes a value beside an animation for a clash.
                 opacity: 0.8
-                SequentialAnimation on opacity {
+                SequentialAnimation on opacity { // qmllint disable property
                     running: root.isPulsing && root.visible
                     loops: Animation.Infinite
                     NumberAnimation { from: 0.8; to: 0.4; duration: 1000; easing.type: Easing.InOutQuad }

@@ -70,6 +70,9 @@ ColumnLayout {
             required property string localURL
             height: ListView.view ? ListView.view.height : implicitHeight
             sourceComponent: entry.isImage ? imageItem : fileItem
+            // The parts read the delegate across their components; this Loader
+            // cannot make bound components in Qt 6.4 (docs/architecture.md, the UI kit).
+            // qmllint disable unqualified
             Component {
                 id: imageItem
                 // The cross sits 6 right and 6 up of the thumbnail's
@@ -110,6 +113,7 @@ ColumnLayout {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -19,14 +19,15 @@ Item {
         url: root.url
         // The image being edited may be the user's own pasted picture.
         allowLocalFile: true
-        Component.onCompleted: if (root.url.toString().length > 0) load()
-        onUrlChanged: if (root.url.toString().length > 0) load()
+        Component.onCompleted: if (String(root.url).length > 0) load()
+        onUrlChanged: if (String(root.url).length > 0) load()
     }
 
     MediaImage {
         anchors.fill: parent
         visible: source.hasImage
-        image: source.image
+        // A QImage, a type Qt 6.4's qmllint does not know.
+        image: source.image // qmllint disable type
         fill: true
         radius: ZorvaMetrics.radiusM
     }

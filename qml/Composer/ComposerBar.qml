@@ -16,12 +16,13 @@ import Zorva.ComposerControls
 Item {
     id: composerBar
     objectName: "composerBar"
-    // The window's state; the composer is its `composer`.
+    // The window's state; the composer is its `composer`. Its type belongs to a
+    // module above this one, so what is read of it is left to the runtime.
     property QtObject controller: null
-    readonly property ComposerController composer: controller ? controller.composer : null
+    readonly property ComposerController composer: controller ? controller.composer : null // qmllint disable type
     readonly property bool isAgent: composer !== null && composer.isAgent
 
-    readonly property bool dropTargeted: controller ? controller.isInputDropTargeted : false
+    readonly property bool dropTargeted: controller ? controller.isInputDropTargeted : false // qmllint disable type
 
     // Opens the file dialog of the attach button (also its Ctrl+U).
     function openFilePicker() { picker.open() }
@@ -58,7 +59,8 @@ Item {
 
             ModeChip {
                 objectName: "modeChip"
-                visible: composerBar.composer && composerBar.composer.inputMode !== InputMode.None
+                // InputMode's values: see SendStopButton on Qt 6.4 and foreign namespaces.
+                visible: composerBar.composer && composerBar.composer.inputMode !== InputMode.None // qmllint disable unqualified
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: composerBar.composer && composerBar.composer.hasAttachments ? 0 : 8
                 Layout.leftMargin: ZorvaMetrics.spacingL
@@ -138,19 +140,19 @@ Item {
                 ChatModelMenuButton {
                     visible: !composerBar.isAgent
                     enabled: visible
-                    viewModel: composerBar.controller ? composerBar.controller.chat : null
+                    viewModel: composerBar.controller ? composerBar.controller.chat : null // qmllint disable type
                     tooltipHub: tips
                 }
                 AgentModelMenuButton {
                     visible: composerBar.isAgent
                     enabled: visible
-                    agent: composerBar.isAgent ? composerBar.controller.agent : null
+                    agent: composerBar.isAgent ? composerBar.controller.agent : null // qmllint disable type
                     tooltipHub: tips
                 }
                 ThinkingDepthMenuButton {
                     visible: composerBar.isAgent
                     enabled: visible
-                    agent: composerBar.isAgent ? composerBar.controller.agent : null
+                    agent: composerBar.isAgent ? composerBar.controller.agent : null // qmllint disable type
                     tooltipHub: tips
                 }
                 Item { Layout.fillWidth: true }
@@ -166,7 +168,8 @@ Item {
     // button is shown (never a stop button).
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        enabled: composerBar.visible && composerBar.composer !== null && composerBar.composer.sendVariant === SendVariant.Send
+        // SendVariant's values: see SendStopButton on Qt 6.4 and foreign namespaces.
+        enabled: composerBar.visible && composerBar.composer !== null && composerBar.composer.sendVariant === SendVariant.Send // qmllint disable unqualified
         onActivated: composerBar.composer.submitByShortcut()
     }
 

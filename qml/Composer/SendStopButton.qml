@@ -11,7 +11,9 @@ import Zorva.Composer
 RowLayout {
     id: root
     property ComposerController composer: null
-    readonly property int variant: composer ? composer.sendVariant : SendVariant.Send
+    // SendVariant's values: Qt 6.4 describes a namespace named from another
+    // library as a value type, whose enums its qmllint does not look up.
+    readonly property int variant: composer ? composer.sendVariant : SendVariant.Send // qmllint disable unqualified
     readonly property bool canSend: composer ? composer.canSend : false
     spacing: ZorvaMetrics.spacingS
 
@@ -19,7 +21,7 @@ RowLayout {
     PlainButton {
         id: agentStop
         objectName: "agentStopButton"
-        visible: root.variant === SendVariant.AgentStopAndSend
+        visible: root.variant === SendVariant.AgentStopAndSend // qmllint disable unqualified
         implicitWidth: 22
         implicitHeight: 22
         Accessible.name: "Остановить агента"
@@ -43,9 +45,9 @@ RowLayout {
     // Send (both sections) or chat stop.
     PlainButton {
         id: main
-        objectName: root.variant === SendVariant.ChatStop ? "stopButton" : "sendButton"
-        readonly property bool isStop: root.variant === SendVariant.ChatStop
-        readonly property bool agentSend: root.variant === SendVariant.AgentStopAndSend
+        objectName: root.variant === SendVariant.ChatStop ? "stopButton" : "sendButton" // qmllint disable unqualified
+        readonly property bool isStop: root.variant === SendVariant.ChatStop // qmllint disable unqualified
+        readonly property bool agentSend: root.variant === SendVariant.AgentStopAndSend // qmllint disable unqualified
         enabled: isStop || root.canSend
         implicitWidth: 30
         implicitHeight: 30

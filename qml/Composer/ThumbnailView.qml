@@ -16,8 +16,8 @@ Item {
         id: source
         url: root.localURL
         allowLocalFile: true
-        Component.onCompleted: if (root.localURL.toString().length > 0) load()
-        onUrlChanged: if (root.localURL.toString().length > 0) load()
+        Component.onCompleted: if (String(root.localURL).length > 0) load()
+        onUrlChanged: if (String(root.localURL).length > 0) load()
     }
     Rectangle {
         anchors.fill: parent
@@ -30,7 +30,8 @@ Item {
         objectName: "thumbnailImage"
         anchors.fill: parent
         visible: root.hasImage
-        image: source.image
+        // A QImage, a type Qt 6.4's qmllint does not know.
+        image: source.image // qmllint disable type
         fill: true
         radius: root.radius
     }

@@ -12,7 +12,9 @@ Item {
         anchors.centerIn: parent
         width: Math.min(root.width, root.height)
         height: width
-        sourceSize: Qt.size(Math.max(1, Math.ceil(width * 2)), Math.max(1, Math.ceil(height * 2)))
+        // Qt.size() makes a QSizeF, which the engine turns into the QSize this
+        // takes; Qt 6.4's qmllint does not know that conversion.
+        sourceSize: Qt.size(Math.max(1, Math.ceil(width * 2)), Math.max(1, Math.ceil(height * 2))) // qmllint disable type
         source: DesignTables.iconSourceForDrawing("model-grok", root.color)
         fillMode: Image.PreserveAspectFit
         smooth: true

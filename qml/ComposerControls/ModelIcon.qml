@@ -23,7 +23,8 @@ Item {
     Image {
         anchors.fill: parent
         visible: root.drawing !== "" && root.drawing !== "model-grok"
-        sourceSize: Qt.size(48, 48)
+        sourceSize.width: 48
+        sourceSize.height: 48
         // An untinted logo keeps its drawing's own black.
         source: root.drawing !== "" && root.drawing !== "model-grok"
                 ? DesignTables.iconSourceForDrawing(root.drawing, root.tinted ? root.color : "black") : ""

@@ -79,7 +79,8 @@ Item {
             cacheBuffer: 4000
             footer: Item { width: 1; height: ZorvaMetrics.spacingXXL }
             ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
-            onCurrentItemChanged: if (activeFocus && currentItem) currentItem.takeKeyboard()
+            // currentItem is declared an Item; it is always this list's delegate.
+            onCurrentItemChanged: if (activeFocus && currentItem) currentItem.takeKeyboard() // qmllint disable type
 
             delegate: FocusScope {
                 id: entry
@@ -115,7 +116,9 @@ Item {
                         width: parent.width
                         model: entry.modelData.model
                         isSelected: entry.modelData.model.isSelected
-                        onClicked: selector.choose(entry.modelData.model.id)
+                        // An id outside the delegate: Qt 6.4's qmllint sees it only in a
+                        // file with bound components, which would drop the list's footer.
+                        onClicked: selector.choose(entry.modelData.model.id) // qmllint disable unqualified
                         // Tab moves the list's current row along.
                         onActiveFocusChanged: if (activeFocus) entry.ListView.view.currentIndex = entry.index
                     }

@@ -11,7 +11,9 @@
 namespace zorva::ui {
 
 // A code block's slices, one row each ("slice", "joinBefore").
-class CodeSlicesModel : public SliceRows {
+// (The base is named in full: Qt 6.4's QML type registration finds a
+// base class only by its qualified name.)
+class CodeSlicesModel : public zorva::ui::SliceRows {
   Q_OBJECT
   QML_NAMED_ELEMENT(CodeSlices)
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)

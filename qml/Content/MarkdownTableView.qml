@@ -198,7 +198,9 @@ Item {
                             width: bodyRow.width
                             // Deferred: building the cells changes the row's height,
                             // which is part of what "near" reads.
-                            Binding on active {
+                            // Starts inactive until the delayed binding first lands;
+                            // Qt 6.4's qmllint takes a value beside it for a clash.
+                            Binding on active { // qmllint disable property
                                 value: bodyRow.near
                                 delayed: true
                             }

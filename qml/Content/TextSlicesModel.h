@@ -11,7 +11,9 @@ namespace zorva::ui {
 
 // The slices of a run of text (or of one text block) for the text items
 // that show it, one row per slice ("slice", "joinBefore", "gapAbove").
-class TextSlicesModel : public SliceRows {
+// (The base is named in full: Qt 6.4's QML type registration finds a
+// base class only by its qualified name.)
+class TextSlicesModel : public zorva::ui::SliceRows {
   Q_OBJECT
   QML_NAMED_ELEMENT(TextSlices)
   Q_PROPERTY(QVariant block READ block WRITE setBlock NOTIFY blockChanged)

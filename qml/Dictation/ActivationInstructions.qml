@@ -12,6 +12,7 @@ ColumnLayout {
             { icon: "paperplane.fill", title: "Отправьте на распознавание", text: "Нажмите Control еще раз — текст появится в активном поле." }
         ]
         Rectangle {
+            id: step
             required property var modelData
             Layout.fillWidth: true
             implicitHeight: row.implicitHeight + 24
@@ -33,7 +34,7 @@ ColumnLayout {
                     color: ZorvaColor.primaryButton
                     AppIcon {
                         anchors.centerIn: parent
-                        systemName: modelData.icon
+                        systemName: step.modelData.icon
                         size: ZorvaMetrics.iconL
                         color: ZorvaColor.primaryButtonText
                     }
@@ -43,14 +44,14 @@ ColumnLayout {
                     spacing: ZorvaMetrics.spacingXS
                     ZorvaText {
                         Layout.fillWidth: true
-                        text: modelData.title
+                        text: step.modelData.title
                         style: ZorvaFont.subheadline
                         weight: Font.DemiBold
                         wrapMode: Text.Wrap
                     }
                     ZorvaText {
                         Layout.fillWidth: true
-                        text: modelData.text
+                        text: step.modelData.text
                         style: ZorvaFont.caption2
                         color: ZorvaColor.textSecondary
                         wrapMode: Text.Wrap

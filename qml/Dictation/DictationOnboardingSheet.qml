@@ -27,7 +27,8 @@ ZorvaSheet {
         focusActive()
     }
     onClosed: model.disappear()
-    onStepChanged: if (opened) Qt.callLater(focusActive)
+    // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
+    onStepChanged: if (opened) Qt.callLater(focusActive) // qmllint disable type
 
     // The keyboard starts on the step's own button.
     function focusActive() {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -20,8 +21,9 @@ Window {
     readonly property int kind: viewModel.displayKind
     readonly property bool isPill: kind === DictationOverlayViewModel.Recording
                                    || kind === DictationOverlayViewModel.Transcribing
+    // The window's screen is declared a QObject to Qt 6.4's qmllint.
     readonly property point origin: viewModel.panelOrigin(
-        Qt.rect(screen.virtualX, screen.virtualY, screen.desktopAvailableWidth, screen.desktopAvailableHeight),
+        Qt.rect(screen.virtualX, screen.virtualY, screen.desktopAvailableWidth, screen.desktopAvailableHeight), // qmllint disable type
         viewModel.panelWidth, viewModel.panelHeight)
 
     flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
@@ -48,7 +50,7 @@ Window {
     WindowShape {
         objectName: "overlayShape"
         target: root.isPill ? pill : card
-        radius: target ? target.radius : 0
+        radius: root.isPill ? pill.radius : card.radius
     }
 
     // The panel's size from its source: the window's own size and its content

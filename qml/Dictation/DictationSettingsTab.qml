@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -166,14 +167,15 @@ Item {
                     // A fixed count, so a toggle keeps its focus when the set changes.
                     model: 4
                     DictationToggle {
+                        id: toggle
                         required property int index
                         objectName: "hotkeyToggle" + index
                         Layout.fillWidth: true
                         text: root.model?.hotkeyOptions[index].label
                         checked: root.model?.hotkeyOptions[index].active
                         onToggled: {
-                            root.model?.setOptionActive(index, checked)
-                            checked = Qt.binding(() => root.model?.hotkeyOptions[index].active)
+                            root.model?.setOptionActive(toggle.index, toggle.checked)
+                            toggle.checked = Qt.binding(() => root.model?.hotkeyOptions[toggle.index].active)
                         }
                     }
                 }

@@ -8,6 +8,8 @@ Rectangle {
     property string icon
     property string label
     property bool selected: false
+    // The host's function picking a grey for the appearance (light, dark); a
+    // function in a property, which Qt 6.4's qmllint cannot tell is callable.
     property var grey
 
     Layout.fillWidth: true
@@ -24,13 +26,13 @@ Rectangle {
             Layout.preferredWidth: 14
             systemName: root.icon
             size: ZorvaMetrics.iconS
-            color: root.selected ? ZorvaColor.onFill : root.grey(85, 170)
+            color: root.selected ? ZorvaColor.onFill : root.grey(85, 170) // qmllint disable type
         }
         ZorvaText {
             Layout.fillWidth: true
             text: root.label
             style: ZorvaFont.micro
-            color: root.selected ? ZorvaColor.onFill : root.grey(51, 221)
+            color: root.selected ? ZorvaColor.onFill : root.grey(51, 221) // qmllint disable type
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 9
             elide: Text.ElideRight

@@ -57,7 +57,8 @@ Rectangle {
                 GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
             }
         }
-        NumberAnimation on offset {
+        // Qt 6.4's qmllint takes the resting value beside the animation for a clash.
+        NumberAnimation on offset { // qmllint disable property
             from: -1; to: 1.5; duration: 1800
             loops: Animation.Infinite
             running: root.visible
@@ -72,7 +73,8 @@ Rectangle {
         pixelSize: 32
         color: ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.25)
         scale: 0.94
-        SequentialAnimation on scale {
+        // Qt 6.4's qmllint takes the resting value beside the animation for a clash.
+        SequentialAnimation on scale { // qmllint disable property
             loops: Animation.Infinite
             running: root.visible
             NumberAnimation { from: 0.94; to: 1.08; duration: 1400; easing.type: Easing.InOutQuad }

@@ -10,6 +10,7 @@ SurfaceContainer {
     id: root
 
     component SidebarPill: Rectangle {
+        id: pill
         property string title
         property bool selected
         implicitWidth: label.implicitWidth + 26
@@ -19,13 +20,14 @@ SurfaceContainer {
         TourText {
             id: label
             anchors.centerIn: parent
-            text: title
+            text: pill.title
             size: 11
             weight: Font.DemiBold
-            color: selected ? ZorvaColor.primaryButtonText : ZorvaColor.textSecondary
+            color: pill.selected ? ZorvaColor.primaryButtonText : ZorvaColor.textSecondary
         }
     }
     component SidebarRow: Rectangle {
+        id: sidebarRow
         property bool first
         implicitWidth: 150
         implicitHeight: 26
@@ -38,12 +40,12 @@ SurfaceContainer {
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 15; height: 15; radius: 7.5
-                color: first ? ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.72) : ZorvaColor.hoverFill
+                color: sidebarRow.first ? ZorvaColor.withOpacity(ZorvaColor.textPrimary, 0.72) : ZorvaColor.hoverFill
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 5
-                MessageLine { lineWidth: first ? 88 : 108 }
+                MessageLine { lineWidth: sidebarRow.first ? 88 : 108 }
                 MessageLine { lineWidth: 64 }
             }
         }
@@ -60,7 +62,7 @@ SurfaceContainer {
             width: label.implicitWidth + 16
             height: 24
             radius: ZorvaMetrics.radiusL
-            color: incoming ? ZorvaColor.subtleFill : ZorvaColor.hoverFill
+            color: compact.incoming ? ZorvaColor.subtleFill : ZorvaColor.hoverFill
             TourText { id: label; anchors.centerIn: parent; text: compact.text; size: 11; weight: Font.Medium; elide: Text.ElideNone }
         }
     }

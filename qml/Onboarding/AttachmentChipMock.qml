@@ -3,6 +3,7 @@ import Zorva.Ui
 
 // A file chip of the chat mock-ups.
 Rectangle {
+    id: root
     property string title
     property string symbol
     implicitWidth: row.implicitWidth + 16
@@ -13,7 +14,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 5
-        AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: ZorvaMetrics.iconS; color: ZorvaColor.textSecondary }
-        TourText { anchors.verticalCenter: parent.verticalCenter; text: title; size: 10.5; weight: Font.Medium; color: ZorvaColor.textSecondary }
+        AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: root.symbol; size: ZorvaMetrics.iconS; color: ZorvaColor.textSecondary }
+        TourText { anchors.verticalCenter: parent.verticalCenter; text: root.title; size: 10.5; weight: Font.Medium; color: ZorvaColor.textSecondary }
     }
 }

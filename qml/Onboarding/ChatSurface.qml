@@ -10,6 +10,7 @@ SurfaceContainer {
     property color accent: ZorvaColor.accentAdaptive
 
     component FeatureChip: Rectangle {
+        id: chip
         property string title
         property string symbol
         implicitWidth: row.implicitWidth + 16
@@ -20,8 +21,8 @@ SurfaceContainer {
             id: row
             anchors.centerIn: parent
             spacing: 5
-            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: symbol; size: ZorvaMetrics.iconXS }
-            TourText { anchors.verticalCenter: parent.verticalCenter; text: title; size: 10; weight: Font.DemiBold }
+            AppIcon { anchors.verticalCenter: parent.verticalCenter; systemName: chip.symbol; size: ZorvaMetrics.iconXS }
+            TourText { anchors.verticalCenter: parent.verticalCenter; text: chip.title; size: 10; weight: Font.DemiBold }
         }
         Outline { radius: ZorvaMetrics.radiusL; lineColor: ZorvaColor.subtleBorder }
     }
@@ -32,12 +33,12 @@ SurfaceContainer {
         implicitHeight: bubble.height
         Rectangle {
             id: bubble
-            anchors.left: incoming ? parent.left : undefined
-            anchors.right: incoming ? undefined : parent.right
+            anchors.left: chatBubble.incoming ? parent.left : undefined
+            anchors.right: chatBubble.incoming ? undefined : parent.right
             width: Math.min(label.implicitWidth + 24, parent.width)
             height: label.height + 16
             radius: 13
-            color: incoming ? ZorvaColor.subtleFill : ZorvaColor.hoverFill
+            color: chatBubble.incoming ? ZorvaColor.subtleFill : ZorvaColor.hoverFill
             TourText {
                 id: label
                 x: 12

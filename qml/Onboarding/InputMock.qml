@@ -4,6 +4,7 @@ import Zorva.Ui
 
 // The input bar of the chat mock-ups: a leading symbol, the placeholder and the send button.
 Rectangle {
+    id: root
     property string placeholder
     property string symbol
     implicitHeight: 34
@@ -14,8 +15,8 @@ Rectangle {
         anchors.leftMargin: ZorvaMetrics.spacingL
         anchors.rightMargin: ZorvaMetrics.spacingL
         spacing: 9
-        AppIcon { systemName: symbol; size: ZorvaMetrics.iconL; color: ZorvaColor.textSecondary }
-        TourText { text: placeholder; size: 12; color: ZorvaColor.textTertiary; Layout.fillWidth: true }
+        AppIcon { systemName: root.symbol; size: ZorvaMetrics.iconL; color: ZorvaColor.textSecondary }
+        TourText { text: root.placeholder; size: 12; color: ZorvaColor.textTertiary; Layout.fillWidth: true }
         SymbolTile {
             side: 22
             round: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Zorva.Ui
@@ -38,7 +39,8 @@ Item {
                 Layout.preferredHeight: 26
                 // Black is no tint: the logo in its own colours.
                 source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
-                sourceSize: Qt.size(52, 52)
+                sourceSize.width: 52
+                sourceSize.height: 52
                 fillMode: Image.PreserveAspectFit
             }
             Column {

@@ -48,7 +48,8 @@ ZorvaSheet {
         function onActiveFocusItemChanged() {
             let item = sheet.contentItem.Window.window.activeFocusItem
             while (item && item !== sheet.contentItem) item = item.parent
-            if (!item) Qt.callLater(() => { if (sheet.opened) sheet.contentItem.forceActiveFocus() })
+            // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
+            if (!item) Qt.callLater(() => { if (sheet.opened) sheet.contentItem.forceActiveFocus() }) // qmllint disable type
         }
     }
 

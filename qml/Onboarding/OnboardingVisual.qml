@@ -11,7 +11,7 @@ Item {
     readonly property string visual: step.visual || ""
     readonly property color accent: ZorvaColor.adaptive(step.accentLight, step.accentDark)
     // The surface drawn, for tests.
-    readonly property Item surface: surfaceLoader.item
+    readonly property Item surface: surfaceLoader.item as Item
 
     DiagonalFill {
         anchors.fill: parent
@@ -49,7 +49,9 @@ Item {
     Outline { radius: ZorvaMetrics.radiusBubble; lineWidth: 0.7; lineColor: ZorvaColor.strongBorder }
 
     Component { id: appSurface; AppSurface { objectName: "appSurface" } }
-    Component { id: chatSurface; ChatSurface { objectName: "chatSurface"; accent: root.accent } }
+    // Made by the Loader above, which cannot make a bound component in Qt 6.4
+    // (see docs/architecture.md, the UI kit).
+    Component { id: chatSurface; ChatSurface { objectName: "chatSurface"; accent: root.accent } } // qmllint disable unqualified
     Component { id: controlSurface; ControlSurface { objectName: "controlSurface" } }
     Component { id: mediaSurface; MediaSurface { objectName: "mediaSurface" } }
     Component { id: agentSurface; AgentSurface { objectName: "agentSurface" } }

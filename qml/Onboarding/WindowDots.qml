@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Zorva.Ui
 
 // The red, yellow and green dots of a mock window's title bar.
 Row {
+    id: dots
     property real dotOpacity: 0.76
     spacing: ZorvaMetrics.spacingS
     Repeater {
@@ -13,7 +15,7 @@ Row {
             width: 7
             height: 7
             radius: 3.5
-            color: ZorvaColor.withOpacity(modelData, parent.dotOpacity)
+            color: ZorvaColor.withOpacity(modelData, dots.dotOpacity)
         }
     }
 }

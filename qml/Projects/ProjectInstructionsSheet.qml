@@ -52,7 +52,8 @@ ZorvaSheet {
         Item { Layout.fillWidth: true }
         ZorvaText {
             objectName: "tokenEstimate"
-            text: ProjectsText.tokenEstimateText(form.tokenEstimate)
+            // A qint64, a type Qt 6.4's qmllint does not know.
+            text: ProjectsText.tokenEstimateText(form.tokenEstimate) // qmllint disable type
             style: ZorvaFont.caption2
             color: ZorvaColor.textTertiary
         }

@@ -89,6 +89,9 @@ FocusScope {
             focus: true
             // A new page per project, so nothing of one project's page stays on another's.
             active: false
+            // The page reads `root` across its component; a Loader cannot make a
+            // bound component in Qt 6.4 (see docs/architecture.md, the UI kit).
+            // qmllint disable unqualified
             sourceComponent: Component {
                 ProjectDetailView {
                     viewModel: root.projectsViewModel
@@ -98,6 +101,7 @@ FocusScope {
                     onNewChatStarted: root.chatSectionRequested()
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -39,6 +39,9 @@ FocusScope {
         }
     }
 
+    // The screens read `root` across their components; the Loader above cannot
+    // make bound components in Qt 6.4 (see docs/architecture.md, the UI kit).
+    // qmllint disable unqualified
     Component {
         id: mainScreen
         SignInStartScreen {
@@ -63,4 +66,5 @@ FocusScope {
             countdownRuns: root.countdownRuns
         }
     }
+    // qmllint enable unqualified
 }

@@ -45,7 +45,8 @@ PlainButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18
-                sourceSize: Qt.size(36, 36)
+                sourceSize.width: 36
+                sourceSize.height: 36
                 fillMode: Image.PreserveAspectFit
                 // Drawn in its own colours (black leaves the mark untinted).
                 source: control.image !== "" ? DesignTables.iconSourceForDrawing(control.image, "black") : ""

@@ -196,7 +196,7 @@ FocusScope {
                         objectName: "termsLink"
                         colors: root.colors
                         text: "Условиями использования"
-                        onClicked: root.flow.openURL(root.termsURL.toString())
+                        onClicked: root.flow.openURL(String(root.termsURL))
                     }
                     ZorvaText {
                         text: "и"
@@ -207,7 +207,7 @@ FocusScope {
                         objectName: "privacyLink"
                         colors: root.colors
                         text: "Политикой конфиденциальности"
-                        onClicked: root.flow.openURL(root.privacyURL.toString())
+                        onClicked: root.flow.openURL(String(root.privacyURL))
                     }
                 }
             }

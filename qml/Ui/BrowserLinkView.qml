@@ -11,7 +11,7 @@ Rectangle {
     implicitHeight: 80
 
     function openNow() {
-        if (root.visible && root.url.toString() !== "") DesignTables.openLink(root.url)
+        if (root.visible && String(root.url) !== "") DesignTables.openLink(root.url)
     }
     onVisibleChanged: openNow()
     Component.onCompleted: openNow()

@@ -7,12 +7,12 @@ import QtQuick
 //   ListView { id: list; ContentMargins { target: list; edges: Qt.TopEdge; length: 16 } }
 QtObject {
     id: root
-    property Item target: null
+    property Flickable target: null
     property int edges: 0
     property real length: 0
 
     function apply() {
-        if (!root.target || root.target.topMargin === undefined) return
+        if (!root.target) return
         root.target.topMargin = (root.edges & Qt.TopEdge) ? root.length : 0
         root.target.bottomMargin = (root.edges & Qt.BottomEdge) ? root.length : 0
         root.target.leftMargin = (root.edges & Qt.LeftEdge) ? root.length : 0

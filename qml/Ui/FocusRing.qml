@@ -8,7 +8,9 @@ Rectangle {
     id: ring
     property Item control: parent
     property real cornerRadius: ZorvaMetrics.radiusM
-    property bool shown: control && control.visualFocus === true
+    // Any item can carry the ring; only controls have visualFocus (others read
+    // undefined, and set `shown` themselves), so the lint cannot type it.
+    property bool shown: control && control.visualFocus === true // qmllint disable type
     property real gap: 2
     property ZorvaPalette colors: ZorvaColor
 

@@ -50,15 +50,16 @@ Rectangle {
                 Repeater {
                     model: root.paletteNames
                     delegate: Row {
+                        id: swatch
                         required property string modelData
                         spacing: ZorvaMetrics.spacingS
                         Rectangle {
                             width: 22; height: 16; radius: ZorvaMetrics.radiusXS
-                            color: ZorvaColor[modelData]
+                            color: ZorvaColor[swatch.modelData]
                             border.width: 1
                             border.color: ZorvaColor.subtleBorder
                         }
-                        Text { text: modelData; textFormat: Text.PlainText; font.family: ZorvaFont.family; font.pixelSize: ZorvaFont.caption2.pixelSize; color: ZorvaColor.textSecondary; width: 140; elide: Text.ElideRight }
+                        Text { text: swatch.modelData; textFormat: Text.PlainText; font.family: ZorvaFont.family; font.pixelSize: ZorvaFont.caption2.pixelSize; color: ZorvaColor.textSecondary; width: 140; elide: Text.ElideRight }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Zorva.Ui
 
@@ -79,6 +80,7 @@ Item {
         Repeater {
             model: Math.max(0, root.length)
             delegate: Rectangle {
+                id: box
                 required property int index
                 readonly property bool isActive: index === root.activeIndex
                 objectName: "pinBox" + index
@@ -88,7 +90,7 @@ Item {
                 color: isActive ? root.colors.glassFieldActive : root.colors.glassField
                 ZorvaText {
                     anchors.centerIn: parent
-                    text: index < root.characters.length ? root.characters[index] : ""
+                    text: box.index < root.characters.length ? root.characters[box.index] : ""
                     style: ZorvaFont.hero
                     weight: Font.Medium
                     color: root.colors.textPrimary
@@ -100,7 +102,7 @@ Item {
                     height: 34
                     radius: 1
                     color: root.colors.textPrimary
-                    visible: parent.isActive && caretBlink.shown
+                    visible: box.isActive && caretBlink.shown
                 }
             }
         }

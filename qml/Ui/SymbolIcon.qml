@@ -17,7 +17,9 @@ Item {
         anchors.centerIn: parent
         width: root.pixelSize
         height: root.pixelSize
-        sourceSize: Qt.size(Math.ceil(root.pixelSize * 2), Math.ceil(root.pixelSize * 2))
+        // Qt.size() makes a QSizeF, which the engine turns into the QSize this
+        // takes; Qt 6.4's qmllint does not know that conversion.
+        sourceSize: Qt.size(Math.ceil(root.pixelSize * 2), Math.ceil(root.pixelSize * 2)) // qmllint disable type
         source: DesignTables.iconSourceForSymbol(root.systemName, root.color)
         fillMode: Image.PreserveAspectFit
         smooth: true

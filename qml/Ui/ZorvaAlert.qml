@@ -33,8 +33,10 @@ ZorvaSheet {
     preferredWidth: 340
     padding: ZorvaMetrics.spacingXXL
     fill: ZorvaColor.sheetBackground
-    onOpened: (hasField ? field : destructive && showsCancel ? cancelButton : actionButton)
-              .forceActiveFocus(Qt.TabFocusReason)
+    onOpened: {
+        const first = hasField ? field : destructive && showsCancel ? cancelButton : actionButton
+        first.forceActiveFocus(Qt.TabFocusReason)
+    }
     onClosed: dismissed()
 
     function runAction() {

@@ -17,7 +17,9 @@ Item {
         anchors.centerIn: parent
         width: root.size
         height: root.size
-        sourceSize: Qt.size(Math.ceil(root.size * 2), Math.ceil(root.size * 2))
+        // Qt.size() makes a QSizeF, which the engine turns into the QSize this
+        // takes; Qt 6.4's qmllint does not know that conversion.
+        sourceSize: Qt.size(Math.ceil(root.size * 2), Math.ceil(root.size * 2)) // qmllint disable type
         source: DesignTables.iconSourceForName(root.name, root.color)
         fillMode: Image.PreserveAspectFit
         smooth: true

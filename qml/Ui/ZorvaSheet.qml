@@ -117,7 +117,8 @@ Popup {
         target: sheet.opened && sheet.contentItem ? sheet.contentItem.Window.window : null
         function onActiveFocusItemChanged() {
             const item = sheet.contentItem.Window.window.activeFocusItem
-            if (!sheet.inPopup(item)) Qt.callLater(sheet.keepKeyboard)
+            // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
+            if (!sheet.inPopup(item)) Qt.callLater(sheet.keepKeyboard) // qmllint disable type
             else sheet.ensureVisible(item)
         }
     }

@@ -26,7 +26,8 @@ namespace zorva {
 // engine process.
 class Typesetter : public QObject {
   Q_OBJECT
-  QML_ANONYMOUS
+  QML_ELEMENT
+  QML_UNCREATABLE("made for a window by its first formula or diagram")
   Q_PROPERTY(QString pageHtml READ pageHtml CONSTANT)
   Q_PROPERTY(QUrl baseUrl READ baseUrl CONSTANT)
 

@@ -9,7 +9,7 @@ import Zorva.WebContent
 WebEngineView {
     id: view
     objectName: "typesetterPage"
-    required property QtObject typesetter
+    required property Typesetter typesetter
 
     x: -width - 64
     y: 0

@@ -55,6 +55,7 @@ Column {
             Repeater {
                 model: root.item.chips || []
                 CitationChip {
+                    required property var modelData
                     chip: modelData
                     onOpenRequested: (address) => root.openRequested(address)
                 }
@@ -69,6 +70,7 @@ Column {
         Repeater {
             model: root.item.badges || []
             SourceDomainBadge {
+                required property var modelData
                 badge: modelData
                 onOpenRequested: (address) => root.openRequested(address)
             }

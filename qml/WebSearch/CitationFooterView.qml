@@ -26,7 +26,10 @@ Column {
         Repeater {
             model: root.citationModel ? root.citationModel : root.chips
             CitationChip {
-                chip: root.citationModel ? WebSearchFormat.citationChip(model.source) : modelData
+                // Its rows come from a list model (role `source`) or a plain list
+                // (modelData): a required property cannot name both, so it reads them
+                // from its context, which Qt 6.4's qmllint cannot see.
+                chip: root.citationModel ? WebSearchFormat.citationChip(model.source) : modelData // qmllint disable unqualified
                 onOpenRequested: (address) => WebSearchFormat.open(address)
             }
         }

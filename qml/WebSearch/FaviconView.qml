@@ -26,7 +26,8 @@ Item {
     MediaImage {
         objectName: "favicon"
         anchors.fill: parent
-        image: loader.image
+        // A QImage, a type Qt 6.4's qmllint does not know.
+        image: loader.image // qmllint disable type
         radius: root.cornerRadius
         visible: root.loaded
     }

@@ -26,7 +26,8 @@ Item {
             GradientStop { position: 1.0; color: "transparent" }
         }
     }
-    NumberAnimation on gradientPosition {
+    // Qt 6.4's qmllint takes the resting value beside the animation for a clash.
+    NumberAnimation on gradientPosition { // qmllint disable property
         from: -1.0
         to: 1.5
         duration: 2500

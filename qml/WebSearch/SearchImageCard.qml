@@ -32,7 +32,8 @@ PlainButton {
         MediaImage {
             objectName: "thumbnail"
             anchors.fill: parent
-            image: loader.image
+            // A QImage, a type Qt 6.4's qmllint does not know.
+            image: loader.image // qmllint disable type
             fill: true
             radius: ZorvaMetrics.radiusML
             visible: loader.hasImage

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -50,6 +51,8 @@ Item {
                 model: panel.tabLabels
                 TabButton {
                     id: tabButton
+                    required property int index
+                    required property var modelData
                     objectName: "tab" + index
                     width: implicitWidth
                     leftPadding: ZorvaMetrics.spacingM
@@ -68,13 +71,13 @@ Item {
                         spacing: ZorvaMetrics.spacingS
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
-                            systemName: panel.tabIcons[index]
+                            systemName: panel.tabIcons[tabButton.index]
                             pixelSize: 13
                             color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
                         }
                         ZorvaText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData
+                            text: tabButton.modelData
                             style: ZorvaFont.subheadline
                             color: tabButton.checked ? ZorvaColor.textPrimary : ZorvaColor.textSecondary
                         }
@@ -108,6 +111,7 @@ Item {
                     Repeater {
                         model: panel.stripResults
                         SourceCard {
+                            required property var modelData
                             anchors.verticalCenter: parent.verticalCenter
                             result: modelData
                             onOpenRequested: (address) => root.open(address)
@@ -139,6 +143,7 @@ Item {
                     Repeater {
                         model: panel.stripImages
                         SearchImageCard {
+                            required property var modelData
                             anchors.verticalCenter: parent.verticalCenter
                             image: modelData
                             size: "small"
@@ -162,6 +167,7 @@ Item {
                 Repeater {
                     model: panel.answer
                     AnswerItemView {
+                        required property var modelData
                         width: parent.width
                         item: modelData
                         onOpenRequested: (address) => root.open(address)
@@ -179,6 +185,7 @@ Item {
             Repeater {
                 model: panel.results
                 SearchResultRow {
+                    required property var modelData
                     width: parent.width
                     result: modelData
                     onOpenRequested: (address) => root.open(address)
@@ -209,6 +216,7 @@ Item {
                 Repeater {
                     model: panel.selectedTab === 2 ? panel.images : []
                     SearchImageCard {
+                        required property var modelData
                         width: Math.max(10, (grid.width - 8) / 2)
                         image: modelData
                         size: "large"

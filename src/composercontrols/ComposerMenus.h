@@ -46,7 +46,9 @@ QString thinkingLevelName(const QString& id);
 }  // namespace composer
 
 // What the chat section's model menu shows and does, for one chat view model.
-class ChatModelMenu : public ChatModelSource {
+// (The base is named in full: Qt 6.4's QML type registration finds a
+// foreign type's base class only by its qualified name.)
+class ChatModelMenu : public zorva::ChatModelSource {
   Q_OBJECT
   Q_PROPERTY(QString label READ label NOTIFY changed)
   Q_PROPERTY(QVariantList items READ items NOTIFY changed)

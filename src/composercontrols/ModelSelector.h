@@ -43,7 +43,9 @@ ModelIcon modelIcon(const QString& id, const QString& iconName);
 // The model selector sheet over one chat view model: the grouped rows with
 // their selection mark, and the choice. Recomputed whenever the selection or
 // the catalogue changes, so an open sheet follows both.
-class ModelSelectorController : public ChatModelSource {
+// (The base is named in full: Qt 6.4's QML type registration finds a
+// foreign type's base class only by its qualified name.)
+class ModelSelectorController : public zorva::ChatModelSource {
   Q_OBJECT
   // [{ title, showsHeader, models: [{ id, name, iconName, iconDrawing, iconSymbol, iconTinted, isSelected }] }]
   Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)

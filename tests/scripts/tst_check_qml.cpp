@@ -1,7 +1,7 @@
 // The QML lint: scripts/check-qml over a small module laid out as the build
 // lays one out (a resource file naming a source file), with a file that has
-// a warning of a kind the app is free of, one of a kind it still has, or
-// none; then over the app's own modules.
+// a warning of a kind every module is free of, of a kind only some modules are
+// held to, or none; then over the app's own modules.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -42,28 +42,43 @@ Run runCheck(const QString& buildDir) {
 class TestCheckQml : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void failsOnlyOnKindsTheAppIsFreeOf_data() {
+  void failsOnKindsTheModuleIsFreeOf_data() {
+    QTest::addColumn<QString>("module");   // the module's folder under the build's qml/
     QTest::addColumn<QByteArray>("body");  // inside the file's root Item
     QTest::addColumn<QString>("warning");  // empty: the module passes
 
-    QTest::newRow("clean") << QByteArray("property int size: 2\n") << QString();
-    QTest::newRow("a with statement")
-        << QByteArray("function find(o) {\n    with (o) { return size }\n}\n") << QStringLiteral("Fake.qml:5:");
+    QTest::newRow("clean") << QStringLiteral("Fake") << QByteArray("property int size: 2\n") << QString();
+    QTest::newRow("a with statement") << QStringLiteral("Fake")
+                                      << QByteArray("function find(o) {\n    with (o) { return size }\n}\n")
+                                      << QStringLiteral("Fake.qml:5:");
     QTest::newRow("a handler with a parameter its signal lacks")
+        << QStringLiteral("Fake")
         << QByteArray("signal picked(int row)\nonPicked: function(row, column) { console.log(row, column) }\n")
         << QStringLiteral("Fake.qml:5:");
-    // A kind the app still has is reported by the survey, not enforced.
-    QTest::newRow("an unqualified name (known)") << QByteArray("width: undeclaredName\n") << QString();
+    // A kind a module is not yet held to is reported by the survey, not enforced.
+    QTest::newRow("an unqualified name where it is not enforced")
+        << QStringLiteral("Fake") << QByteArray("width: undeclaredName\n") << QString();
+    // The typos the UI kit is held to.
+    QTest::newRow("a misspelt property") << QStringLiteral("Ui") << QByteArray("Rectangle { colr: \"red\" }\n")
+                                         << QStringLiteral("Fake.qml:4:");
+    QTest::newRow("an undeclared name") << QStringLiteral("Ui") << QByteArray("width: undeclaredName\n")
+                                        << QStringLiteral("Fake.qml:4:");
+    QTest::newRow("a value of the wrong type") << QStringLiteral("Ui") << QByteArray("width: \"wide\"\n")
+                                               << QStringLiteral("Fake.qml:4:");
+    QTest::newRow("a signal parameter the handler does not declare")
+        << QStringLiteral("Ui") << QByteArray("MouseArea { onClicked: console.log(mouse.x) }\n")
+        << QStringLiteral("Fake.qml:4:");
   }
 
-  void failsOnlyOnKindsTheAppIsFreeOf() {
+  void failsOnKindsTheModuleIsFreeOf() {
+    QFETCH(QString, module);
     QFETCH(QByteArray, body);
     QFETCH(QString, warning);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString source = dir.path() + QStringLiteral("/src/Fake.qml");
     write(source, "import QtQuick\n\nItem {\n" + body + "}\n");
-    write(dir.path() + QStringLiteral("/build/qml/Fake/.rcc/fake_raw_qml_0.qrc"),
+    write(dir.path() + QStringLiteral("/build/qml/%1/.rcc/fake_raw_qml_0.qrc").arg(module),
           "<RCC>\n  <qresource prefix=\"/Fake/\">\n    <file alias=\"Fake.qml\">" + source.toUtf8() +
               "</file>\n  </qresource>\n</RCC>\n");
 
