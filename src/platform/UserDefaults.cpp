@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -24,22 +24,29 @@ namespace zorva {
 
 namespace {
 
-// Handles the write QSettings asks its own event loop for, and the retries.
+// Handles the write QSettings asks its own event loop for, and the retries
+// (one waiting at a time), on the thread that made the store.
 class SettingsWriter : public QObject {
  public:
-  explicit SettingsWriter(std::function<void()> write) : write_(std::move(write)) {
-    retry.setSingleShot(true);
-    retry.setInterval(15000);
-    QObject::connect(&retry, &QTimer::timeout, this, [this] { write_(); });
-  }
+  SettingsWriter(Clock& clock, std::function<void()> write) : clock_(clock), write_(std::move(write)) {}
+  ~SettingsWriter() override { clock_.cancel(retry_); }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::UpdateRequest) return QObject::eventFilter(watched, event);
     write_();
     return true;
   }
-  QTimer retry;
+  void retryLater() {
+    if (retry_) return;
+    retry_ = clock_.schedule(retryInterval, this, [this] {
+      retry_ = 0;
+      write_();
+    });
+  }
+  std::chrono::milliseconds retryInterval{15000};
 
  private:
+  Clock& clock_;
+  Clock::TimerId retry_ = 0;
   std::function<void()> write_;
 };
 
@@ -161,7 +168,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const QString& name) {
   return std::make_shared<UserDefaults>(path);
 }
 
-UserDefaults::UserDefaults(const QString& filePath) : path_(QFileInfo(filePath).absoluteFilePath()) {
+UserDefaults::UserDefaults(const QString& filePath, Clock* clock) : path_(QFileInfo(filePath).absoluteFilePath()) {
   // An owner-only file before QSettings writes: its rewrites keep the mode
   // of the file they replace, and a file it makes itself is 0644.
   try {
@@ -181,7 +188,7 @@ UserDefaults::UserDefaults(const QString& filePath) : path_(QFileInfo(filePath).
     createPrivateFile(path_);
     settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
   }
-  writer_ = std::make_unique<SettingsWriter>([this] { sync(); });
+  writer_ = std::make_unique<SettingsWriter>(clock ? *clock : Clock::system(), [this] { sync(); });
   settings_->installEventFilter(writer_.get());
 }
 
@@ -248,7 +255,7 @@ void UserDefaults::writeOut() {
     if (!failing_) logLine(u"❌ [UserDefaults] Cannot write %1 (%2): the settings are kept and written again", name, failure);
     failing_ = true;
     auto* writer = static_cast<SettingsWriter*>(writer_.get());
-    QMetaObject::invokeMethod(writer, [writer] { writer->retry.start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(writer, [writer] { writer->retryLater(); }, Qt::QueuedConnection);
     return;
   }
   dirty_ = false;
@@ -369,7 +376,7 @@ bool UserDefaults::isFailing() const {
 }
 
 void UserDefaults::setRetryInterval(int milliseconds) {
-  static_cast<SettingsWriter*>(writer_.get())->retry.setInterval(milliseconds);
+  static_cast<SettingsWriter*>(writer_.get())->retryInterval = std::chrono::milliseconds(milliseconds);
 }
 
 QString UserDefaults::filePath() const { return path_; }

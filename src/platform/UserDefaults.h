@@ -12,6 +12,8 @@
 
 namespace zorva {
 
+class Clock;
+
 // A key-value store of settings, one key per setting, on a QSettings file.
 // Keys are stored escaped, so a key built from outside data ("chats_<org id>")
 // can never reach into a group or another key's path. The file is the
@@ -27,7 +29,8 @@ class UserDefaults {
   // A named suite ("group.com.zorvanet.app"); none when its file cannot be used.
   static std::shared_ptr<UserDefaults> suite(const QString& name);
 
-  explicit UserDefaults(const QString& filePath);
+  // `clock` times the retries of a failed write (the system clock when null).
+  explicit UserDefaults(const QString& filePath, Clock* clock = nullptr);
   ~UserDefaults();
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;
