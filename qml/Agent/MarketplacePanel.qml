@@ -78,77 +78,42 @@ ColumnLayout {
         spacing: ZorvaMetrics.spacingM
         model: panel.page ? panel.page.marketplaceResults : null
         B.ScrollBar.vertical: B.ScrollBar {}
-        delegate: Rectangle {
+        delegate: SkillRowFrame {
             required property string slug
             required property string name
             objectName: "marketplaceRow"
             x: 20
             width: results.width - 40
-            implicitHeight: rowLayout.implicitHeight + 24
-            radius: ZorvaMetrics.radiusML
-            color: ZorvaColor.subtleFill
-            RowLayout {
-                id: rowLayout
-                anchors.fill: parent
-                anchors.margins: ZorvaMetrics.spacingL
-                spacing: ZorvaMetrics.spacingL
-                Rectangle {
-                    Layout.preferredWidth: 36
-                    Layout.preferredHeight: 36
-                    radius: ZorvaMetrics.radiusM
-                    color: ZorvaColor.cardFill
-                    SymbolIcon { anchors.centerIn: parent; systemName: "puzzlepiece.extension"; pixelSize: 18; color: ZorvaColor.accentAdaptive }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: ZorvaMetrics.spacingXXS
-                    Text {
-                        Layout.fillWidth: true
-                        text: name
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.family: ZorvaFont.family
-                        font.pixelSize: ZorvaFont.subheadline.pixelSize
-                        font.weight: Font.Medium
-                        color: ZorvaColor.textPrimary
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: slug
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.family: ZorvaFont.family
-                        font.pixelSize: ZorvaFont.caption2.pixelSize
-                        color: ZorvaColor.textTertiary
-                    }
-                }
-                B.BusyIndicator {
-                    Layout.preferredWidth: 18
-                    Layout.preferredHeight: 18
-                    visible: panel.page.marketplaceInstalling === slug
-                    running: visible
-                }
-                PlainButton {
-                    objectName: "marketplaceInstall"
-                    visible: panel.page.marketplaceInstalling !== slug
+            title: name
+            detail: slug
+            tile: SymbolIcon { anchors.centerIn: parent; systemName: "puzzlepiece.extension"; pixelSize: 18; color: ZorvaColor.accentAdaptive }
+
+            B.BusyIndicator {
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+                visible: panel.page.marketplaceInstalling === slug
+                running: visible
+            }
+            PlainButton {
+                objectName: "marketplaceInstall"
+                visible: panel.page.marketplaceInstalling !== slug
+                text: "Установить"
+                Accessible.name: text + " " + name
+                leftPadding: ZorvaMetrics.spacingL
+                rightPadding: ZorvaMetrics.spacingL
+                topPadding: 5
+                bottomPadding: 5
+                contentItem: Text {
                     text: "Установить"
-                    Accessible.name: text + " " + name
-                    leftPadding: ZorvaMetrics.spacingL
-                    rightPadding: ZorvaMetrics.spacingL
-                    topPadding: 5
-                    bottomPadding: 5
-                    contentItem: Text {
-                        text: "Установить"
-                        textFormat: Text.PlainText
-                        font.family: ZorvaFont.family
-                        font.pixelSize: ZorvaFont.caption2.pixelSize
-                        font.weight: Font.Medium
-                        color: ZorvaColor.primaryButtonText
-                    }
-                    background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.primaryButton }
-                    onClicked: panel.page.installFromMarketplace(slug)
-                    FocusRing { cornerRadius: ZorvaMetrics.radiusS }
+                    textFormat: Text.PlainText
+                    font.family: ZorvaFont.family
+                    font.pixelSize: ZorvaFont.caption2.pixelSize
+                    font.weight: Font.Medium
+                    color: ZorvaColor.primaryButtonText
                 }
+                background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.primaryButton }
+                onClicked: panel.page.installFromMarketplace(slug)
+                FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
         }
     }

@@ -27,9 +27,13 @@ ColumnLayout {
         implicitHeight: 60 + 4
         // The cross sits on the thumbnail's top-trailing corner, 4 right and
         // 4 up of it: the item is that much larger than the thumbnail.
-        CachedImageThumbnail {
+        ThumbnailView {
             anchors.left: parent.left
             anchors.bottom: parent.bottom
+            width: 60
+            height: 60
+            radius: ZorvaMetrics.radiusM
+            showsProgress: true
             url: root.editImage
         }
         ThumbnailCloseButton {
@@ -86,7 +90,7 @@ ColumnLayout {
                         anchors.bottom: parent.bottom
                         width: 60
                         height: 60
-                        localURL: entry.localURL
+                        url: entry.localURL
                     }
                     ThumbnailCloseButton {
                         objectName: "imageAttachmentRemove"

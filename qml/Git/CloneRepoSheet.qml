@@ -19,46 +19,25 @@ ZorvaSheet {
     preferredHeight: 420
     contentSpacing: ZorvaMetrics.spacingXL
 
-    onOpened: urlField.forceActiveFocus()
+    onOpened: address.field.forceActiveFocus()
     Connections {
         target: sheet.form
         function onDismissRequested() { sheet.close() }
     }
 
-    ColumnLayout {
+    RepoUrlField {
+        id: address
         Layout.fillWidth: true
-        spacing: ZorvaMetrics.spacingS
-        FieldLabel { text: "URL репозитория" }
-        SheetField {
-            id: urlField
-            objectName: "urlField"
-            Layout.fillWidth: true
-            placeholderText: sheet.form.urlPlaceholder
-            Accessible.name: "URL репозитория"
-            text: sheet.form.repoUrl
-            onTextEdited: sheet.form.repoUrl = text
-        }
+        form: sheet.form
     }
     DestinationGroup {
         Layout.fillWidth: true
         form: sheet.form
     }
-    ColumnLayout {
+    QuickHostChips {
         Layout.fillWidth: true
-        spacing: ZorvaMetrics.spacingS
-        FieldLabel { text: "Быстрая вставка" }
-        Row {
-            spacing: ZorvaMetrics.spacingS
-            Repeater {
-                model: sheet.form.quickHosts
-                delegate: QuickHostChip {
-                    required property var modelData
-                    objectName: "chip:" + modelData.label
-                    label: modelData.label
-                    onClicked: sheet.form.insertHost(modelData.prefix)
-                }
-            }
-        }
+        form: sheet.form
+        label: "Быстрая вставка"
     }
     ColumnLayout {
         objectName: "progressGroup"

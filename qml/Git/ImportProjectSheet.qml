@@ -29,7 +29,7 @@ ZorvaSheet {
     function focusMode() {
         if (form.mode === "open") pickFolderButton.forceActiveFocus()
         else if (form.mode === "ssh") sshField.forceActiveFocus()
-        else urlField.forceActiveFocus()
+        else address.field.forceActiveFocus()
     }
 
     headerExtra: RowLayout {
@@ -102,31 +102,14 @@ ZorvaSheet {
         Layout.fillWidth: true
         visible: sheet.form.mode === "clone"
         spacing: ZorvaMetrics.spacingL
-        ColumnLayout {
+        RepoUrlField {
+            id: address
             Layout.fillWidth: true
-            spacing: ZorvaMetrics.spacingS
-            FieldLabel { text: "URL репозитория" }
-            SheetField {
-                id: urlField
-                objectName: "urlField"
-                Layout.fillWidth: true
-                placeholderText: sheet.form.urlPlaceholder
-                Accessible.name: "URL репозитория"
-                text: sheet.form.repoUrl
-                onTextEdited: sheet.form.repoUrl = text
-            }
+            form: sheet.form
         }
-        Row {
-            spacing: ZorvaMetrics.spacingS
-            Repeater {
-                model: sheet.form.quickHosts
-                delegate: QuickHostChip {
-                    required property var modelData
-                    objectName: "chip:" + modelData.label
-                    label: modelData.label
-                    onClicked: sheet.form.insertHost(modelData.prefix)
-                }
-            }
+        QuickHostChips {
+            Layout.fillWidth: true
+            form: sheet.form
         }
         GitHubRepoGroup {
             objectName: "repoGroup"

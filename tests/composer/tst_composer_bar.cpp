@@ -207,7 +207,8 @@ class ComposerBarTest : public QObject {
     QVERIFY(spinUntil([&] { return count(QStringLiteral("imageAttachment")) == 1; }));
     QCOMPARE(count(QStringLiteral("fileAttachmentChip")), 2);
     QVERIFY(spinUntil([&] {
-      QQuickItem* thumb = item(QStringLiteral("thumbnailImage"));
+      QQuickItem* attachment = item(QStringLiteral("imageAttachment"));
+      QQuickItem* thumb = attachment ? attachment->findChild<QQuickItem*>(QStringLiteral("thumbnailImage")) : nullptr;
       return thumb && thumb->isVisible();
     }));
     chat().setEditImage(QUrl::fromLocalFile(png(QStringLiteral("edit.png"), Qt::darkMagenta)).toString(), QString());
