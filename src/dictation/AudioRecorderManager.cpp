@@ -8,8 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QRecursiveMutex>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <atomic>
+
+#include <qcoro/qcorosignal.h>
 
 namespace zorva {
 
@@ -18,6 +24,39 @@ struct AudioRecorderManager::Writer {
   QString path;
   std::unique_ptr<QFile> file;
   quint32 dataBytes = 0;
+};
+
+// How the capture thread reaches the recorder. Cleared when the recorder
+// goes, so a capture thread left behind cannot call into it.
+struct AudioRecorderManager::Link {
+  QRecursiveMutex mutex;
+  AudioRecorderManager* owner = nullptr;
+
+  // Runs `f` on the recorder's thread: at once when already there (an input
+  // played on the window's thread), else queued.
+  template <class F>
+  void tell(F f, Qt::ConnectionType type = Qt::AutoConnection) {
+    QMutexLocker lock(&mutex);
+    if (!owner) return;
+    AudioRecorderManager* recorder = owner;
+    QMetaObject::invokeMethod(recorder, [recorder, f = std::move(f)]() mutable { f(recorder); }, type);
+  }
+};
+
+// One recording's input, shared by the window's thread and the capture
+// thread. The input itself is touched only on the capture thread.
+struct AudioRecorderManager::Capture {
+  quint64 recording = 0;
+  std::shared_ptr<Writer> writer;
+  std::shared_ptr<SerialWorker> disk;
+  std::shared_ptr<Link> link;
+  std::unique_ptr<AudioInput> input;
+  QMutex mutex;  // guards the two below
+  bool startReturned = false;
+  bool stopped = false;
+  // Stopped before its start returned: the file was finished without it, and
+  // what it hears later belongs to no recording.
+  std::atomic<bool> dropped{false};
 };
 
 AudioRecorderManager& AudioRecorderManager::shared() {
@@ -34,16 +73,38 @@ AudioRecorderManager::AudioRecorderManager(Clock& clock, AudioInputFactory makeI
       clock_(clock),
       makeInput_(std::move(makeInput)),
       folder_(std::move(folder)),
-      disk_(std::make_unique<SerialWorker>(QStringLiteral("DictationRecorder"))) {}
+      disk_(std::make_shared<SerialWorker>(QStringLiteral("DictationRecorder"))),
+      capture_(std::make_unique<SerialWorker>(QStringLiteral("DictationCapture"))),
+      link_(std::make_shared<Link>()) {
+  link_->owner = this;
+}
 
 AudioRecorderManager::~AudioRecorderManager() {
   stopRecording();
+  {
+    QMutexLocker lock(&link_->mutex);
+    link_->owner = nullptr;
+  }
+  finishWrites(2000);
+  capture_.reset();
   disk_.reset();  // finishes the file
 }
 
 void AudioRecorderManager::setError(std::optional<QString> message) {
   errorMessage_ = std::move(message);
   Q_EMIT errorMessageChanged();
+}
+
+void AudioRecorderManager::abandonCapture(const char* why) {
+  logLine(QStringLiteral("⚠️ [Recorder] Capture thread left behind: ") + QString::fromLatin1(why));
+  // Its thread is blocked inside the sound backend; waiting for it could
+  // last for ever, and deleting a running thread is fatal. It is let go.
+  (void)capture_.release();
+  capture_ = std::make_unique<SerialWorker>(QStringLiteral("DictationCapture"));
+  if (stopsConfirmed_ != stopsAsked_) {
+    stopsConfirmed_ = stopsAsked_;
+    Q_EMIT stopConfirmed();
+  }
 }
 
 void AudioRecorderManager::startRecording() {
@@ -55,29 +116,21 @@ void AudioRecorderManager::startRecording() {
   tempFile_ = path;
 
   auto input = makeInput_ ? makeInput_() : nullptr;
-  QString reason;
-  if (!input || !input->start(&reason)) {
-    setError(reason.isEmpty() ? QStringLiteral("Не удалось начать запись")
-                              : QStringLiteral("Не удалось начать запись: ") + reason);
+  if (!input) {
+    setError(QStringLiteral("Не удалось начать запись"));
     return;
   }
-  input_ = std::move(input);
-  connect(input_.get(), &AudioInput::samplesReady, this, &AudioRecorderManager::onSamples);
-  // Queued: the input reports from inside its own device's signal, and the
-  // stop below deletes both.
+  if (auto stuck = std::exchange(stuck_, nullptr)) {
+    QMutexLocker lock(&stuck->mutex);
+    // A start still waiting would hold this one up behind it.
+    if (!stuck->startReturned) abandonCapture("an earlier start of the sound input has not returned");
+  }
   const quint64 recording = ++recordings_;
-  connect(input_.get(), &AudioInput::failed, this, [this, recording](const QString& why) {
-    if (recording != recordings_ || !isRecording_) return;
-    logLine(QStringLiteral("⚠️ [Recorder] Input ended mid-recording"));
-    stopRecording();
-    setError(QStringLiteral("Запись остановлена: ") + why);
-    Q_EMIT endedByItself(EndReason::inputFailed);
-  }, Qt::QueuedConnection);
 
   auto writer = std::make_shared<Writer>();
   writer->path = path;
-  writer_ = writer;
   const QString folder = folder_;
+  // Queued before the input starts, so it runs before any sample's write.
   disk_->start([writer, folder] {
     try {
       ensurePrivateDirectory(folder);
@@ -90,6 +143,64 @@ void AudioRecorderManager::startRecording() {
       return;
     }
     writer->file->write(wav::header(0));
+  });
+
+  auto capture = std::make_shared<Capture>();
+  capture->recording = recording;
+  capture->writer = writer;
+  capture->disk = disk_;
+  capture->link = link_;
+  input->moveToThread(capture_->thread());
+  AudioInput* source = input.get();
+  Capture* shared = capture.get();  // outlives the input, which it owns
+  // The samples go to the disk from the thread that read them; the window
+  // gets them for the level meter only.
+  connect(source, &AudioInput::samplesReady, source, [shared](const QByteArray& pcm) {
+    if (shared->dropped || pcm.isEmpty()) return;
+    shared->disk->start([writer = shared->writer, pcm] {
+      if (!writer->file) return;
+      writer->file->write(pcm);
+      writer->dataBytes += quint32(pcm.size());
+    });
+    shared->link->tell([recording = shared->recording, pcm](AudioRecorderManager* recorder) {
+      recorder->onSamples(recording, pcm);
+    });
+  }, Qt::DirectConnection);
+  // Queued even on the same thread: the input reports from inside its own
+  // device's signal, and the stop deletes both.
+  connect(source, &AudioInput::failed, source, [shared](const QString& why) {
+    if (shared->dropped) return;
+    shared->link->tell([recording = shared->recording, why](AudioRecorderManager* recorder) {
+      if (recording != recorder->recordings_ || !recorder->isRecording_) return;
+      logLine(QStringLiteral("⚠️ [Recorder] Input ended mid-recording"));
+      recorder->stopRecording();
+      recorder->setError(QStringLiteral("Запись остановлена: ") + why);
+      Q_EMIT recorder->endedByItself(EndReason::inputFailed);
+    }, Qt::QueuedConnection);
+  }, Qt::DirectConnection);
+  capture->input = std::move(input);
+  current_ = capture;
+  capture_->start([capture] {
+    QString reason;
+    const bool ok = capture->input->start(&reason);
+    bool stopped = false;
+    {
+      QMutexLocker lock(&capture->mutex);
+      capture->startReturned = true;
+      stopped = capture->stopped;
+    }
+    if (stopped || !ok) {
+      if (ok) capture->input->stop();
+      capture->input.reset();
+      if (stopped) return;  // the recording ended meanwhile, its file already finished
+      capture->link->tell([recording = capture->recording, reason](AudioRecorderManager* recorder) {
+        recorder->onStartFailed(recording, reason);
+      });
+      return;
+    }
+    capture->link->tell([recording = capture->recording](AudioRecorderManager* recorder) {
+      if (recording == recorder->recordings_ && recorder->isRecording_) Q_EMIT recorder->started();
+    });
   });
 
   logLine(QStringLiteral("🎤 [Recorder] Started recording to ") + name);
@@ -105,15 +216,34 @@ void AudioRecorderManager::startRecording() {
   scheduleDuration();
 }
 
-void AudioRecorderManager::onSamples(const QByteArray& pcm) {
-  if (!isRecording_ || pcm.isEmpty()) return;
+void AudioRecorderManager::onStartFailed(quint64 recording, const QString& reason) {
+  if (recording != recordings_ || !isRecording_) return;
+  logLine(QStringLiteral("❌ [Recorder] Sound input did not start"));
+  if (meterTimer_) clock_.cancel(*meterTimer_);
+  if (durationTimer_) clock_.cancel(*durationTimer_);
+  meterTimer_.reset();
+  durationTimer_.reset();
+  if (auto capture = std::exchange(current_, nullptr)) {
+    // No sound came and none will: no file is left behind.
+    disk_->start([writer = capture->writer] {
+      if (!writer->file) return;
+      writer->file->close();
+      writer->file.reset();
+      QFile::remove(writer->path);
+    });
+  }
+  isRecording_ = false;
+  Q_EMIT isRecordingChanged();
+  audioLevels_.clear();
+  Q_EMIT audioLevelsChanged();
+  setError(reason.isEmpty() ? QStringLiteral("Не удалось начать запись")
+                            : QStringLiteral("Не удалось начать запись: ") + reason);
+  Q_EMIT startFailed();
+}
+
+void AudioRecorderManager::onSamples(quint64 recording, const QByteArray& pcm) {
+  if (recording != recordings_ || !isRecording_ || pcm.isEmpty()) return;
   meterSamples_.append(pcm);
-  auto writer = writer_;
-  disk_->start([writer, pcm] {
-    if (!writer->file) return;
-    writer->file->write(pcm);
-    writer->dataBytes += quint32(pcm.size());
-  });
   if (!hasSamples_) {
     hasSamples_ = true;
     Q_EMIT samplesArrived();
@@ -163,19 +293,33 @@ std::optional<QString> AudioRecorderManager::stopRecording() {
   if (durationTimer_) clock_.cancel(*durationTimer_);
   meterTimer_.reset();
   durationTimer_.reset();
-  if (input_) {
-    input_->stop();  // hands over what it still held
-    input_->disconnect(this);
-    input_.reset();
-  }
-  if (auto writer = std::exchange(writer_, nullptr)) {
-    disk_->start([writer] {
-      if (!writer->file) return;
-      writer->file->seek(0);
-      writer->file->write(wav::header(writer->dataBytes));
-      writer->file->close();
-      writer->file.reset();
-    });
+  if (auto capture = std::exchange(current_, nullptr)) {
+    bool startPending = false;
+    {
+      QMutexLocker lock(&capture->mutex);
+      capture->stopped = true;
+      startPending = !capture->startReturned;
+      if (startPending) capture->dropped = true;
+    }
+    if (startPending) {
+      // Nothing was heard, and the start may never return: the file is
+      // finished now, and the input is stopped unheard once it has started.
+      finishFile(*disk_, capture->writer);
+      stuck_ = capture;
+    } else {
+      ++stopsAsked_;
+      capture_->start([capture] {
+        if (capture->input) {
+          capture->input->stop();  // hands over what it still held
+          capture->input.reset();
+        }
+        finishFile(*capture->disk, capture->writer);
+        capture->link->tell([](AudioRecorderManager* recorder) {
+          ++recorder->stopsConfirmed_;
+          Q_EMIT recorder->stopConfirmed();
+        });
+      });
+    }
   }
   if (isRecording_) {
     isRecording_ = false;
@@ -197,9 +341,30 @@ void AudioRecorderManager::deleteRecording(const QString& path) {
   disk_->start([path] { QFile::remove(path); });
 }
 
-QCoro::Task<void> AudioRecorderManager::writesDone() { co_await disk_->idle(); }
+QCoro::Task<void> AudioRecorderManager::writesDone() {
+  // A stop's last samples and the final header reach the disk worker from
+  // the capture thread, before it confirms.
+  while (stopsConfirmed_ < stopsAsked_) co_await qCoro(this, &AudioRecorderManager::stopConfirmed);
+  co_await disk_->idle();
+}
 
-bool AudioRecorderManager::finishWrites(int timeoutMs) { return disk_->drain(timeoutMs); }
+bool AudioRecorderManager::finishWrites(int timeoutMs) {
+  stuck_.reset();
+  // A start or stop stuck in the sound backend is left behind, not waited.
+  const bool captured = capture_->drain(timeoutMs);
+  if (!captured) abandonCapture("the sound input's start or stop has not returned at quit");
+  return disk_->drain(timeoutMs) && captured;
+}
+
+void AudioRecorderManager::finishFile(SerialWorker& disk, const std::shared_ptr<Writer>& writer) {
+  disk.start([writer] {
+    if (!writer->file) return;
+    writer->file->seek(0);
+    writer->file->write(wav::header(writer->dataBytes));
+    writer->file->close();
+    writer->file.reset();
+  });
+}
 
 void AudioRecorderManager::removeStaleRecordings() {
   const QString folder = folder_;

@@ -18,9 +18,11 @@ class SerialWorker;
 
 // The dictation recorder: the default microphone into a WAV file (16 kHz,
 // mono, 16-bit) in a private folder, a rolling history of input levels (20 a
-// second, the newest 50) and an automatic stop after 120 s. The file is
-// written on a worker thread; writesDone() tells when the last recording is
-// whole on disk. A recording that ends by itself (the time limit, the sound
+// second, the newest 50) and an automatic stop after 120 s. The sound input
+// is started, read and stopped on a capture thread of its own, since a sound
+// server can keep a start waiting for long or for ever; the window only hears
+// that it started, failed or stopped. The file is written on a disk worker;
+// writesDone() tells when the last recording is whole on disk. A recording that ends by itself (the time limit, the sound
 // input gone) says so through endedByItself, so the words already recorded
 // are not left waiting for a stop that may never come.
 class AudioRecorderManager : public QObject {
@@ -53,8 +55,9 @@ class AudioRecorderManager : public QObject {
   bool hasSamples() const { return hasSamples_; }
   std::optional<QString> currentFile() const { return tempFile_; }
 
-  // Starts a recording into a new file; a failure shows in errorMessage and
-  // leaves isRecording false.
+  // Starts a recording into a new file. isRecording is true at once; the
+  // input starts on the capture thread, and a start that fails later shows
+  // in errorMessage, sets isRecording false and says startFailed.
   void startRecording();
   // Stops; the file stays on disk and stays current. Safe when stopped.
   std::optional<QString> stopRecording();
@@ -62,10 +65,13 @@ class AudioRecorderManager : public QObject {
   void cancelRecording();
   // Deletes a recording on the disk worker, after the writes before it.
   void deleteRecording(const QString& path);
-  // Ends when every write asked for so far has reached the disk.
+  // Ends when every write asked for so far has reached the disk, after the
+  // capture thread has confirmed each stop (so the input's last samples are
+  // in the file).
   QCoro::Task<void> writesDone();
-  // Blocks until every queued write and deletion has run, for at most
-  // `timeoutMs`: for the end of the process only.
+  // Blocks until the capture thread and every queued write and deletion have
+  // finished, for at most `timeoutMs` each: for the end of the process only.
+  // A capture thread still stuck is left behind (and logged), never waited.
   bool finishWrites(int timeoutMs);
   // Deletes recordings left by an earlier run (in the background).
   void removeStaleRecordings();
@@ -75,27 +81,43 @@ class AudioRecorderManager : public QObject {
   void audioLevelsChanged();
   void recordingDurationChanged();
   void errorMessageChanged();
+  // The current recording's input started on the capture thread.
+  void started();
+  // The current recording's input could not start; errorMessage says why.
+  void startFailed();
   // The current recording's first samples arrived.
   void samplesArrived();
+  // A stop was carried out on the capture thread.
+  void stopConfirmed();
   // The recording stopped without a stop or cancel; its file is finished
   // and stays current.
   void endedByItself(zorva::AudioRecorderManager::EndReason reason);
 
  private:
   struct Writer;
+  struct Capture;
+  struct Link;
+  // Writes the final header and closes; on the disk worker, after the samples.
+  static void finishFile(SerialWorker& disk, const std::shared_ptr<Writer>& writer);
   void sampleAudioLevel();
   void durationTick();
   void scheduleMeter();
   void scheduleDuration();
-  void onSamples(const QByteArray& pcm);
+  void onSamples(quint64 recording, const QByteArray& pcm);
+  void onStartFailed(quint64 recording, const QString& reason);
   void setError(std::optional<QString> message);
+  void abandonCapture(const char* why);
 
   Clock& clock_;
   AudioInputFactory makeInput_;
   QString folder_;
-  std::unique_ptr<SerialWorker> disk_;
-  std::unique_ptr<AudioInput> input_;
-  std::shared_ptr<Writer> writer_;
+  std::shared_ptr<SerialWorker> disk_;
+  std::unique_ptr<SerialWorker> capture_;
+  std::shared_ptr<Link> link_;          // how the capture thread reaches this object
+  std::shared_ptr<Capture> current_;  // the running recording's input
+  std::shared_ptr<Capture> stuck_;       // stopped while its start had not returned
+  quint64 stopsAsked_ = 0;      // stops handed to the capture thread
+  quint64 stopsConfirmed_ = 0;  // ... and carried out there
   bool isRecording_ = false;
   bool hasSamples_ = false;
   QList<double> audioLevels_;

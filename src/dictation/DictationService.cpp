@@ -67,6 +67,9 @@ DictationService::DictationService(Dependencies deps, QObject* parent) : QObject
   connect(deps_.recorder, &AudioRecorderManager::endedByItself, this, [this](AudioRecorderManager::EndReason reason) {
     onRecordingEndedByItself(reason == AudioRecorderManager::EndReason::timeLimit);
   });
+  // The sound input starts on its own thread and may fail after the start
+  // was asked for.
+  connect(deps_.recorder, &AudioRecorderManager::startFailed, this, &DictationService::onRecorderStartFailed);
   connect(deps_.recorder, &AudioRecorderManager::samplesArrived, this, [this] {
     if (pillPending_ && state_.kind == StateKind::recording) showRecordingPill();
   });
@@ -240,14 +243,7 @@ QCoro::Task<void> DictationService::startDictation() {
   // not recorded.
   deps_.recorder->startRecording();
   if (!deps_.recorder->isRecording()) {
-    // No sound server or no microphone: say so now instead of "recording"
-    // nothing and then offering a retry of a file that does not exist.
-    const QString message = deps_.recorder->errorMessage();
-    deps_.recorder->cancelRecording();
-    setRecordingFlags(false);
-    setState({StateKind::error, message});
-    showOverlay(OverlayDisplayState::error(message, /*canRetry=*/false));
-    logLine(QStringLiteral("❌ [Dictation] Recorder failed to start"));
+    onRecorderStartFailed();
     co_return;
   }
   if (deps_.recorder->hasSamples()) {
@@ -261,6 +257,19 @@ QCoro::Task<void> DictationService::startDictation() {
     });
   }
   logLine(QStringLiteral("🎤 [Dictation] Recording started"));
+}
+
+void DictationService::onRecorderStartFailed() {
+  if (state_.kind != StateKind::recording) return;
+  // No sound server or no microphone: say so now instead of "recording"
+  // nothing and then offering a retry of a file that does not exist.
+  dropPendingPill();
+  const QString message = deps_.recorder->errorMessage();
+  deps_.recorder->cancelRecording();
+  setRecordingFlags(false);
+  setState({StateKind::error, message});
+  showOverlay(OverlayDisplayState::error(message, /*canRetry=*/false));
+  logLine(QStringLiteral("❌ [Dictation] Recorder failed to start"));
 }
 
 QCoro::Task<void> DictationService::stopDictation() { return finishRecording({}); }

@@ -118,6 +118,7 @@ class DictationService : public QObject {
   void showOrUpdateOverlay(const OverlayDisplayState& state);
   void showRecordingPill();
   void dropPendingPill();
+  void onRecorderStartFailed();
 
   Dependencies deps_;
   State state_;

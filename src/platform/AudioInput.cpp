@@ -82,7 +82,7 @@ class SystemAudioInput : public AudioInput {
 
   std::unique_ptr<QAudioSource> source_;
   QPointer<QIODevice> stream_;
-  QTimer poll_;
+  QTimer poll_{this};  // a child, so it moves with the input to the capture thread
 };
 
 }  // namespace

@@ -10,7 +10,10 @@
 namespace zorva {
 
 // The default microphone as a stream of 16 000 Hz mono 16-bit little-endian
-// samples. One object per recording.
+// samples. One object per recording. Its start may block (Qt's PulseAudio
+// backend waits for the stream to become ready, without a bound), so the
+// recorder moves it to a thread of its own before starting it; the signals
+// come on that thread.
 class AudioInput : public QObject {
   Q_OBJECT
  public:

@@ -60,6 +60,9 @@ class SerialWorker {
   // `timeoutMs`; for the end of the process only. Whether all ran.
   bool drain(int timeoutMs);
 
+  // The thread the jobs run on, for objects that must live there.
+  QThread* thread() { return &thread_; }
+
  private:
   void post(std::function<void()> job);
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <atomic>
 #include <memory>
 
 #include "../chat/ChatTestSupport.h"
@@ -39,10 +40,11 @@ class FakeModifierWatcher : public ModifierWatcher {
 };
 
 // A microphone the test speaks into; with `failure` set it does not start.
+// It starts on the recorder's capture thread; the test speaks on its own.
 class FakeAudioInput : public AudioInput {
  public:
   QString failure;
-  bool started = false;
+  std::atomic<bool> started = false;
   bool start(QString* error) override {
     if (!failure.isNull()) {
       *error = failure;

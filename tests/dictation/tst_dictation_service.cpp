@@ -110,6 +110,8 @@ class TestDictationService : public QObject {
       press();
       QCoreApplication::processEvents();
       QCoreApplication::processEvents();
+      // The input starts on the recorder's capture thread.
+      if (speaks && !failInput && recorder.isRecording()) QTRY_VERIFY(input && input->started);
       if (speaks && input && input->started) input->say(QByteArray(320, '\0'));
     }
     void settle() {
@@ -414,7 +416,7 @@ class TestDictationService : public QObject {
     w.failInput = true;
     w.make();
     w.doubleTap();
-    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Не удалось начать запись: не найден микрофон"}));
+    QTRY_COMPARE(w.service->state(), (DictationService::State{Kind::error, "Не удалось начать запись: не найден микрофон"}));
     QCOMPARE(w.overlay.calls, QStringList{"show error:Не удалось начать запись: не найден микрофон"});
     QVERIFY(!w.overlay.last.canRetry);  // nothing recorded: the card offers only closing
     QVERIFY(!w.hotkey.handler.isRecording && !w.hotkey.isRecording);

@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +29,26 @@ QByteArray tone(int count, double amplitude) {
                             out.data() + i * 2);
   return out;
 }
+
+// A microphone whose start blocks until the test lets it go, as Qt's
+// PulseAudio backend blocks until the sound server has the stream ready.
+// The bound only keeps a faulty recorder from hanging the test.
+class BlockingAudioInput : public AudioInput {
+ public:
+  std::shared_ptr<QSemaphore> entered = std::make_shared<QSemaphore>();
+  std::shared_ptr<QSemaphore> release = std::make_shared<QSemaphore>();
+  std::shared_ptr<std::atomic<bool>> starting = std::make_shared<std::atomic<bool>>(false);
+  bool start(QString* error) override {
+    *starting = true;
+    entered->release();
+    const bool released = release->tryAcquire(1, 10000);
+    *starting = false;
+    if (!released) *error = QStringLiteral("never released");
+    return released;
+  }
+  void stop() override {}
+  void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
+};
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -167,7 +189,7 @@ class TestRecorder : public QObject {
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().value<AudioRecorderManager::EndReason>(),
              timeLimit ? AudioRecorderManager::EndReason::timeLimit : AudioRecorderManager::EndReason::inputFailed);
-    QVERIFY(!input || !input->started);
+    QTRY_VERIFY(!input || !input->started);
     QCOMPARE(recorder->audioLevels().size(), 50);
     clock_.advance(5);
     QCOMPARE(recorder->recordingDuration(), timeLimit ? 120.0 : 119.0);
@@ -182,7 +204,7 @@ class TestRecorder : public QObject {
     auto recorder = makeRecorder();
     failure_ = QStringLiteral("не найден микрофон");
     recorder->startRecording();
-    QVERIFY(!recorder->isRecording());
+    QTRY_VERIFY(!recorder->isRecording());
     QCOMPARE(recorder->errorMessage(), QStringLiteral("Не удалось начать запись: не найден микрофон"));
     clock_.advance(2);
     QVERIFY(recorder->audioLevels().isEmpty());
@@ -193,6 +215,67 @@ class TestRecorder : public QObject {
     recorder->startRecording();
     QVERIFY(!recorder->hasError());
     recorder->cancelRecording();
+  }
+
+  // The sound input starts on a thread of its own: while its start blocks,
+  // the window's event loop keeps turning; a stop meanwhile finishes the
+  // file at once; and the end of the process leaves a stuck start behind
+  // instead of waiting for it.
+  void windowTurnsWhileTheInputStarts_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("released") << QStringLiteral("released");
+    QTest::newRow("stopped while starting") << QStringLiteral("stopped");
+    QTest::newRow("quit while starting") << QStringLiteral("quit");
+  }
+  void windowTurnsWhileTheInputStarts() {
+    QFETCH(QString, then);
+    BlockingAudioInput* made = nullptr;
+    auto recorder = std::make_unique<AudioRecorderManager>(clock_, [&made]() -> std::unique_ptr<AudioInput> {
+      auto input = std::make_unique<BlockingAudioInput>();
+      made = input.get();
+      return input;
+    }, dir_.filePath(QStringLiteral("rec")));
+    QSignalSpy started(recorder.get(), &AudioRecorderManager::started);
+    test::LogCapture log;
+    recorder->startRecording();
+    QVERIFY(recorder->isRecording());
+    const auto entered = made->entered;
+    const auto release = made->release;
+    const auto starting = made->starting;
+    QVERIFY(entered->tryAcquire(1, 10000));  // the start is under way
+
+    bool turnedWhileStarting = false;
+    QMetaObject::invokeMethod(recorder.get(), [&] { turnedWhileStarting = *starting; }, Qt::QueuedConnection);
+    QTRY_VERIFY(turnedWhileStarting);
+    QVERIFY(started.isEmpty());
+
+    const QString path = recorder->currentFile().value();
+    if (then == QLatin1String("released")) {
+      release->release();
+      QVERIFY(started.wait());  // the same event loop hears the start once it returns
+      const QByteArray said = tone(1600, 0.5);
+      QMetaObject::invokeMethod(made, [made, said] { made->say(said); }, Qt::QueuedConnection);
+      QSignalSpy arrived(recorder.get(), &AudioRecorderManager::samplesArrived);
+      QVERIFY(arrived.wait());
+      recorder->stopRecording();
+      test::wait(recorder->writesDone());
+      QCOMPARE(readAll(path), wav::header(quint32(said.size())) + said);
+    } else if (then == QLatin1String("stopped")) {
+      QCOMPARE(recorder->stopRecording(), std::optional<QString>(path));
+      test::wait(recorder->writesDone());  // does not wait for the start
+      QCOMPARE(readAll(path), wav::header(0));
+      release->release();
+      QTRY_VERIFY(!*starting);
+      test::wait(recorder->writesDone());
+      QCOMPARE(readAll(path), wav::header(0));
+      QVERIFY(started.isEmpty());
+    } else {
+      recorder->cancelRecording();
+      QVERIFY(!recorder->finishWrites(100));
+      QVERIFY(log.contains(QStringLiteral("⚠️ [Recorder] Capture thread left behind: the sound input's start or stop has not returned at quit")));
+      recorder.reset();  // does not wait for the stuck start either
+      release->release();
+    }
   }
 
   void staleRecordingsGoAtLaunch() {

@@ -95,7 +95,7 @@ class TestSoundServerRestart : public QObject {
     const QString message = QStringLiteral(
         "Не удалось начать запись: звуковая система не отвечает. Если её перезапускали, перезапустите и Zorva AI");
     recorder.startRecording();
-    QVERIFY(!recorder.isRecording());
+    QTRY_VERIFY(!recorder.isRecording());
     QCOMPARE(recorder.errorMessage(), message);
 
     QProcess second;
@@ -108,7 +108,7 @@ class TestSoundServerRestart : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(serverPid(), pid_t(second.processId()), 20000);
     QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("zorva_mic")}), 0);
     recorder.startRecording();
-    QVERIFY(!recorder.isRecording());
+    QTRY_VERIFY(!recorder.isRecording());
     QCOMPARE(recorder.errorMessage(), message);
   }
 };
