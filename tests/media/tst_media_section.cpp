@@ -21,6 +21,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickTestSupport.h"
+#include "support/SaveDialogDriver.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"
@@ -482,22 +483,7 @@ Window {
     QVERIFY(test::spinUntil([&] { return cell->property("menuOpen").toBool(); }));
     for (int i = 0; i < 3; ++i) QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Return);
-    QQuickItem* nameField = nullptr;
-    QVERIFY(test::spinUntil([&] {
-      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
-      return nameField && window->activeFocusItem() == nameField;
-    }));
-    QCOMPARE(nameField->property("text").toString(), QStringLiteral("image.png"));
-    QQuickItem* files = test::findInWindow(window, QStringLiteral("saveDialogFiles"));
-    QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
-    QTest::keyClick(window, Qt::Key_Down);
-    QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(files->property("count").toInt(), 0);
-    QTest::keyClick(window, Qt::Key_Tab);
-    QCOMPARE(window->activeFocusItem(), nameField);
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    test::typeText(window, QStringLiteral("копия"));
-    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(test::saveIntoTheSubfolder(window, QStringLiteral("копия")).value_or(QString()), QStringLiteral("image.png"));
 
     const QString written = folder.filePath(QStringLiteral("Снимки/копия.png"));
     QVERIFY(test::spinUntil([&] { return QFile::exists(written); }));

@@ -8,6 +8,7 @@
 #include "platform/FileDialogPlaces.h"
 #include "platform/Log.h"
 #include "support/QuickTestSupport.h"
+#include "support/SaveDialogDriver.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -228,23 +229,9 @@ class MediaViewsTest : public QObject {
       for (int i = 0; i < (entry == QLatin1String("chat video") ? 2 : 3); ++i) QTest::keyClick(window, Qt::Key_Down);
       QTest::keyClick(window, Qt::Key_Return);
     }
-    QQuickItem* nameField = nullptr;
-    QVERIFY(test::spinUntil([&] {
-      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
-      return nameField && window->activeFocusItem() == nameField;
-    }));
-    QQuickItem* files = test::findInWindow(window, QStringLiteral("saveDialogFiles"));
-    QVERIFY(test::spinUntil([&] { return files->property("count").toInt() == 1; }));
     // Into "Снимки" by its row, back to the name, a new name, Return. A
     // place that cannot be written: a folder of the kernel's, typed as a path.
-    QTest::keyClick(window, Qt::Key_Down);
-    QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(files->property("count").toInt(), 0);
-    QTest::keyClick(window, Qt::Key_Tab);
-    QCOMPARE(window->activeFocusItem(), nameField);
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    test::typeText(window, writable ? QStringLiteral("копия") : QStringLiteral("/proc/копия"));
-    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(test::saveIntoTheSubfolder(window, writable ? QStringLiteral("копия") : QStringLiteral("/proc/копия")));
 
     const bool isVideo = entry == QLatin1String("chat video");
     const QString written = folder.filePath(isVideo ? QStringLiteral("Снимки/копия") : QStringLiteral("Снимки/копия.png"));
