@@ -539,6 +539,6 @@ int main(int argc, char** argv) {
   qputenv("ZORVA_WEBSITE_URL", origin);
   QGuiApplication app(argc, argv);
   AppEndToEndTest tc;
-  return QTest::qExec(&tc, argc, argv);
+  return zorva::test::runTests(tc, argc, argv);
 }
 #include "tst_app_e2e.moc"

@@ -434,5 +434,5 @@ class TestGitPanelView : public QObject {
 
 };
 
-QTEST_MAIN(TestGitPanelView)
+ZORVA_QUICK_TEST_MAIN(TestGitPanelView)
 #include "tst_git_panel_view.moc"
