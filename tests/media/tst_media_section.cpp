@@ -524,6 +524,28 @@ Window {
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 
+  // A reload that leaves fewer pictures takes cells away while they are
+  // still shown: none of them says a word of warning as it goes.
+  void cellsGoQuietly() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Zorva/")));
+    ViewerScene scene(*this, false);
+    QVERIFY(scene.window && QTest::qWaitForWindowExposed(scene.window));
+    QQuickItem* grid = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      grid = test::findInWindow(scene.window, QStringLiteral("imageGrid"));
+      QQuickItem* last = nullptr;
+      if (grid) QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, 8));
+      return last && last->property("cell").value<QQuickItem*>()->opacity() == 1.0;
+    }));
+    QJsonArray fewer;
+    for (int i = 0; i < 3; ++i)
+      fewer.append(QJsonObject{{QStringLiteral("imageUrl"), scene.itemUrl(i)}});
+    media_->setItems(QStringLiteral("image_url"), fewer, UserDefaults::standard().value(APIClient::currentOrganizationKey).toString());
+    scene.vm->load(true);
+    QVERIFY(test::spinUntil([&] { return grid->property("count").toInt() == 3; }));
+    test::deliverQueued();
+  }
+
   // The save sheet of a cell's menu lies over the grid: clicks on its rows
   // (a file picked, a folder entered by a double click) act in the sheet and
   // open no viewer beneath it.
@@ -675,7 +697,8 @@ Window {
         const QString path = video ? QStringLiteral("/viewer/%1/clip-%2.avi").arg(round).arg(i)
                                    : QStringLiteral("/viewer/%1/image-%2.png").arg(round).arg(i);
         test.media_->addFile(path, video ? videoBytes(i) : pictureBytes(i), video ? "video/x-msvideo" : "image/png");
-        items.append(QJsonObject{{video ? QStringLiteral("videoUrl") : QStringLiteral("imageUrl"), test.server_.origin().toString() + path}});
+        urls.append(test.server_.origin().toString() + path);
+        items.append(QJsonObject{{video ? QStringLiteral("videoUrl") : QStringLiteral("imageUrl"), urls.last()}});
       }
       test.media_->setItems(QStringLiteral("image_url"), video ? QJsonArray{} : items, account);
       test.media_->setItems(QStringLiteral("video_url"), video ? items : QJsonArray{}, account);
@@ -696,6 +719,7 @@ Window {
     static QByteArray pictureBytes(int i) { return test::pngBytes(QColor::fromHsv(i * 40, 200, 220), QSize(96, 96)); }
     static QByteArray videoBytes(int i) { return QByteArray("video ") + QByteArray::number(i) + QByteArray(" as the service has it"); }
     QObject* controller() const { return overlay ? overlay->property("controller").value<QObject*>() : nullptr; }
+    QString itemUrl(int i) const { return urls.at(i); }
     // Clicks the cell of `index` and waits for the viewer on it, come in whole.
     bool open(int index) {
       if (!window || !QTest::qWaitForWindowExposed(window)) return false;
@@ -725,6 +749,7 @@ Window {
       });
     }
     const bool video;
+    QStringList urls;
     std::unique_ptr<MediaViewModel> vm;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
