@@ -97,8 +97,8 @@ Item {
         MenuItem { text: "Сохранить в Загрузки"; enabled: image.hasImage; onTriggered: actions.saveImageToDownloads(image) }
         MenuItem { text: "Сохранить как..."; enabled: image.hasImage; onTriggered: saveDialog.present() }
         MenuSeparator { }
-        MenuItem { text: "Изменить"; enabled: image.hasImage && root.viewModel !== null; onTriggered: MediaActions.edit(root.viewModel, root.url, false) }
-        MenuItem { text: "Анимировать"; enabled: image.hasImage && root.viewModel !== null; onTriggered: MediaActions.edit(root.viewModel, root.url, true) }
+        MenuItem { text: "Изменить"; enabled: image.hasImage && root.viewModel !== null; onTriggered: actions.edit(root.viewModel, root.url, false) }
+        MenuItem { text: "Анимировать"; enabled: image.hasImage && root.viewModel !== null; onTriggered: actions.edit(root.viewModel, root.url, true) }
     }
     SaveFileDialog {
         id: saveDialog

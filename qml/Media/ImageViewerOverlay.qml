@@ -24,6 +24,9 @@ FocusScope {
         opacity: controller.backdropOpacity
         Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
     }
+    // The viewer covers the window: nothing of the pointer reaches the grid
+    // or the chat beneath it.
+    PointerShield { }
 
     // ---- video ----
     Item {
@@ -208,7 +211,7 @@ FocusScope {
                 BarDivider { visible: !viewer.isVideo }
                 ViewerActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }
                 BarDivider { visible: !viewer.isVideo }
-                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: viewer.isVideo ? videoDialog.present() : imageDialog.present() }
+                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: { controller.beginSave(); viewer.isVideo ? videoDialog.present() : imageDialog.present() } }
                 BarDivider { }
                 ViewerActionButton {
                     objectName: "copyButton"

@@ -21,6 +21,7 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: LinkFailureNotice.text
 
+    PointerShield { }
     RowLayout {
         id: row
         anchors.fill: parent
