@@ -20,6 +20,7 @@
 #include "chat/ChatRecords.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/MainWindowController.h"
+#include "mainwindow/WindowSheets.h"
 #include "projectsviewmodel/ProjectsViewModel.h"
 #include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
@@ -27,6 +28,7 @@
 #include "platform/QtTranslations.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
+#include "support/PointerProbe.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -36,6 +38,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusAbstractAdaptor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QQmlComponent>
@@ -43,6 +46,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QKeyEvent>
@@ -721,6 +725,107 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     QMetaObject::invokeMethod(dialog.get(), "close");
     UserDefaults::standard().remove(ThemeManager::storageKey);
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    f.shell->auth()->logout();
+  }
+
+  // An answer's artifact opens as the window's sheet: over the whole window
+  // with room to read, taking the pointer, and its whole path works from
+  // there: the menu's PDF export, the finished export's «Сохранить как…»
+  // over it, Escape and a click beside it to close.
+  void artifactSheetOverTheWindow() {
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    // No tour comes over it.
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
+    const auto forgetTours = qScopeGuard([] {
+      UserDefaults::standard().remove(WindowSheets::hasSeenAppOnboardingKey);
+      UserDefaults::standard().remove(WindowSheets::hasSeenAgentOnboardingKey);
+    });
+    QTemporaryDir folder;
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QVERIFY(activate(window));
+    signIn(*f.shell);
+    QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
+    QObject* home = nullptr;
+    QVERIFY(test::spinUntil([&] { return (home = findObject(window, QStringLiteral("homeView"))); }));
+    auto* controller = home->property("controller").value<MainWindowController*>();
+    QVERIFY(controller);
+    const QVariantMap artifact{{QStringLiteral("id"), QStringLiteral("trip")},
+                               {QStringLiteral("title"), QStringLiteral("План поездки")},
+                               {QStringLiteral("kind"), QStringLiteral("markdown")},
+                               {QStringLiteral("text"), QStringLiteral("# План поездки\n\nДень первый: музей.")},
+                               {QStringLiteral("version"), 1}};
+    const auto openSheet = [&]() -> QObject* {
+      controller->openArtifact(QStringLiteral("trip"), artifact);
+      QObject* sheet = nullptr;
+      if (!test::spinUntil([&] { return (sheet = findObject(window, QStringLiteral("artifactSheetView"))) &&
+                                        sheet->property("opened").toBool(); }))
+        return nullptr;
+      return sheet;
+    };
+    QObject* sheet = openSheet();
+    QVERIFY(sheet);
+    auto* detail = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("artifactDetail")));
+    QVERIFY(detail && detail->isVisible());
+    test::polishWindow(window);
+    const QRectF shown = detail->mapRectToScene(QRectF(0, 0, detail->width(), detail->height()));
+    QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(shown), qPrintable(QStringLiteral("%1,%2 %3×%4")
+        .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    // Up to 900 wide and as tall as the window less its margins, inside a 1-px edge.
+    QVERIFY2(shown.width() >= std::min(900.0, window->width() - 60.0) - 2, qPrintable(QString::number(shown.width())));
+    QVERIFY(shown.height() >= window->height() - 60.0);
+    QCOMPARE(detail->property("controller").value<QObject*>()->property("title").toString(), QStringLiteral("План поездки"));
+    QVERIFY(detail->hasActiveFocus());
+
+    // Nothing of the pointer over it reaches the window beneath.
+    auto probe = test::PointerProbe::underPopup(detail->parentItem(), window->contentItem());
+    QVERIFY(probe);
+    test::pointAt(window, test::pointsOf(detail, 8));
+    QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    QVERIFY(sheet->property("opened").toBool());
+
+    // The menu's export, then «Сохранить как…» of the finished export.
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("artifactMenuButton"))));
+    QObject* menu = findObject(window, QStringLiteral("artifactMenu"));
+    QVERIFY(menu && test::spinUntil([&] { return menu->property("opened").toBool(); }));
+    QQuickItem* exportEntry = nullptr;
+    for (QQuickItem* entry : menu->findChildren<QQuickItem*>())
+      if (entry->property("text").toString() == QStringLiteral("Экспорт в PDF")) exportEntry = entry;
+    QVERIFY(exportEntry);
+    test::polishWindow(window);
+    test::click(exportEntry);
+    QObject* share = findObject(window, QStringLiteral("artifactShareSheet"));
+    QVERIFY(share && test::spinUntil([&] { return share->property("opened").toBool(); }, 15000));
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("saveExportAsButton"))));
+    QQuickItem* nameField = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
+      return nameField && window->activeFocusItem() == nameField;
+    }));
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("План поездки.pdf"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return QFileInfo(folder.filePath(QStringLiteral("План поездки.pdf"))).size() > 0; }));
+    QQuickItem* status = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      status = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("exportSaveStatus")));
+      return status && status->isVisible() && status->property("text").toString() == QStringLiteral("Сохранено");
+    }));
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("closeShareSheetButton"))));
+    QVERIFY(test::spinUntil([&] { return !share->property("visible").toBool(); }));
+
+    // Escape closes the sheet; so does a click beside it.
+    QVERIFY(sheet->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return controller->sheets()->selectedArtifactId().isEmpty(); }));
+    QVERIFY(test::spinUntil([&] { return !findObject(window, QStringLiteral("artifactSheetView")); }));
+    QVERIFY(openSheet());
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, window->height() / 2));
+    QVERIFY(test::spinUntil([&] { return controller->sheets()->selectedArtifactId().isEmpty(); }));
     f.shell->auth()->logout();
   }
 
