@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import Zorva.Ui
 
-// Says in the window that a link could not be opened (the desktop has no
-// browser or mail program for it), until it is closed or another link goes
-// out. Each top-level window holds one; only the one that was active shows it.
+// Says in the window that a link, or a file or folder of the app's, could not
+// be opened (the desktop has no browser, mail program or program for it), or
+// that an update check the user asked for failed, until it is closed or the
+// next attempt. Each top-level window holds one; only the one that was active
+// shows it.
 Rectangle {
     id: root
     objectName: "linkFailureToast"

@@ -86,7 +86,8 @@ Window {
 }
 )QML";
 
-// The section with the full-window viewer over it, as the main window holds them.
+// The section with the mini player and the full-window viewer over it, as
+// the main window holds them.
 const char* const kViewerScene = R"QML(
 import QtQuick
 import Zorva.Ui
@@ -97,6 +98,11 @@ Window {
     width: 900; height: 640; visible: true
     color: ZorvaColor.background
     MediaSection { anchors.fill: parent; viewModel: win.viewModel; focus: true }
+    FloatingMusicPlayer {
+        anchors.top: parent.top; anchors.right: parent.right
+        anchors.topMargin: 54; anchors.rightMargin: 18
+        visible: MusicPlayback.controller.isVisible
+    }
     Loader {
         objectName: "viewerLoader"
         anchors.fill: parent
@@ -465,6 +471,79 @@ Window {
     const QPointF corner = mini->mapToScene(QPointF(0, 0));
     QVERIFY(corner.x() >= -0.5);
     QVERIFY(corner.y() + mini->height() <= window->height() + 0.5);
+    MusicPlaybackController::shared().stop();
+  }
+
+  // What floats over the grid takes the pointer over its whole area: the
+  // mini player's card, its playlist and a cell's save toast. With one up,
+  // nothing of a click, a wheel turn or a hover over it reaches the counting
+  // item beneath, which the same events reach once it has gone.
+  void floatingPartsTakeThePointer_data() {
+    QTest::addColumn<QString>("part");
+    QTest::newRow("mini player") << "player";
+    QTest::newRow("playlist") << "playlist";
+    QTest::newRow("save toast") << "toast";
+  }
+  void floatingPartsTakeThePointer() {
+    QFETCH(QString, part);
+    MusicPlaybackController::shared().stop();
+    ViewerScene scene(*this, false);
+    QVERIFY(scene.window && QTest::qWaitForWindowExposed(scene.window));
+    QQuickItem* area = nullptr;
+    QObject* popup = nullptr;
+    std::function<void()> hide;
+    if (part == QLatin1String("toast")) {
+      QVERIFY(scene.open(1));
+      ImageViewerState::shared().dismiss();
+      QVERIFY(test::spinUntil([&] { return !test::findInWindow(scene.window, QStringLiteral("imageViewerOverlay")); }));
+      QQuickItem* grid = test::findInWindow(scene.window, QStringLiteral("imageGrid"));
+      grid->forceActiveFocus(Qt::TabFocusReason);
+      QQuickItem* current = grid->property("currentItem").value<QQuickItem*>();
+      QQuickItem* cell = current->property("cell").value<QQuickItem*>();
+      QTest::keyClick(scene.window, Qt::Key_Menu);
+      QVERIFY(test::spinUntil([&] { return cell->property("menuOpen").toBool(); }));
+      QTest::keyClick(scene.window, Qt::Key_Escape);
+      QVERIFY(test::spinUntil([&] { return !cell->property("menuOpen").toBool(); }));
+      area = test::findItem(cell, QStringLiteral("saveToast"));
+      QVERIFY(area);
+      QMetaObject::invokeMethod(area, "show", Q_ARG(QVariant, QStringLiteral("Не удалось сохранить файл")), Q_ARG(QVariant, false));
+      hide = [area] { area->setVisible(false); };
+    } else {
+      MusicPlaybackController::shared().play({MusicTrack{"1", "https://m.example/1.mp3", "Один", {}, 60.0, {}},
+                                              MusicTrack{"2", "https://m.example/2.mp3", "Два", {}, 60.0, {}}}, 0);
+      QVERIFY(test::spinUntil([&] { return (area = test::findInWindow(scene.window, QStringLiteral("floatingMusicPlayer"))); }));
+      if (part == QLatin1String("playlist")) {
+        QMetaObject::invokeMethod(area, "openPlaylist");
+        popup = area->findChild<QObject*>(QStringLiteral("playlistPopover"));
+        QVERIFY(popup && test::spinUntil([&] { return popup->property("opened").toBool(); }));
+        area = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+        hide = [popup] { QMetaObject::invokeMethod(popup, "close"); };
+      } else {
+        hide = [] { MusicPlaybackController::shared().stop(); };
+      }
+    }
+    QVERIFY(test::spinUntil([&] { return area->isVisible() && area->width() > 0; }));
+    test::polishWindow(scene.window);
+    auto probe = popup ? test::PointerProbe::underPopup(area) : test::PointerProbe::beneath(area);
+    QVERIFY(probe);
+    // The toast whole; the playlist's corners, beside its rows; the player's
+    // upper corners, its controls below (a click there plays) seen by the
+    // pointer alone.
+    QList<QPointF> points = test::pointsOf(area);
+    QList<QPointF> rows;
+    if (part == QLatin1String("playlist")) points = points.mid(1);
+    if (part == QLatin1String("player")) rows = points.mid(3), points = points.mid(1, 2);
+    test::pointAt(scene.window, points);
+    test::pointAt(scene.window, rows, false);
+    QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    QVERIFY(area->isVisible());
+
+    hide();
+    QVERIFY(test::spinUntil([&] { return !area->isVisible(); }));
+    probe->reset();
+    test::pointAt(scene.window, points);
+    test::pointAt(scene.window, rows, false);
+    QVERIFY2(probe->counts().everyKind(), qPrintable(probe->counts().text()));
     MusicPlaybackController::shared().stop();
   }
 

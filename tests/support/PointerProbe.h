@@ -149,14 +149,15 @@ inline QList<QPointF> pointsOf(QQuickItem* item, qreal inset = 6) {
           r.bottomLeft() + QPointF(inset, -inset), r.bottomRight() + QPointF(-inset, -inset)};
 }
 
-// The pointer comes to each point from outside the window's corner, pauses
-// there, clicks with the left button and turns the wheel a notch each way.
-inline void pointAt(QQuickWindow* window, const QList<QPointF>& points) {
+// The pointer comes to each point, moves on it, clicks with the left button
+// (unless `click` is false: a point over the overlay's own rows, which a
+// click would choose) and turns the wheel a notch each way.
+inline void pointAt(QQuickWindow* window, const QList<QPointF>& points, bool click = true) {
   for (const QPointF& p : points) {
     const QPoint at = p.toPoint();
     QTest::mouseMove(window, at - QPoint(1, 1));
     QTest::mouseMove(window, at);
-    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    if (click) QTest::mouseClick(window, Qt::LeftButton, {}, at);
     for (int notch : {-120, 120}) {
       QWheelEvent wheel(p, window->mapToGlobal(p), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
                         Qt::NoScrollPhase, false);
