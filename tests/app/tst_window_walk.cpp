@@ -17,6 +17,7 @@
 #include "StandInServer.h"
 #include "WebSignInLoader.h"
 #include "api/APIClient.h"
+#include "agent/AgentProjectStore.h"
 #include "app/AppShell.h"
 #include "app/ThemeManager.h"
 #include "chat/ChatService.h"
@@ -31,6 +32,7 @@
 #include "support/TestSupport.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,7 @@
 #include <QNetworkReply>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -204,6 +207,9 @@ class WindowWalkTest : public QObject {
                    __FILE__, __LINE__);
       return;
     }
+    // The pointer goes there first, as a hand's does: what shows under it
+    // (a row's buttons, a hover fill) comes and goes as it would.
+    QTest::mouseMove(item->window(), centre.toPoint());
     QTest::mouseClick(item->window(), button, {}, centre.toPoint());
   }
   void type(const QString& text, QQuickWindow* in = nullptr) { test::typeText(in ? in : window.data(), text); }
@@ -268,6 +274,14 @@ class WindowWalkTest : public QObject {
     }
     clickAt(item);
     return true;
+  }
+  // The first shown item named `name` below `scope`.
+  static QQuickItem* shownIn(QQuickItem* scope, const QString& name) {
+    QList<QQuickItem*> named;
+    collect(scope, name, named);
+    for (QQuickItem* item : named)
+      if (shown(item)) return item;
+    return nullptr;
   }
   // A row of the sidebar by what it says.
   QQuickItem* sidebarRow(const QString& title) {
@@ -397,6 +411,8 @@ class WindowWalkTest : public QObject {
     QFile scenarioFile(QDir::homePath() + QStringLiteral("/.zudovada-standin/scenario.json"));
     QVERIFY(scenarioFile.open(QIODevice::WriteOnly) && scenarioFile.write(QJsonDocument(scenario).toJson()) > 0);
     scenarioFile.close();
+    // The agent's folder as a repository of one commit on "main", with a new file.
+    QVERIFY(makeAgentRepository());
     // Where the save sheets open: a folder of the home the walk keeps to itself, empty.
     QDir(savesFolder()).removeRecursively();
     QVERIFY(QDir().mkpath(savesFolder()));
@@ -564,6 +580,18 @@ class WindowWalkTest : public QObject {
     QVERIFY2(place.left() >= 0 && place.right() <= window->width() && place.top() >= 0, "the sheet lies outside the window");
     QVERIFY(test::spinUntil([&] { return test::shownText(body).contains(QStringLiteral("Купить билеты")); }));
     shot(QStringLiteral("sheet"));
+    // Shared: its text copied, then sent by mail.
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(clickLabelled(QStringLiteral("Действия с артефактом")));
+    QVERIFY(clickLabelled(QStringLiteral("Копировать содержимое")));
+    QVERIFY(test::spinUntil([] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("Забронировать отель")); }));
+    links.opened.clear();
+    QVERIFY(clickLabelled(QStringLiteral("Действия с артефактом")));
+    QVERIFY(clickLabelled(QStringLiteral("Отправить текст по почте")));
+    QVERIFY(test::spinUntil([&] {
+      return !links.opened.isEmpty() && links.opened.last().scheme() == QLatin1String("mailto") &&
+             QUrl::fromPercentEncoding(links.opened.last().toEncoded()).contains(QStringLiteral("Собрать вещи"));
+    }));
     QVERIFY(clickLabelled(QStringLiteral("Действия с артефактом")));
     QVERIFY(clickLabelled(QStringLiteral("Экспорт в PDF")));
     const QString folder = newSaveFolder(QStringLiteral("Планы"));
@@ -714,8 +742,16 @@ class WindowWalkTest : public QObject {
     return under;
   }
 
+  // A new session in the agent's folder (its row's «+», shown under the
+  // pointer), asked something, answered.
   void agentMessageAnswered() {
     QVERIFY(knobUnder(QStringLiteral("agentModeButton")));
+    QQuickItem* folder = nullptr;
+    QVERIFY(test::spinUntil([&] { return (folder = sidebarRow(QStringLiteral("DedavUR"))) != nullptr; }));
+    QTest::mouseMove(window, folder->mapToScene(QPointF(folder->width() / 2, folder->height() / 2)).toPoint());
+    QQuickItem* newSession = nullptr;
+    QVERIFY(test::spinUntil([&] { return (newSession = shownIn(folder, QStringLiteral("newItemButton"))) != nullptr; }));
+    clickAt(newSession);
     QVERIFY(click(QStringLiteral("agentComposerField")));
     type(QStringLiteral("Привет, агент"));
     key(Qt::Key_Return);
@@ -773,11 +809,19 @@ class WindowWalkTest : public QObject {
     }));
   }
 
+  // The agent folder's repository in the git panel: its branch and its
+  // change; a new branch made from BRANCHES, folded as it starts, by its «+».
   void agentGitPanel() {
     QVERIFY(click(QStringLiteral("agentTabGit")));
     QVERIFY(await(QStringLiteral("gitPanel")));
-    if (QQuickItem* init = find(QStringLiteral("gitPanel/initRepoButton"))) clickAt(init);
-    QVERIFY(test::spinUntil([&] { return !textOf(QStringLiteral("gitPanel/branchName")).isEmpty(); }));
+    QVERIFY(test::spinUntil([&] { return textOf(QStringLiteral("gitPanel/branchName")) == QLatin1String("main"); }));
+    QVERIFY(await(QStringLiteral("gitPanel/row:file:заметки.txt")));
+    QVERIFY(click(QStringLiteral("gitPanel/branchesHeaderButton")));
+    QVERIFY(click(QStringLiteral("gitPanel/newBranchField")));
+    type(QStringLiteral("walk"));
+    shot(QStringLiteral("new-branch"));
+    QVERIFY(click(QStringLiteral("gitPanel/confirmNewBranchButton")));
+    QVERIFY(test::spinUntil([&] { return textOf(QStringLiteral("gitPanel/branchName")) == QLatin1String("walk"); }));
     shot(QStringLiteral("panel"));
     QVERIFY(click(QStringLiteral("hideAgentPanelButton")));
     QVERIFY(gone(QStringLiteral("agentPanel")));
@@ -858,6 +902,27 @@ class WindowWalkTest : public QObject {
     QVERIFY(gone(QStringLiteral("onboardingGuideView")));
   }
 
+  static bool git(const QString& folder, const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("git"), QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Walker"), QStringLiteral("-c"),
+                                                     QStringLiteral("user.email=walker@zorva.local")} + arguments);
+    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  }
+  static bool makeAgentRepository() {
+    const QString folder = AgentProjectStore::defaultDocumentsFolder() + QStringLiteral("/DedavUR");
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder)) return false;
+    QFile readme(folder + QStringLiteral("/README.md"));
+    if (!readme.open(QIODevice::WriteOnly) || readme.write("# Папка агента\n") <= 0) return false;
+    readme.close();
+    if (!git(folder, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}) ||
+        !git(folder, {QStringLiteral("add"), QStringLiteral("README.md")}) ||
+        !git(folder, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Начало")}))
+      return false;
+    QFile notes(folder + QStringLiteral("/заметки.txt"));
+    return notes.open(QIODevice::WriteOnly) && notes.write("план\n") > 0;
+  }
   QString savesFolder() const { return QDir::homePath() + QStringLiteral("/Сохранённое"); }
   // A new folder where the next save sheet opens (the last one saved into),
   // for the sheet to list as a row.
