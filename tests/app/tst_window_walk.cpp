@@ -25,6 +25,7 @@
 #include "designsystem/LatinEditingKeys.h"
 #include "mainwindow/MainWindowController.h"
 #include "mediaviewmodel/ImageViewer.h"
+#include "onboarding/OnboardingGuide.h"
 #include "platform/FileDialogPlaces.h"
 #include "platform/QtTranslations.h"
 #include "platform/UserDefaults.h"
@@ -540,11 +541,11 @@ class WindowWalkTest : public QObject {
     QVERIFY(menu);
     QVERIFY(clickLabelled(QStringLiteral("Сохранить как..."), menu));
     QVERIFY(saveIntoTheFolderByMouse(QStringLiteral("saveFileDialog"), QStringLiteral("Кот"), QStringLiteral("кот")));
-    QVERIFY(!find(QStringLiteral("imageViewerOverlay")));
+    QVERIFY2(!find(QStringLiteral("imageViewerOverlay")), "a click on the save sheet's row opened the image viewer beneath it");
     // Written as a PNG of the picture served.
     const QString written = folder + QStringLiteral("/кот.png");
     QVERIFY2(test::spinUntil([&] { return QFile::exists(written); }), qPrintable(QDir(folder).entryList(QDir::Files).join(u',')));
-    QVERIFY(samePicture(bytesOf(written), served(QStringLiteral("/demo/chat/cat.bmp"))));
+    QVERIFY2(samePicture(bytesOf(written), served(QStringLiteral("/demo/chat/cat.bmp"))), "the file written is not the picture shown");
   }
 
   void pictureInTheViewer() {
@@ -578,6 +579,7 @@ class WindowWalkTest : public QObject {
     QVERIFY(body);
     const QRectF place = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
     QVERIFY2(place.left() >= 0 && place.right() <= window->width() && place.top() >= 0, "the sheet lies outside the window");
+    QVERIFY2(place.width() > window->width() / 2, qPrintable(QStringLiteral("the sheet is not over the window: %1 wide").arg(place.width())));
     QVERIFY(test::spinUntil([&] { return test::shownText(body).contains(QStringLiteral("Купить билеты")); }));
     shot(QStringLiteral("sheet"));
     // Shared: its text copied, then sent by mail.
@@ -666,12 +668,14 @@ class WindowWalkTest : public QObject {
     const QString folder = newSaveFolder(tab);
     QVERIFY(click(QStringLiteral("imageViewerOverlay/saveButton")));
     QVERIFY(saveIntoTheFolderByMouse(dialog, tab, name));
-    QCOMPARE(textOf(QStringLiteral("imageViewerOverlay/counter")), counter);
+    const QString after = textOf(QStringLiteral("imageViewerOverlay/counter"));
+    QVERIFY2(after == counter, qPrintable(QStringLiteral("the viewer went from item %1 to %2 under its save sheet").arg(counter, after)));
     const QString file = folder + QLatin1Char('/') + written;
     QVERIFY2(test::spinUntil([&] { return !bytesOf(file).isEmpty(); }), qPrintable(QDir(folder).entryList(QDir::Files).join(u',')));
     const QByteArray bytes = bytesOf(file), original = served(servedPath);
     // A video as it was served, a picture as the same picture.
-    QVERIFY2(bytes == original || samePicture(bytes, original), qPrintable(file));
+    QVERIFY2(bytes == original || samePicture(bytes, original),
+             qPrintable(QStringLiteral("%1 does not hold the item shown when its sheet opened").arg(file)));
     QVERIFY(click(QStringLiteral("imageViewerOverlay/closeButton")));
     QVERIFY(gone(QStringLiteral("imageViewerOverlay")));
   }
@@ -682,6 +686,49 @@ class WindowWalkTest : public QObject {
   void mediaSecondPictureSavedFromTheViewer() {
     saveSecondCellFromTheViewer(QStringLiteral("Фото"), QStringLiteral("imageGrid"), QStringLiteral("imageSaveDialog"),
                                 QStringLiteral("фото-2"), QStringLiteral("фото-2.png"), QStringLiteral("/demo/media/image-2.bmp"));
+  }
+
+  // The settings window opened from the sidebar, once it shows.
+  QQuickWindow* openSettings() {
+    if (!click(QStringLiteral("settingsButton"))) return nullptr;
+    QQuickWindow* settings = nullptr;
+    test::spinUntil([&] { return (settings = settingsWindow()) != nullptr && settings->isExposed(); });
+    if (!settings) QTest::qFail("the settings window never showed", __FILE__, __LINE__);
+    return settings;
+  }
+  // The settings window closed as its title bar's button does, the main window active again.
+  bool closeSettings(QQuickWindow* settings) {
+    settings->close();
+    window->requestActivate();
+    return test::spinUntil([&] { return window->isActive(); });
+  }
+
+  // An organization made in the settings while the media grid shows, its
+  // pages walked, then back to the personal account: the grid empties for
+  // the organization, which has no media yet, and fills again.
+  void organizationMadeWhileTheMediaShow() {
+    QVERIFY(clickLabelled(QStringLiteral("Фото")));
+    QVERIFY(await(QStringLiteral("imageGrid/picture")));
+    QQuickWindow* settings = openSettings();
+    QVERIFY(settings);
+    QVERIFY(click(QStringLiteral("sidebar_account"), Qt::LeftButton, settings));
+    QVERIFY(click(QStringLiteral("createOrganizationRow"), Qt::LeftButton, settings));
+    QVERIFY(click(QStringLiteral("createOrgSheet/newOrgNameField"), Qt::LeftButton, settings));
+    const QString name = QStringLiteral("Студия ") + pass;
+    type(name, settings);
+    QVERIFY(click(QStringLiteral("createOrgSheet/createOrgButton"), Qt::LeftButton, settings));
+    QVERIFY(test::spinUntil([&] { return textOf(QStringLiteral("sidebarOrganizationHeader"), settings).compare(name, Qt::CaseInsensitive) == 0; }));
+    QVERIFY(test::spinUntil([&] { return !find(QStringLiteral("imageGrid/picture")); }));
+    for (const QString& page : {QStringLiteral("sidebar_orgSettings"), QStringLiteral("sidebar_orgMembers")}) {
+      QVERIFY(click(page, Qt::LeftButton, settings));
+      QVERIFY2(await(QStringLiteral("settingsPage"), settings), qPrintable(page));
+      shot(page, settings);
+    }
+    QVERIFY(click(QStringLiteral("sidebar_account"), Qt::LeftButton, settings));
+    QVERIFY(click(QStringLiteral("accountRow_0"), Qt::LeftButton, settings));
+    QVERIFY(test::spinUntil([&] { return !find(QStringLiteral("sidebarOrganizationHeader"), settings); }));
+    QVERIFY(closeSettings(settings));
+    QVERIFY(await(QStringLiteral("imageGrid/picture")));
   }
 
   void projectOpenedWithItsFiles() {
@@ -836,10 +883,8 @@ class WindowWalkTest : public QObject {
 
   // Every page the settings window lists, by its row.
   void settingsEveryPage() {
-    QVERIFY(click(QStringLiteral("settingsButton")));
-    QQuickWindow* settings = nullptr;
-    QVERIFY(test::spinUntil([&] { return (settings = settingsWindow()) != nullptr; }));
-    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    QQuickWindow* settings = openSettings();
+    QVERIFY(settings);
     QList<QQuickItem*> rows;
     QVERIFY(test::spinUntil([&] {
       rows.clear();
@@ -977,9 +1022,21 @@ class WindowWalkTest : public QObject {
     return gone(dialog + QStringLiteral("/fileNameTextField"));
   }
 
+  // The application tour, walked by «Далее»; its end opens a new chat a
+  // moment later and hands the composer the keyboard, which is waited for:
+  // a question typed before would go with the chat it replaces.
   void appTourWalkedByItsButtons() {
     QVERIFY(await(QStringLiteral("onboardingGuideView")));
+    MainWindowController* c = controller();
+    QVERIFY(c);
+    auto* guide = qobject_cast<OnboardingGuide*>(find(QStringLiteral("onboardingGuideView"))->property("guide").value<QObject*>());
+    QVERIFY(guide);
+    bool tourFinished = false, composerHasTheKeyboard = false;
+    QObject order;
+    connect(guide, &OnboardingGuide::finished, &order, [&] { tourFinished = true; });
+    connect(c, &MainWindowController::inputFocusRequested, &order, [&] { composerHasTheKeyboard = tourFinished; });
     walkTour();
+    QVERIFY(test::spinUntil([&] { return composerHasTheKeyboard; }));
   }
 
  private Q_SLOTS:
@@ -1044,7 +1101,9 @@ class WindowWalkTest : public QObject {
     if (QTest::currentTestFailed()) {
       failedStep = QString::fromUtf8(s.name);
       // What the window showed when the step failed.
-      test::saveScreenshot(window, shots, QStringLiteral("%1-failed-%2").arg(pass, failedStep).replace(QLatin1Char(' '), QLatin1Char('-')));
+      const QString name = QStringLiteral("%1-failed-%2").arg(pass, failedStep).replace(QLatin1Char(' '), QLatin1Char('-'));
+      test::saveScreenshot(window, shots, name);
+      if (QQuickWindow* settings = settingsWindow()) test::saveScreenshot(settings, shots, name + QStringLiteral("-settings"));
     }
   }
 };
@@ -1072,6 +1131,7 @@ const QList<WindowWalkTest::Step>& WindowWalkTest::steps() {
       {"media grids", &WindowWalkTest::mediaGrids},
       {"media second video saved from the viewer", &WindowWalkTest::mediaSecondVideoSavedFromTheViewer},
       {"media second picture saved from the viewer", &WindowWalkTest::mediaSecondPictureSavedFromTheViewer},
+      {"organization made while the media show", &WindowWalkTest::organizationMadeWhileTheMediaShow},
       {"project opened with its files", &WindowWalkTest::projectOpenedWithItsFiles},
       {"project created", &WindowWalkTest::projectCreated},
       {"agent runtime and tour", &WindowWalkTest::agentRuntimeAndTour},
