@@ -41,22 +41,6 @@ QString ImageSaver::downloadsFolder() {
   return folder;
 }
 
-QString ImageSaver::sanitizedBaseName(const QString& lastPathComponent, const QString& fallback) {
-  QString name = lastPathComponent;
-  // Whatever a link smuggles in as folders, only the last part counts.
-  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  name = name.section(QLatin1Char('/'), -1);
-  QString clean;
-  for (const QChar c : name) {
-    if (c.category() == QChar::Other_Control || c == QChar(0)) continue;
-    clean.append(c);
-  }
-  clean = clean.trimmed();
-  while (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
-  clean = filenames::truncatedToBytes(clean, maxBaseNameBytes).trimmed();
-  return clean.isEmpty() ? fallback : clean;
-}
-
 QString ImageSaver::uniquePath(const QString& folder, const QString& base, const QString& extension) {
   return filenames::firstFreePath(folder, base, extension);
 }
@@ -69,27 +53,13 @@ QByteArray ImageSaver::pngData(const QImage& image) {
 }
 
 QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, QString folder) {
-  const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
+  const QString base = filenames::safeName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
   auto work = [image, base, folder]() -> SaveOutcome {
     const QByteArray png = pngData(image);
     if (png.isEmpty()) return encodeFailed();
     try {
       QDir().mkpath(folder);
       const QString path = uniquePath(folder, base, QStringLiteral("png"));
-      writeFileAtomically(path, png);
-      return {path, QString()};
-    } catch (const FileError& e) {
-      return {QString(), writeError(e)};
-    }
-  };
-  co_return co_await runInBackground(std::move(work));
-}
-
-QCoro::Task<SaveOutcome> ImageSaver::saveImageAs(QImage image, QString path) {
-  auto work = [image, path]() -> SaveOutcome {
-    const QByteArray png = pngData(image);
-    if (png.isEmpty()) return encodeFailed();
-    try {
       writeFileAtomically(path, png);
       return {path, QString()};
     } catch (const FileError& e) {
@@ -118,7 +88,7 @@ bool savedAsItCame(const QString& extension) {
 }  // namespace
 
 QCoro::Task<SaveOutcome> ImageSaver::savePictureToFolder(ImageStore::Picture picture, QUrl link, QString folder) {
-  const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
+  const QString base = filenames::safeName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
   auto work = [picture, base, folder]() -> SaveOutcome {
     QString extension = pictureExtension(picture.bytes);
     QByteArray data = picture.bytes;
@@ -195,7 +165,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, Q
     logLine(QStringLiteral("❌ [ImageSaver] Not saved: the link is no web address"));
     co_return SaveOutcome{QString(), kDownloadFailed};
   }
-  const QString fileName = sanitizedBaseName(link.fileName(), QStringLiteral("video.mp4"));
+  const QString fileName = filenames::safeName(link.fileName(), QStringLiteral("video.mp4"));
   auto write = [body, folder, chosenPath, fileName]() -> SaveOutcome {
     try {
       QString path = chosenPath;

@@ -30,12 +30,9 @@ QUrl FileDialogPlaces::startFolder() const {
 }
 
 QString FileDialogPlaces::nameFromLink(const QUrl& link, const QString& fallback) {
-  // fileName() decodes the percent-escapes; a decoded "/" cannot be in it.
-  QString name = link.fileName(QUrl::FullyDecoded).trimmed();
-  name.remove(QChar(u'\0'));
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(u'.'))
-    return fallback;
-  return filenames::fittedName(name, filenames::maxNameBytes);
+  // fileName() decodes the percent-escapes ("%0A" is a line break by then);
+  // a decoded "/" cannot be in it.
+  return filenames::safeName(link.fileName(QUrl::FullyDecoded), fallback);
 }
 
 QString FileDialogPlaces::withExtension(const QString& path, const QStringList& extensions) {

@@ -382,26 +382,6 @@ class MediaViewerTest : public QObject {
   }
 
   // ---- the saver ----
-  void saveNames_data() {
-    QTest::addColumn<QString>("component");
-    QTest::addColumn<QString>("base");
-    QTest::newRow("plain") << "photo" << "photo";
-    QTest::newRow("a/b.png smuggles a folder") << "a/b" << "b";
-    QTest::newRow("backslashes") << "..\\..\\evil" << "evil";
-    QTest::newRow("dot-dot") << ".." << "image";
-    QTest::newRow("hidden") << ".bashrc" << "bashrc";
-    QTest::newRow("control characters") << QStringLiteral("ph\u0001oto\n") << "photo";
-    QTest::newRow("empty") << "" << "image";
-    QTest::newRow("cyrillic kept") << "снимок" << "снимок";
-    // Capped in bytes on the file system (200), not in characters: 66 of 3 bytes.
-    QTest::newRow("CJK capped in bytes") << QString(120, QChar(0x6F22)) << QString(66, QChar(0x6F22));
-  }
-  void saveNames() {
-    QFETCH(QString, component);
-    QFETCH(QString, base);
-    QCOMPARE(ImageSaver::sanitizedBaseName(component, QStringLiteral("image")), base);
-  }
-
   void savesIntoAFolder() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Downloads"));
@@ -435,6 +415,34 @@ class MediaViewerTest : public QObject {
     QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("gone.mp4"))));
     SaveOutcome local = test::wait(ImageSaver::saveRemoteFile(QUrl::fromLocalFile(a.path), folder, QString()));
     QVERIFY(!local.ok());  // a local file only for the user's own media
+  }
+
+  // «Сохранить в Загрузки» of a video names the file after its link as a
+  // name from outside: visible, without control characters, its type kept.
+  void videoNamesFromTheLink_data() {
+    QTest::addColumn<QString>("path");  // as the link carries it
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("an escaped line break") << "/v/-rf%0Aline.mp4" << "-rfline.mp4";
+    QTest::newRow("hidden") << "/v/.bashrc" << "bashrc";
+    QTest::newRow("an escaped override") << "/v/clip%E2%80%AEvoa.mp4" << "clipvoa.mp4";
+    QTest::newRow("1000 characters") << "/v/" + QString(1000, u'K') + ".mp4" << QString(251, u'K') + ".mp4";
+    QTest::newRow("no name") << "/v/clip/" << "video.mp4";
+  }
+  void videoNamesFromTheLink() {
+    QFETCH(QString, path);
+    QFETCH(QString, saved);
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    const QUrl link(server.origin().toString() + path);
+    server.page("GET", link.path(), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("movie", 200, "video/mp4");
+    });
+    QTemporaryDir dir;
+    const SaveOutcome outcome = test::wait(ImageSaver::saveRemoteFile(link, dir.path(), QString()));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(outcome.path, dir.filePath(saved));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{saved});
+    QCOMPARE(fileBytes(outcome.path), QByteArray("movie"));
   }
 };
 
