@@ -1,6 +1,7 @@
 #include "media/ImageSaver.h"
 
 #include "api/HttpTransfer.h"
+#include "designsystem/ImageData.h"
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
 #include "platform/Background.h"
@@ -81,6 +82,9 @@ QString ImageSaver::pictureExtension(const QByteArray& bytes) {
 }
 
 namespace {
+// A picture made JPEG for a save the user keeps: little visible loss.
+constexpr double jpegQuality = 0.92;
+
 // The kinds a save keeps as they came: those the save dialog offers.
 bool savedAsItCame(const QString& extension) {
   return extension == QLatin1String("png") || extension == QLatin1String("jpg");
@@ -114,8 +118,13 @@ QCoro::Task<SaveOutcome> ImageSaver::savePictureAs(ImageStore::Picture picture, 
     QString wanted = QFileInfo(path).suffix().toLower();
     if (wanted == QLatin1String("jpeg")) wanted = QStringLiteral("jpg");
     const QString own = pictureExtension(picture.bytes);
-    // Any other choice gets PNG bytes, whatever the name says, as a save always has.
-    const QByteArray data = savedAsItCame(own) && (own == wanted || wanted.isEmpty()) ? picture.bytes : pngData(picture.image);
+    QByteArray data;
+    if (savedAsItCame(own) && (own == wanted || wanted.isEmpty()))
+      data = picture.bytes;
+    else if (wanted == QLatin1String("jpg"))
+      data = design::jpegData(picture.image, jpegQuality).value_or(QByteArray());
+    else
+      data = pngData(picture.image);
     if (data.isEmpty()) return encodeFailed();
     try {
       writeFileAtomically(path, data);

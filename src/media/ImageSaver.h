@@ -40,9 +40,10 @@ class ImageSaver {
   // extension ("png", "jpg"); else the PNG of its image, as above.
   static QCoro::Task<SaveOutcome> savePictureToFolder(ImageStore::Picture picture, QUrl link, QString folder);
   // The picture at the path the user picked in a save dialog (which asked
-  // before replacing a file): its own bytes when they are PNG or JPEG and
-  // the path's extension names that kind (or none), else the PNG of its
-  // image, whatever the extension.
+  // before replacing a file), in the kind its extension names: its own bytes
+  // when they are of that kind, else its image encoded so (".jpg" or
+  // ".jpeg" JPEG, ".png" PNG). Without an extension its own bytes when they
+  // are PNG or JPEG; under any other extension the PNG of its image.
   static QCoro::Task<SaveOutcome> savePictureAs(ImageStore::Picture picture, QString path);
   // The file name extension of what `bytes` hold ("png", "jpg", "webp"…;
   // empty when they are no picture Qt can read).
