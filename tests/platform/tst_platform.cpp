@@ -652,6 +652,26 @@ class PlatformTest : public QObject {
     }
   }
 
+  // A video's save sheet offers its own type first, so the dialog keeps the
+  // name's extension instead of adding ".mp4" to it.
+  void videoTypesStartWithTheVideosOwn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("AVI") << "clip.avi" << "AVI (*.avi)";
+    QTest::newRow("capitals") << "CLIP.MOV" << "QuickTime (*.mov)";
+    QTest::newRow("a type without a label") << "clip.vob" << "VOB (*.vob)";
+    QTest::newRow("no extension") << "clip" << "MPEG-4 (*.mp4)";
+    QTest::newRow("no type after the dot") << "v1.2 final-cut" << "MPEG-4 (*.mp4)";
+    QTest::newRow("a dot first") << ".mkv" << "MPEG-4 (*.mp4)";
+  }
+  void videoTypesStartWithTheVideosOwn() {
+    QFETCH(QString, name);
+    QFETCH(QString, first);
+    const QStringList types = FileDialogPlaces::videoTypes(name);
+    QCOMPARE(types.value(0), first);
+    QCOMPARE(types.value(1), QStringLiteral("Видео (*.mp4 *.mov *.m4v *.webm)"));
+  }
+
   // Qt's own dialog labels, sizes and dates come out in Russian.
   void qtTextsInRussian() {
     installQtTranslations(*QCoreApplication::instance());
