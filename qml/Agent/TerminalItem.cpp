@@ -347,21 +347,31 @@ QVariant TerminalItem::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void TerminalItem::wheelEvent(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 40;  // three lines a notch
+  const int delta = event->angleDelta().y();
+  const TerminalScreen& screen = session_->screen();
+  if (screen.reportsMouse()) {
+    // One report a notch (120), a press without a release as xterm sends
+    // it: the program scrolls as far as it chose to a notch. A finer
+    // wheel's steps add up to notches.
+    if ((wheelRest_ < 0) != (delta < 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    const int reports = wheelRest_ / 120;
+    wheelRest_ -= reports * 120;
+    if (reports != 0) {
+      const QPoint cell = screenCellAt(event->position());
+      session_->mouseMove(cell.y(), cell.x(), event->modifiers());
+      const int button = reports > 0 ? 4 : 5;
+      for (int i = 0; i < qAbs(reports); ++i) session_->mouseButton(button, true, event->modifiers());
+    }
+    event->accept();
+    return;
+  }
+  const int notches = delta / 40;  // three lines a notch
   if (notches == 0) {
     event->accept();
     return;
   }
-  const TerminalScreen& screen = session_->screen();
-  if (screen.reportsMouse()) {
-    const QPoint cell = screenCellAt(event->position());
-    session_->mouseMove(cell.y(), cell.x(), event->modifiers());
-    const int button = notches > 0 ? 4 : 5;
-    for (int i = 0; i < qAbs(notches) / 3 + 1; ++i) {
-      session_->mouseButton(button, true, event->modifiers());
-      session_->mouseButton(button, false, event->modifiers());
-    }
-  } else if (screen.altScreen()) {
+  if (screen.altScreen()) {
     // A full-screen program (a pager, an editor) scrolls by its arrow keys.
     const int key = notches > 0 ? Qt::Key_Up : Qt::Key_Down;
     for (int i = 0; i < qAbs(notches); ++i) session_->key(key, Qt::NoModifier, QString());

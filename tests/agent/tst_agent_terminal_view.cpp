@@ -212,9 +212,12 @@ class AgentTerminalViewTest : public QObject {
     };
     const int last = t->columns() - 1;
     const QPointF wheelAt = rightHalf(last, 0);
-    QWheelEvent wheel(wheelAt, window->mapToGlobal(wheelAt), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QGuiApplication::sendEvent(window.get(), &wheel);
+    // A notch, then a finer wheel's four steps that make one.
+    for (int step : {120, 30, 30, 30, 30}) {
+      QWheelEvent wheel(wheelAt, window->mapToGlobal(wheelAt), QPoint(), QPoint(0, step), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QGuiApplication::sendEvent(window.get(), &wheel);
+    }
     send(QEvent::MouseButtonPress, rightHalf(4, 2), Qt::LeftButton);
     send(QEvent::MouseMove, rightHalf(9, 2), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, rightHalf(9, 2), Qt::NoButton);
@@ -225,7 +228,9 @@ class AgentTerminalViewTest : public QObject {
       for (int row = 0; row < t->rows(); ++row) shown += t->visibleLineText(row);
       return shown.contains(QStringLiteral("^[[<0;10;3m"));
     }));
-    QVERIFY2(shown.contains(QStringLiteral("^[[<64;%1;1M").arg(last + 1)), qPrintable(shown));
+    // One notch of the wheel is one report.
+    QVERIFY2(shown.contains(QStringLiteral("^[[<64;%1;1M^[[<64;%1;1M^[[<0;").arg(last + 1)), qPrintable(shown));
+    QVERIFY2(shown.count(QStringLiteral("^[[<64;")) == 2, qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("^[[<0;5;3M^[[<32;10;3M^[[<0;10;3m")), qPrintable(shown));
   }
 

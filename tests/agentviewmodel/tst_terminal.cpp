@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <signal.h>
@@ -94,6 +96,8 @@ class TestTerminal : public QObject {
   void theGuardsScrollingRegionFollowsTheEmulations_data();
   void theGuardsScrollingRegionFollowsTheEmulations();
   void aShellPrintingTooManyParametersKeepsRunning();
+  void aShellLeavingABackgroundJobEndsTheSession();
+  void theShellLearnsItsSizeFromTheTerminal();
   void theShellGetsItsFolderEnvironmentAndName();
   void aSecondFolderChangesNothing();
   void theShellAndWhatItRunsEndWithTheSession();
@@ -567,6 +571,65 @@ void TestTerminal::aShellPrintingTooManyParametersKeepsRunning() {
                15000),
            qPrintable(shown));
   QVERIFY(!session.hasExited());
+}
+
+// `exit` with a job left running in the background: the job keeps the
+// terminal open, yet the shell's end is seen, told and reaped.
+void TestTerminal::aShellLeavingABackgroundJobEndsTheSession() {
+  QTemporaryDir home;
+  ScopedEnv shell("SHELL", "/bin/bash");
+  ScopedEnv homeDir("HOME", QFile::encodeName(home.path()));
+  TerminalSession session;
+  QSignalSpy exited(&session, &TerminalSession::exited);
+  QVERIFY(session.start(home.path()));
+  const qint64 pid = session.pid();
+  session.typeText(QStringLiteral("sleep 1000 &"));
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QList<qint64> jobs;
+  const auto endJobs = qScopeGuard([&] {
+    for (qint64 job : jobs) ::kill(static_cast<pid_t>(job), SIGKILL);
+  });
+  QVERIFY(test::spinUntil([&] {
+    jobs = childrenOf(pid);
+    return !jobs.isEmpty();
+  }));
+  session.typeText(QStringLiteral("exit"));
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QVERIFY(test::spinUntil([&] { return session.hasExited(); }));
+  QCOMPARE(exited.count(), 1);
+  const QString shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
+  QVERIFY2(shown.contains(QStringLiteral("[Процесс завершён]")), qPrintable(shown));
+  QVERIFY(processGone(pid));  // reaped, not left a zombie
+  for (qint64 job : jobs) QVERIFY(!processGone(job));  // the job runs on, as after any terminal's shell
+}
+
+// A LINES and COLUMNS the app was started with stay out of the shell's
+// environment: programs ask the terminal its size.
+void TestTerminal::theShellLearnsItsSizeFromTheTerminal() {
+  QTemporaryDir home;
+  ScopedEnv shell("SHELL", "/bin/bash");
+  ScopedEnv homeDir("HOME", QFile::encodeName(home.path()));
+  ScopedEnv lines("LINES", "7");
+  ScopedEnv columns("COLUMNS", "13");
+  TerminalSession session;
+  session.resize(30, 100);
+  QVERIFY(session.start(home.path()));
+  const QList<QByteArray> env = procFile(session.pid(), "environ").split('\0');
+  QVERIFY(!env.isEmpty());
+  QVERIFY(std::none_of(env.begin(), env.end(), [](const QByteArray& e) {
+    return e.startsWith("LINES=") || e.startsWith("COLUMNS=");
+  }));
+  session.typeText(QStringLiteral("echo \"[$(printenv LINES COLUMNS | tr '\\n' ,)]\" $(tput lines)x$(tput cols)"));
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QString shown;
+  QVERIFY2(test::spinUntil(
+               [&] {
+                 shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
+                 return shown.contains(QStringLiteral("30x100"));
+               },
+               15000),
+           qPrintable(shown));
+  QVERIFY2(shown.contains(QStringLiteral("\n[] 30x100")), qPrintable(shown));
 }
 
 void TestTerminal::theShellGetsItsFolderEnvironmentAndName() {
