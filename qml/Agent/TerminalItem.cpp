@@ -229,16 +229,33 @@ void TerminalItem::drawRun(QPainter* painter, const TerminalScreen::Run& run, qr
   const QList<quint32> indexes = raw.isValid() ? raw.glyphIndexesForString(run.text) : QList<quint32>();
   bool missing = indexes.size() != points.size();
   int cell = -1;
+  // The glyph a combining mark goes on.
+  quint32 base = 0;
+  qreal baseX = x0;
   for (qsizetype i = 0; !missing && i < points.size(); ++i) {
     const char32_t c = points[i];
-    if (!QChar::isMark(c)) ++cell;
+    const bool mark = QChar::isMark(c);
+    if (!mark) ++cell;
     if (c == U' ') continue;
     if (indexes[i] == 0) {
       missing = true;
       break;
     }
+    qreal x = x0 + qMax(0, cell) * cellWidth_;
+    if (!mark) {
+      base = indexes[i];
+      baseX = x;
+    } else {
+      // A mark without an advance of its own is drawn back over the glyph
+      // before it, from where that glyph ends; one with an advance, from
+      // where that glyph begins.
+      const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{base, indexes[i]});
+      x = baseX;
+      if (advances.size() == 2 && qFuzzyIsNull(advances[1].x()))
+        x += base != 0 ? advances[0].x() : cellWidth_;
+    }
     glyphs.append(indexes[i]);
-    positions.append(QPointF(x0 + qMax(0, cell) * cellWidth_, y + ascent_));
+    positions.append(QPointF(x, y + ascent_));
   }
   painter->setPen(colour);
   if (missing) {

@@ -16,6 +16,8 @@
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -232,6 +234,47 @@ class AgentTerminalViewTest : public QObject {
     QVERIFY2(shown.contains(QStringLiteral("^[[<64;%1;1M^[[<64;%1;1M^[[<0;").arg(last + 1)), qPrintable(shown));
     QVERIFY2(shown.count(QStringLiteral("^[[<64;")) == 2, qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("^[[<0;5;3M^[[<32;10;3M^[[<0;10;3m")), qPrintable(shown));
+  }
+
+  // A combining mark is drawn on its letter: what the mark adds to a line's
+  // picture lies within the letter's cell.
+  void combiningMarksAreDrawnOnTheirLetters_data() {
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("acute") << QStringLiteral("a") << QStringLiteral("\u0301");
+    QTest::newRow("diaeresis") << QStringLiteral("e") << QStringLiteral("\u0308");
+    QTest::newRow("tilde") << QStringLiteral("n") << QStringLiteral("\u0303");
+    QTest::newRow("breve on a Cyrillic letter") << QStringLiteral("\u0418") << QStringLiteral("\u0306");
+  }
+  void combiningMarksAreDrawnOnTheirLetters() {
+    QFETCH(QString, letter);
+    QFETCH(QString, mark);
+    const auto draw = [](const QString& text) {
+      agentviews::TerminalItem item;
+      item.setSize(QSizeF(240, 40));
+      item.session().screen().feed(text.toUtf8());
+      QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      item.paint(&painter);
+      return image;
+    };
+    const QImage plain = draw(QStringLiteral("x") + letter + QStringLiteral("b"));
+    const QImage marked = draw(QStringLiteral("x") + letter + mark + QStringLiteral("b"));
+    agentviews::TerminalItem probe;
+    const qreal cellWidth = QFontMetricsF(probe.font()).horizontalAdvance(QLatin1Char('M'));
+    int left = plain.width();
+    int right = -1;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x)
+        if (plain.pixel(x, y) != marked.pixel(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    QVERIFY(right >= 0);  // the mark was drawn
+    QVERIFY2(left >= std::floor(cellWidth) && right < std::ceil(2 * cellWidth),
+             qPrintable(QStringLiteral("ink from %1 to %2, the letter's cell from %3 to %4")
+                            .arg(left).arg(right).arg(cellWidth).arg(2 * cellWidth)));
   }
 
   void aHiddenTerminalStartsWhenFirstShownAndSurvivesTabSwitches() {
