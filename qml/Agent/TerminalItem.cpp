@@ -98,8 +98,10 @@ void TerminalItem::componentComplete() {
 
 void TerminalItem::startWhenShown() {
   // The shell starts the first time the terminal is on screen (a panel tab
-  // not opened yet starts none), in the folder given by then.
-  if (session_->isStarted() || !isComponentComplete() || !isVisible()) return;
+  // not opened yet starts none), in the folder given by then. A window
+  // taken apart (at quit) leaves its items visible on no window for a moment:
+  // that is not being shown.
+  if (session_->isStarted() || !isComponentComplete() || !isVisible() || !window()) return;
   fitScreen();
   session_->start(workingDirectory_);
   Q_EMIT startedChanged();

@@ -5,6 +5,7 @@
 // Screenshots in light and dark and at the window's narrowest panel
 // (build/screenshots/terminal-*.png).
 #include "platform/Appearance.h"
+#include "platform/Log.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
@@ -296,6 +298,24 @@ class AgentTerminalViewTest : public QObject {
     window->setProperty("folder", first.path());
     window->setProperty("shown", true);
     QCOMPARE(t->pid(), pid);
+  }
+
+  // A terminal never shown starts no shell as the window goes (a quit):
+  // taken apart, its item is briefly visible on no window.
+  void aTerminalNeverShownStartsNoShellWhenTheWindowGoes() {
+    QStringList started;
+    const LogSink previous = setLogSink([&](const QString& line) {
+      if (line.contains(QStringLiteral("[Terminal] Shell started"))) started.append(line);
+    });
+    const auto restore = qScopeGuard([&] { setLogSink(previous); });
+    show(QDir::tempPath(), QSize(520, 420), false);
+    QCOMPARE(terminal()->pid(), qint64(0));
+    window.reset();
+    engine.reset();
+    QCOMPARE(started, QStringList());
+    // The same sink hears a shell that does start.
+    show(QDir::tempPath());
+    QCOMPARE(started.size(), 1);
   }
 
   void theShellEndsWithTheView() {
