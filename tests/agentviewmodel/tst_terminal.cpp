@@ -71,6 +71,19 @@ void feedCut(TerminalScreen& screen, const QByteArray& bytes, qsizetype cut) {
   }
 }
 
+// Types `command` and Return into the session; true once the screen shows
+// `marker`, with what it showed in `shown`.
+bool runShown(TerminalSession& session, const QString& command, const QString& marker, QString* shown) {
+  session.typeText(command);
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  return test::spinUntil(
+      [&] {
+        *shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
+        return shown->contains(marker);
+      },
+      15000);
+}
+
 }  // namespace
 
 class TestTerminal : public QObject {
@@ -559,16 +572,11 @@ void TestTerminal::aShellPrintingTooManyParametersKeepsRunning() {
   ScopedEnv homeDir("HOME", QFile::encodeName(home.path()));
   TerminalSession session;
   QVERIFY(session.start(home.path()));
-  session.typeText(QStringLiteral("printf '\\e['; printf '305419896;%.0s' $(seq 24); printf m; echo; "
-                                  "printf '\\e[b\\xc2\\x85\\e[K'; echo done-$((6*7))"));
-  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QString shown;
-  QVERIFY2(test::spinUntil(
-               [&] {
-                 shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
-                 return shown.contains(QStringLiteral("done-42"));
-               },
-               15000),
+  QVERIFY2(runShown(session,
+                    QStringLiteral("printf '\\e['; printf '305419896;%.0s' $(seq 24); printf m; echo; "
+                                   "printf '\\e[b\\xc2\\x85\\e[K'; echo done-$((6*7))"),
+                    QStringLiteral("done-42"), &shown),
            qPrintable(shown));
   QVERIFY(!session.hasExited());
 }
@@ -619,15 +627,9 @@ void TestTerminal::theShellLearnsItsSizeFromTheTerminal() {
   QVERIFY(std::none_of(env.begin(), env.end(), [](const QByteArray& e) {
     return e.startsWith("LINES=") || e.startsWith("COLUMNS=");
   }));
-  session.typeText(QStringLiteral("echo \"[$(printenv LINES COLUMNS | tr '\\n' ,)]\" $(tput lines)x$(tput cols)"));
-  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QString shown;
-  QVERIFY2(test::spinUntil(
-               [&] {
-                 shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
-                 return shown.contains(QStringLiteral("30x100"));
-               },
-               15000),
+  QVERIFY2(runShown(session, QStringLiteral("echo \"[$(printenv LINES COLUMNS | tr '\\n' ,)]\" $(tput lines)x$(tput cols)"),
+                    QStringLiteral("30x100"), &shown),
            qPrintable(shown));
   QVERIFY2(shown.contains(QStringLiteral("\n[] 30x100")), qPrintable(shown));
 }
