@@ -85,8 +85,13 @@ void TerminalOutputGuard::filter(const char* bytes, qsizetype size, QByteArray& 
         endString(out, answers);
         continue;
       }
-      if (c < 0x20 || c == 0x7f) {  // other controls act without changing the state
-        sequenceByte(c, out);
+      if (c < 0x20 || c == 0x7f) {
+        // Other controls act without changing the state, but in an OSC or
+        // DCS string they are ignored, as xterm ignores them: the emulation
+        // would act on them and cut the string around them into a buffer
+        // of its own, reading past the string when one stands between the
+        // ESC and the backslash of its end.
+        if (p_.state != State::string && p_.state != State::escapeInString) sequenceByte(c, out);
         continue;
       }
     }
@@ -226,14 +231,10 @@ void TerminalOutputGuard::endSequence() {
 
 void TerminalOutputGuard::endString(QByteArray& out, QList<Answer>* answers) {
   if (p_.dcs && !p_.dropping) {
-    // The request as the emulation reads it: without the controls it acts
-    // on as they come, up to the terminator (BEL or ESC \).
+    // The request up to its terminator (BEL or ESC \).
     const qsizetype terminator = out.endsWith(char(0x07)) ? 1 : 2;
-    QByteArray request;
-    for (qsizetype i = p_.sequenceAt + p_.bodyAt; i < out.size() - terminator; ++i) {
-      const uchar c = static_cast<uchar>(out[i]);
-      if (c >= 0x20 && c != 0x7f) request.append(char(c));
-    }
+    const qsizetype body = p_.sequenceAt + p_.bodyAt;
+    const QByteArray request = out.mid(body, out.size() - terminator - body);
     if (request.startsWith("$q") && !emulationAnswers(request.mid(2))) {
       // In its place a CAN ends what the string's escape would have ended.
       out.truncate(p_.sequenceAt + p_.escapeAt);

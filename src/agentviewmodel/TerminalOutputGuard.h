@@ -27,7 +27,9 @@ namespace zorva {
 //   screen's own fix-up after a resize would land inside an unfinished
 //   sequence. An unfinished sequence is held until it ends and handed on in
 //   one piece, so between two reads the emulation always stands in text; one
-//   longer than maxHeldSequence is dropped whole;
+//   longer than maxHeldSequence is dropped whole. Controls inside a string
+//   are left out (the emulation read past the string on one between its
+//   ESC and backslash);
 // - a status request (DECRQSS) the emulation does not know, which it answers
 //   through a printf given an int where it reads a string: the guard answers
 //   it ("not a valid request") and the emulation never sees it.

@@ -469,6 +469,12 @@ void TestTerminal::sequencesCutBetweenReadsStayWhole_data() {
   QTest::newRow("status request the emulation does not know")
       << screen << QByteArray("\x1bP$q1\x1b\\") << none << QByteArray("\x1b[6n") << QStringList{QString()} << 0
       << QString() << QByteArray("\x1bP0$r\x1b\\\x1b[1;1R");
+  QTest::newRow("status request with a NUL inside its end")
+      << screen << QByteArray("\x1bP$qm\x1b") << none << QByteArray("\0\\", 2) << QStringList{QString()} << 0
+      << QString() << QByteArray("\x1bP1$rm\x1b\\");
+  QTest::newRow("title with a line feed inside, then text")
+      << screen << QByteArray("\x1b]2;a\nb") << none << QByteArray("c\x07ok") << QStringList{QStringLiteral("ok")}
+      << 0 << QStringLiteral("abc") << QByteArray();
   QTest::newRow("title past the longest held, then text")
       << screen << QByteArray("\x1b]2;") + QByteArray(TerminalOutputGuard::maxHeldSequence, 'a') << none
       << QByteArray("aaa\x07ok") << QStringList{QStringLiteral("ok")} << 0 << QStringLiteral("") << QByteArray();
