@@ -143,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   screen.text(QPoint(0, -screen.scrollbackLines()), QPoint(screen.columns(), screen.rows() - 1));
 
   // The guard lets the same bytes through however its input is cut, answers
-  // the same, and adds at most a replacement character for each byte it takes.
+  // the same, and adds at most a replacement character for each byte it
+  // takes, or the sequences that follow a reset (28 bytes after the two of RIS).
   TerminalOutputGuard whole(24);
   TerminalOutputGuard pieces(24);
   QByteArray a, b;
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   whole.filter(output.constData(), output.size(), a, &answersWhole);
   for (qsizetype i = 0; i < output.size(); ++i) pieces.filter(output.constData() + i, 1, b, &answersPieces);
   check(a == b);
-  check(a.size() <= 3 * output.size());
+  check(a.size() <= 16 * output.size());
   check(answersWhole.size() == answersPieces.size());
   for (qsizetype i = 0; i < answersWhole.size(); ++i)
     check(answersWhole[i].at == answersPieces[i].at && answersWhole[i].bytes == answersPieces[i].bytes);
