@@ -113,6 +113,10 @@ class TestCheckQml : public QObject {
         << QStringLiteral("Content") << QStringLiteral("CodeBlockView.qml")
         << QStringLiteral("id: card\n        y: 16\n        width: root.width")
         << QStringLiteral("id: card\n        y: 16\n        width: root.widht");
+    QTest::newRow("a reasoning block that cannot open")
+        << QStringLiteral("Transcript") << QStringLiteral("ThinkingContentView.qml")
+        << QStringLiteral("onClicked: root.isExpanded = !root.isExpanded")
+        << QStringLiteral("onClicked: root.isExpanded = !root.isExpandde");
   }
 
   void failsOnTyposInTheAppsModules() {
