@@ -113,6 +113,10 @@ class TestCheckQml : public QObject {
         << QStringLiteral("Content") << QStringLiteral("CodeBlockView.qml")
         << QStringLiteral("id: card\n        y: 16\n        width: root.width")
         << QStringLiteral("id: card\n        y: 16\n        width: root.widht");
+    QTest::newRow("an empty chat transcript")
+        << QStringLiteral("Main") << QStringLiteral("HomeView.qml")
+        << QStringLiteral("TranscriptView { anchors.fill: parent; controller: root.controller }")
+        << QStringLiteral("TranscriptView { anchors.fill: parent; controller: root.controllre }");
     QTest::newRow("a reasoning block that cannot open")
         << QStringLiteral("Transcript") << QStringLiteral("ThinkingContentView.qml")
         << QStringLiteral("onClicked: root.isExpanded = !root.isExpanded")
