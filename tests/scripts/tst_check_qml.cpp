@@ -113,6 +113,9 @@ class TestCheckQml : public QObject {
         << QStringLiteral("Content") << QStringLiteral("CodeBlockView.qml")
         << QStringLiteral("id: card\n        y: 16\n        width: root.width")
         << QStringLiteral("id: card\n        y: 16\n        width: root.widht");
+    QTest::newRow("an offline screen that cannot retry")
+        << QStringLiteral("App") << QStringLiteral("NoConnectionView.qml")
+        << QStringLiteral("onClicked: root.router.retry()") << QStringLiteral("onClicked: root.routre.retry()");
     QTest::newRow("an empty chat transcript")
         << QStringLiteral("Main") << QStringLiteral("HomeView.qml")
         << QStringLiteral("TranscriptView { anchors.fill: parent; controller: root.controller }")
