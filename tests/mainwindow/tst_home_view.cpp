@@ -292,6 +292,12 @@ class HomeViewTest : public QObject {
     open(true);
     controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("quickPromptCard0"))); }));
+    // Centred at the foot of the section, inside it.
+    const QRectF prompts = sceneRect(item(QStringLiteral("quickPrompts")));
+    const QRectF content = sceneRect(item(QStringLiteral("contentArea")));
+    QCOMPARE(prompts.center().x(), content.center().x());
+    QVERIFY2(content.contains(prompts) && prompts.bottom() > content.center().y(),
+             qPrintable(QStringLiteral("prompts %1,%2 %3x%4").arg(prompts.x()).arg(prompts.y()).arg(prompts.width()).arg(prompts.height())));
     QVERIFY(shown(item(QStringLiteral("agentPanelControls"))));
     QVERIFY(shown(item(QStringLiteral("showAgentPanelButton"))));
     screenshot(QStringLiteral("home-agent-prompts-light"));
