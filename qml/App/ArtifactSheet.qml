@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Zorva.Ui
 import Zorva.Main
 import Zorva.Artifacts
@@ -9,7 +9,7 @@ import Zorva.Artifacts
 Item {
     id: sheet
     required property MainWindowController controller
-    parent: Basic.Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.fill: parent
     z: 1000
 

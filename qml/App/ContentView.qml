@@ -18,8 +18,9 @@ Item {
     readonly property ZorvaPalette routedColors: router.screen === RootRouter.SignIn ? signInColors : ZorvaColor
     // What the window shows behind the screens.
     readonly property color backdrop: routedColors.background
-    // The routed screen's title for the window: only the main window names one.
-    readonly property string windowTitle: routed.item && routed.item.windowTitle !== undefined
+    // The routed screen's title for the window: only the main window names one
+    // (a screen of a module above this one: read at run time).
+    readonly property string windowTitle: routed.item && routed.item.windowTitle !== undefined // qmllint disable type
                                           ? routed.item.windowTitle : "Zorva"
 
     // Back from under a modal sheet: the screen's own focus returns.
@@ -73,15 +74,17 @@ Item {
         }
     }
 
+    // The screens read the view across their components; the Loader above
+    // cannot make bound components in Qt 6.4 (docs/architecture.md, the UI kit).
     Component {
         id: offlineScreen
-        NoConnectionView { router: root.router }
+        NoConnectionView { router: root.router } // qmllint disable unqualified
     }
     Component {
         id: signInScreen
         LoginView {
-            shell: root.shell
-            colors: root.signInColors
+            shell: root.shell // qmllint disable unqualified
+            colors: root.signInColors // qmllint disable unqualified
             focus: true
         }
     }

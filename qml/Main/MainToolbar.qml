@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Zorva.Ui
@@ -64,7 +65,8 @@ Item {
             }
             Repeater {
                 model: root.controller.hasAgent && root.controller.agent.showSidebar && root.agentTabButton
-                       ? [AgentSidebarTab.Git, AgentSidebarTab.Terminal, AgentSidebarTab.Tasks, AgentSidebarTab.Plan]
+                       // AgentSidebarTab's values: see HomeView on Qt 6.4 and foreign enumerations.
+                       ? [AgentSidebarTab.Git, AgentSidebarTab.Terminal, AgentSidebarTab.Tasks, AgentSidebarTab.Plan] // qmllint disable unqualified
                        : []
                 delegate: Loader {
                     required property int modelData
@@ -73,7 +75,8 @@ Item {
                     function select() { root.controller.selectAgentPanelTab(modelData) }
                     sourceComponent: root.agentTabButton
                     Layout.fillWidth: true
-                    Layout.minimumWidth: item && item.minimumWidth !== undefined ? item.minimumWidth : implicitWidth
+                    // The tab button is a view of a module above this one: read at run time.
+                    Layout.minimumWidth: item && item.minimumWidth !== undefined ? item.minimumWidth : implicitWidth // qmllint disable type
                     Layout.maximumWidth: implicitWidth
                 }
             }

@@ -245,7 +245,7 @@ FocusScope {
         objectName: "videoSaveDialog"
         title: "Сохранить видео"
         suggestedName: FileDialogPlaces.nameFromLink(root.viewer.url, "video.mp4")
-        nameFilters: ["MPEG-4 (*.mp4)", "Видео (*.mp4 *.mov *.m4v *.webm)"]
+        nameFilters: FileDialogPlaces.videoTypes(videoDialog.suggestedName)
         onSaved: (path) => root.controller.saveVideoTo(path)
     }
 

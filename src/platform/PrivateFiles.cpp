@@ -1,10 +1,13 @@
 #include "platform/PrivateFiles.h"
 
+#include "platform/FileNames.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,11 +39,34 @@ mode_t modeOf(QFileDevice::Permissions p) {
 
 }  // namespace
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions) {
+namespace {
+
+// All of `size` bytes from `data` to `fd`: 0, or the errno that stopped it.
+int writeWhole(int fd, const char* data, qsizetype size) {
+  qsizetype written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd, data + written, static_cast<size_t>(size - written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += n;
+  }
+  return 0;
+}
+
+// A temporary sibling of `path` filled by `fill` (0, or the errno that
+// stopped it), then put in its place under the name in one step.
+template <typename Fill>
+void replaceAtomically(const QString& path, QFileDevice::Permissions permissions, Fill fill) {
   const QFileInfo info(path);
   const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-  QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                         QStringLiteral(".XXXXXX"));
+  // The sibling's name is cut where the file's own is long, so a name the
+  // folder's file system takes is never refused for the sibling's sake.
+  const long nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+  QByteArray pattern = QFile::encodeName(info.absolutePath()) + '/' +
+                       filenames::temporarySiblingPattern(
+                           info.fileName(), nameMax > 0 ? static_cast<int>(std::min<long>(nameMax, 255)) : 255);
   // mkstemp creates the file as 0600; it is widened only when asked, after
   // the write and before it becomes visible under its name.
   const int fd = ::mkstemp(pattern.data());
@@ -50,15 +76,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevi
     ::unlink(pattern.constData());
     fail(QStringLiteral("Cannot write"), path, error);
   };
-  qsizetype written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      cleanup(errno);
-    }
-    written += n;
-  }
+  if (const int error = fill(fd); error != 0) cleanup(error);
   if (::fchmod(fd, modeOf(permissions)) != 0) cleanup(errno);
   if (::fsync(fd) != 0) cleanup(errno);
   if (::close(fd) != 0) {
@@ -71,6 +89,33 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevi
     ::unlink(pattern.constData());
     fail(QStringLiteral("Cannot replace"), path, error);
   }
+}
+
+}  // namespace
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions) {
+  replaceAtomically(path, permissions, [&bytes](int fd) { return writeWhole(fd, bytes.constData(), bytes.size()); });
+}
+
+void copyFileAtomically(const QString& source, const QString& path, QFileDevice::Permissions permissions) {
+  const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) fail(QStringLiteral("Cannot read"), source, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  replaceAtomically(path, permissions, [in](int fd) {
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+      const ssize_t n = ::read(in, chunk.data(), static_cast<size_t>(chunk.size()));
+      if (n == 0) return 0;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (const int error = writeWhole(fd, chunk.constData(), n); error != 0) return error;
+    }
+  });
 }
 
 void ensurePrivateDirectory(const QString& path, const QString& base) {

@@ -32,6 +32,12 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
+// The file at `source` copied to `path` the same way, read and written a
+// piece at a time. Throws FileError (with the errno), the source left as it is.
+void copyFileAtomically(const QString& source, const QString& path,
+                        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
 // Owner-only permissions: for files that hold a secret.
 inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 

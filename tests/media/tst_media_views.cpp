@@ -87,9 +87,11 @@ class MediaViewsTest : public QObject {
     server_.page("GET", QStringLiteral("/img/good.png"), [png](const standin::RecordedRequest&) {
       return standin::Reply::text(png, 200, "image/png");
     });
-    server_.page("GET", QStringLiteral("/v/clip.mp4"), [](const standin::RecordedRequest&) {
-      return standin::Reply::text(videoBytes(), 200, "video/mp4");
-    });
+    for (const char* video : {"/v/clip.mp4", "/v/clip.avi", "/v/clip", "/v/-rf\nline.mp4"}) {
+      server_.page("GET", QString::fromUtf8(video), [](const standin::RecordedRequest&) {
+        return standin::Reply::text(videoBytes(), 200, "video/mp4");
+      });
+    }
     QDir().mkpath(test::screenshotDir());
   }
 
@@ -271,6 +273,68 @@ class MediaViewsTest : public QObject {
     QVERIFY(!QFile::exists(written));
     QVERIFY2(logged.filter(QStringLiteral("❌ [ImageSaver] The file could not be written")).size() == 1,
              qPrintable(logged.join(u'\n')));
+  }
+
+  // The viewer's «Сохранить» of a video proposes the link's name as a file
+  // name from outside and offers the video's own type first: keeping the
+  // proposal writes the video under it ("clip.avi", never "clip.avi.mp4").
+  void theViewersVideoSheetKeepsTheVideosType_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("AVI") << "/v/clip.avi" << "clip.avi" << "AVI (*.avi)" << "clip.avi";
+    QTest::newRow("MPEG-4") << "/v/clip.mp4" << "clip.mp4" << "MPEG-4 (*.mp4)" << "clip.mp4";
+    QTest::newRow("no extension") << "/v/clip" << "clip" << "MPEG-4 (*.mp4)" << "clip.mp4";
+    QTest::newRow("an escaped line break") << "/v/-rf%0Aline.mp4" << "-rfline.mp4" << "MPEG-4 (*.mp4)" << "-rfline.mp4";
+  }
+  void theViewersVideoSheetKeepsTheVideosType() {
+    QFETCH(QString, path);
+    QFETCH(QString, proposed);
+    QFETCH(QString, type);
+    QFETCH(QString, saved);
+    ImageViewerState::shared().dismiss();
+    QTemporaryDir folder;
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+
+    ImageViewerState::shared().showVideo(QUrl(server_.origin().toString() + path));
+    QQuickItem* overlay = nullptr;
+    QVERIFY(test::spinUntil([&] { return (overlay = root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay"))); }));
+    QQuickItem* save = test::findItem(overlay, QStringLiteral("saveButton"));
+    QVERIFY(test::spinUntil([&] { return save->property("disabled") == false; }));
+    save->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    QQuickItem* nameField = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
+      return nameField && window->activeFocusItem() == nameField;
+    }));
+    QCOMPARE(nameField->property("text").toString(), proposed);
+    QTest::keyClick(window, Qt::Key_Return);
+    QObject* controller = overlay->property("controller").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return QDir(folder.path()).entryList(QDir::Files).size() == 1; }));
+    QVERIFY(test::spinUntil([&] { return !controller->property("isSaving").toBool(); }));
+    QCOMPARE(controller->property("errorText").toString(), QString());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{saved});
+    QFile file(folder.filePath(saved));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), videoBytes());
+    QObject* sheet = overlay->findChild<QObject*>(QStringLiteral("videoSaveDialog"));
+    QVERIFY(sheet);
+    QCOMPARE(sheet->property("nameFilters").toStringList().value(0), type);
+    ImageViewerState::shared().dismiss();
   }
 
  private:

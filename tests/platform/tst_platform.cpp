@@ -4,6 +4,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/QtTranslations.h"
 #include "platform/SaveDialogModel.h"
+#include "platform/SaveFailures.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FileSizeLimit.h"
@@ -11,9 +12,16 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace zorva;
 
@@ -22,6 +30,16 @@ namespace {
 QByteArray readAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Why `bytes` could not be written to `path` atomically; empty when they were.
+QString writeFailure(const QString& path, const QByteArray& bytes) {
+  try {
+    writeFileAtomically(path, bytes);
+    return {};
+  } catch (const FileError& e) {
+    return e.description();
+  }
 }
 
 QStringList asideCopiesOf(const QString& path) {
@@ -81,14 +99,15 @@ class PlatformTest : public QObject {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     const QString cjk(120, QChar(0x6F22));        // 3 bytes each: 360
-    const QString cyrillic(120, QChar(0x0416));   // 2 bytes each: 240
     QTest::newRow("plain") << "photo" << "png" << "photo.png" << "photo (1).png";
     QTest::newRow("no extension") << "README" << "" << "README" << "README (1)";
     QTest::newRow("percent signs stay") << "50%2F (%1) %2" << "pdf" << "50%2F (%1) %2.pdf" << "50%2F (%1) %2 (1).pdf";
-    QTest::newRow("120 CJK characters") << cjk << "png" << cjk.left(81) + ".png" << cjk.left(79) + " (1).png";
-    QTest::newRow("120 Cyrillic, numbered") << cyrillic << "png" << cyrillic + ".png" << cyrillic.left(119) + " (1).png";
-    const QString thumbs = QString(235, QLatin1Char('a')) + QStringLiteral("👍🏽");  // 8 bytes, one character
-    QTest::newRow("emoji never split") << thumbs << "png" << thumbs + ".png" << QString(235, QLatin1Char('a')) + " (1).png";
+    QTest::newRow("120 CJK characters") << cjk << "png" << cjk.left(83) + ".png" << cjk.left(82) + " (1).png";
+    const QString cyrillicPast = QString(124, QChar(0x0416));  // 248 bytes
+    QTest::newRow("124 Cyrillic, numbered") << cyrillicPast << "png" << cyrillicPast + ".png"
+                                            << cyrillicPast.left(123) + " (1).png";
+    const QString thumbs = QString(243, QLatin1Char('a')) + QStringLiteral("👍🏽");  // 8 bytes, one character
+    QTest::newRow("emoji never split") << thumbs << "png" << thumbs + ".png" << QString(243, QLatin1Char('a')) + " (1).png";
     QTest::newRow("absurd extension") << "x" << QString(300, QLatin1Char('y')) << "x." + QString(32, QLatin1Char('y'))
                                       << "x (1)." + QString(32, QLatin1Char('y'));
   }
@@ -105,6 +124,141 @@ class PlatformTest : public QObject {
       writeFileAtomically(path, "bytes");  // throws when the name does not fit
       QVERIFY(QFileInfo::exists(path));
     }
+  }
+
+  // A name from the service, a link or a process as the file name it
+  // becomes, written for real: no folder part, no hidden file, no control or
+  // bidi character, the extension kept within the file system's 255 bytes,
+  // the fallback for what is left empty.
+  void namesFromOutside_data() {
+    QTest::addColumn<QString>("outside");
+    QTest::addColumn<QString>("name");
+    const QString fallback = QStringLiteral("file.bin");
+    QTest::newRow("plain") << "report.pdf" << "report.pdf";
+    QTest::newRow("Cyrillic and spaces kept") << "Отчёт за май.pdf" << "Отчёт за май.pdf";
+    QTest::newRow("percent signs as written") << "50%2F (%1).pdf" << "50%2F (%1).pdf";
+    QTest::newRow("folders before it") << "../../.profile" << "profile";
+    QTest::newRow("backslashes as folders") << "..\\..\\evil.sh" << "evil.sh";
+    QTest::newRow("hidden") << ".bashrc" << "bashrc";
+    QTest::newRow("dots and spaces before it") << " . ..x.txt" << "x.txt";
+    QTest::newRow("spaces after it") << "notes.txt \t " << "notes.txt";
+    QTest::newRow("a line break") << "evil\nname.sh" << "evilname.sh";
+    QTest::newRow("C0, DEL and C1") << QStringLiteral("a\u0001b\u007fc\u0085d\u009f\u001b[31m.txt") << "abcd[31m.txt";
+    QTest::newRow("a right-to-left override") << QStringLiteral("invoice\u202Efdp.exe") << "invoicefdp.exe";
+    QTest::newRow("embeddings and isolates")
+        << QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd\u2066e\u2067f\u2068g\u2069.png") << "abcdefg.png";
+    QTest::newRow("a lone surrogate") << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b.txt")
+                                      << QStringLiteral("a\uFFFDb.txt");
+    const std::pair<const char*, QString> empty[] = {
+        {"nothing", QString()},   {"a dot", QStringLiteral(".")},    {"two dots", QStringLiteral("..")},
+        {"four dots", QStringLiteral("....")}, {"spaces", QStringLiteral("   ")}, {"a folder", QStringLiteral("x/")},
+        {"controls only", QStringLiteral("\n\u202E\u0007")}};
+    for (const auto& [label, text] : empty) QTest::addRow("left empty: %s", label) << text << fallback;
+    QTest::newRow("1000 characters keep the extension") << QString(1000, u'K') + ".mp4" << QString(251, u'K') + ".mp4";
+    const QString cjk(120, QChar(0x6F22));  // 3 bytes each
+    QTest::newRow("CJK cut in bytes") << cjk + ".png" << cjk.left(83) + ".png";
+    const QString thumbs = QString(250, u'a') + QStringLiteral("👍🏽");  // an 8-byte character
+    QTest::newRow("a character never split") << thumbs + ".png" << QString(250, u'a') + ".png";
+  }
+  void namesFromOutside() {
+    QFETCH(QString, outside);
+    QFETCH(QString, name);
+    const QString made = filenames::safeName(outside, QStringLiteral("file.bin"));
+    QCOMPARE(made, name);
+    QVERIFY(filenames::encodedSize(made) <= 255);
+    QTemporaryDir dir;
+    const QString failure = writeFailure(dir.filePath(made), "bytes");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{made});
+  }
+
+  // Every name the file system takes is saved, up to its 255 bytes: the
+  // temporary sibling of the write never makes it too long.
+  void namesUpToTheLimitSave_data() {
+    QTest::addColumn<QString>("name");
+    for (int bytes : {247, 248, 250, 254, 255})
+      QTest::addRow("%d ASCII bytes", bytes) << QString(bytes - 4, u'n') + ".png";
+    QTest::newRow("255 bytes of CJK") << QString(85, QChar(0x6587));
+    QTest::newRow("255 bytes of Cyrillic and a dot") << QString(127, QChar(0x0436)) + ".";
+  }
+  void namesUpToTheLimitSave() {
+    QFETCH(QString, name);
+    QVERIFY(filenames::encodedSize(name) >= 247 && filenames::encodedSize(name) <= 255);
+    QTemporaryDir dir;
+    for (const char* bytes : {"first", "second"}) {  // the replace, too
+      const QString failure = writeFailure(dir.filePath(name), bytes);
+      QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    QCOMPARE(readAll(dir.filePath(name)), QByteArray("second"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+  }
+
+  // Why a save failed, in the words the user reads, each condition made
+  // real where a test can make it without root rights or a mount of its
+  // own; the log gives the system's reason without the file's name.
+  void saveFailuresSayWhy_data() {
+    QTest::addColumn<int>("code");  // 0: made real
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder without write rights") << 0 << ": нет прав на запись в эту папку";
+    QTest::newRow("a full disk") << 0 << ": на диске нет места";
+    QTest::newRow("a missing folder") << 0 << ": папка не найдена";
+    QTest::newRow("a file where the folder should be") << 0 << ": папка не найдена";
+    QTest::newRow("a folder under the name") << 0 << ": под этим именем уже есть папка";
+    QTest::newRow("a name past 255 bytes") << 0 << ": слишком длинное имя";
+    QTest::newRow("not permitted") << EPERM << ": нет прав на запись в эту папку";
+    QTest::newRow("a read-only disk") << EROFS << ": диск доступен только для чтения";
+    QTest::newRow("no space left") << ENOSPC << ": на диске нет места";
+    QTest::newRow("over the quota") << EDQUOT << ": на диске нет места";
+    QTest::newRow("another reason") << EIO << "";
+  }
+  void saveFailuresSayWhy() {
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("секрет.png");
+    std::optional<FileError> failure;
+    if (code != 0) {
+      failure = FileError(QStringLiteral("Cannot write ") + dir.filePath(name), code);
+    } else {
+      QString path = dir.filePath(name);
+      QByteArray bytes = "picture";
+      std::optional<test::FileSizeLimit> full;
+      if (tag == QLatin1String("a folder without write rights")) {
+        // Root may write anywhere a mode allows; no one creates a file in sysfs.
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        path = (::geteuid() == 0 ? QStringLiteral("/sys") : locked) + u'/' + name;
+      } else if (tag == QLatin1String("a full disk")) {
+        full.emplace(4096);
+        bytes = QByteArray(64 * 1024, 'x');
+      } else if (tag == QLatin1String("a missing folder")) {
+        path = dir.filePath(QStringLiteral("нет/") + name);
+      } else if (tag == QLatin1String("a file where the folder should be")) {
+        writeFileAtomically(dir.filePath(QStringLiteral("notes.txt")), "text");
+        path = dir.filePath(QStringLiteral("notes.txt/") + name);
+      } else if (tag == QLatin1String("a folder under the name")) {
+        QVERIFY(QDir().mkpath(dir.filePath(name + QStringLiteral("/inside"))));
+      } else if (tag == QLatin1String("a name past 255 bytes")) {
+        path = dir.filePath(QString(128, QChar(0x0436)));  // 256 bytes
+      }
+      try {
+        writeFileAtomically(path, bytes);
+      } catch (const FileError& e) {
+        failure = e;
+      }
+      full.reset();
+      QVERIFY2(failure, "the write did not fail");
+      QVERIFY(!QFileInfo(path).isFile());
+    }
+    test::LogCapture log;
+    QCOMPARE(saveFailureText(*failure, QStringLiteral("Saver")), QStringLiteral("Не удалось сохранить файл") + reason);
+    QCOMPARE(saveFailureMessage(failure->code()), QStringLiteral("Не удалось сохранить файл") + reason);
+    QCOMPARE(log.lines(), QStringList{QStringLiteral("❌ [Saver] The file could not be written: ") +
+                                      QString::fromLocal8Bit(std::strerror(failure->code()))});
+    // Nothing of the write is left beside the folder's files.
+    QVERIFY(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
   }
 
   void keysBuiltFromDataStayKeys_data() {
@@ -354,6 +508,13 @@ class PlatformTest : public QObject {
     QTest::newRow("a path into a folder") << "Альбом/bar" << "chosen" << "Альбом/bar.png";
     QTest::newRow("the folder above") << "Альбом/.." << "folderEntered" << "";
     QTest::newRow("an empty name") << "   " << "" << "";
+    // The home folder is the test's folder here.
+    QTest::newRow("~") << "~" << "folderEntered" << "";
+    QTest::newRow("~/") << "~/" << "folderEntered" << "";
+    QTest::newRow("~/ and a folder") << "~/Альбом" << "folderEntered" << "Альбом";
+    QTest::newRow("~/ and a new name") << "~/Альбом/bar" << "chosen" << "Альбом/bar.png";
+    QTest::newRow("~/ and a taken name") << "~/foo" << "replaceAsked" << "foo.png";
+    QTest::newRow("~ and a name is a name") << "~bar" << "chosen" << "shown/~bar.png";
   }
   void saveDialogReadsANameInTheFolderShown() {
     QFETCH(QString, typed);
@@ -365,11 +526,16 @@ class PlatformTest : public QObject {
     taken.close();
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Альбом")));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("link.png"))));
+    // "~" is read against the home folder, which the dialog is not in.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shown")));
     UserDefaults d(UserDefaults::storeDirectory() + QStringLiteral("/save-model.conf"));
     FileDialogPlaces places(d);
     SaveDialogModel model(places, nullptr);
     model.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)")});
-    model.setFolder(QUrl::fromLocalFile(dir.path()));
+    model.setFolder(QUrl::fromLocalFile(typed.startsWith(u'~') ? dir.filePath(QStringLiteral("shown")) : dir.path()));
     QSignalSpy entered(&model, &SaveDialogModel::folderEntered);
     QSignalSpy asked(&model, &SaveDialogModel::replaceAsked);
     QSignalSpy chosen(&model, &SaveDialogModel::chosen);
@@ -465,7 +631,12 @@ class PlatformTest : public QObject {
     QTest::newRow("escaped") << "https://example.com/%D0%B2%D0%B8%D0%B4%D0%B5%D0%BE%20.mp4" << "видео .mp4";
     QTest::newRow("escaped slash") << "https://example.com/a%2F..%2Fb.mp4" << "a/../b.mp4";
     QTest::newRow("no file") << "https://example.com/" << "video.mp4";
-    QTest::newRow("hidden name") << "https://example.com/.bashrc" << "video.mp4";
+    QTest::newRow("hidden name") << "https://example.com/.bashrc" << "bashrc";
+    QTest::newRow("dot-dot") << "https://example.com/v/%2E%2E" << "video.mp4";
+    QTest::newRow("an escaped line break") << "https://example.com/v/-rf%0Aline.mp4" << "-rfline.mp4";
+    QTest::newRow("an escaped override") << "https://example.com/v/clip%E2%80%AEvoa.mp4" << "clipvoa.mp4";
+    QTest::newRow("long, extension kept") << "https://example.com/v/" + QString(1000, u'K') + ".mp4"
+                                          << QString(251, u'K') + ".mp4";
     QTest::newRow("local") << "file:///tmp/Запись.mov" << "Запись.mov";
   }
   void nameFromALink() {
@@ -479,6 +650,26 @@ class PlatformTest : public QObject {
     } else {
       QCOMPARE(made, name);
     }
+  }
+
+  // A video's save sheet offers its own type first, so the dialog keeps the
+  // name's extension instead of adding ".mp4" to it.
+  void videoTypesStartWithTheVideosOwn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("AVI") << "clip.avi" << "AVI (*.avi)";
+    QTest::newRow("capitals") << "CLIP.MOV" << "QuickTime (*.mov)";
+    QTest::newRow("a type without a label") << "clip.vob" << "VOB (*.vob)";
+    QTest::newRow("no extension") << "clip" << "MPEG-4 (*.mp4)";
+    QTest::newRow("no type after the dot") << "v1.2 final-cut" << "MPEG-4 (*.mp4)";
+    QTest::newRow("a dot first") << ".mkv" << "MPEG-4 (*.mp4)";
+  }
+  void videoTypesStartWithTheVideosOwn() {
+    QFETCH(QString, name);
+    QFETCH(QString, first);
+    const QStringList types = FileDialogPlaces::videoTypes(name);
+    QCOMPARE(types.value(0), first);
+    QCOMPARE(types.value(1), QStringLiteral("Видео (*.mp4 *.mov *.m4v *.webm)"));
   }
 
   // Qt's own dialog labels, sizes and dates come out in Russian.
