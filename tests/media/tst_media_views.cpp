@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -65,6 +66,13 @@ QByteArray picture() {
   b.open(QIODevice::WriteOnly);
   image.save(&b, "PNG");
   return out;
+}
+
+// The save dialog that is open under `root` (the one a save was started with).
+QObject* openSaveDialog(QObject* root) {
+  for (QObject* object : root->findChildren<QObject*>())
+    if (object->metaObject()->indexOfSignal("saved(QString)") >= 0 && object->property("opened").toBool()) return object;
+  return nullptr;
 }
 
 }  // namespace
@@ -233,10 +241,19 @@ class MediaViewsTest : public QObject {
     }
     // Into "Снимки" by its row, back to the name, a new name, Return. A
     // place that cannot be written: a folder of the kernel's, typed as a path.
+    QObject* dialog = nullptr;
+    QVERIFY(test::spinUntil([&] { return (dialog = openSaveDialog(root.get())); }));
+    QSignalSpy chosen(dialog, SIGNAL(saved(QString)));
     QVERIFY(test::saveIntoTheSubfolder(window, writable ? QStringLiteral("копия") : QStringLiteral("/proc/копия")));
 
+    // The file the save was asked to write: the name typed, in "Снимки" or
+    // where the typed path points, with the picture's type added.
     const bool isVideo = entry == QLatin1String("chat video");
-    const QString written = folder.filePath(isVideo ? QStringLiteral("Снимки/копия") : QStringLiteral("Снимки/копия.png"));
+    const QString extension = isVideo ? QString() : QStringLiteral(".png");
+    const QString written = folder.filePath(QStringLiteral("Снимки/копия") + extension);
+    const QString target = writable ? written : QStringLiteral("/proc/копия") + extension;
+    QVERIFY(test::spinUntil([&] { return chosen.count() == 1; }));
+    QCOMPARE(chosen.at(0).at(0).toString(), target);
     QQuickItem* toast = nullptr;
     QVERIFY(test::spinUntil([&] {
       toast = test::findItem(startedIn, QStringLiteral("saveToast"));
@@ -251,6 +268,8 @@ class MediaViewsTest : public QObject {
     }
     QVERIFY2(toast->property("text").toString().startsWith(QStringLiteral("Не удалось сохранить файл")),
              qPrintable(toast->property("text").toString()));
+    // Nothing at the place typed, nor in the folder the dialog showed instead.
+    QVERIFY(!QFile::exists(target));
     QVERIFY(!QFile::exists(written));
     QVERIFY2(logged.filter(QStringLiteral("❌ [ImageSaver] The file could not be written")).size() == 1,
              qPrintable(logged.join(u'\n')));

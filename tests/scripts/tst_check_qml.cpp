@@ -62,9 +62,11 @@ class TestCheckQml : public QObject {
         << QStringLiteral("Fake")
         << QByteArray("signal picked(int row)\nonPicked: function(row, column) { console.log(row, column) }\n")
         << QStringLiteral("Fake.qml:5:");
-    // A kind a module is not yet held to is reported by the survey, not enforced.
-    QTest::newRow("an unqualified name where it is not enforced")
-        << QStringLiteral("Fake") << QByteArray("width: undeclaredName\n") << QString();
+    // A kind no module is held to is reported by the survey, not enforced.
+    QTest::newRow("a function the compiler leaves to the runtime")
+        << QStringLiteral("Fake") << QByteArray("function grow(a) { return a + 1 }\n") << QString();
+    QTest::newRow("an undeclared name in a module of no list")
+        << QStringLiteral("Fake") << QByteArray("width: undeclaredName\n") << QStringLiteral("Fake.qml:4:");
     // The typos the UI kit is held to.
     QTest::newRow("a misspelt property") << QStringLiteral("Ui") << QByteArray("Rectangle { colr: \"red\" }\n")
                                          << QStringLiteral("Fake.qml:4:");
@@ -75,7 +77,7 @@ class TestCheckQml : public QObject {
     QTest::newRow("a signal parameter the handler does not declare")
         << QStringLiteral("Ui") << QByteArray("MouseArea { onClicked: console.log(mouse.x) }\n")
         << QStringLiteral("Fake.qml:4:");
-    // Filed under `unqualified` by Qt 6.4, not under `signal`.
+    // Filed under `signal` by Qt 6.4.
     QTest::newRow("a misspelt signal handler") << QStringLiteral("Ui")
                                                << QByteArray("MouseArea { onClikced: console.log(\"x\") }\n")
                                                << QStringLiteral("Fake.qml:4:");
