@@ -77,7 +77,7 @@ class TestCheckQml : public QObject {
     QTest::newRow("a signal parameter the handler does not declare")
         << QStringLiteral("Ui") << QByteArray("MouseArea { onClicked: console.log(mouse.x) }\n")
         << QStringLiteral("Fake.qml:4:");
-    // Filed under `signal` by Qt 6.4.
+    // Filed under `unqualified` by Qt 6.4, not under `signal`.
     QTest::newRow("a misspelt signal handler") << QStringLiteral("Ui")
                                                << QByteArray("MouseArea { onClikced: console.log(\"x\") }\n")
                                                << QStringLiteral("Fake.qml:4:");
