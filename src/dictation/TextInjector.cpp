@@ -19,8 +19,24 @@ constexpr qsizetype maxSavedFormatBytes = 64 * 1024 * 1024;
 TextInjector::TextInjector(Clock& clock, PasteKeystroke& keystroke, QClipboard& clipboard)
     : clock_(&clock), keystroke_(&keystroke), clipboard_(&clipboard) {}
 
+QString TextInjector::withoutControls(const QString& text) {
+  auto isControl = [](char16_t c) {
+    if (c == u'\t' || c == u'\n' || c == u'\r') return false;
+    // The C0 and C1 controls and DEL; Unicode's bidirectional controls.
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  };
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (!isControl(c.unicode())) out.append(c);
+  }
+  return out;
+}
+
 QString TextInjector::textToPaste(const QString& text) {
-  return text.endsWith(QLatin1Char(' ')) ? text : text + QLatin1Char(' ');
+  const QString clean = withoutControls(text);
+  return clean.endsWith(QLatin1Char(' ')) ? clean : clean + QLatin1Char(' ');
 }
 
 qsizetype TextInjector::characterCount(const QString& text) {

@@ -33,7 +33,14 @@ class TextInjector {
   // leaves the text on the clipboard.
   virtual QCoro::Task<bool> inject(QString text);
 
-  // The text as pasted: one space appended unless it already ends with one.
+  // The recognised text without what would act on the target instead of
+  // being typed into it: C0 controls other than tabs and line breaks (an ESC
+  // starts a terminal's escape sequence, a BEL rings), DEL, C1 controls and
+  // the bidirectional controls (marks, embeddings, overrides and isolates),
+  // which make a text read otherwise than it is.
+  static QString withoutControls(const QString& text);
+  // The text as pasted: without controls, and one space appended unless it
+  // already ends with one.
   static QString textToPaste(const QString& text);
   // User-perceived characters (graphemes).
   static qsizetype characterCount(const QString& text);

@@ -78,6 +78,17 @@ class TestTextInjector : public QObject {
     QTest::newRow("ends with a space") << "привет " << "привет ";
     QTest::newRow("ends with a line end") << "строка\n" << "строка\n ";
     QTest::newRow("empty") << "" << " ";
+    // What would act on the target instead of being typed into it goes.
+    QTest::newRow("escape sequence and bell")
+        << "строка1\nстрока2\u001b[31m\u0007\tконец" << "строка1\nстрока2[31m\tконец ";
+    QTest::newRow("line breaks and tabs stay") << "а\r\nб\tв" << "а\r\nб\tв ";
+    QTest::newRow("NUL, backspace, DEL") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b\bc\u007Fd")) << "abcd ";
+    QTest::newRow("C1 controls") << "a\u0085b\u009Bc\u0080" << "abc ";
+    QTest::newRow("bidi override and isolates") << "txt.\u202Eexe\u2066x\u2069\u202A\u202C" << "txt.exex ";
+    QTest::newRow("bidi marks") << "\u200Eа\u200Fб\u061C" << "аб ";
+    QTest::newRow("only controls") << "\u001b\u0007" << " ";
+    QTest::newRow("emoji and accents stay") << "👍🏽 e\u0301 — ok" << "👍🏽 e\u0301 — ok ";
+    QTest::newRow("a space before a removed control") << "слово \u0007" << "слово ";
   }
   void textToPaste() {
     QFETCH(QString, text);
