@@ -1,3 +1,4 @@
+#include "X11ClipboardPeers.h"
 #include "dictation/TextInjector.h"
 #include "platform/Clock.h"
 #include "platform/X11Keyboard.h"
@@ -137,6 +138,64 @@ class TestTextInjector : public QObject {
     QCOMPARE(window.text, QStringLiteral("слово "));
     QVERIFY(clipboard.mimeData()->formats().isEmpty() || clipboard.text().isEmpty());
     QVERIFY(!clipboard.mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
+  }
+
+  // Another program's clipboard is read off the window's thread. While its
+  // owner keeps the answer waiting the window's loop turns: the test, on
+  // that thread, tells the owner to answer meanwhile (a read on the
+  // window's thread would have given up first), and the content comes back
+  // whole, a picture sent in pieces included. An owner that never answers
+  // costs a bounded wait off the window, and the clipboard then keeps the
+  // text, not logged as restored.
+  void foreignClipboardNeverStopsTheWindow_data() {
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("answers while the window turns") << true;
+    QTest::newRow("never answers") << false;
+  }
+  void foreignClipboardNeverStopsTheWindow() {
+    QFETCH(bool, answers);
+    if (!X11Keyboard::unavailableReason().isEmpty()) QSKIP("needs an X11 display (run through scripts/with-xvfb)");
+    PasteTarget window;
+    window.resize(200, 100);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QByteArray picture(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i) picture[i] = char((i * 7919) % 251);
+    test::ForeignClipboardOwner owner({{"UTF8_STRING", QStringLiteral("чужой буфер").toUtf8()},
+                                       {"text/html", QByteArrayLiteral("<b>чужой</b>")},
+                                       {"image/png", picture}},
+                                      /*answering=*/false);
+    QVERIFY(owner.owns());
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    QTRY_VERIFY(!clipboard.ownsClipboard());  // the window's connection has heard of the new owner
+
+    X11Keyboard keyboard;
+    TextInjector injector(Clock::system(), keyboard, clipboard);
+    ClipboardReadLimits limits;
+    // Generous where an answer comes, short where none will.
+    limits.answer = answers ? std::chrono::seconds(30) : std::chrono::milliseconds(300);
+    limits.whole = std::chrono::seconds(60);
+    injector.setClipboardReadLimits(limits);
+    test::LogCapture log;
+    auto injecting = injector.inject(QStringLiteral("слово"));
+    QTRY_VERIFY(owner.requests() >= 1);
+    QVERIFY(!injecting.isReady());
+    if (answers) owner.answer();
+    QVERIFY(test::wait(std::move(injecting)));
+    QTRY_COMPARE(window.text, QStringLiteral("слово "));
+    if (answers) {
+      const QMimeData* after = clipboard.mimeData();
+      QCOMPARE(after->text(), QStringLiteral("чужой буфер"));
+      QCOMPARE(after->data(QStringLiteral("text/html")), QByteArrayLiteral("<b>чужой</b>"));
+      QCOMPARE(after->data(QStringLiteral("image/png")), picture);
+      QCOMPARE(log.lines(), QStringList{"✅ [TextInjector] Text injected (5 chars), clipboard restored"});
+    } else {
+      QCOMPARE(clipboard.text(), QStringLiteral("слово "));
+      QCOMPARE(log.lines(), QStringList{"✅ [TextInjector] Text injected (5 chars); the clipboard's earlier content "
+                                        "could not be read, it holds the text now"});
+    }
   }
 
   // A keystroke sent when no application window has the keyboard reaches
