@@ -253,6 +253,7 @@ void AudioRecorderManager::onSamples(quint64 recording, const QByteArray& pcm) {
   meterSamples_.append(pcm);
   if (!hasSamples_) {
     hasSamples_ = true;
+    logLine(QStringLiteral("🎤 [Recorder] First sound arrived"));
     Q_EMIT samplesArrived();
   }
 }
