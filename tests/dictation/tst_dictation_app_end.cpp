@@ -230,6 +230,8 @@ class TestDictationAppEnd : public QObject {
     QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process().exitCode(), 0);
     QCOMPARE(manager.saved().value("UTF8_STRING"), QStringLiteral("первый текст ").toUtf8());
+    // No longer marked for histories to skip: a manager that honours the mark keeps it too.
+    QVERIFY(!manager.saved().contains("x-kde-passwordManagerHint"));
     QVERIFY(app.logged(QStringLiteral("🎤 [Dictation] The recording whose text was not pasted is kept for the next start")));
     const QStringList kept = recordings();
     QCOMPARE(kept.size(), 1);
