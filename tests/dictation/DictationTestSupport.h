@@ -50,6 +50,10 @@ class FakeAudioInput : public AudioInput {
   QString failure;
   std::shared_ptr<QSemaphore> gate;
   std::atomic<bool> started = false;
+  // Whether it still listens, for a test to keep past the input's deletion
+  // on the capture thread (a pointer to the input read then would race it).
+  std::shared_ptr<std::atomic<bool>> listening = std::make_shared<std::atomic<bool>>(false);
+  ~FakeAudioInput() override { *listening = false; }
   bool start(QString* error) override {
     if (gate && !gate->tryAcquire(1, 10000)) {
       *error = QStringLiteral("never released");
@@ -60,9 +64,13 @@ class FakeAudioInput : public AudioInput {
       return false;
     }
     started = true;
+    *listening = true;
     return true;
   }
-  void stop() override { started = false; }
+  void stop() override {
+    started = false;
+    *listening = false;
+  }
   void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
   // The device goes away mid-recording.
   void fail() { Q_EMIT failed(QStringLiteral("устройство отключено")); }

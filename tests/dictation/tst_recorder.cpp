@@ -179,6 +179,7 @@ class TestRecorder : public QObject {
     QVERIFY(recorder->isRecording());
     QVERIFY(ended.isEmpty());
     QPointer<test::FakeAudioInput> input = input_;
+    const auto listening = input->listening;
     if (timeLimit) {
       clock_.advance(0.2);
       QCOMPARE(recorder->recordingDuration(), 120.0);
@@ -191,7 +192,7 @@ class TestRecorder : public QObject {
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().value<AudioRecorderManager::EndReason>(),
              timeLimit ? AudioRecorderManager::EndReason::timeLimit : AudioRecorderManager::EndReason::inputFailed);
-    QTRY_VERIFY(!input || !input->started);
+    QTRY_VERIFY(!*listening);
     QCOMPARE(recorder->audioLevels().size(), 50);
     clock_.advance(5);
     QCOMPARE(recorder->recordingDuration(), timeLimit ? 120.0 : 119.0);
