@@ -229,11 +229,17 @@ ClipboardContent readX11Clipboard(const ClipboardReadLimits& limits) {
   }
   if (textAt >= 0) plan[textAt].second = text.atom;
 
+  qsizetype total = 0;
   for (const auto& [format, atom] : std::as_const(plan)) {
     QByteArray data;
     switch (reader.convert(atom, &data, &type)) {
       case Reader::Outcome::read:
         if (format == QLatin1String("text/plain") && text.latin1) data = QString::fromLatin1(data).toUtf8();
+        if (total + data.size() > limits.maxTotalBytes) {
+          content.complete = false;
+          break;
+        }
+        total += data.size();
         if (!data.isEmpty()) content.formats.append({format, data});
         break;
       case Reader::Outcome::refused:

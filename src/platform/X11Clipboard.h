@@ -23,6 +23,7 @@ struct ClipboardReadLimits {
   std::chrono::milliseconds answer{1000};  // for each answer of the owner
   std::chrono::milliseconds whole{3000};   // for everything
   qsizetype maxFormatBytes = 64 * 1024 * 1024;
+  qsizetype maxTotalBytes = 128 * 1024 * 1024;  // an owner may offer many big formats
 };
 
 // Reads the clipboard (the CLIPBOARD selection) on an X11 connection of its

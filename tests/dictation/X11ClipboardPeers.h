@@ -113,9 +113,9 @@ class Peer {
 }  // namespace x11peers
 
 // Another program holding the clipboard with `formats` (target name →
-// bytes, offered in that order). It answers only once told to: the requests
-// before are held. A format larger than 64 KB goes over in pieces (INCR), as
-// big pictures do.
+// bytes, offered in that order; null bytes: offered, but refused when asked
+// for). It answers only once told to: the requests before are held. A format
+// larger than 64 KB goes over in pieces (INCR), as big pictures do.
 class ForeignClipboardOwner : public x11peers::Peer {
  public:
   ForeignClipboardOwner(QList<QPair<QByteArray, QByteArray>> formats, bool answering)
@@ -162,7 +162,7 @@ class ForeignClipboardOwner : public x11peers::Peer {
       return;
     }
     const qsizetype index = atoms_.indexOf(request.target);
-    if (index < 0) {
+    if (index < 0 || formats_.at(index).second.isNull()) {
       x11peers::notify(c_, request, XCB_NONE);
       return;
     }

@@ -1,6 +1,7 @@
 #include "X11ClipboardPeers.h"
 #include "dictation/TextInjector.h"
 #include "platform/Clock.h"
+#include "platform/X11Clipboard.h"
 #include "platform/X11Keyboard.h"
 #include "support/TestSupport.h"
 
@@ -138,6 +139,51 @@ class TestTextInjector : public QObject {
     QCOMPARE(window.text, QStringLiteral("слово "));
     QVERIFY(clipboard.mimeData()->formats().isEmpty() || clipboard.text().isEmpty());
     QVERIFY(!clipboard.mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
+  }
+
+  // What another program offers comes back by MIME type, its text once, as
+  // UTF-8 from the best form it offers; what it refuses is left out, and
+  // what could not be read in full says so.
+  void readsAnotherProgramsClipboard_data() {
+    using Formats = QList<QPair<QByteArray, QByteArray>>;
+    QTest::addColumn<Formats>("offered");
+    QTest::addColumn<qsizetype>("maxFormatBytes");
+    QTest::addColumn<Formats>("read");
+    QTest::addColumn<bool>("complete");
+    const QByteArray utf8 = QStringLiteral("буфер").toUtf8();
+    QTest::newRow("text in every form, and mime types")
+        << Formats{{"STRING", "latin"}, {"UTF8_STRING", utf8}, {"TEXT", "x"}, {"text/plain;charset=utf-8", utf8},
+                   {"text/html", "<i>б</i>"}, {"TIMESTAMP", "\x01\0\0\0"}, {"x-special/gnome-copied-files", "copy"}}
+        << qsizetype(1 << 20)
+        << Formats{{"text/plain", utf8}, {"text/html", "<i>б</i>"}, {"x-special/gnome-copied-files", "copy"}}
+        << true;
+    QTest::newRow("Latin-1 text alone") << Formats{{"STRING", "caf\xe9"}} << qsizetype(1 << 20)
+                                        << Formats{{"text/plain", QStringLiteral("café").toUtf8()}} << true;
+    QTest::newRow("a format offered but refused")
+        << Formats{{"UTF8_STRING", utf8}, {"image/png", QByteArray()}} << qsizetype(1 << 20)
+        << Formats{{"text/plain", utf8}} << true;
+    QTest::newRow("a format past the bound, in one piece and in pieces")
+        << Formats{{"UTF8_STRING", utf8}, {"text/html", QByteArray(2000, 'h')}, {"image/png", QByteArray(100000, 'p')}}
+        << qsizetype(1000) << Formats{{"text/plain", utf8}} << false;
+  }
+  void readsAnotherProgramsClipboard() {
+    using Formats = QList<QPair<QByteArray, QByteArray>>;
+    QFETCH(Formats, offered);
+    QFETCH(qsizetype, maxFormatBytes);
+    QFETCH(Formats, read);
+    QFETCH(bool, complete);
+    if (!X11Keyboard::unavailableReason().isEmpty()) QSKIP("needs an X11 display (run through scripts/with-xvfb)");
+    test::ForeignClipboardOwner owner(offered, /*answering=*/true);
+    QVERIFY(owner.owns());
+    ClipboardReadLimits limits;
+    limits.answer = std::chrono::seconds(30);
+    limits.whole = std::chrono::seconds(60);
+    limits.maxFormatBytes = maxFormatBytes;
+    const ClipboardContent content = readX11Clipboard(limits);
+    QList<QPair<QByteArray, QByteArray>> got;
+    for (const auto& [format, bytes] : content.formats) got.append({format.toLatin1(), bytes});
+    QCOMPARE(got, read);
+    QCOMPARE(content.complete, complete);
   }
 
   // Another program's clipboard is read off the window's thread. While its
