@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <sys/types.h>
 
 namespace zorva::applifetime {
@@ -51,5 +53,15 @@ void dropFile(const QString& path);
 
 // The watcher's process id; 0 before anything was registered.
 qint64 watcherPid();
+
+// A thread is left blocked inside a library (the sound system's, after its
+// server stopped answering): the library's global destructors would free
+// what that thread still waits on, and the process would abort at its end
+// instead of ending. Once this is called, the end of the process stops at
+// the global destructors of what existed before the call: when exit() comes
+// to them (what main() owned is gone by then, its writes flushed), `flush`
+// runs, standard output and error are flushed, and the process leaves with
+// the status exit() was given. Main thread, during the quit.
+void endBeforeLibraryTeardown(std::function<void()> flush);
 
 }  // namespace zorva::applifetime
