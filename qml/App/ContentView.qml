@@ -41,7 +41,7 @@ Item {
         Component.onCompleted: if (root.firstFrameShown) route()
         function route() {
             if (screen === RootRouter.Main) {
-                setSource(Qt.resolvedUrl("HomeScreen.qml"), { shell: root.shell })
+                setSource(Qt.resolvedUrl("HomeScreen.qml"), { shell: root.shell, consent: root.shell.consent })
             } else {
                 sourceComponent = screen === RootRouter.Offline ? offlineScreen : signInScreen
             }

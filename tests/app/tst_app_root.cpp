@@ -20,6 +20,7 @@
 #include "chat/ChatRecords.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/MainWindowController.h"
+#include "mainwindow/WindowSheets.h"
 #include "projectsviewmodel/ProjectsViewModel.h"
 #include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
@@ -425,6 +426,88 @@ class AppRootTest : public QObject {
     for (QChar c : QStringLiteral("me@x"))
       QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
     QCOMPARE(field->property("text").toString(), QStringLiteral("me@x"));
+  }
+
+  // Signed in without consent and with the tour due: the consent sheet alone
+  // holds the keyboard and keeps it, so no two sheets take it from each other
+  // at every turn of the event loop (the window spun at full speed and took
+  // minutes to quit); once consent is given, the tour comes and holds it.
+  void consentAndTourHoldTheKeyboardInTurn() {
+    UserDefaults::standard().remove(WindowSheets::hasSeenAppOnboardingKey);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QObject* consent = findObject(window, QStringLiteral("consentSheet"));
+    QVERIFY(consent);
+    // Two sheets that take the keyboard from each other keep the event loop
+    // busy for good, so that no wait of the test would end: past a bound the
+    // count closes the sheets, and the test fails instead of hanging.
+    int changes = 0;
+    bool runaway = false;
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, [&] {
+      if (++changes < 1000 || runaway) return;
+      runaway = true;
+      for (const char* name : {"onboardingTourSheet", "consentSheet"})
+        if (QObject* sheet = findObject(window, QString::fromLatin1(name))) QMetaObject::invokeMethod(sheet, "close");
+    });
+    QVERIFY(test::spinUntil([&] { return consent->property("opened").toBool(); }));
+    QVERIFY(activate(window));
+    signIn(*f.shell);
+    MainWindowController* controller = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      QObject* home = findObject(window, QStringLiteral("homeView"));
+      controller = home ? home->property("controller").value<MainWindowController*>() : nullptr;
+      return controller && controller->sheets()->showingAppOnboarding();
+    }));
+    // A number of turns of the event loop, in which nothing moves the keyboard.
+    const auto turns = [] {
+      for (int i = 0; i < 50; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+      }
+    };
+    const auto holds = [&](QObject* sheet) {
+      auto* panel = qvariant_cast<QQuickItem*>(sheet->property("contentItem"));
+      QQuickItem* focused = window->activeFocusItem();
+      return panel && focused && (focused == panel || panel->isAncestorOf(focused));
+    };
+
+    turns();
+    QVERIFY(!runaway);
+    QVERIFY(holds(consent));
+    // The tour that is due waits: no sheet shows over the consent without the keys.
+    QObject* early = findObject(window, QStringLiteral("onboardingTourSheet"));
+    QVERIFY(!early || !early->property("visible").toBool());
+    changes = 0;
+    turns();
+    QCOMPARE(changes, 0);
+    // The same turns do see the keyboard move: taken by an item of the
+    // window, it goes back to the consent sheet, and then it stays.
+    QQuickItem elsewhere(window->contentItem());
+    elsewhere.forceActiveFocus();
+    turns();
+    QVERIFY(changes >= 2);
+    QVERIFY(holds(consent));
+    changes = 0;
+    turns();
+    QCOMPARE(changes, 0);
+
+    // Once consent is given the tour comes and holds the keyboard, alone.
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(f.shell->consent()->consentGiven());
+    QObject* tour = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      tour = findObject(window, QStringLiteral("onboardingTourSheet"));
+      return tour && tour->property("opened").toBool() && holds(tour);
+    }));
+    QVERIFY(!consent->property("visible").toBool());
+    changes = 0;
+    turns();
+    QCOMPARE(changes, 0);
+    QVERIFY(holds(tour));
+    f.shell->auth()->logout();
   }
 
   // The window has a minimum size, and at it the consent sheet fits: its
