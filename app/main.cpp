@@ -34,6 +34,8 @@ Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 int main(int argc, char** argv) {
+  // A file-size limit fails a write instead of ending the app at its first one.
+  zorva::applifetime::failWritesPastFileSizeLimit();
   // The web engine draws through a GL context shared with every window, which
   // must exist before the first window's; the engine itself loads on first use.
   zorva::sharedgl::prepareInBackground();

@@ -1,3 +1,4 @@
+#include "platform/AppLifetime.h"
 #include "platform/FileDialogPlaces.h"
 #include "platform/FileNames.h"
 #include "platform/Log.h"
@@ -10,10 +11,18 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zorva;
 
@@ -514,6 +523,65 @@ class PlatformTest : public QObject {
     QTRY_COMPARE(threads.size(), 2);
     QCOMPARE(threads.at(1), QThread::currentThread());
     QCOMPARE(info.value(QStringLiteral("k")).toInt(), 0);
+  }
+
+  // Under a file-size limit a write past it ends the process (SIGXFSZ)
+  // unless the signal is caught: then the write fails with EFBIG, as one on
+  // a full disk fails. A program started afterwards gets the signal's
+  // default again, as it would from a shell (an ignored signal would stay
+  // ignored through exec).
+  void writesPastTheFileSizeLimitFail_data() {
+    QTest::addColumn<bool>("caught");
+    QTest::newRow("as the system has it: the process ends") << false;
+    QTest::newRow("caught: the write fails") << true;
+  }
+  void writesPastTheFileSizeLimitFail() {
+    QFETCH(bool, caught);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("big")));
+    int status = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Async-signal-safe calls only: a fork of a process with threads.
+      if (caught) applifetime::failWritesPastFileSizeLimit();
+      const rlimit limit{4096, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      static char bytes[8192];
+      ssize_t written = 0;
+      while (written >= 0) written = ::write(fd, bytes, sizeof bytes);
+      ::_exit(errno == EFBIG ? 0 : 1);
+    }
+    QVERIFY(child > 0);
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    if (!caught) {
+      QVERIFY(WIFSIGNALED(status));
+      QCOMPARE(WTERMSIG(status), SIGXFSZ);
+      return;
+    }
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(QFileInfo(QFile::decodeName(path)).size(), 4096);
+  }
+  void programsStartedGetTheFileSizeSignalsDefault() {
+    struct sigaction before {};
+    ::sigaction(SIGXFSZ, nullptr, &before);
+    applifetime::failWritesPastFileSizeLimit();
+    QProcess status;
+    status.start(QStringLiteral("cat"), {QStringLiteral("/proc/self/status")});
+    QVERIFY(status.waitForFinished(30000));
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    const quint64 bit = quint64(1) << (SIGXFSZ - 1);
+    int masks = 0;
+    for (const QByteArray& line : status.readAllStandardOutput().split('\n')) {
+      if (!line.startsWith("SigIgn:") && !line.startsWith("SigCgt:")) continue;
+      bool ok = false;
+      const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+      QVERIFY(ok);
+      QVERIFY2(!(mask & bit), line.constData());
+      ++masks;
+    }
+    QCOMPARE(masks, 2);
   }
 };
 
