@@ -9,6 +9,7 @@
 #include "designsystem/LatinEditingKeys.h"
 #include "platform/AppLifetime.h"
 #include "platform/QtTranslations.h"
+#include "platform/ShaderDiskCache.h"
 #include "platform/SharedGlContext.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 int main(int argc, char** argv) {
   // A file-size limit fails a write instead of ending the app at its first one.
   zorva::applifetime::failWritesPastFileSizeLimit();
+  // Before the GL driver loads: its shader cache crashes the app on a disk without room.
+  zorva::shaderdiskcache::turnOffWithoutRoom();
   // The web engine draws through a GL context shared with every window, which
   // must exist before the first window's; the engine itself loads on first use.
   zorva::sharedgl::prepareInBackground();

@@ -5,6 +5,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/QtTranslations.h"
 #include "platform/SaveDialogModel.h"
+#include "platform/ShaderDiskCache.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FileSizeLimit.h"
@@ -582,6 +583,54 @@ class PlatformTest : public QObject {
       ++masks;
     }
     QCOMPARE(masks, 2);
+  }
+
+  // The GL driver's shader cache is turned off only on a disk without room
+  // (its index, mapped over a sparse file, would crash the app there), and
+  // only where nobody said what it should do; the room asked about is that
+  // of the folder the driver would use, or of the nearest one that exists.
+  void shaderCacheOffOnlyWithoutRoom_data() {
+    QTest::addColumn<QStringList>("variables");  // name=value
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<qint64>("freeFiles");
+    QTest::addColumn<QString>("asked");  // below the test's folder; empty: nothing asked
+    QTest::addColumn<bool>("off");
+    const qint64 lots = qint64(10) << 30;
+    const qint64 full = 4096;
+    QTest::newRow("room: left on") << QStringList{} << lots << qint64(1000) << "home/.cache" << false;
+    QTest::newRow("full disk: off") << QStringList{} << full << qint64(1000) << "home/.cache" << true;
+    QTest::newRow("under the minimum: off")
+        << QStringList{} << shaderdiskcache::minimumBytes - 1 << qint64(1000) << "home/.cache" << true;
+    QTest::newRow("no file left: off") << QStringList{} << lots << qint64(0) << "home/.cache" << true;
+    QTest::newRow("the user's cache folder") << QStringList{"XDG_CACHE_HOME=@/xdg"} << full << qint64(9) << "xdg" << true;
+    QTest::newRow("the driver's own folder, made later")
+        << QStringList{"XDG_CACHE_HOME=@/xdg", "MESA_SHADER_CACHE_DIR=@/xdg/not/yet"} << full << qint64(9) << "xdg" << true;
+    QTest::newRow("the user's own choice") << QStringList{"MESA_SHADER_CACHE_DISABLE=false"} << full << qint64(9) << ""
+                                            << false;
+    QTest::newRow("the user's choice, by its older name") << QStringList{"MESA_GLSL_CACHE_DISABLE=1"} << full << qint64(9) << ""
+                                                  << false;
+  }
+  void shaderCacheOffOnlyWithoutRoom() {
+    QFETCH(QStringList, variables);
+    QFETCH(qint64, freeBytes);
+    QFETCH(qint64, freeFiles);
+    QFETCH(QString, asked);
+    QFETCH(bool, off);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("home/.cache"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("xdg"))));
+    QHash<QString, QString> environment;
+    for (const QString& variable : variables)
+      environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1).replace(u'@', dir.path()));
+    QStringList askedAbout;
+    const bool result = shaderdiskcache::needsTurningOff(
+        [&](const char* name) { return environment.value(QString::fromLatin1(name)); }, dir.filePath(QStringLiteral("home")),
+        [&](const QString& path) {
+          askedAbout << path;
+          return std::optional<shaderdiskcache::Room>({freeBytes, freeFiles});
+        });
+    QCOMPARE(result, off);
+    QCOMPARE(askedAbout, asked.isEmpty() ? QStringList{} : QStringList{dir.filePath(asked)});
   }
 };
 
