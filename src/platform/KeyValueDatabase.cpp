@@ -250,12 +250,16 @@ void KeyValueDatabase::closeConnection() const {
 void KeyValueDatabase::setAside() const {
   KeyValueFileState& file = *file_;
   const QString name = QFileInfo(path_).fileName();
-  const QString aside = setAsideUnreadable(path_, sideFileSuffixes);
-  if (aside.isEmpty()) {
+  const SetAside aside = setAsideUnreadable(path_, sideFileSuffixes);
+  if (aside.name.isEmpty()) {
     logLine(u"❌ [KeyValueDatabase] %1 cannot be read (%2) nor moved aside", name, file.why);
     return;
   }
-  logLine(u"🧹 [KeyValueDatabase] %1 could not be read (%2): kept as %3, starting an empty one", name, file.why, aside);
+  logLine(u"🧹 [KeyValueDatabase] %1 could not be read (%2): kept as %3, starting an empty one", name, file.why,
+          aside.name);
+  if (!aside.removed.isEmpty())
+    logLine(u"🧹 [KeyValueDatabase] Removed the oldest kept copies, %1 (the newest %2 stay)",
+            aside.removed.join(QStringLiteral(", ")), keptUnreadableCopies);
   file.condemned = false;
   file.pagesChecked = true;  // the new one, empty
   ++file.replacements;

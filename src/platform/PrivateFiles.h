@@ -54,11 +54,17 @@ bool createPrivateFile(const QString& path);
 
 // Keeps a store that cannot be read out of the way, for the user to look
 // at, so the app starts an empty one in its place: "datacache.sqlite" becomes
-// "datacache.unreadable-<UTC time>.sqlite", owner-only, each of the side
-// files named by `sideSuffixes` alike (so the set still opens as one).
-// Only the latest unreadable copy of a store is kept: each may hold a lot.
-// The new name, or empty when the store could not be moved.
-QString setAsideUnreadable(const QString& path, const QStringList& sideSuffixes = {});
+// "datacache.unreadable-<UTC time>.sqlite" ("-2", "-3" after the time for
+// more in one second), owner-only (a folder 0700), each of the side files
+// named by `sideSuffixes` alike (so the set still opens as one). Each copy
+// may hold a lot: the newest keptUnreadableCopies of a store stay (this one
+// among them), older ones of that name are removed and named in `removed`.
+inline constexpr int keptUnreadableCopies = 3;
+struct SetAside {
+  QString name;  // empty when the store could not be moved
+  QStringList removed;
+};
+SetAside setAsideUnreadable(const QString& path, const QStringList& sideSuffixes = {});
 
 // Folders 0700 and files 0600 everywhere under `path` (itself included),
 // for a tree an earlier version filled; links are not followed.

@@ -214,12 +214,15 @@ void UserDefaults::setAsideIfUnreadable(const QString& knownReason) {
   }
   if (why.isEmpty()) return;
   const QString name = QFileInfo(path_).fileName();
-  const QString aside = setAsideUnreadable(path_);
-  if (aside.isEmpty()) {
+  const SetAside aside = setAsideUnreadable(path_);
+  if (aside.name.isEmpty()) {
     logLine(u"❌ [UserDefaults] %1 cannot be read (%2) nor moved aside", name, why);
     return;
   }
-  logLine(u"🧹 [UserDefaults] %1 could not be read (%2): kept as %3, starting from the defaults", name, why, aside);
+  logLine(u"🧹 [UserDefaults] %1 could not be read (%2): kept as %3, starting from the defaults", name, why, aside.name);
+  if (!aside.removed.isEmpty())
+    logLine(u"🧹 [UserDefaults] Removed the oldest kept copies, %1 (the newest %2 stay)", aside.removed.join(QStringLiteral(", ")),
+            keptUnreadableCopies);
 }
 
 void UserDefaults::changed() { dirty_ = true; }

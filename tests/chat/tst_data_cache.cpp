@@ -550,6 +550,10 @@ class DataCacheTest : public QObject {
       const QStringList aside = QDir(folder).entryList({asideGlob}, QDir::AllEntries);
       QCOMPARE(aside.size(), 1);
       if (!bytes.isEmpty()) QCOMPARE(readBytes(folder + u'/' + aside.first()), bytes);
+      // The owner's alone, a folder as a file.
+      QCOMPARE(QFileInfo(folder + u'/' + aside.first()).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                                         QFileDevice::ReadGroup | QFileDevice::ExeGroup),
+               QFileDevice::Permissions{});
       QVERIFY(database->keys(QStringLiteral("cached_")).isEmpty());
     } else {
       auto cache = makeCache();

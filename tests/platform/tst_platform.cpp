@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,6 +281,70 @@ class PlatformTest : public QObject {
     UserDefaults reread(conf);
     QCOMPARE(reread.keys(), QStringList{QStringLiteral("tourSeen")});
     QVERIFY(readAll(conf).size() < 64);
+  }
+
+  // Each store set aside is kept, owner-only: the newest few copies stay
+  // (each may be large), older ones go and are named; a name of the same
+  // look that is not such a copy is the user's and stays. A folder in a
+  // store's place is kept as a folder 0700, its side files with it.
+  void keptCopiesOfAnUnreadableStore_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a file") << false;
+    QTest::newRow("a folder, with side files") << true;
+  }
+  void keptCopiesOfAnUnreadableStore() {
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("cache.sqlite"));
+    const QStringList sides{QStringLiteral("-wal")};
+    const QString users = dir.filePath(QStringLiteral("cache.unreadable-mine.sqlite"));
+    QVERIFY(QFile(users).open(QIODevice::WriteOnly));
+    QStringList keptNames, removedNames;
+    for (int round = 1; round <= keptUnreadableCopies + 2; ++round) {
+      const QByteArray contents = "store " + QByteArray::number(round);
+      if (folder) {
+        QVERIFY(QDir().mkpath(store + QStringLiteral("/inside")));
+        QVERIFY(::chmod(QFile::encodeName(store).constData(), 0755) == 0);
+        QFile inside(store + QStringLiteral("/inside/f"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write(contents);
+        QFile side(store + sides.first());
+        QVERIFY(side.open(QIODevice::WriteOnly));
+        side.write(contents);
+      } else {
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+      }
+      const SetAside aside = setAsideUnreadable(store, sides);
+      QVERIFY2(!aside.name.isEmpty(), qPrintable(QString::number(round)));
+      QVERIFY(!QFileInfo::exists(store));
+      keptNames.prepend(aside.name);
+      const QStringList gone = keptNames.mid(keptUnreadableCopies);
+      keptNames = keptNames.mid(0, keptUnreadableCopies);
+      QCOMPARE(aside.removed, gone);
+      removedNames += gone;
+    }
+    QCOMPARE(removedNames.size(), 2);
+    // The newest stay, newest first, each with what it held; nothing else of theirs is left.
+    for (int i = 0; i < keptNames.size(); ++i) {
+      const QString path = dir.filePath(keptNames.at(i));
+      const QByteArray contents = "store " + QByteArray::number(keptUnreadableCopies + 2 - i);
+      struct stat st {};
+      QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+      QCOMPARE(int(st.st_mode & 07777), folder ? 0700 : 0600);
+      QCOMPARE(readAll(folder ? path + QStringLiteral("/inside/f") : path), contents);
+      if (folder) QCOMPARE(readAll(path + sides.first()), contents);
+    }
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList expected = keptNames;
+    if (folder)
+      for (const QString& name : std::as_const(keptNames)) expected << name + sides.first();
+    expected << QFileInfo(users).fileName();
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
   }
 
   // A file the store wrote before it checked what it reads, with every kind
