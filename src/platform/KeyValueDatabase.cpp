@@ -148,9 +148,14 @@ void KeyValueDatabase::tryOpen() const {
       return;
     }
   }
+  const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  // A file where the data folder should be would keep the cache from ever working.
+  for (const SetAside& aside : setAsideWhatBlocksFolder(QFileInfo(path_).absolutePath(), dataRoot)) {
+    if (aside.name.isEmpty()) continue;  // the folder's own failure below says why
+    logLine(u"🧹 [KeyValueDatabase] A file stood where the database's folder goes: kept as %1", aside.name);
+  }
   try {
-    ensurePrivateDirectory(QFileInfo(path_).absolutePath(),
-                           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    ensurePrivateDirectory(QFileInfo(path_).absolutePath(), dataRoot);
   } catch (const FileError& error) {
     if (!openFailureLogged_) logLine(u"❌ [KeyValueDatabase] %1", error.description());
   }

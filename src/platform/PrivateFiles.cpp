@@ -183,6 +183,26 @@ SetAside setAsideUnreadable(const QString& path, const QStringList& sideSuffixes
   return out;
 }
 
+QList<SetAside> setAsideWhatBlocksFolder(const QString& path, const QString& base) {
+  QList<SetAside> out;
+  if (base.isEmpty()) return out;
+  const QString top = QDir::cleanPath(QFileInfo(base).absoluteFilePath()) + u'/';
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (!absolute.startsWith(top)) return out;
+  const QStringList parts = absolute.mid(top.size()).split(u'/', Qt::SkipEmptyParts);
+  QString at = top.chopped(1);
+  for (const QString& part : parts) {
+    at += u'/' + part;
+    const QFileInfo found(at);
+    // A link to a folder is a folder here; a folder missing is made later.
+    if (found.isDir() || (!found.exists() && !found.isSymLink())) continue;
+    const SetAside aside = setAsideUnreadable(at);
+    out << aside;
+    if (aside.name.isEmpty()) break;  // nothing below it can be made either
+  }
+  return out;
+}
+
 void makeTreePrivate(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat st {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,13 @@ struct SetAside {
   QStringList removed;
 };
 SetAside setAsideUnreadable(const QString& path, const QStringList& sideSuffixes = {});
+
+// For the folder of one of the app's stores: whatever stands where `path`
+// or a folder between `base` and it should be and is no folder (a file, a
+// link to nothing) is set aside as an unreadable store is, so that the
+// folders can be made. What was set aside, from the top down; nothing is
+// touched outside `base`.
+QList<SetAside> setAsideWhatBlocksFolder(const QString& path, const QString& base);
 
 // Folders 0700 and files 0600 everywhere under `path` (itself included),
 // for a tree an earlier version filled; links are not followed.

@@ -1,6 +1,7 @@
 #include "platform/AppLifetime.h"
 #include "platform/FileDialogPlaces.h"
 #include "platform/FileNames.h"
+#include "platform/KeyValueDatabase.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 #include "platform/QtTranslations.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -281,6 +283,83 @@ class PlatformTest : public QObject {
     UserDefaults reread(conf);
     QCOMPARE(reread.keys(), QStringList{QStringLiteral("tourSeen")});
     QVERIFY(readAll(conf).size() < 64);
+  }
+
+  // Something that is no folder where a store's folder goes, or no file
+  // where the settings file goes: kept aside for the user as an unreadable
+  // store is, and the store works (every start would otherwise be a first
+  // one, every change lost, the cache never used).
+  void whatStandsInAStoresWayIsSetAside_data() {
+    QTest::addColumn<QString>("store");    // settings or database
+    QTest::addColumn<QString>("blocked");  // the path below the store's root that is in the way
+    QTest::addColumn<QString>("kind");     // file, folder, fifo or link
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("settings folder a file") << "settings" << "way" << "file" << "stood where the settings folder goes";
+    QTest::newRow("settings folder a dead link") << "settings" << "way" << "link" << "stood where the settings folder goes";
+    QTest::newRow("settings file a folder") << "settings" << "way/zorva.conf" << "folder" << "(it is a folder)";
+    QTest::newRow("settings file a pipe") << "settings" << "way/zorva.conf" << "fifo" << "(it is not a file)";
+    QTest::newRow("data folder a file") << "database" << "way" << "file" << "stood where the database's folder goes";
+    QTest::newRow("a folder above it a file") << "database" << "way" << "file" << "stood where the database's folder goes";
+  }
+  void whatStandsInAStoresWayIsSetAside() {
+    QFETCH(QString, store);
+    QFETCH(QString, blocked);
+    QFETCH(QString, kind);
+    QFETCH(QString, logged);
+    const bool settings = store == QLatin1String("settings");
+    const QString root = QStandardPaths::writableLocation(settings ? QStandardPaths::GenericConfigLocation
+                                                                   : QStandardPaths::GenericDataLocation);
+    const QString top = root + QStringLiteral("/way");
+    QDir(top).removeRecursively();
+    QFile::remove(top);
+    for (const QString& name : QDir(root).entryList({QStringLiteral("way.unreadable-*")}, QDir::AllEntries | QDir::System))
+      QFileInfo(root + u'/' + name).isDir() ? (void)QDir(root + u'/' + name).removeRecursively()
+                                            : (void)QFile::remove(root + u'/' + name);
+    const QString depth = QTest::currentDataTag() == QLatin1String("a folder above it a file") ? QStringLiteral("/deeper") : QString();
+    const QString path = top + depth + (settings ? QStringLiteral("/zorva.conf") : QStringLiteral("/cache.sqlite"));
+    const QString inTheWay = root + u'/' + blocked;
+    QVERIFY(QDir().mkpath(QFileInfo(inTheWay).absolutePath()));
+    if (kind == QLatin1String("file")) {
+      QFile file(inTheWay);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("the user's");
+    } else if (kind == QLatin1String("link")) {
+      QVERIFY(QFile::link(root + QStringLiteral("/nowhere"), inTheWay));
+    } else if (kind == QLatin1String("folder")) {
+      QVERIFY(QDir().mkpath(inTheWay + QStringLiteral("/inside")));
+    } else {
+      QCOMPARE(::mkfifo(QFile::encodeName(inTheWay).constData(), 0600), 0);
+    }
+    test::LogCapture log;
+    if (settings) {
+      {
+        UserDefaults d(path);
+        d.set(QStringLiteral("kept"), QStringLiteral("yes"));
+        d.sync();
+        QVERIFY(!d.isFailing());
+      }
+      UserDefaults reread(path);
+      QCOMPARE(reread.string(QStringLiteral("kept")), QStringLiteral("yes"));
+    } else {
+      {
+        KeyValueDatabase database(path);
+        QVERIFY(database.isOpen());
+        QVERIFY(database.set(QStringLiteral("k"), "v"));
+      }
+      KeyValueDatabase reread(path);
+      QCOMPARE(reread.value(QStringLiteral("k")), std::optional<QByteArray>("v"));
+    }
+    QVERIFY2(log.contains(logged), qPrintable(log.lines().join(u'\n')));
+    // Kept, under a name that says so, with what it held.
+    const QFileInfo blockedInfo(inTheWay);
+    const QStringList aside = QDir(blockedInfo.absolutePath())
+                                  .entryList({blockedInfo.completeBaseName() + QStringLiteral(".unreadable-*")},
+                                             QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    const QString kept = blockedInfo.absolutePath() + u'/' + aside.first();
+    if (kind == QLatin1String("file")) QCOMPARE(readAll(kept), QByteArray("the user's"));
+    if (kind == QLatin1String("folder")) QVERIFY(QFileInfo(kept + QStringLiteral("/inside")).isDir());
+    if (kind == QLatin1String("link")) QVERIFY(QFileInfo(kept).isSymLink());
   }
 
   // Each store set aside is kept, owner-only: the newest few copies stay
