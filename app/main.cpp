@@ -1,5 +1,6 @@
 #include "AppWiring.h"
 #include "WebSignInLoader.h"
+#include "agent/AgentConfigManager.h"
 #include "agent/AgentGatewayClient.h"
 #include "agent/AgentUpdater.h"
 #include "app/AppMover.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
   zorva::staging::removeLeftovers();
   zorva::AgentGatewayClient::removeLeftoverConfigCopies();
   zorva::AgentUpdater::removeLeftovers();
+  // The agent's folders and memory files as an earlier version left them: the owner's alone.
+  QThreadPool::globalInstance()->start([] { zorva::AgentConfigManager::makeEarlierFilesPrivate(); });
 
   // Before any of the application object's parts exists (no request has gone out yet).
   zorva::appmover::moveToApplicationsIfNeeded();
