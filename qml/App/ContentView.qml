@@ -60,6 +60,19 @@ Item {
         function onFrameSwapped() { root.firstFrameShown = true }
     }
 
+    // A sign-in the secret store would not keep (no keyring, or a locked
+    // one): said once in the main window it led to, until closed.
+    NoticeToast {
+        objectName: "signInNotice"
+        textName: "signInNoticeText"
+        closeName: "signInNoticeClose"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: ZorvaMetrics.spacingPage
+        text: root.router.screen === RootRouter.Main ? root.shell.auth.signInNotice : ""
+        onCloseClicked: root.shell.auth.dismissSignInNotice()
+    }
+
     SplashScreen {
         id: splash
         objectName: "splash"
