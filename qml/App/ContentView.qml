@@ -42,7 +42,7 @@ Item {
         Component.onCompleted: if (root.firstFrameShown) route()
         function route() {
             if (screen === RootRouter.Main) {
-                setSource(Qt.resolvedUrl("HomeScreen.qml"), { shell: root.shell })
+                setSource(Qt.resolvedUrl("HomeScreen.qml"), { shell: root.shell, consent: root.shell.consent })
             } else {
                 sourceComponent = screen === RootRouter.Offline ? offlineScreen : signInScreen
             }
@@ -59,6 +59,19 @@ Item {
         target: root.Window.window
         enabled: !root.firstFrameShown
         function onFrameSwapped() { root.firstFrameShown = true }
+    }
+
+    // A sign-in the secret store would not keep (no keyring, or a locked
+    // one): said once in the main window it led to, until closed.
+    NoticeToast {
+        objectName: "signInNotice"
+        textName: "signInNoticeText"
+        closeName: "signInNoticeClose"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: ZorvaMetrics.spacingPage
+        text: root.router.screen === RootRouter.Main ? root.shell.auth.signInNotice : ""
+        onCloseClicked: root.shell.auth.dismissSignInNotice()
     }
 
     SplashScreen {

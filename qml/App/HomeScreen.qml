@@ -88,7 +88,12 @@ HomeView {
             onClicked: parent.select() // qmllint disable type
         }
     }
-    tourSheet: Component {
+    // The AI-data consent, whose sheet covers the window and holds the
+    // keyboard until it is given; a tour that is due waits for it.
+    property ConsentGate consent: null
+    tourSheet: consent && !consent.consentGiven ? null : tour
+    Component {
+        id: tour
         OnboardingTourSheet {
             kind: home.controller.sheets.showingAppOnboarding ? "app"
                 : home.controller.sheets.showingAgentOnboarding ? "agent" : ""

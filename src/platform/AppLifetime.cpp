@@ -47,6 +47,9 @@ void onQuitSignal(int signal) {
   errno = saved;
 }
 
+// Caught, not ignored, so that an exec resets it; the write itself fails.
+void onFileSizeLimit(int) {}
+
 // ---- the watcher ------------------------------------------------------------
 
 // One registration, sent as one datagram of a sequenced-packet socket (never
@@ -202,6 +205,15 @@ Watcher& watcher() {
 }
 
 }  // namespace
+
+void failWritesPastFileSizeLimit() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onFileSizeLimit;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 void install() {
   QCoreApplication* app = QCoreApplication::instance();

@@ -26,6 +26,15 @@ namespace zorva::applifetime {
 // reaches what a child started in its own group, which the system's signal
 // does not.
 
+// A file-size limit (ulimit -f) makes a write past it end the process with
+// SIGXFSZ, before any window and with no word why. With the signal caught,
+// such a write fails with EFBIG and takes the way of a write to a full disk.
+// Caught rather than ignored: programs the app starts get the signal's
+// default again as they start, as they would from a shell. Call first in
+// main, before anything writes (the GL driver's shader cache does early);
+// needs no application object.
+void failWritesPastFileSizeLimit();
+
 // Installs the quit on SIGTERM, SIGINT and SIGHUP and starts the watcher
 // (off the calling thread: a fork of a large process takes a while, and is
 // cheapest while the app is still small). Call once, after the application

@@ -1,26 +1,36 @@
+#include "platform/AppLifetime.h"
 #include "platform/FileDialogPlaces.h"
 #include "platform/FileNames.h"
+#include "platform/KeyValueDatabase.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
 #include "platform/QtTranslations.h"
 #include "platform/SaveDialogModel.h"
 #include "platform/SaveFailures.h"
+#include "platform/ShaderDiskCache.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zorva;
@@ -426,6 +436,147 @@ class PlatformTest : public QObject {
     QVERIFY(readAll(conf).size() < 64);
   }
 
+  // Something that is no folder where a store's folder goes, or no file
+  // where the settings file goes: kept aside for the user as an unreadable
+  // store is, and the store works (every start would otherwise be a first
+  // one, every change lost, the cache never used).
+  void whatStandsInAStoresWayIsSetAside_data() {
+    QTest::addColumn<QString>("store");    // settings or database
+    QTest::addColumn<QString>("blocked");  // the path below the store's root that is in the way
+    QTest::addColumn<QString>("kind");     // file, folder, fifo or link
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("settings folder a file") << "settings" << "way" << "file" << "stood where the settings folder goes";
+    QTest::newRow("settings folder a dead link") << "settings" << "way" << "link" << "stood where the settings folder goes";
+    QTest::newRow("settings file a folder") << "settings" << "way/zorva.conf" << "folder" << "(it is a folder)";
+    QTest::newRow("settings file a pipe") << "settings" << "way/zorva.conf" << "fifo" << "(it is not a file)";
+    QTest::newRow("data folder a file") << "database" << "way" << "file" << "stood where the database's folder goes";
+    QTest::newRow("a folder above it a file") << "database" << "way" << "file" << "stood where the database's folder goes";
+  }
+  void whatStandsInAStoresWayIsSetAside() {
+    QFETCH(QString, store);
+    QFETCH(QString, blocked);
+    QFETCH(QString, kind);
+    QFETCH(QString, logged);
+    const bool settings = store == QLatin1String("settings");
+    const QString root = QStandardPaths::writableLocation(settings ? QStandardPaths::GenericConfigLocation
+                                                                   : QStandardPaths::GenericDataLocation);
+    const QString top = root + QStringLiteral("/way");
+    QDir(top).removeRecursively();
+    QFile::remove(top);
+    for (const QString& name : QDir(root).entryList({QStringLiteral("way.unreadable-*")}, QDir::AllEntries | QDir::System))
+      QFileInfo(root + u'/' + name).isDir() ? (void)QDir(root + u'/' + name).removeRecursively()
+                                            : (void)QFile::remove(root + u'/' + name);
+    const QString depth = QTest::currentDataTag() == QLatin1String("a folder above it a file") ? QStringLiteral("/deeper") : QString();
+    const QString path = top + depth + (settings ? QStringLiteral("/zorva.conf") : QStringLiteral("/cache.sqlite"));
+    const QString inTheWay = root + u'/' + blocked;
+    QVERIFY(QDir().mkpath(QFileInfo(inTheWay).absolutePath()));
+    if (kind == QLatin1String("file")) {
+      QFile file(inTheWay);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("the user's");
+    } else if (kind == QLatin1String("link")) {
+      QVERIFY(QFile::link(root + QStringLiteral("/nowhere"), inTheWay));
+    } else if (kind == QLatin1String("folder")) {
+      QVERIFY(QDir().mkpath(inTheWay + QStringLiteral("/inside")));
+    } else {
+      QCOMPARE(::mkfifo(QFile::encodeName(inTheWay).constData(), 0600), 0);
+    }
+    test::LogCapture log;
+    if (settings) {
+      {
+        UserDefaults d(path);
+        d.set(QStringLiteral("kept"), QStringLiteral("yes"));
+        d.sync();
+        QVERIFY(!d.isFailing());
+      }
+      UserDefaults reread(path);
+      QCOMPARE(reread.string(QStringLiteral("kept")), QStringLiteral("yes"));
+    } else {
+      {
+        KeyValueDatabase database(path);
+        QVERIFY(database.isOpen());
+        QVERIFY(database.set(QStringLiteral("k"), "v"));
+      }
+      KeyValueDatabase reread(path);
+      QCOMPARE(reread.value(QStringLiteral("k")), std::optional<QByteArray>("v"));
+    }
+    QVERIFY2(log.contains(logged), qPrintable(log.lines().join(u'\n')));
+    // Kept, under a name that says so, with what it held.
+    const QFileInfo blockedInfo(inTheWay);
+    const QStringList aside = QDir(blockedInfo.absolutePath())
+                                  .entryList({blockedInfo.completeBaseName() + QStringLiteral(".unreadable-*")},
+                                             QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    const QString kept = blockedInfo.absolutePath() + u'/' + aside.first();
+    if (kind == QLatin1String("file")) QCOMPARE(readAll(kept), QByteArray("the user's"));
+    if (kind == QLatin1String("folder")) QVERIFY(QFileInfo(kept + QStringLiteral("/inside")).isDir());
+    if (kind == QLatin1String("link")) QVERIFY(QFileInfo(kept).isSymLink());
+  }
+
+  // Each store set aside is kept, owner-only: the newest few copies stay
+  // (each may be large), older ones go and are named; a name of the same
+  // look that is not such a copy is the user's and stays. A folder in a
+  // store's place is kept as a folder 0700, its side files with it.
+  void keptCopiesOfAnUnreadableStore_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a file") << false;
+    QTest::newRow("a folder, with side files") << true;
+  }
+  void keptCopiesOfAnUnreadableStore() {
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("cache.sqlite"));
+    const QStringList sides{QStringLiteral("-wal")};
+    const QString users = dir.filePath(QStringLiteral("cache.unreadable-mine.sqlite"));
+    QVERIFY(QFile(users).open(QIODevice::WriteOnly));
+    QStringList keptNames, removedNames;
+    for (int round = 1; round <= keptUnreadableCopies + 2; ++round) {
+      const QByteArray contents = "store " + QByteArray::number(round);
+      if (folder) {
+        QVERIFY(QDir().mkpath(store + QStringLiteral("/inside")));
+        QVERIFY(::chmod(QFile::encodeName(store).constData(), 0755) == 0);
+        QFile inside(store + QStringLiteral("/inside/f"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write(contents);
+        QFile side(store + sides.first());
+        QVERIFY(side.open(QIODevice::WriteOnly));
+        side.write(contents);
+      } else {
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+      }
+      const SetAside aside = setAsideUnreadable(store, sides);
+      QVERIFY2(!aside.name.isEmpty(), qPrintable(QString::number(round)));
+      QVERIFY(!QFileInfo::exists(store));
+      keptNames.prepend(aside.name);
+      const QStringList gone = keptNames.mid(keptUnreadableCopies);
+      keptNames = keptNames.mid(0, keptUnreadableCopies);
+      QCOMPARE(aside.removed, gone);
+      removedNames += gone;
+    }
+    QCOMPARE(removedNames.size(), 2);
+    // The newest stay, newest first, each with what it held; nothing else of theirs is left.
+    for (int i = 0; i < keptNames.size(); ++i) {
+      const QString path = dir.filePath(keptNames.at(i));
+      const QByteArray contents = "store " + QByteArray::number(keptUnreadableCopies + 2 - i);
+      struct stat st {};
+      QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+      QCOMPARE(int(st.st_mode & 07777), folder ? 0700 : 0600);
+      QCOMPARE(readAll(folder ? path + QStringLiteral("/inside/f") : path), contents);
+      if (folder) QCOMPARE(readAll(path + sides.first()), contents);
+    }
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList expected = keptNames;
+    if (folder)
+      for (const QString& name : std::as_const(keptNames)) expected << name + sides.first();
+    expected << QFileInfo(users).fileName();
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+  }
+
   // A file the store wrote before it checked what it reads, with every kind
   // of value and the lines that look most like junk: taken as it is.
   void settingsFileOfAnEarlierVersionIsKept() {
@@ -705,6 +856,113 @@ class PlatformTest : public QObject {
     QTRY_COMPARE(threads.size(), 2);
     QCOMPARE(threads.at(1), QThread::currentThread());
     QCOMPARE(info.value(QStringLiteral("k")).toInt(), 0);
+  }
+
+  // Under a file-size limit a write past it ends the process (SIGXFSZ)
+  // unless the signal is caught: then the write fails with EFBIG, as one on
+  // a full disk fails. A program started afterwards gets the signal's
+  // default again, as it would from a shell (an ignored signal would stay
+  // ignored through exec).
+  void writesPastTheFileSizeLimitFail_data() {
+    QTest::addColumn<bool>("caught");
+    QTest::newRow("as the system has it: the process ends") << false;
+    QTest::newRow("caught: the write fails") << true;
+  }
+  void writesPastTheFileSizeLimitFail() {
+    QFETCH(bool, caught);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("big")));
+    int status = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Async-signal-safe calls only: a fork of a process with threads.
+      if (caught) applifetime::failWritesPastFileSizeLimit();
+      const rlimit limit{4096, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      static char bytes[8192];
+      ssize_t written = 0;
+      while (written >= 0) written = ::write(fd, bytes, sizeof bytes);
+      ::_exit(errno == EFBIG ? 0 : 1);
+    }
+    QVERIFY(child > 0);
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    if (!caught) {
+      QVERIFY(WIFSIGNALED(status));
+      QCOMPARE(WTERMSIG(status), SIGXFSZ);
+      return;
+    }
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(QFileInfo(QFile::decodeName(path)).size(), 4096);
+  }
+  void programsStartedGetTheFileSizeSignalsDefault() {
+    struct sigaction before {};
+    ::sigaction(SIGXFSZ, nullptr, &before);
+    applifetime::failWritesPastFileSizeLimit();
+    QProcess status;
+    status.start(QStringLiteral("cat"), {QStringLiteral("/proc/self/status")});
+    QVERIFY(status.waitForFinished(30000));
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    const quint64 bit = quint64(1) << (SIGXFSZ - 1);
+    int masks = 0;
+    for (const QByteArray& line : status.readAllStandardOutput().split('\n')) {
+      if (!line.startsWith("SigIgn:") && !line.startsWith("SigCgt:")) continue;
+      bool ok = false;
+      const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+      QVERIFY(ok);
+      QVERIFY2(!(mask & bit), line.constData());
+      ++masks;
+    }
+    QCOMPARE(masks, 2);
+  }
+
+  // The GL driver's shader cache is turned off only on a disk without room
+  // (its index, mapped over a sparse file, would crash the app there), and
+  // only where nobody said what it should do; the room asked about is that
+  // of the folder the driver would use, or of the nearest one that exists.
+  void shaderCacheOffOnlyWithoutRoom_data() {
+    QTest::addColumn<QStringList>("variables");  // name=value
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<qint64>("freeFiles");
+    QTest::addColumn<QString>("asked");  // below the test's folder; empty: nothing asked
+    QTest::addColumn<bool>("off");
+    const qint64 lots = qint64(10) << 30;
+    const qint64 full = 4096;
+    QTest::newRow("room: left on") << QStringList{} << lots << qint64(1000) << "home/.cache" << false;
+    QTest::newRow("full disk: off") << QStringList{} << full << qint64(1000) << "home/.cache" << true;
+    QTest::newRow("under the minimum: off")
+        << QStringList{} << shaderdiskcache::minimumBytes - 1 << qint64(1000) << "home/.cache" << true;
+    QTest::newRow("no file left: off") << QStringList{} << lots << qint64(0) << "home/.cache" << true;
+    QTest::newRow("the user's cache folder") << QStringList{"XDG_CACHE_HOME=@/xdg"} << full << qint64(9) << "xdg" << true;
+    QTest::newRow("the driver's own folder, made later")
+        << QStringList{"XDG_CACHE_HOME=@/xdg", "MESA_SHADER_CACHE_DIR=@/xdg/not/yet"} << full << qint64(9) << "xdg" << true;
+    QTest::newRow("the user's own choice") << QStringList{"MESA_SHADER_CACHE_DISABLE=false"} << full << qint64(9) << ""
+                                            << false;
+    QTest::newRow("the user's choice, by its older name") << QStringList{"MESA_GLSL_CACHE_DISABLE=1"} << full << qint64(9) << ""
+                                                  << false;
+  }
+  void shaderCacheOffOnlyWithoutRoom() {
+    QFETCH(QStringList, variables);
+    QFETCH(qint64, freeBytes);
+    QFETCH(qint64, freeFiles);
+    QFETCH(QString, asked);
+    QFETCH(bool, off);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("home/.cache"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("xdg"))));
+    QHash<QString, QString> environment;
+    for (const QString& variable : variables)
+      environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1).replace(u'@', dir.path()));
+    QStringList askedAbout;
+    const bool result = shaderdiskcache::needsTurningOff(
+        [&](const char* name) { return environment.value(QString::fromLatin1(name)); }, dir.filePath(QStringLiteral("home")),
+        [&](const QString& path) {
+          askedAbout << path;
+          return std::optional<shaderdiskcache::Room>({freeBytes, freeFiles});
+        });
+    QCOMPARE(result, off);
+    QCOMPARE(askedAbout, asked.isEmpty() ? QStringList{} : QStringList{dir.filePath(asked)});
   }
 };
 
