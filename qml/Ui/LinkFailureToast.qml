@@ -1,15 +1,18 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zorva.Ui
 
 // Says in the window that a link, or a file or folder of the app's, could not
 // be opened (the desktop has no browser, mail program or program for it), or
 // that an update check the user asked for failed, until it is closed or the
 // next attempt. Each top-level window holds one; only the one that was active
-// shows it.
+// shows it. It lies in the window's overlay, above any sheet: a failure from
+// a sheet (an exported file's «Открыть») is seen over it.
 Rectangle {
     id: root
     objectName: "linkFailureToast"
+    parent: T.Overlay.overlay
     visible: LinkFailureNotice.text !== ""
              && (LinkFailureNotice.window === null || LinkFailureNotice.window === root.Window.window)
     radius: ZorvaMetrics.radiusL

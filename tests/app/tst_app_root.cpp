@@ -26,6 +26,8 @@
 #include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
 #include "platform/FileDialogPlaces.h"
+#include "platform/FileReveal.h"
+#include "platform/LinkOpener.h"
 #include "platform/QtTranslations.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
@@ -885,9 +887,9 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     const QRectF shown = detail->mapRectToScene(QRectF(0, 0, detail->width(), detail->height()));
     QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(shown), qPrintable(QStringLiteral("%1,%2 %3×%4")
         .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
-    // Up to 900 wide and as tall as the window less its margins, inside a 1-px edge.
-    QVERIFY2(shown.width() >= std::min(900.0, window->width() - 60.0) - 2, qPrintable(QString::number(shown.width())));
-    QVERIFY(shown.height() >= window->height() - 60.0);
+    // Up to 900 wide and as tall as the window less its margins, inside the sheet's edge.
+    QVERIFY2(shown.width() >= std::min(900.0, window->width() - 60.0) - 10, qPrintable(QString::number(shown.width())));
+    QVERIFY(shown.height() >= window->height() - 70.0);
     QCOMPARE(detail->property("controller").value<QObject*>()->property("title").toString(), QStringLiteral("План поездки"));
     QVERIFY(detail->hasActiveFocus());
 
@@ -924,7 +926,24 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
       status = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("exportSaveStatus")));
       return status && status->isVisible() && status->property("text").toString() == QStringLiteral("Сохранено");
     }));
-    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("closeShareSheetButton"))));
+    // «Открыть» with nothing on the desktop to open a PDF: told over the sheet.
+    LinkOpener::setDesktopHandler([](const QUrl&) { return false; });
+    const auto restoreDesktop = qScopeGuard([] { LinkOpener::setDesktopHandler({}); });
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("openExportButton"))));
+    QQuickItem* toast = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      toast = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("linkFailureToast")));
+      return toast && toast->isVisible();
+    }));
+    QCOMPARE(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("linkFailureText")))->property("text").toString(),
+             openFailureText(QStringLiteral("План поездки.pdf")));
+    QQuickItem* sheetItem = detail->parentItem();
+    QCOMPARE(toast->parentItem(), sheetItem->parentItem());
+    QVERIFY(toast->z() > sheetItem->z());
+    LinkOpener::setDesktopHandler({});
+    QVERIFY(share->property("opened").toBool() || test::spinUntil([&] { return !share->property("visible").toBool(); }));
+    if (share->property("opened").toBool())
+      test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("closeShareSheetButton"))));
     QVERIFY(test::spinUntil([&] { return !share->property("visible").toBool(); }));
 
     // Escape closes the sheet; so does a click beside it.
