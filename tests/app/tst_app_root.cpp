@@ -142,6 +142,25 @@ class AppRootTest : public QObject {
     return test::spinUntil([&] { return window->isActive(); });
   }
 
+  // The main window as the app loads it, signed in and showing the main
+  // screen, with its controller; the window is null when it did not get there.
+  struct SignedIn {
+    QQuickWindow* window = nullptr;
+    MainWindowController* controller = nullptr;
+  };
+  SignedIn signedInWindow(QQmlApplicationEngine& engine, test::ShellFixture& f) {
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window || !activate(window)) return {};
+    signIn(*f.shell);
+    QObject* home = nullptr;
+    if (!test::spinUntil([&] {
+          return f.shell->router()->screen() == Screen::Main && (home = findObject(window, QStringLiteral("homeView")));
+        }))
+      return {};
+    return {window, home->property("controller").value<MainWindowController*>()};
+  }
+
   void signIn(AppShell& shell) {
     test::wait(shell.auth()->requestEmailCode(QStringLiteral("root@zorva.local")));
     test::wait(shell.auth()->validateCode(standin::AuthService::demoCode));
@@ -761,17 +780,17 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    loadMainWindow(engine, *f.shell);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(activate(window));
+    QQuickWindow* window = nullptr;
     MainWindowController* controller = nullptr;
-    if (overlay != QLatin1String("consent")) {
-      signIn(*f.shell);
-      QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
-      QObject* home = nullptr;
-      QVERIFY(test::spinUntil([&] { return (home = findObject(window, QStringLiteral("homeView"))); }));
-      controller = home->property("controller").value<MainWindowController*>();
-      QVERIFY(controller);
+    if (overlay == QLatin1String("consent")) {
+      loadMainWindow(engine, *f.shell);
+      window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+      QVERIFY(activate(window));
+    } else {
+      const SignedIn signedIn = signedInWindow(engine, f);
+      window = signedIn.window;
+      controller = signedIn.controller;
+      QVERIFY(window && controller);
     }
     // The sheet (a popup of the window's overlay), or the viewer (an item of the window).
     QObject* popup = nullptr;
@@ -857,15 +876,8 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    loadMainWindow(engine, *f.shell);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(activate(window));
-    signIn(*f.shell);
-    QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
-    QObject* home = nullptr;
-    QVERIFY(test::spinUntil([&] { return (home = findObject(window, QStringLiteral("homeView"))); }));
-    auto* controller = home->property("controller").value<MainWindowController*>();
-    QVERIFY(controller);
+    const auto [window, controller] = signedInWindow(engine, f);
+    QVERIFY(window && controller);
     const QVariantMap artifact{{QStringLiteral("id"), QStringLiteral("trip")},
                                {QStringLiteral("title"), QStringLiteral("План поездки")},
                                {QStringLiteral("kind"), QStringLiteral("markdown")},

@@ -99,13 +99,8 @@ class MediaViewsTest : public QObject {
     ImageViewerState::shared().dismiss();
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/missing.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/missing.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     window->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -195,13 +190,8 @@ class MediaViewsTest : public QObject {
     auto restoreLog = qScopeGuard([&] { setLogSink(previous); });
 
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->requestActivate();
@@ -259,20 +249,10 @@ class MediaViewsTest : public QObject {
   void saveSheetRowsOverTheChat() {
     ImageViewerState::shared().dismiss();
     QTemporaryDir folder;
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Снимки")));
-    QFile kept(folder.filePath(QStringLiteral("старый.png")));
-    QVERIFY(kept.open(QIODevice::WriteOnly));
-    kept.write(picture());
-    kept.close();
-    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    QVERIFY(test::prepareSaveFolder(folder, QStringLiteral("старый.png"), picture()));
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     // Small enough for the sheet's rows to lie over the picture.
     window->resize(700, 520);
@@ -302,6 +282,18 @@ class MediaViewsTest : public QObject {
   }
 
  private:
+  // The scene over the stand-in, its video at `videoPath`; none (its error
+  // said) when it does not load.
+  std::unique_ptr<QObject> loadScene(QQmlEngine& engine, const char* videoPath) {
+    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + QLatin1String(videoPath));
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    if (!root) qWarning() << component.errorString();
+    return root;
+  }
   static QByteArray videoBytes() { return QByteArray("a video's bytes, as the host sent them"); }
   standin::StandInServer server_;
 };
