@@ -67,6 +67,7 @@ FocusScope {
         Item { Layout.fillWidth: true; visible: controller.exportError === "" }
         PlainButton {
             id: menuButton
+            objectName: "artifactMenuButton"
             visible: controller.showsMenu
             Accessible.name: "Действия с артефактом"
             activeFocusOnTab: true
@@ -102,6 +103,7 @@ FocusScope {
 
     Basic.Menu {
         id: artifactMenu
+        objectName: "artifactMenu"
         // Tooltips hide while any menu of the application is open.
         onOpened: MenuTracking.menuOpened(artifactMenu)
         onClosed: MenuTracking.menuClosed(artifactMenu)
@@ -276,6 +278,7 @@ FocusScope {
     // The finished export: the Linux counterpart of a share picker.
     Basic.Popup {
         id: shareSheet
+        objectName: "artifactShareSheet"
         visible: controller.showShareSheet
         onClosed: controller.showShareSheet = false
         anchors.centerIn: parent
@@ -313,6 +316,7 @@ FocusScope {
                 columnSpacing: ZorvaMetrics.spacingM
                 rowSpacing: ZorvaMetrics.spacingM
                 ZorvaButton {
+                    objectName: "openExportButton"
                     title: "Открыть"
                     variant: "secondary"
                     implicitHeight: 36
@@ -333,6 +337,7 @@ FocusScope {
                     onClicked: { controller.revealExportedFile(); shareSheet.close() }
                 }
                 ZorvaButton {
+                    objectName: "closeShareSheetButton"
                     title: "Закрыть"
                     variant: "secondary"
                     implicitHeight: 36

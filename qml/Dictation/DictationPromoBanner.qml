@@ -55,6 +55,8 @@ Item {
             radius: parent.radius
             color: ZorvaColor.scrim(0.08)
         }
+        // The card lies over the chat: the pointer over it stays with it.
+        PointerShield { }
 
         ColumnLayout {
             id: column

@@ -63,15 +63,19 @@ Item {
                 help: "Показать панель"
                 onClicked: root.controller.setAgentPanelShown(true)
             }
+            // The tabs stay made and only hide with the panel: a Repeater
+            // emptied while the row lays itself out leaves the layout with
+            // items already freed.
             Repeater {
-                model: root.controller.hasAgent && root.controller.agent.showSidebar && root.agentTabButton
+                model: root.agentTabButton
                        // AgentSidebarTab's values: see HomeView on Qt 6.4 and foreign enumerations.
                        ? [AgentSidebarTab.Git, AgentSidebarTab.Terminal, AgentSidebarTab.Tasks, AgentSidebarTab.Plan] // qmllint disable unqualified
                        : []
                 delegate: Loader {
                     required property int modelData
                     readonly property int tab: modelData
-                    readonly property bool isSelected: root.controller.agent.sidebarTab === modelData
+                    readonly property bool isSelected: root.controller.hasAgent && root.controller.agent.sidebarTab === modelData
+                    visible: root.controller.hasAgent && root.controller.agent.showSidebar
                     function select() { root.controller.selectAgentPanelTab(modelData) }
                     sourceComponent: root.agentTabButton
                     Layout.fillWidth: true

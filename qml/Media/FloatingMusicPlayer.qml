@@ -53,6 +53,9 @@ Item {
         border.color: ZorvaColor.floatingEdge
         border.width: 0.5
         Rectangle { anchors.fill: parent; radius: ZorvaMetrics.radiusBubble; color: ZorvaColor.background; opacity: 0.18 }
+        // The card floats over the window: the pointer over it stays with it
+        // (its drag takes the press over from the shield).
+        PointerShield { }
         DragHandler {
             id: drag
             target: null

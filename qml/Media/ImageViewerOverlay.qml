@@ -24,6 +24,9 @@ FocusScope {
         opacity: root.controller.backdropOpacity
         Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
     }
+    // The viewer covers the window: nothing of the pointer reaches the grid
+    // or the chat beneath it.
+    PointerShield { }
 
     // ---- video ----
     Item {
@@ -210,7 +213,7 @@ FocusScope {
                 BarDivider { visible: !root.viewer.isVideo }
                 ViewerActionButton { objectName: "animateButton"; visible: !root.viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !root.controller.canEdit; onClicked: root.controller.edit(true) }
                 BarDivider { visible: !root.viewer.isVideo }
-                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !root.controller.canSave; onClicked: root.viewer.isVideo ? videoDialog.present() : imageDialog.present() }
+                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !root.controller.canSave; onClicked: { root.controller.beginSave(); root.viewer.isVideo ? videoDialog.present() : imageDialog.present() } }
                 BarDivider { }
                 ViewerActionButton {
                     objectName: "copyButton"

@@ -28,13 +28,15 @@ Item {
     }
     readonly property bool menuOpen: menuLoader.item !== null && menuLoader.item.menu.opened // qmllint disable type
 
-    // Staggered appearance: once per cell.
+    // Staggered appearance: once per cell. A cell whose row goes has the
+    // index -1 on its way out, which is no wait.
     property bool revealed: false
+    readonly property int revealDelay: Math.max(0, Math.min(root.index, 49)) * 30
     opacity: revealed ? 1 : 0
     scale: revealed ? 1 : 0.92
-    Behavior on opacity { SequentialAnimation { PauseAnimation { duration: Math.min(root.index, 49) * 30 }
+    Behavior on opacity { SequentialAnimation { PauseAnimation { duration: root.revealDelay }
                                                SpringAnimation { spring: 5; damping: 0.85; epsilon: 0.01 } } }
-    Behavior on scale { SequentialAnimation { PauseAnimation { duration: Math.min(root.index, 49) * 30 }
+    Behavior on scale { SequentialAnimation { PauseAnimation { duration: root.revealDelay }
                                              SpringAnimation { spring: 5; damping: 0.85; epsilon: 0.001 } } }
     Component.onCompleted: {
         revealed = true

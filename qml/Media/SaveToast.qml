@@ -15,6 +15,8 @@ Rectangle {
     implicitWidth: icon.width + row.spacing + label.implicitWidth + 40
     implicitHeight: row.implicitHeight + 24
     z: 10
+    // Over a picture or a cell: a click on the toast opens nothing beneath it.
+    PointerShield { }
     Row {
         id: row
         anchors.centerIn: parent

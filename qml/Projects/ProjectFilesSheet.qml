@@ -101,8 +101,8 @@ ZorvaSheet {
                     Row {
                         spacing: ZorvaMetrics.spacingM
                         ZorvaText {
-                            visible: docRow.model.sheetSizeText.length > 0
-                            text: docRow.model.sheetSizeText
+                            visible: docRow.model.sizeText.length > 0
+                            text: docRow.model.sizeText
                             style: ZorvaFont.caption1
                             color: ZorvaColor.secondaryLabel
                         }

@@ -27,6 +27,8 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: root.text
 
+    // Nothing of the pointer over the notice reaches what lies beneath it.
+    PointerShield { }
     RowLayout {
         id: row
         anchors.fill: parent

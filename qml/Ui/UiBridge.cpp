@@ -122,10 +122,20 @@ LinkFailureNotice::LinkFailureNotice(QObject* parent) : QObject(parent) {
       dismiss();
       return;
     }
-    text_ = QStringLiteral("Не удалось открыть ссылку: не найден браузер или другая программа, которая её откроет");
-    window_ = QGuiApplication::focusWindow();
-    Q_EMIT changed();
+    const QString text = n.userInfo.value(QStringLiteral("text")).toString();
+    show(text.isEmpty() ? QStringLiteral("Не удалось открыть ссылку: не найден браузер или другая программа, которая её откроет")
+                        : text);
   });
+  NotificationCenter::defaultCenter().observe(notifications::updateCheckFinished, this, [this](const Notification& n) {
+    if (n.userInfo.value(QStringLiteral("ok")).toBool()) dismiss();
+    else show(n.userInfo.value(QStringLiteral("text")).toString());
+  });
+}
+
+void LinkFailureNotice::show(const QString& text) {
+  text_ = text;
+  window_ = QGuiApplication::focusWindow();
+  Q_EMIT changed();
 }
 
 void LinkFailureNotice::dismiss() {

@@ -150,9 +150,10 @@ class MenuTracking : public QObject {
   void menuEnded();
 };
 
-// A link the desktop could not open (no browser, no mail program): what the
-// window says, in the window that was active when it failed, until it is
-// closed or the next link is handed over.
+// A link, or a file or folder of the app's own, the desktop could not open
+// (no browser, no mail program, nothing for the file), or an update check the
+// user asked for that failed: what the window says, in the window that was
+// active when it failed, until it is closed or the next attempt.
 class LinkFailureNotice : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -168,6 +169,7 @@ class LinkFailureNotice : public QObject {
   void changed();
 
  private:
+  void show(const QString& text);
   QString text_;
   QPointer<QWindow> window_;
 };

@@ -85,6 +85,7 @@ Popup {
         radius: sheet.cornerRadius
         border.width: 0.5
         border.color: ZorvaColor.subtleBorder
+        PointerShield { }
     }
 
     // Scrolls `item` into view when it sits in the scroller's content.

@@ -3,9 +3,10 @@
 #include "api/HttpTransfer.h"
 #include "platform/Clock.h"
 #include "platform/AppInfo.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 
-#include <QDesktopServices>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
@@ -48,7 +49,8 @@ AppUpdater::AppUpdater(Config config, Clock& clock, QObject* parent)
     logLine(QStringLiteral("⚠️ [AppUpdater] Update feed ignored: it must be an https address"));
     config_.feedURL.reset();
   }
-  if (!config_.openLink) config_.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  // Through the link opener, so a desktop without a browser is told in the window.
+  if (!config_.openLink) config_.openLink = [](const QUrl& url) { LinkOpener::open(url); };
   canCheckForUpdates_ = config_.feedURL.has_value();
   QPointer<AppUpdater> self(this);
   clock_.schedule(std::chrono::seconds(2), this, [self] {
@@ -61,29 +63,42 @@ void AppUpdater::checkForUpdates() {
     config_.openLink(config_.releasePage);
   QPointer<AppUpdater> self(this);
   clock_.schedule(std::chrono::seconds(2), this, [self] {
-    if (self) self->checkAppcastForUpdate();
+    if (self) self->checkAppcastForUpdate(true);
   });
 }
 
-QCoro::Task<void> AppUpdater::checkAppcastForUpdate() {
+QCoro::Task<void> AppUpdater::checkAppcastForUpdate(bool userAsked) {
   if (!config_.feedURL || !config_.runningVersion) co_return;
   const QString running = *config_.runningVersion;
   QPointer<AppUpdater> self(this);
+  const auto tell = [userAsked](const QString& failure) {
+    if (!userAsked) return;
+    QVariantMap info{{QStringLiteral("ok"), failure.isEmpty()}};
+    if (!failure.isEmpty()) info.insert(QStringLiteral("text"), failure);
+    NotificationCenter::defaultCenter().post(notifications::updateCheckFinished, {}, info);
+  };
   HttpResponse response;
   try {
     response = co_await sendHttp(network_, QNetworkRequest(*config_.feedURL), "GET", QByteArray(), TransferLimits{});
   } catch (const TransportError& e) {
     logLine(u"[AppUpdater] Appcast check failed: %1", e.description());
+    if (self) tell(unreachableText);
     co_return;
   } catch (const std::exception&) {
+    logLine(QStringLiteral("[AppUpdater] Appcast check failed"));
+    if (self) tell(unreachableText);
     co_return;
   }
   if (!self) co_return;
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = decoder.decode(response.body);
-  if (decoder.hasError()) co_return;
-  const auto latest = versionInFeed(text);
-  if (!latest) co_return;
+  const auto latest = decoder.hasError() ? std::nullopt : versionInFeed(text);
+  if (!latest) {
+    logLine(QStringLiteral("[AppUpdater] Appcast check found no version"));
+    tell(unreadableText);
+    co_return;
+  }
+  tell(QString());
   const bool available = compareVersions(*latest, running);
   if (available != updateAvailable_) {
     updateAvailable_ = available;

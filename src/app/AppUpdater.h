@@ -35,8 +35,16 @@ class AppUpdater : public QObject {
   bool canCheckForUpdates() const { return canCheckForUpdates_; }
   bool updateAvailable() const { return updateAvailable_; }
 
+  // The user's check: the release page, then the feed; a failure to read the
+  // feed is told in the window (notifications::updateCheckFinished).
   Q_INVOKABLE void checkForUpdates();
-  QCoro::Task<void> checkAppcastForUpdate();
+  // `userAsked`: a failure is told in the window, not only logged.
+  QCoro::Task<void> checkAppcastForUpdate(bool userAsked = false);
+
+  static inline const QString unreachableText =
+      QStringLiteral("Не удалось проверить обновления: сервер обновлений недоступен");
+  static inline const QString unreadableText =
+      QStringLiteral("Не удалось проверить обновления: ответ сервера обновлений не удалось прочитать");
 
   static bool compareVersions(const QString& a, const QString& isNewerThan);
   // The newest version the feed names, by the attribute form first, then the

@@ -337,7 +337,14 @@ void GitPanelViewModel::toggleGraph() {
 }
 
 void GitPanelViewModel::toggleNewBranchInput() {
-  sections_.showNewBranchInput = !sections_.showNewBranchInput;
+  // The input is a row of the branches: a collapsed section opens to show it,
+  // rather than toggle a row nobody sees.
+  if (!sections_.branchesExpanded) {
+    sections_.branchesExpanded = true;
+    sections_.showNewBranchInput = true;
+  } else {
+    sections_.showNewBranchInput = !sections_.showNewBranchInput;
+  }
   Q_EMIT newBranchChanged();
   rebuildBranches();
 }

@@ -219,19 +219,16 @@ void ImageViewerController::edit(bool animate) {
   clock_.schedule(150ms, this, [this] { dismissViewer(true); });
 }
 
-QCoro::Task<ImageStore::Picture> ImageViewerController::wholePicture() {
-  QPointer<ImageViewerController> self(this);
-  const QImage shown = state_.image();
-  const QUrl url = state_.url();
+QCoro::Task<ImageStore::Picture> ImageViewerController::wholePicture(QUrl url, QImage shown) {
   ImageStore::Picture picture;
   if (isWebLink(url)) {
     // The viewer holds the whole picture already: only its file is looked for.
     auto loading = state_.pictureStore().loadPicture(url, false, false);
     picture = co_await std::move(loading);
   }
-  // The store may have let it go and the network may fail: what is on
+  // The store may have let it go and the network may fail: what was on
   // screen is still the viewer's whole picture.
-  if (picture.image.isNull() && self && state_.url() == url) picture = ImageStore::Picture{shown, QByteArray()};
+  if (picture.image.isNull()) picture = ImageStore::Picture{shown, QByteArray()};
   co_return picture;
 }
 
@@ -248,7 +245,7 @@ void ImageViewerController::copy() {
 
 QCoro::Task<void> ImageViewerController::runCopy() {
   QPointer<ImageViewerController> self(this);
-  ImageStore::Picture picture = co_await wholePicture();
+  ImageStore::Picture picture = co_await wholePicture(state_.url(), state_.image());
   if (!self || picture.image.isNull()) co_return;
   co_await MediaActions::copyToClipboard(std::move(picture));
   if (!self) co_return;
@@ -256,20 +253,29 @@ QCoro::Task<void> ImageViewerController::runCopy() {
   clock_.schedule(1200ms, this, [this] { set(showCopySuccess_, false); });
 }
 
+void ImageViewerController::beginSave() { saveTarget_ = SaveTarget{state_.url(), state_.image(), state_.isVideo()}; }
+
+ImageViewerController::SaveTarget ImageViewerController::takeSaveTarget() {
+  SaveTarget target = saveTarget_.value_or(SaveTarget{state_.url(), state_.image(), state_.isVideo()});
+  saveTarget_.reset();
+  return target;
+}
+
 void ImageViewerController::saveImageTo(const QString& path) {
-  if (path.isEmpty() || !state_.hasImage() || isSaving_) {
+  SaveTarget target = takeSaveTarget();
+  if (path.isEmpty() || target.video || target.shown.isNull() || isSaving_) {
     set(isSaving_, false);
     return;
   }
-  runImageSave(path);
+  runImageSave(path, std::move(target));
 }
 
-QCoro::Task<void> ImageViewerController::runImageSave(QString path) {
+QCoro::Task<void> ImageViewerController::runImageSave(QString path, SaveTarget target) {
   QPointer<ImageViewerController> self(this);
   isSaving_ = true;
   errorText_.clear();
   Q_EMIT changed();
-  ImageStore::Picture picture = co_await wholePicture();
+  ImageStore::Picture picture = co_await wholePicture(target.url, target.shown);
   if (!self) co_return;
   auto saving = ImageSaver::savePictureAs(std::move(picture), path);
   const SaveOutcome outcome = co_await std::move(saving);
@@ -285,16 +291,17 @@ QCoro::Task<void> ImageViewerController::runImageSave(QString path) {
 }
 
 void ImageViewerController::saveVideoTo(const QString& path) {
-  if (path.isEmpty() || !state_.isVideo() || isSaving_) return;
-  runVideoSave(path);
+  const SaveTarget target = takeSaveTarget();
+  if (path.isEmpty() || !target.video || !target.url.isValid() || isSaving_) return;
+  runVideoSave(path, target.url);
 }
 
-QCoro::Task<void> ImageViewerController::runVideoSave(QString path) {
+QCoro::Task<void> ImageViewerController::runVideoSave(QString path, QUrl url) {
   QPointer<ImageViewerController> self(this);
   isSaving_ = true;
   errorText_.clear();
   Q_EMIT changed();
-  const SaveOutcome outcome = co_await ImageSaver::saveRemoteFile(state_.url(), QString(), path);
+  const SaveOutcome outcome = co_await ImageSaver::saveRemoteFile(url, QString(), path);
   if (!self) co_return;
   isSaving_ = false;
   if (!outcome.ok()) errorText_ = outcome.error;

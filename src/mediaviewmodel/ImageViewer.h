@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace zorva {
@@ -156,7 +158,11 @@ class ImageViewerController : public QObject {
   Q_INVOKABLE void dismissViewer(bool animated);
   Q_INVOKABLE void edit(bool animate);
   Q_INVOKABLE void copy();
-  // The path picked in the save dialog ("" when it was cancelled).
+  // The save dialog opens: the item shown now is the one the path chosen in
+  // it gets, whatever the viewer shows by then (a page turned, a late load).
+  Q_INVOKABLE void beginSave();
+  // The path picked in the save dialog ("" when it was cancelled); the item
+  // held by beginSave(), or the one shown when there was none.
   Q_INVOKABLE void saveImageTo(const QString& path);
   Q_INVOKABLE void saveVideoTo(const QString& path);
   // Whether closing is over and the overlay may go.
@@ -166,12 +172,21 @@ class ImageViewerController : public QObject {
   void changed();
 
  private:
+  // What a save writes: the item's link and the picture on screen for it.
+  struct SaveTarget {
+    QUrl url;
+    QImage shown;
+    bool video = false;
+  };
+  // The target beginSave() held, handed over once, or the item shown now.
+  SaveTarget takeSaveTarget();
+
   QCoro::Task<void> runCopy();
-  QCoro::Task<void> runImageSave(QString path);
-  // The shown picture whole, with its file's bytes when its store has them;
-  // the picture on screen when the store cannot give it.
-  QCoro::Task<ImageStore::Picture> wholePicture();
-  QCoro::Task<void> runVideoSave(QString path);
+  QCoro::Task<void> runImageSave(QString path, SaveTarget target);
+  // The picture of `url` whole, with its file's bytes when its store has
+  // them; `shown` (the picture on screen for it) when the store cannot give it.
+  QCoro::Task<ImageStore::Picture> wholePicture(QUrl url, QImage shown);
+  QCoro::Task<void> runVideoSave(QString path, QUrl url);
   void set(bool& field, bool value);
 
   ImageViewerState& state_;
@@ -186,6 +201,7 @@ class ImageViewerController : public QObject {
   bool showCopySuccess_ = false;
   QString errorText_;
   quint64 dismissTimer_ = 0;
+  std::optional<SaveTarget> saveTarget_;
 };
 
 }  // namespace zorva

@@ -16,6 +16,11 @@ std::function<bool(const QUrl&)>& desktopHandler() {
 
 void LinkOpener::setDesktopHandler(std::function<bool(const QUrl&)> handler) { desktopHandler() = std::move(handler); }
 
+bool LinkOpener::handToDesktop(const QUrl& url) {
+  const auto& handler = desktopHandler();
+  return handler ? handler(url) : QDesktopServices::openUrl(url);
+}
+
 bool LinkOpener::isAllowed(const QUrl& url) {
   if (!url.isValid()) return false;
   const QString scheme = url.scheme().toLower();
@@ -41,8 +46,7 @@ bool LinkOpener::open(const QUrl& url) {
     logLine(u"⚠️ [LinkOpener] Refused to open a link with scheme %1", scheme);
     return false;
   }
-  const auto& handler = desktopHandler();
-  const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
+  const bool opened = handToDesktop(url);
   if (!opened) logLine(QStringLiteral("❌ [LinkOpener] The desktop could not open the link"));
   NotificationCenter::defaultCenter().post(notifications::linkOpenFinished, {},
                                            {{QStringLiteral("opened"), opened}});

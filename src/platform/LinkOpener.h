@@ -22,6 +22,9 @@ class LinkOpener {
   // What hands a link to the desktop (QDesktopServices); a test puts one in
   // that fails as a desktop without a browser does. Empty: the desktop's.
   static void setDesktopHandler(std::function<bool(const QUrl&)> handler);
+  // Hands `url` to that handler as it is, checking nothing: for the app's own
+  // files and folders (FileReveal), never for a link from outside.
+  static bool handToDesktop(const QUrl& url);
 
   // A "mailto:" link that opens a new message holding `body`, encoded so
   // that any text arrives whole and adds no recipients or other fields.

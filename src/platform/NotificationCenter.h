@@ -28,8 +28,13 @@ inline const QString showAgentOnboarding = QStringLiteral("showAgentOnboarding")
 inline const QString showUserNotification = QStringLiteral("showUserNotification");
 // The agent's stored model or depth of thinking was changed in the settings.
 inline const QString agentModelChoiceChanged = QStringLiteral("agentModelChoiceChanged");
-// A link was handed to the desktop: userInfo "opened" (bool) says whether it took it.
+// A link or one of the app's own files was handed to the desktop: userInfo
+// "opened" (bool) says whether it took it, and "text" (optional) what the
+// window says when it did not, in place of the words for a link.
 inline const QString linkOpenFinished = QStringLiteral("linkOpenFinished");
+// An update check the user asked for ended: userInfo "ok" (bool) and, when
+// it failed, "text", what the window says.
+inline const QString updateCheckFinished = QStringLiteral("updateCheckFinished");
 }  // namespace notifications
 
 struct Notification {

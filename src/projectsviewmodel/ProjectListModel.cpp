@@ -126,8 +126,6 @@ QVariant ProjectDocumentListModel::data(const QModelIndex& index, int role) cons
       return projectview::sheetFileIcon(d.mimetype);
     case SizeTextRole:
       return d.size && *d.size > 0 ? projectview::fileSizeText(*d.size) : QString();
-    case SheetSizeTextRole:
-      return d.size ? projectview::sheetFileSizeText(*d.size) : QString();
     default:
       return {};
   }
@@ -136,8 +134,7 @@ QVariant ProjectDocumentListModel::data(const QModelIndex& index, int role) cons
 QHash<int, QByteArray> ProjectDocumentListModel::roleNames() const {
   return {{IdRole, "documentId"},     {NameRole, "name"},         {UrlRole, "url"},
           {MimetypeRole, "mimetype"}, {SizeRole, "size"},         {TokensRole, "tokens"},
-          {PageIconRole, "pageIcon"}, {SheetIconRole, "sheetIcon"}, {SizeTextRole, "sizeText"},
-          {SheetSizeTextRole, "sheetSizeText"}};
+          {PageIconRole, "pageIcon"}, {SheetIconRole, "sheetIcon"}, {SizeTextRole, "sizeText"}};
 }
 
 void ProjectDocumentListModel::setDocuments(const QList<ProjectDocument>& documents) {

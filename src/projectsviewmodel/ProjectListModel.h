@@ -55,8 +55,8 @@ class ProjectDocumentListModel : public QAbstractListModel {
     TokensRole,
     PageIconRole,
     SheetIconRole,
-    SizeTextRole,
-    SheetSizeTextRole
+    // The size as the page and the files sheet both show it.
+    SizeTextRole
   };
 
   explicit ProjectDocumentListModel(QObject* parent = nullptr);

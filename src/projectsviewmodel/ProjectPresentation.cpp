@@ -59,14 +59,6 @@ QString fileSizeText(qint64 bytes) {
   return withComma(static_cast<double>(bytes) / 1e9, 2) + QStringLiteral(" ГБ");
 }
 
-QString sheetFileSizeText(qint64 bytes) {
-  if (bytes < 1'000'000) {
-    const qint64 kb = std::llround(static_cast<double>(bytes) / 1e3);
-    return QString::number(bytes > 0 ? std::max<qint64>(kb, 1) : 0) + QStringLiteral(" КБ");
-  }
-  return withComma(static_cast<double>(bytes) / 1e6, 1) + QStringLiteral(" МБ");
-}
-
 double tokenBarFraction(qint64 total) {
   if (total <= 0) return 0;
   return static_cast<double>(std::min(total, tokenLimit)) / static_cast<double>(tokenLimit);

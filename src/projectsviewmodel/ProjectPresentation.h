@@ -23,10 +23,9 @@ QString relativeTime(const QString& createdAt, double nowSeconds);
 QString pageFileIcon(const std::optional<QString>& mimetype);
 QString sheetFileIcon(const std::optional<QString>& mimetype);
 
-// A file size in decimal units ("512 байт", "2 КБ", "1,5 МБ", "1,25 ГБ"),
-// and the files sheet's form that only uses КБ and МБ.
+// A file size in decimal units ("512 байт", "2 КБ", "1,5 МБ", "1,25 ГБ"), as
+// the project page and its files sheet both show it.
 QString fileSizeText(qint64 bytes);
-QString sheetFileSizeText(qint64 bytes);
 
 // The token bar of the files card: the filled share (0…1) and whether the
 // total is past the warning threshold.

@@ -7,6 +7,8 @@
 #include "agent/AgentProcessManager.h"
 #include "agent/AgentUpdater.h"
 #include "api/APIError.h"
+#include "platform/FileReveal.h"
+#include "platform/LinkOpener.h"
 #include "platform/PrivateFiles.h"
 #include "agentviewmodel/AgentSettingsPageModel.h"
 #include "agentviewmodel/AgentViewModel.h"
@@ -16,7 +18,9 @@
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,20 +31,24 @@ Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_AgentPlugin)
 
 using namespace zorva;
+using test::click;
 using test::findItem;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
+// The page in a window with the toast every window of the app holds.
 const char* hostQml = R"(
   import QtQuick
+  import Zorva.Ui
   import Zorva.Agent
   Window {
     id: host
     required property var page
     visible: true
     AgentSettingsPage { objectName: "settingsPage"; anchors.fill: parent; page: host.page }
+    LinkFailureToast { anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom; anchors.bottomMargin: 20 }
   }
 )";
 
@@ -301,6 +309,37 @@ class AgentSettingsPageTest : public QObject {
     page->openLogsFolder();
     page->openConfiguration();
     QCOMPARE(opened, (QStringList{AgentPaths::agentDirectory() + QStringLiteral("/logs"), AgentPaths::configPath()}));
+  }
+
+  // «Открыть папку логов» and «Открыть конфигурацию» on a desktop with
+  // nothing to open them: the window says so, naming what did not open,
+  // until an opening that works.
+  void openingWithNothingToOpenItIsTold() {
+    bool desktopTakes = false;
+    QStringList handed;
+    LinkOpener::setDesktopHandler([&](const QUrl& url) {
+      handed << url.toLocalFile();
+      return desktopTakes;
+    });
+    const auto restore = qScopeGuard([] { LinkOpener::setDesktopHandler({}); });
+    AgentSettingsPageModel::Dependencies d = deps();
+    d.open = AgentSettingsPageModel::sharedDependencies().open;
+    page = std::make_unique<AgentSettingsPageModel>(std::move(d));
+    show();
+    window->requestActivate();
+    QTRY_VERIFY(window->isActive());
+    QVERIFY(!shown("linkFailureToast"));
+    test::LogCapture log;
+    click(item("openLogsButton"));
+    QTRY_VERIFY(shown("linkFailureToast"));
+    QCOMPARE(text("linkFailureText"), openFailureText(QStringLiteral("logs")));
+    QVERIFY(log.contains(QStringLiteral("⚠️ [Files] No application opens logs")));
+    click(item("openConfigButton"));
+    QTRY_COMPARE(text("linkFailureText"), openFailureText(QFileInfo(AgentPaths::configPath()).fileName()));
+    QCOMPARE(handed, (QStringList{AgentPaths::agentDirectory() + QStringLiteral("/logs"), AgentPaths::configPath()}));
+    desktopTakes = true;
+    click(item("openLogsButton"));
+    QTRY_VERIFY(!shown("linkFailureToast"));
   }
 
   void theShownPageReadsVersionsAndTokens() {

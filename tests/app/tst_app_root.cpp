@@ -20,14 +20,18 @@
 #include "chat/ChatRecords.h"
 #include "chatviewmodel/ChatViewModel.h"
 #include "mainwindow/MainWindowController.h"
+#include "mediaviewmodel/ImageViewer.h"
 #include "mainwindow/WindowSheets.h"
 #include "projectsviewmodel/ProjectsViewModel.h"
 #include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
 #include "platform/FileDialogPlaces.h"
+#include "platform/FileReveal.h"
+#include "platform/LinkOpener.h"
 #include "platform/QtTranslations.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
+#include "support/PointerProbe.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -38,6 +42,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusAbstractAdaptor>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QQmlComponent>
@@ -47,6 +52,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QKeyEvent>
@@ -140,6 +146,25 @@ class AppRootTest : public QObject {
     if (!QTest::qWaitForWindowExposed(window)) return false;
     window->requestActivate();
     return test::spinUntil([&] { return window->isActive(); });
+  }
+
+  // The main window as the app loads it, signed in and showing the main
+  // screen, with its controller; the window is null when it did not get there.
+  struct SignedIn {
+    QQuickWindow* window = nullptr;
+    MainWindowController* controller = nullptr;
+  };
+  SignedIn signedInWindow(QQmlApplicationEngine& engine, test::ShellFixture& f) {
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window || !activate(window)) return {};
+    signIn(*f.shell);
+    QObject* home = nullptr;
+    if (!test::spinUntil([&] {
+          return f.shell->router()->screen() == Screen::Main && (home = findObject(window, QStringLiteral("homeView")));
+        }))
+      return {};
+    return {window, home->property("controller").value<MainWindowController*>()};
   }
 
   void signIn(AppShell& shell) {
@@ -810,6 +835,225 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     QMetaObject::invokeMethod(dialog.get(), "close");
     UserDefaults::standard().remove(ThemeManager::storageKey);
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    f.shell->auth()->logout();
+  }
+
+  // The window's sheets and its viewer, as the app opens them, take the
+  // pointer over their whole area (a modal sheet's being the whole window):
+  // with one up, nothing of a click, a wheel turn or a hover at its corners
+  // and beside it reaches the window, which the same events reach once it
+  // has gone.
+  void windowOverlaysTakeThePointer_data() {
+    QTest::addColumn<QString>("overlay");
+    // A click beside the sheet closes it: the rest of the window is left for that.
+    QTest::addColumn<bool>("besideCloses");
+    QTest::newRow("consent") << "consent" << false;
+    QTest::newRow("app tour") << "tour" << false;
+    QTest::newRow("model selector") << "models" << true;
+    QTest::newRow("settings sheet") << "settings" << false;
+    QTest::newRow("image viewer") << "viewer" << false;
+  }
+  void windowOverlaysTakeThePointer() {
+    QFETCH(QString, overlay);
+    QFETCH(bool, besideCloses);
+    if (overlay == QLatin1String("consent")) UserDefaults::standard().remove(ConsentGate::storageKey);
+    else UserDefaults::standard().set(ConsentGate::storageKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, overlay != QLatin1String("tour"));
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
+    const auto forget = qScopeGuard([] {
+      UserDefaults::standard().remove(WindowSheets::hasSeenAppOnboardingKey);
+      UserDefaults::standard().remove(WindowSheets::hasSeenAgentOnboardingKey);
+      ImageViewerState::shared().dismiss();
+    });
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    MainWindowController* controller = nullptr;
+    if (overlay == QLatin1String("consent")) {
+      loadMainWindow(engine, *f.shell);
+      window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+      QVERIFY(activate(window));
+    } else {
+      const SignedIn signedIn = signedInWindow(engine, f);
+      window = signedIn.window;
+      controller = signedIn.controller;
+      QVERIFY(window && controller);
+    }
+    // The sheet (a popup of the window's overlay), or the viewer (an item of the window).
+    QObject* popup = nullptr;
+    QQuickItem* area = nullptr;
+    const auto popupOfType = [&](const char* type) -> QObject* {
+      QObject* found = nullptr;
+      QSet<QObject*> seen;
+      QList<QObject*> pending{window};
+      while (!pending.isEmpty() && !found) {
+        QObject* o = pending.takeLast();
+        if (seen.contains(o)) continue;
+        seen.insert(o);
+        if (o->inherits("QQuickPopup") && QString::fromLatin1(o->metaObject()->className()).startsWith(QLatin1String(type)) &&
+            o->property("opened").toBool())
+          found = o;
+        if (auto* item = qobject_cast<QQuickItem*>(o))
+          for (QQuickItem* child : item->childItems()) pending << child;
+        for (QObject* child : o->children()) pending << child;
+      }
+      return found;
+    };
+    if (overlay == QLatin1String("viewer")) {
+      QImage picture(64, 48, QImage::Format_RGB32);
+      picture.fill(Qt::darkCyan);
+      ImageViewerState::shared().show(QUrl(QStringLiteral("https://cdn.test/a.png")), picture, nullptr);
+      QVERIFY(test::spinUntil([&] { return (area = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("imageViewerOverlay")))); }));
+    } else {
+      const char* type = overlay == QLatin1String("consent") ? "AIDataConsentView"
+                         : overlay == QLatin1String("tour")   ? "OnboardingTourSheet"
+                         : overlay == QLatin1String("models") ? "ZorvaSheet"
+                                                              : "SettingsSheet";
+      if (overlay == QLatin1String("models")) controller->chat()->setShowingModelSelector(true);
+      if (overlay == QLatin1String("settings")) controller->sheets()->setShowingSettings(true);
+      QVERIFY2(test::spinUntil([&] { return (popup = popupOfType(type)); }, 10000), type);
+      area = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+    }
+    test::polishWindow(window);
+    const bool modal = popup && popup->property("modal").toBool() && !besideCloses;
+    auto probe = !popup ? test::PointerProbe::beneath(area)
+                 : test::PointerProbe::underPopup(area, modal ? window->contentItem() : nullptr);
+    QVERIFY(probe);
+    // Its corners, where no control of its own acts, and for a modal sheet
+    // the window's; the model selector's lower corners are on its rows,
+    // where a click chooses: the pointer only moves and turns the wheel there.
+    QList<QPointF> points = test::pointsOf(area).mid(1);
+    QList<QPointF> rows;
+    if (overlay == QLatin1String("models")) rows = points.mid(2), points = points.mid(0, 2);
+    if (modal) points << test::pointsOf(window->contentItem(), 3).mid(1);
+    test::pointAt(window, points);
+    test::pointAt(window, rows, false);
+    QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    QVERIFY(popup ? popup->property("opened").toBool() : ImageViewerState::shared().isPresented());
+
+    // Gone as the app lets it go (a sheet's loader may delete it as it closes).
+    const QByteArray type = popup ? QByteArray(popup->metaObject()->className()) : QByteArray();
+    if (overlay == QLatin1String("consent")) f.shell->consent()->accept();
+    else if (popup) QMetaObject::invokeMethod(popup, "close");
+    else ImageViewerState::shared().dismiss();
+    const QPointer<QQuickItem> viewer = popup ? nullptr : area;
+    QVERIFY(test::spinUntil([&] { return !type.isEmpty() ? !popupOfType(type.constData()) : !viewer || !viewer->isVisible(); }));
+    probe->reset();
+    test::pointAt(window, points);
+    test::pointAt(window, rows, false);
+    QVERIFY2(probe->counts().everyKind(), qPrintable(probe->counts().text()));
+    if (controller) f.shell->auth()->logout();
+  }
+
+  // An answer's artifact opens as the window's sheet: over the whole window
+  // with room to read, taking the pointer, and its whole path works from
+  // there: the menu's PDF export, the finished export's «Сохранить как…»
+  // over it, Escape and a click beside it to close.
+  void artifactSheetOverTheWindow() {
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    // No tour comes over it.
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
+    UserDefaults::standard().set(WindowSheets::hasSeenAgentOnboardingKey, true);
+    const auto forgetTours = qScopeGuard([] {
+      UserDefaults::standard().remove(WindowSheets::hasSeenAppOnboardingKey);
+      UserDefaults::standard().remove(WindowSheets::hasSeenAgentOnboardingKey);
+    });
+    QTemporaryDir folder;
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    const auto [window, controller] = signedInWindow(engine, f);
+    QVERIFY(window && controller);
+    const QVariantMap artifact{{QStringLiteral("id"), QStringLiteral("trip")},
+                               {QStringLiteral("title"), QStringLiteral("План поездки")},
+                               {QStringLiteral("kind"), QStringLiteral("markdown")},
+                               {QStringLiteral("text"), QStringLiteral("# План поездки\n\nДень первый: музей.")},
+                               {QStringLiteral("version"), 1}};
+    const auto openSheet = [&]() -> QObject* {
+      controller->openArtifact(QStringLiteral("trip"), artifact);
+      QObject* sheet = nullptr;
+      if (!test::spinUntil([&] { return (sheet = findObject(window, QStringLiteral("artifactSheetView"))) &&
+                                        sheet->property("opened").toBool(); }))
+        return nullptr;
+      return sheet;
+    };
+    QObject* sheet = openSheet();
+    QVERIFY(sheet);
+    auto* detail = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("artifactDetail")));
+    QVERIFY(detail && detail->isVisible());
+    test::polishWindow(window);
+    const QRectF shown = detail->mapRectToScene(QRectF(0, 0, detail->width(), detail->height()));
+    QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(shown), qPrintable(QStringLiteral("%1,%2 %3×%4")
+        .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    // Up to 900 wide and as tall as the window less its margins, inside the sheet's edge.
+    QVERIFY2(shown.width() >= std::min(900.0, window->width() - 60.0) - 10, qPrintable(QString::number(shown.width())));
+    QVERIFY(shown.height() >= window->height() - 70.0);
+    QCOMPARE(detail->property("controller").value<QObject*>()->property("title").toString(), QStringLiteral("План поездки"));
+    QVERIFY(detail->hasActiveFocus());
+
+    // Nothing of the pointer over it reaches the window beneath.
+    auto probe = test::PointerProbe::underPopup(detail->parentItem(), window->contentItem());
+    QVERIFY(probe);
+    test::pointAt(window, test::pointsOf(detail, 8));
+    QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    QVERIFY(sheet->property("opened").toBool());
+
+    // The menu's export, then «Сохранить как…» of the finished export.
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("artifactMenuButton"))));
+    QObject* menu = findObject(window, QStringLiteral("artifactMenu"));
+    QVERIFY(menu && test::spinUntil([&] { return menu->property("opened").toBool(); }));
+    QQuickItem* exportEntry = nullptr;
+    for (QQuickItem* entry : menu->findChildren<QQuickItem*>())
+      if (entry->property("text").toString() == QStringLiteral("Экспорт в PDF")) exportEntry = entry;
+    QVERIFY(exportEntry);
+    test::polishWindow(window);
+    test::click(exportEntry);
+    QObject* share = findObject(window, QStringLiteral("artifactShareSheet"));
+    QVERIFY(share && test::spinUntil([&] { return share->property("opened").toBool(); }, 15000));
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("saveExportAsButton"))));
+    QQuickItem* nameField = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
+      return nameField && window->activeFocusItem() == nameField;
+    }));
+    QCOMPARE(nameField->property("text").toString(), QStringLiteral("План поездки.pdf"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(test::spinUntil([&] { return QFileInfo(folder.filePath(QStringLiteral("План поездки.pdf"))).size() > 0; }));
+    QQuickItem* status = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      status = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("exportSaveStatus")));
+      return status && status->isVisible() && status->property("text").toString() == QStringLiteral("Сохранено");
+    }));
+    // «Открыть» with nothing on the desktop to open a PDF: told over the sheet.
+    LinkOpener::setDesktopHandler([](const QUrl&) { return false; });
+    const auto restoreDesktop = qScopeGuard([] { LinkOpener::setDesktopHandler({}); });
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("openExportButton"))));
+    QQuickItem* toast = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      toast = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("linkFailureToast")));
+      return toast && toast->isVisible();
+    }));
+    QCOMPARE(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("linkFailureText")))->property("text").toString(),
+             openFailureText(QStringLiteral("План поездки.pdf")));
+    QQuickItem* sheetItem = detail->parentItem();
+    QCOMPARE(toast->parentItem(), sheetItem->parentItem());
+    QVERIFY(toast->z() > sheetItem->z());
+    LinkOpener::setDesktopHandler({});
+    QVERIFY(share->property("opened").toBool() || test::spinUntil([&] { return !share->property("visible").toBool(); }));
+    if (share->property("opened").toBool())
+      test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("closeShareSheetButton"))));
+    QVERIFY(test::spinUntil([&] { return !share->property("visible").toBool(); }));
+
+    // Escape closes the sheet; so does a click beside it.
+    QVERIFY(sheet->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] { return controller->sheets()->selectedArtifactId().isEmpty(); }));
+    QVERIFY(test::spinUntil([&] { return !findObject(window, QStringLiteral("artifactSheetView")); }));
+    QVERIFY(openSheet());
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, window->height() / 2));
+    QVERIFY(test::spinUntil([&] { return controller->sheets()->selectedArtifactId().isEmpty(); }));
     f.shell->auth()->logout();
   }
 

@@ -13,6 +13,8 @@
 #include "StandInServer.h"
 #include "support/TestSupport.h"
 
+#include <QRegularExpression>
+
 using namespace zorva;
 using zorva::test::FakeClock;
 
@@ -176,6 +178,57 @@ class AppShellTest : public QObject {
     test::wait(updater.checkAppcastForUpdate());
     QCOMPARE(feed.requests().size(), before + 2);
     QVERIFY(updater.updateAvailable());
+  }
+
+  // A check the user asks for («Проверить обновления…») that cannot read the
+  // feed is told in the window, in words for what went wrong, and a later one
+  // that works ends it; the check the app makes by itself at start only logs.
+  void aFailedCheckTheUserAskedForIsTold_data() {
+    QTest::addColumn<QByteArray>("feed");  // empty: nothing listens there
+    QTest::addColumn<bool>("userAsked");
+    QTest::addColumn<QString>("told");  // null: nothing told; empty: told it went well
+    QTest::newRow("unreachable") << QByteArray() << true << AppUpdater::unreachableText;
+    QTest::newRow("no version in it") << QByteArray("<rss/>") << true << AppUpdater::unreadableText;
+    QTest::newRow("not text") << QByteArray("\xff\xfe\xff") << true << AppUpdater::unreadableText;
+    QTest::newRow("a version: nothing wrong") << QByteArray("<zorva:version>1.1</zorva:version>") << true << "";
+    QTest::newRow("at start, unreachable") << QByteArray() << false << QString();
+  }
+  void aFailedCheckTheUserAskedForIsTold() {
+    QFETCH(QByteArray, feed);
+    QFETCH(bool, userAsked);
+    QFETCH(QString, told);
+    auto server = std::make_unique<standin::StandInServer>();
+    QVERIFY(server->listen());
+    const QUrl address(server->origin().toString() + QStringLiteral("/appcast.xml"));
+    server->page("GET", QStringLiteral("/appcast.xml"), [feed](const auto&) { return standin::Reply::text(feed, 200, "application/xml"); });
+    if (feed.isEmpty()) server.reset();
+    QList<QVariantMap> notices;
+    QObject observer;
+    NotificationCenter::defaultCenter().observe(notifications::updateCheckFinished, &observer,
+                                                [&](const Notification& n) { notices << n.userInfo; });
+    FakeClock clock;
+    AppUpdater::Config config;
+    config.feedURL = address;
+    config.runningVersion = QStringLiteral("1.0");
+    config.releasePage = QUrl(QStringLiteral("https://zorva.net/download"));
+    config.openLink = [](const QUrl&) {};
+    AppUpdater updater(config, clock);
+    test::LogCapture log;
+    if (userAsked) updater.checkForUpdates();
+    // The check at start and the user's both come two seconds on.
+    clock.advance(2.0);
+    const int checks = userAsked ? 2 : 1;
+    QVERIFY(test::spinUntil([&] {
+      return log.lines().filter(QRegularExpression(QStringLiteral("\\[AppUpdater\\] (Appcast check|Latest appcast)"))).size() == checks;
+    }));
+    test::deliverQueued();
+    if (told.isNull()) {
+      QVERIFY(notices.isEmpty());
+      return;
+    }
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().value(QStringLiteral("ok")).toBool(), told.isEmpty());
+    QCOMPARE(notices.first().value(QStringLiteral("text")).toString(), told);
   }
 
   void feedMustBeSecure() {

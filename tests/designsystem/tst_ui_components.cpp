@@ -19,6 +19,7 @@
 #include "designsystem/Palette.h"
 #include "platform/Appearance.h"
 #include "platform/LinkOpener.h"
+#include "platform/NotificationCenter.h"
 #include "support/QuickTestSupport.h"
 
 Q_IMPORT_QML_PLUGIN(Zorva_UiPlugin)
@@ -527,6 +528,19 @@ void UiComponentsTest::aLinkTheDesktopCannotOpenIsToldInItsWindow() {
   // A link the desktop takes ends the notice.
   desktopTakes = true;
   QVERIFY(zorva::LinkOpener::open(QUrl(QStringLiteral("https://example.com/other"))));
+  QTRY_VERIFY(!toast->isVisible());
+
+  // A file of the app's with nothing to open it, and an update check that
+  // failed, say their own words in the same place; a check that works ends it.
+  auto& center = zorva::NotificationCenter::defaultCenter();
+  center.post(zorva::notifications::linkOpenFinished, {},
+              {{QStringLiteral("opened"), false}, {QStringLiteral("text"), QStringLiteral("Не удалось открыть «config.json»")}});
+  QTRY_VERIFY(toast->isVisible());
+  QCOMPARE(item(clicked, "linkFailureText")->property("text").toString(), QStringLiteral("Не удалось открыть «config.json»"));
+  center.post(zorva::notifications::updateCheckFinished, {},
+              {{QStringLiteral("ok"), false}, {QStringLiteral("text"), QStringLiteral("Не удалось проверить обновления")}});
+  QTRY_COMPARE(item(clicked, "linkFailureText")->property("text").toString(), QStringLiteral("Не удалось проверить обновления"));
+  center.post(zorva::notifications::updateCheckFinished, {}, {{QStringLiteral("ok"), true}});
   QTRY_VERIFY(!toast->isVisible());
 
   zorva::LinkOpener::setDesktopHandler({});

@@ -8,6 +8,7 @@
 #include "dictationviewmodel/DictationSettingsViewModel.h"
 #include "platform/Appearance.h"
 #include "platform/NotificationCenter.h"
+#include "support/PointerProbe.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -548,6 +549,52 @@ class TestDictationViews : public QObject {
     // All set up: the card stays away even when the host shows it again.
     promo.setHostVisible(true);
     QVERIFY(!promo.shown());
+  }
+
+  // The card over the window's corner and the onboarding sheet take the
+  // pointer over their whole area: with one up, nothing of a click, a wheel
+  // turn or a hover reaches the counting item beneath, which the same events
+  // reach once it has gone.
+  void cardAndSheetTakeThePointer_data() {
+    QTest::addColumn<bool>("sheet");
+    QTest::newRow("card") << false;
+    QTest::newRow("onboarding sheet") << true;
+  }
+  void cardAndSheetTakeThePointer() {
+    QFETCH(bool, sheet);
+    World w(false, false);
+    w.microphone.current = Mic::notDetermined;
+    DictationPromoViewModel promo(w.promo());
+    DictationOnboardingViewModel onboarding(w.onboarding());
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = showHost(engine, &promo, &onboarding, QSize(1000, 700));
+    QVERIFY(window);
+    QQuickItem* area = test::findInWindow(window, QStringLiteral("promoCard"));
+    QObject* popup = window->findChild<QObject*>(QStringLiteral("sheet"));
+    QVERIFY(area && area->isVisible() && popup);
+    std::unique_ptr<test::PointerProbe> probe;
+    if (sheet) {
+      QMetaObject::invokeMethod(popup, "open");
+      QTRY_VERIFY(popup->property("opened").toBool());
+      area = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+      test::polishWindow(window);
+      probe = test::PointerProbe::underPopup(area, window->contentItem());
+    } else {
+      probe = test::PointerProbe::beneath(test::findInWindow(window, QStringLiteral("banner")));
+    }
+    QVERIFY(probe);
+    QList<QPointF> points = test::pointsOf(area).mid(1);
+    if (sheet) points << test::pointsOf(window->contentItem(), 3).mid(1);
+    test::pointAt(window, points);
+    QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    QVERIFY(sheet ? popup->property("opened").toBool() : area->isVisible());
+
+    if (sheet) QMetaObject::invokeMethod(popup, "close");
+    else promo.dismiss();
+    QTRY_VERIFY(!area->isVisible());
+    probe->reset();
+    test::pointAt(window, points);
+    QVERIFY2(probe->counts().everyKind(), qPrintable(probe->counts().text()));
   }
 
   // Finishing switches dictation on; closing does not.

@@ -542,6 +542,40 @@ class TestGitPanel : public QObject {
     QVERIFY(!vm->rows()->find(QStringLiteral("commitBox")));
   }
 
+  // «Новая ветка» (+) on the branches' header shows its input where it can
+  // be seen: a collapsed section opens with it; an open one toggles it.
+  void newBranchOpensItsSection_data() {
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("inputShown");
+    QTest::addColumn<bool>("inputAfter");
+    QTest::newRow("collapsed") << false << false << true;
+    QTest::newRow("collapsed after the input was shown") << false << true << true;
+    QTest::newRow("open") << true << false << true;
+    QTest::newRow("open with the input") << true << true << false;
+  }
+  void newBranchOpensItsSection() {
+    QFETCH(bool, expanded);
+    QFETCH(bool, inputShown);
+    QFETCH(bool, inputAfter);
+    auto vm = panel(sandbox_->repoWithCommit(QStringLiteral("branches")));
+    vm->appear();
+    settle(*vm);
+    QVERIFY(!rowOf(*vm, QStringLiteral("branches"))->expanded);
+    if (inputShown) {
+      vm->toggleBranches();
+      vm->toggleNewBranchInput();
+      QVERIFY(rowOf(*vm, QStringLiteral("newBranch")));
+      if (!expanded) vm->toggleBranches();
+    } else if (expanded) {
+      vm->toggleBranches();
+    }
+    QCOMPARE(rowOf(*vm, QStringLiteral("branches"))->expanded, expanded);
+    vm->toggleNewBranchInput();
+    QVERIFY(rowOf(*vm, QStringLiteral("branches"))->expanded);
+    QCOMPARE(vm->showNewBranchInput(), inputAfter);
+    QCOMPARE(rowOf(*vm, QStringLiteral("newBranch")) != nullptr, inputAfter);
+  }
+
   void pullPushAndBranchErrors() {
     const QString repo = sandbox_->repoWithCommit(QStringLiteral("alone"));
     auto vm = panel(repo);

@@ -289,7 +289,8 @@ class HomeViewTest : public QObject {
 
   void agentSectionWithTheRuntime() {
     f.runtime.set(true, false);
-    open(true);
+    // The toolbar with the agent's own tab buttons, as the app's window has it.
+    open(true, agentHostQml);
     controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("quickPromptCard0"))); }));
     // Centred at the foot of the section, inside it.
@@ -319,8 +320,20 @@ class HomeViewTest : public QObject {
     QVERIFY(spinUntil([&] { return item(QStringLiteral("agentPanel"))->width() == controller->agentPanelWidth(); }));
     QVERIFY2(controller->agentPanelWidth() > 420 && controller->agentPanelWidth() < 450,
              qPrintable(QString::number(controller->agentPanelWidth())));
-    click(QStringLiteral("hideAgentPanelButton"));
-    QVERIFY(!f.agent->sidebar);
+    // Hidden and shown again, as the app's toolbar with its tab buttons does
+    // it: the tabs leave and come back with the panel.
+    for (int round = 0; round < 3; ++round) {
+      click(QStringLiteral("hideAgentPanelButton"));
+      QVERIFY(!f.agent->sidebar);
+      QVERIFY(spinUntil([&] { return !shown(item(QStringLiteral("agentPanel"))); }));
+      QVERIFY(!shown(item(QStringLiteral("agentTabGit"))));
+      QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("showAgentPanelButton"))); }));
+      polishWindow(window);
+      click(QStringLiteral("showAgentPanelButton"));
+      QVERIFY(f.agent->sidebar);
+      QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("agentTabGit"))) && shown(item(QStringLiteral("agentTabПлан"))); }));
+      polishWindow(window);
+    }
   }
 
   // The agent's panel open in the smallest window: the three columns fit,

@@ -20,6 +20,7 @@
 #include "platform/FileDialogPlaces.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/PointerProbe.h"
 #include "support/QuickTestSupport.h"
 #include "support/SaveDialogDriver.h"
 #include "support/TestSupport.h"
@@ -81,6 +82,32 @@ Window {
         anchors.fill: parent
         active: win.sectionShown
         sourceComponent: Component { MediaSection { viewModel: win.viewModel } }
+    }
+}
+)QML";
+
+// The section with the mini player and the full-window viewer over it, as
+// the main window holds them.
+const char* const kViewerScene = R"QML(
+import QtQuick
+import Zorva.Ui
+import Zorva.Media
+Window {
+    id: win
+    required property QtObject viewModel
+    width: 900; height: 640; visible: true
+    color: ZorvaColor.background
+    MediaSection { anchors.fill: parent; viewModel: win.viewModel; focus: true }
+    FloatingMusicPlayer {
+        anchors.top: parent.top; anchors.right: parent.right
+        anchors.topMargin: 54; anchors.rightMargin: 18
+        visible: MusicPlayback.controller.isVisible
+    }
+    Loader {
+        objectName: "viewerLoader"
+        anchors.fill: parent
+        active: ImageViewer.state.isPresented
+        sourceComponent: ImageViewerOverlay { }
     }
 }
 )QML";
@@ -447,6 +474,79 @@ Window {
     MusicPlaybackController::shared().stop();
   }
 
+  // What floats over the grid takes the pointer over its whole area: the
+  // mini player's card, its playlist and a cell's save toast. With one up,
+  // nothing of a click, a wheel turn or a hover over it reaches the counting
+  // item beneath, which the same events reach once it has gone.
+  void floatingPartsTakeThePointer_data() {
+    QTest::addColumn<QString>("part");
+    QTest::newRow("mini player") << "player";
+    QTest::newRow("playlist") << "playlist";
+    QTest::newRow("save toast") << "toast";
+  }
+  void floatingPartsTakeThePointer() {
+    QFETCH(QString, part);
+    MusicPlaybackController::shared().stop();
+    ViewerScene scene(*this, false);
+    QVERIFY(scene.window && QTest::qWaitForWindowExposed(scene.window));
+    QQuickItem* area = nullptr;
+    QObject* popup = nullptr;
+    std::function<void()> hide;
+    if (part == QLatin1String("toast")) {
+      QVERIFY(scene.open(1));
+      ImageViewerState::shared().dismiss();
+      QVERIFY(test::spinUntil([&] { return !test::findInWindow(scene.window, QStringLiteral("imageViewerOverlay")); }));
+      QQuickItem* grid = test::findInWindow(scene.window, QStringLiteral("imageGrid"));
+      grid->forceActiveFocus(Qt::TabFocusReason);
+      QQuickItem* current = grid->property("currentItem").value<QQuickItem*>();
+      QQuickItem* cell = current->property("cell").value<QQuickItem*>();
+      QTest::keyClick(scene.window, Qt::Key_Menu);
+      QVERIFY(test::spinUntil([&] { return cell->property("menuOpen").toBool(); }));
+      QTest::keyClick(scene.window, Qt::Key_Escape);
+      QVERIFY(test::spinUntil([&] { return !cell->property("menuOpen").toBool(); }));
+      area = test::findItem(cell, QStringLiteral("saveToast"));
+      QVERIFY(area);
+      QMetaObject::invokeMethod(area, "show", Q_ARG(QVariant, QStringLiteral("Не удалось сохранить файл")), Q_ARG(QVariant, false));
+      hide = [area] { area->setVisible(false); };
+    } else {
+      MusicPlaybackController::shared().play({MusicTrack{"1", "https://m.example/1.mp3", "Один", {}, 60.0, {}},
+                                              MusicTrack{"2", "https://m.example/2.mp3", "Два", {}, 60.0, {}}}, 0);
+      QVERIFY(test::spinUntil([&] { return (area = test::findInWindow(scene.window, QStringLiteral("floatingMusicPlayer"))); }));
+      if (part == QLatin1String("playlist")) {
+        QMetaObject::invokeMethod(area, "openPlaylist");
+        popup = area->findChild<QObject*>(QStringLiteral("playlistPopover"));
+        QVERIFY(popup && test::spinUntil([&] { return popup->property("opened").toBool(); }));
+        area = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+        hide = [popup] { QMetaObject::invokeMethod(popup, "close"); };
+      } else {
+        hide = [] { MusicPlaybackController::shared().stop(); };
+      }
+    }
+    QVERIFY(test::spinUntil([&] { return area->isVisible() && area->width() > 0; }));
+    test::polishWindow(scene.window);
+    auto probe = popup ? test::PointerProbe::underPopup(area) : test::PointerProbe::beneath(area);
+    QVERIFY(probe);
+    // The toast whole; the playlist's corners, beside its rows; the player's
+    // upper corners, its controls below (a click there plays) seen by the
+    // pointer alone.
+    QList<QPointF> points = test::pointsOf(area);
+    QList<QPointF> rows;
+    if (part == QLatin1String("playlist")) points = points.mid(1);
+    if (part == QLatin1String("player")) rows = points.mid(3), points = points.mid(1, 2);
+    test::pointAt(scene.window, points);
+    test::pointAt(scene.window, rows, false);
+    QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    QVERIFY(area->isVisible());
+
+    hide();
+    QVERIFY(test::spinUntil([&] { return !area->isVisible(); }));
+    probe->reset();
+    test::pointAt(scene.window, points);
+    test::pointAt(scene.window, rows, false);
+    QVERIFY2(probe->counts().everyKind(), qPrintable(probe->counts().text()));
+    MusicPlaybackController::shared().stop();
+  }
+
   // "Сохранить как…" from a picture's menu in the grid, by the keyboard
   // alone through the dialog the user gets: into another folder, a name
   // typed, Return. The file holds the whole picture, and the cell says so.
@@ -503,6 +603,143 @@ Window {
     Appearance::shared().setForcedScheme(Appearance::Scheme::System);
   }
 
+  // A reload that leaves fewer pictures takes cells away while they are
+  // still shown: none of them says a word of warning as it goes.
+  void cellsGoQuietly() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Zorva/")));
+    ViewerScene scene(*this, false);
+    QVERIFY(scene.window && QTest::qWaitForWindowExposed(scene.window));
+    QQuickItem* grid = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      grid = test::findInWindow(scene.window, QStringLiteral("imageGrid"));
+      QQuickItem* last = nullptr;
+      if (grid) QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, 8));
+      return last && last->property("cell").value<QQuickItem*>()->opacity() == 1.0;
+    }));
+    QJsonArray fewer;
+    for (int i = 0; i < 3; ++i)
+      fewer.append(QJsonObject{{QStringLiteral("imageUrl"), scene.itemUrl(i)}});
+    media_->setItems(QStringLiteral("image_url"), fewer, UserDefaults::standard().value(APIClient::currentOrganizationKey).toString());
+    scene.vm->load(true);
+    QVERIFY(test::spinUntil([&] { return grid->property("count").toInt() == 3; }));
+    test::deliverQueued();
+  }
+
+  // The save sheet of a cell's menu lies over the grid: clicks on its rows
+  // (a file picked, a folder entered by a double click) act in the sheet and
+  // open no viewer beneath it.
+  void saveSheetRowsOverTheGrid() {
+    QTemporaryDir folder;
+    QVERIFY(test::prepareSaveFolder(folder, QStringLiteral("старый.png"), test::pngBytes(Qt::red)));
+    ViewerScene scene(*this, false);
+    QVERIFY(scene.window && QTest::qWaitForWindowExposed(scene.window));
+    QQuickItem* grid = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      grid = test::findInWindow(scene.window, QStringLiteral("imageGrid"));
+      return grid && grid->property("count").toInt() == 9;
+    }));
+    QQuickItem* box = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, box), Q_ARG(int, 0));
+      return box && box->property("cell").value<QQuickItem*>()->property("hasPicture").toBool();
+    }));
+    QQuickItem* cell = box->property("cell").value<QQuickItem*>();
+    scene.window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return scene.window->isActive(); }));
+    grid->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(scene.window, Qt::Key_Menu);
+    QVERIFY(test::spinUntil([&] { return cell->property("menuOpen").toBool(); }));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(scene.window, Qt::Key_Down);
+    QTest::keyClick(scene.window, Qt::Key_Return);
+    const std::optional<QPoint> fileRow = test::clickTheSaveDialogsRows(scene.window, QStringLiteral("старый.png"));
+    QVERIFY(fileRow);
+    test::deliverQueued();
+    QVERIFY(!ImageViewerState::shared().isPresented());
+    // The sheet gone, the same click lands on a cell and opens the viewer.
+    QTest::keyClick(scene.window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] {
+      QQuickItem* files = test::findInWindow(scene.window, QStringLiteral("saveDialogFiles"));
+      return !files || !files->isVisible();
+    }));
+    QTest::mouseClick(scene.window, Qt::LeftButton, {}, *fileRow);
+    QVERIFY(test::spinUntil([] { return ImageViewerState::shared().isPresented(); }));
+  }
+
+  // The viewer opened on the second of nine pictures or videos, its
+  // «Сохранить» clicked: the viewer stays on that item, the sheet proposes
+  // it, and the file written holds its bytes, not those of the cell that lies
+  // under the button.
+  void viewerSavesTheItemShown_data() {
+    QTest::addColumn<bool>("video");
+    QTest::newRow("picture") << false;
+    QTest::newRow("video") << true;
+  }
+  void viewerSavesTheItemShown() {
+    QFETCH(bool, video);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Снимки")));
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    ViewerScene scene(*this, video);
+    QVERIFY(scene.open(1));
+    QQuickItem* save = test::findItem(scene.overlay, QStringLiteral("saveButton"));
+    QVERIFY(test::spinUntil([&] { return !save->property("disabled").toBool(); }));
+    test::click(save);
+    QObject* dialog = scene.overlay->findChild<QObject*>(video ? QStringLiteral("videoSaveDialog") : QStringLiteral("imageSaveDialog"));
+    QVERIFY(test::spinUntil([&] { return dialog->property("opened").toBool(); }));
+    QCOMPARE(ImageViewerState::shared().currentIndex(), 1);
+    const std::optional<QString> proposed = test::saveIntoTheSubfolder(scene.window, QStringLiteral("копия"));
+    QVERIFY(proposed);
+    if (video) QCOMPARE(*proposed, QStringLiteral("clip-1.avi"));
+
+    QStringList written;
+    QVERIFY(test::spinUntil([&] {
+      written = QDir(folder.filePath(QStringLiteral("Снимки"))).entryList(QDir::Files);
+      return written.size() == 1 && QFileInfo(folder.filePath(QStringLiteral("Снимки/") + written.first())).size() > 0 &&
+             !scene.controller()->property("isSaving").toBool();
+    }));
+    QFile file(folder.filePath(QStringLiteral("Снимки/") + written.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (video) {
+      QCOMPARE(file.readAll(), scene.videoBytes(1));
+    } else {
+      QCOMPARE(QImage::fromData(file.readAll()).convertToFormat(QImage::Format_RGB32),
+               QImage::fromData(scene.pictureBytes(1)).convertToFormat(QImage::Format_RGB32));
+    }
+    QCOMPARE(ImageViewerState::shared().currentIndex(), 1);
+  }
+
+  // Nothing of the pointer over the viewer reaches the grid beneath: not a
+  // click, a wheel turn or a hover over its backdrop, its picture or video,
+  // its bar's buttons or its arrows; with the viewer gone, the same reach the
+  // counting item put beneath it.
+  void viewerTakesThePointer_data() {
+    QTest::addColumn<bool>("video");
+    QTest::newRow("picture") << false;
+    QTest::newRow("video") << true;
+  }
+  void viewerTakesThePointer() {
+    QFETCH(bool, video);
+    ViewerScene scene(*this, video);
+    QVERIFY(scene.open(1));
+    auto probe = test::PointerProbe::beneath(scene.overlay);
+    QVERIFY(probe);
+    QList<QPointF> points = test::pointsOf(scene.overlay, 10);
+    for (const char* name : {"copyButton", "nextArrow", "videoTimeline"}) {
+      QQuickItem* part = test::findItem(scene.overlay, QString::fromLatin1(name));
+      if (part && part->isVisible()) points << part->mapToScene(QPointF(part->width() / 2, part->height() / 2));
+    }
+    test::pointAt(scene.window, points);
+    QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    QVERIFY(ImageViewerState::shared().isPresented());
+
+    ImageViewerState::shared().dismiss();
+    QVERIFY(test::spinUntil([&] { return !test::findInWindow(scene.window, QStringLiteral("imageViewerOverlay")); }));
+    probe->reset();
+    test::pointAt(scene.window, points);
+    QVERIFY2(probe->counts().everyKind(), qPrintable(probe->counts().text()));
+    ImageViewerState::shared().dismiss();
+  }
+
   void emptyTabs() {
     media_->setItems(QStringLiteral("video_url"), QJsonArray{}, QStringLiteral("empty"));
     UserDefaults::standard().set(APIClient::currentOrganizationKey, QStringLiteral("empty"));
@@ -523,6 +760,76 @@ Window {
   }
 
  private:
+  // The viewer over a grid of nine pictures or videos, each with bytes of
+  // its own, of an account of its own.
+  struct ViewerScene {
+    ViewerScene(MediaSectionTest& test, bool video) : video(video) {
+      static int round = 0;
+      const QString account = QStringLiteral("viewer%1").arg(++round);
+      QJsonArray items;
+      for (int i = 0; i < 9; ++i) {
+        const QString path = video ? QStringLiteral("/viewer/%1/clip-%2.avi").arg(round).arg(i)
+                                   : QStringLiteral("/viewer/%1/image-%2.png").arg(round).arg(i);
+        test.media_->addFile(path, video ? videoBytes(i) : pictureBytes(i), video ? "video/x-msvideo" : "image/png");
+        urls.append(test.server_.origin().toString() + path);
+        items.append(QJsonObject{{video ? QStringLiteral("videoUrl") : QStringLiteral("imageUrl"), urls.last()}});
+      }
+      test.media_->setItems(QStringLiteral("image_url"), video ? QJsonArray{} : items, account);
+      test.media_->setItems(QStringLiteral("video_url"), video ? items : QJsonArray{}, account);
+      test.media_->setItems(QStringLiteral("music_url"), QJsonArray{}, account);
+      UserDefaults::standard().set(APIClient::currentOrganizationKey, account);
+      test.cache_->clearAll();
+      ImageViewerState::shared().dismiss();
+      vm = test.makeViewModel();
+      if (video) vm->setSelectedTab(MediaViewModel::MediaTab::Videos);
+      engine.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(vm.get())}});
+      engine.loadData(kViewerScene);
+      if (!engine.rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    }
+    ~ViewerScene() {
+      ImageViewerState::shared().dismiss();
+      UserDefaults::standard().remove(APIClient::currentOrganizationKey);
+    }
+    static QByteArray pictureBytes(int i) { return test::pngBytes(QColor::fromHsv(i * 40, 200, 220), QSize(96, 96)); }
+    static QByteArray videoBytes(int i) { return QByteArray("video ") + QByteArray::number(i) + QByteArray(" as the service has it"); }
+    QObject* controller() const { return overlay ? overlay->property("controller").value<QObject*>() : nullptr; }
+    QString itemUrl(int i) const { return urls.at(i); }
+    // Clicks the cell of `index` and waits for the viewer on it, come in whole.
+    bool open(int index) {
+      if (!window || !QTest::qWaitForWindowExposed(window)) return false;
+      window->requestActivate();
+      if (!QTest::qWaitFor([&] { return window->isActive(); })) return false;
+      QQuickItem* grid = nullptr;
+      if (!test::spinUntil([&] {
+            grid = test::findInWindow(window, video ? QStringLiteral("videoGrid") : QStringLiteral("imageGrid"));
+            return grid && grid->property("count").toInt() == 9;
+          }))
+        return false;
+      QQuickItem* cell = nullptr;
+      if (!test::spinUntil([&] {
+            QQuickItem* box = nullptr;
+            QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, box), Q_ARG(int, index));
+            cell = box ? box->property("cell").value<QQuickItem*>() : nullptr;
+            return cell && cell->opacity() == 1.0 && (video || cell->property("hasPicture").toBool());
+          }))
+        return false;
+      test::polishWindow(window);
+      test::click(cell);
+      return test::spinUntil([&] {
+        overlay = test::findInWindow(window, QStringLiteral("imageViewerOverlay"));
+        return overlay && ImageViewerState::shared().currentIndex() == index && controller()->property("isAnimatedIn").toBool() &&
+               (video || ImageViewerState::shared().hasImage()) &&
+               test::findItem(overlay, QStringLiteral("controls"))->opacity() == 1.0;
+      });
+    }
+    const bool video;
+    QStringList urls;
+    std::unique_ptr<MediaViewModel> vm;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    QQuickItem* overlay = nullptr;
+  };
+
   std::unique_ptr<MediaViewModel> makeViewModel() {
     MediaViewModel::Dependencies deps;
     deps.service = service_.get();

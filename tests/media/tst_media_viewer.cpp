@@ -285,6 +285,59 @@ class MediaViewerTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://cdn.test/v/clip.mp4?sig=1"));
   }
 
+  // What the viewer shows may change between the save dialog opening and
+  // the path coming (a page turned, its picture arriving, another opening):
+  // the file written holds the item shown when the dialog opened.
+  void aSaveWritesTheItemShownWhenItsDialogOpened_data() {
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("picture, the next page and its picture") << false << "page";
+    QTest::newRow("picture, another opening") << false << "reopen";
+    QTest::newRow("video, the next page") << true << "page";
+  }
+  void aSaveWritesTheItemShownWhenItsDialogOpened() {
+    QFETCH(bool, video);
+    QFETCH(QString, meanwhile);
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    QList<QUrl> pages;
+    for (int i = 0; i < 2; ++i) {
+      const QString path = QStringLiteral("/v/clip-%1.mp4").arg(i);
+      server.page("GET", path, [i](const standin::RecordedRequest&) {
+        return standin::Reply::text("clip " + QByteArray::number(i), 200, "video/mp4");
+      });
+      pages.append(video ? QUrl(server.origin().toString() + path) : links(2).at(i));
+    }
+    test::FakeClock clock;
+    ImageViewerState state(clock);
+    Gates gates;
+    state.setPageLoader([&](QUrl u) { return gates.load(u); });
+    if (video) state.showVideoGallery(pages, 0);
+    else state.showImageGallery(pages, 0, solid(Qt::red));
+    ImageViewerController c(state, clock);
+    c.appear();
+
+    c.beginSave();
+    if (meanwhile == QLatin1String("page")) {
+      state.navigateTo(1);
+      if (!video) {
+        gates.open(pages.at(1).toString(), solid(Qt::blue));
+        QVERIFY(test::spinUntil([&] { return state.image().pixelColor(0, 0) == QColor(Qt::blue); }));
+      }
+    } else {
+      state.show(QUrl(QStringLiteral("https://cdn.test/other.png")), solid(Qt::green), nullptr);
+    }
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(video ? QStringLiteral("копия.mp4") : QStringLiteral("копия.png"));
+    if (video) c.saveVideoTo(chosen);
+    else c.saveImageTo(chosen);
+    QVERIFY(c.isSaving());
+    QVERIFY(test::spinUntil([&] { return !c.isSaving(); }));
+    QCOMPARE(c.errorText(), QString());
+    if (video) QCOMPARE(fileBytes(chosen), QByteArray("clip 0"));
+    else QCOMPARE(QImage(chosen).pixelColor(0, 0), QColor(Qt::red));
+  }
+
   // ---- copying and saving a gallery cell ----
 
   // A cell keeps a copy at twice its size; once the gallery's store has let

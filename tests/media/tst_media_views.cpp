@@ -109,13 +109,8 @@ class MediaViewsTest : public QObject {
     ImageViewerState::shared().dismiss();
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/missing.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/missing.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     window->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -205,13 +200,8 @@ class MediaViewsTest : public QObject {
     auto restoreLog = qScopeGuard([&] { setLogSink(previous); });
 
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->requestActivate();
@@ -337,7 +327,56 @@ class MediaViewsTest : public QObject {
     ImageViewerState::shared().dismiss();
   }
 
+  // The save sheet of a chat picture lies over the chat: clicks on its rows
+  // act in the sheet and open no viewer beneath it.
+  void saveSheetRowsOverTheChat() {
+    ImageViewerState::shared().dismiss();
+    QTemporaryDir folder;
+    QVERIFY(test::prepareSaveFolder(folder, QStringLiteral("старый.png"), picture()));
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    // Small enough for the sheet's rows to lie over the picture.
+    window->resize(700, 520);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+    auto* good = root->findChild<QQuickItem*>(QStringLiteral("goodImage"));
+    QVERIFY(test::spinUntil([&] { return good->property("loader").value<QObject*>()->property("hasImage").toBool(); }));
+    good->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Menu);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    const std::optional<QPoint> fileRow = test::clickTheSaveDialogsRows(window, QStringLiteral("старый.png"));
+    QVERIFY(fileRow);
+    QVERIFY(good->contains(good->mapFromScene(*fileRow)));
+    test::deliverQueued();
+    QVERIFY(!ImageViewerState::shared().isPresented());
+    // The sheet gone, the same click lands on the picture and opens the viewer.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(test::spinUntil([&] {
+      QQuickItem* files = test::findInWindow(window, QStringLiteral("saveDialogFiles"));
+      return !files || !files->isVisible();
+    }));
+    QTest::mouseClick(window, Qt::LeftButton, {}, *fileRow);
+    QVERIFY(test::spinUntil([] { return ImageViewerState::shared().isPresented(); }));
+    ImageViewerState::shared().dismiss();
+  }
+
  private:
+  // The scene over the stand-in, its video at `videoPath`; none (its error
+  // said) when it does not load.
+  std::unique_ptr<QObject> loadScene(QQmlEngine& engine, const char* videoPath) {
+    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + QLatin1String(videoPath));
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    if (!root) qWarning() << component.errorString();
+    return root;
+  }
   static QByteArray videoBytes() { return QByteArray("a video's bytes, as the host sent them"); }
   standin::StandInServer server_;
 };

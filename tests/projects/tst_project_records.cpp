@@ -251,8 +251,6 @@ class ProjectRecordsTest : public QObject {
     QCOMPARE(projectview::fileSizeText(512), QStringLiteral("512 байт"));
     QCOMPARE(projectview::fileSizeText(36'200), QStringLiteral("36 КБ"));
     QCOMPARE(projectview::fileSizeText(2'450'000), QStringLiteral("2,5 МБ"));
-    QCOMPARE(projectview::sheetFileSizeText(512), QStringLiteral("1 КБ"));
-    QCOMPARE(projectview::sheetFileSizeText(2'450'000), QStringLiteral("2,5 МБ"));
   }
 
   void mimeTypes_data() {

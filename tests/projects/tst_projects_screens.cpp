@@ -85,6 +85,7 @@ class ProjectsScreensTest : public QObject {
     const qint64 id = research.value(QStringLiteral("id")).toInteger();
     f.projects->addDocument(id, QStringLiteral("Отчёт за квартал.pdf"), QStringLiteral("application/pdf"), 2'450'000, 18'400);
     f.projects->addDocument(id, QStringLiteral("Цены.json"), QStringLiteral("application/json"), 36'200, 9'150);
+    f.projects->addDocument(id, QStringLiteral("Заметка.txt"), QStringLiteral("text/plain"), 14, 0);
     f.projects->addProject(QStringLiteral("Отпуск в Италии"));
     f.chat->addChat(QStringLiteral("Сравнение тарифов"), QStringLiteral("gpt-4o"), id);
     f.chat->addChat(QString(), QStringLiteral("gpt-4o"), id);
@@ -252,7 +253,7 @@ class ProjectsScreensTest : public QObject {
     QCOMPARE(window->property("listRequests").toInt(), 1);
     openFirstProject();
     const QStringList texts = visibleTexts(window->contentItem());
-    for (const char* expected : {"Файлы", "Отчёт за квартал.pdf", "2,5 МБ", "18400 ток.", "Цены.json", "36 КБ",
+    for (const char* expected : {"Файлы", "Отчёт за квартал.pdf", "2,5 МБ", "18400 ток.", "Цены.json", "36 КБ", "14 байт",
                                  "27 550 / 5.0M токенов", "Инструкции", "Настроены", "Чаты", "Сравнение тарифов",
                                  "Новый чат"})
       QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
@@ -263,6 +264,9 @@ class ProjectsScreensTest : public QObject {
     click(item("allFilesButton"));
     QVERIFY(test::spinUntil([&] { return isOpen("filesSheet"); }));
     QVERIFY(visibleTexts(popupContent("filesSheet")).contains(QStringLiteral("9150 токенов")));
+    // Sizes as the page gives them.
+    for (const char* size : {"2,5 МБ", "36 КБ", "14 байт"})
+      QVERIFY2(visibleTexts(popupContent("filesSheet")).contains(QString::fromUtf8(size)), size);
     screenshot(QStringLiteral("files-sheet"));
     click(findItem(popupContent("filesSheet"), QStringLiteral("sheetDeleteButton")));
     QVERIFY(test::spinUntil([&] { return isOpen("deleteFileAlert"); }));

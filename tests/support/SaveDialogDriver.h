@@ -2,7 +2,12 @@
 
 // Driving the app's save dialog by keyboard alone, as the save paths' tests do.
 
+#include "platform/FileDialogPlaces.h"
 #include "support/QuickTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -31,6 +36,40 @@ inline std::optional<QString> saveIntoTheSubfolder(QQuickWindow* window, const Q
   typeText(window, name);
   QTest::keyClick(window, Qt::Key_Return);
   return proposed;
+}
+
+// Lays out in `folder` the subfolder "Снимки" and the file `fileName` holding
+// `bytes`, and makes it the folder the save dialog opens in; false when it
+// could not be written.
+inline bool prepareSaveFolder(const QTemporaryDir& folder, const QString& fileName, const QByteArray& bytes) {
+  if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("Снимки"))) return false;
+  QFile file(folder.filePath(fileName));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+  file.close();
+  FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+  return true;
+}
+
+// With the save dialog just opened over a folder holding one subfolder and
+// one file: clicks the file's row (its name goes into the name field), then
+// double-clicks the folder's row (the folder is entered). Returns the window
+// point of the file's row, or nothing when a step did not come.
+inline std::optional<QPoint> clickTheSaveDialogsRows(QQuickWindow* window, const QString& fileName) {
+  QQuickItem* files = nullptr;
+  if (!spinUntil([&] {
+        files = findInWindow(window, QStringLiteral("saveDialogFiles"));
+        return files && files->isVisible() && files->property("count").toInt() == 2;
+      }))
+    return std::nullopt;
+  polishWindow(window);
+  const qreal rowHeight = 32;  // folders first
+  const QPoint fileRow = files->mapToScene(QPointF(files->width() / 2, rowHeight * 1.5)).toPoint();
+  QTest::mouseClick(window, Qt::LeftButton, {}, fileRow);
+  QQuickItem* nameField = findInWindow(window, QStringLiteral("fileNameTextField"));
+  if (!nameField || nameField->property("text").toString() != fileName) return std::nullopt;
+  QTest::mouseDClick(window, Qt::LeftButton, {}, files->mapToScene(QPointF(files->width() / 2, rowHeight / 2)).toPoint());
+  if (!spinUntil([&] { return files->property("count").toInt() == 0; })) return std::nullopt;
+  return fileRow;
 }
 
 }  // namespace zorva::test

@@ -558,6 +558,52 @@ class TranscriptViewTest : public QObject {
     QTRY_VERIFY(!menuOf()->property("visible").toBool());
   }
 
+  // «Изменить» and «Анимировать» of an answer's picture hand it to the
+  // composer with the words to go with it, for the user to finish.
+  void answerPictureGoesToTheComposer_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("edit") << "Изменить" << ImageViewerController::editPrompt;
+    QTest::newRow("animate") << "Анимировать" << ImageViewerController::animatePrompt;
+  }
+  void answerPictureGoesToTheComposer() {
+    QFETCH(QString, entry);
+    QFETCH(QString, prompt);
+    vm_->clearPendingEditImage();
+    vm_->setCurrentInput(QString());
+    const QString link = mediaUrl(QStringLiteral("/img/answer.png?") + QString::fromLatin1(QTest::currentDataTag()));
+    vm_->setMessages({msg(1, ChatMessage::Role::assistant, {MessageContent::image(link)})});
+    auto root = load(900, 900);
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem* part = nullptr;
+    QTRY_VERIFY((part = findItem(list(root.get()), QStringLiteral("part_image"))));
+    QQuickItem* picture = findItem(part, QStringLiteral("picture"));
+    QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 15000);
+    test::polishWindow(window);
+    QObject* menu = nullptr;
+    for (QObject* o : part->findChildren<QObject*>())
+      if (o->objectName() == QLatin1String("contextMenu")) menu = o;
+    QVERIFY(menu);
+    // The Menu key of the focused picture opens its context menu.
+    window->requestActivate();
+    QTRY_VERIFY(window->isActive());
+    QQuickItem* attachment = findType(part, QStringLiteral("ImageAttachmentView"));
+    QVERIFY(attachment);
+    attachment->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QQuickItem* chosen = nullptr;
+    for (QQuickItem* item : menu->findChildren<QQuickItem*>())
+      if (item->inherits("QQuickMenuItem") && item->property("text").toString() == entry) chosen = item;
+    QVERIFY(chosen && chosen->isEnabled());
+    test::polishWindow(window);
+    test::click(chosen);
+    QTRY_COMPARE(vm_->pendingEditImageUrlText(), link);
+    QCOMPARE(vm_->currentInput(), prompt);
+  }
+
   // A running search shows its query; when the payload arrives in its place
   // the results panel shows instead, with its source count.
   void searchShowsProgressThenResults() {
