@@ -7,6 +7,7 @@
 // capture threads blocked in the sound library, whose teardown would abort
 // the process under them.
 #include "StandInServer.h"
+#include "PrivateSoundServer.h"
 #include "X11ClipboardPeers.h"
 #include "platform/X11Keyboard.h"
 #include "support/TestSupport.h"
@@ -29,33 +30,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace zorva;
 
 namespace {
 
-QString serverSocket() { return qEnvironmentVariable("PULSE_SERVER").mid(5); }  // "unix:<path>"
-
-// The process that answers on the sound server's socket; 0 when none does.
-pid_t serverPid() {
-  const QByteArray path = QFile::encodeName(serverSocket());
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path)) return 0;
-  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  pid_t pid = 0;
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-    ucred peer{};
-    socklen_t size = sizeof(peer);
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) pid = peer.pid;
-  }
-  if (fd >= 0) close(fd);
-  return pid;
-}
 
 xcb_connection_t* xcb() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -171,16 +151,9 @@ class TestDictationAppEnd : public QObject {
   void initTestCase() {
     if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) QSKIP("needs pulseaudio");
     QVERIFY2(X11Keyboard::unavailableReason().isEmpty(), "needs an X11 display (run through scripts/with-xvfb)");
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                   QStringLiteral("--log-level=error"),
-                   QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + serverSocket(),
-                   QStringLiteral("--load=module-null-sink sink_name=zorva_null rate=16000 channels=1"),
-                   QStringLiteral("--load=module-sine-source source_name=zorva_mic rate=16000 frequency=440")});
+    test::startSoundServer(server_);
     QVERIFY(server_.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(serverPid(), pid_t(server_.processId()), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::soundServerPid(), pid_t(server_.processId()), 20000);
     QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("zorva_mic")}),
              0);
     QVERIFY(service_.listen());
@@ -263,7 +236,7 @@ class TestDictationAppEnd : public QObject {
 
     // The sound server stops answering: a start never returns, and the
     // recording ends with its card instead of a pill for ever.
-    const pid_t sound = serverPid();
+    const pid_t sound = test::soundServerPid();
     QVERIFY(sound > 0);
     const int transcriptions = app.count(QStringLiteral("🎤 [Dictation] Transcribing..."));
     QCOMPARE(::kill(sound, SIGSTOP), 0);
