@@ -287,13 +287,8 @@ class MediaViewsTest : public QObject {
     QTemporaryDir folder;
     FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->requestActivate();
