@@ -1,5 +1,6 @@
 #include "AppWiring.h"
 #include "WebSignInLoader.h"
+#include "agent/AgentConfigManager.h"
 #include "agent/AgentGatewayClient.h"
 #include "agent/AgentUpdater.h"
 #include "app/AppMover.h"
@@ -9,11 +10,13 @@
 #include "designsystem/LatinEditingKeys.h"
 #include "platform/AppLifetime.h"
 #include "platform/QtTranslations.h"
+#include "platform/ShaderDiskCache.h"
 #include "platform/SharedGlContext.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Zorva_AppPlugin)
@@ -34,6 +37,10 @@ Q_IMPORT_QML_PLUGIN(Zorva_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zorva_OnboardingPlugin)
 
 int main(int argc, char** argv) {
+  // A file-size limit fails a write instead of ending the app at its first one.
+  zorva::applifetime::failWritesPastFileSizeLimit();
+  // Before the GL driver loads: its shader cache crashes the app on a disk without room.
+  zorva::shaderdiskcache::turnOffWithoutRoom();
   // The web engine draws through a GL context shared with every window, which
   // must exist before the first window's; the engine itself loads on first use.
   zorva::sharedgl::prepareInBackground();
@@ -68,6 +75,8 @@ int main(int argc, char** argv) {
   zorva::staging::removeLeftovers();
   zorva::AgentGatewayClient::removeLeftoverConfigCopies();
   zorva::AgentUpdater::removeLeftovers();
+  // The agent's folders and memory files as an earlier version left them: the owner's alone.
+  QThreadPool::globalInstance()->start([] { zorva::AgentConfigManager::makeEarlierFilesPrivate(); });
 
   // Before any of the application object's parts exists (no request has gone out yet).
   zorva::appmover::moveToApplicationsIfNeeded();

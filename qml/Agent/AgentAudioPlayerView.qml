@@ -6,7 +6,8 @@ import Zorva.Agent
 
 // The inline player of one audio file the agent wrote: play and pause, a
 // thin bar that seeks where it is clicked, elapsed and total time, and a
-// copy into Downloads. It shows no name and no error.
+// copy into Downloads. It shows no name; a save that wrote nothing says why
+// under the row, until the next save.
 Rectangle {
     id: root
     // Absolute path of the audio file.
@@ -14,7 +15,7 @@ Rectangle {
     readonly property alias player: player
 
     implicitWidth: 320
-    implicitHeight: row.implicitHeight + 20
+    implicitHeight: row.implicitHeight + 20 + (saveError.visible ? saveError.implicitHeight + ZorvaMetrics.spacingXS : 0)
     color: ZorvaColor.surface
     radius: ZorvaMetrics.radiusL
 
@@ -29,11 +30,12 @@ Rectangle {
 
     RowLayout {
         id: row
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
         anchors.leftMargin: ZorvaMetrics.spacingL
         anchors.rightMargin: ZorvaMetrics.spacingL
         anchors.topMargin: ZorvaMetrics.spacingML
-        anchors.bottomMargin: ZorvaMetrics.spacingML
         spacing: ZorvaMetrics.spacingL
 
         PlainButton {
@@ -122,5 +124,19 @@ Rectangle {
             onClicked: player.saveToDownloads()
             FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
         }
+    }
+
+    ZorvaText {
+        id: saveError
+        objectName: "audioSaveError"
+        anchors.left: row.left
+        anchors.right: row.right
+        anchors.top: row.bottom
+        anchors.topMargin: ZorvaMetrics.spacingXS
+        visible: player.saveError.length > 0
+        text: player.saveError
+        style: ZorvaFont.caption1
+        wrapMode: Text.Wrap
+        color: ZorvaColor.error
     }
 }

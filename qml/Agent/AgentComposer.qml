@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -12,7 +13,7 @@ Item {
     id: root
     property AgentScreen screen: null
     // The window's agent workspace: its model and depth choice.
-    property QtObject workspace: null
+    property AgentWindowWorkspace workspace: null
     readonly property AgentViewModel viewModel: screen ? screen.viewModel : null
 
     implicitHeight: box.implicitHeight + 20
@@ -49,6 +50,7 @@ Item {
                 Repeater {
                     model: root.screen ? root.screen.attachments : null
                     delegate: Rectangle {
+                        id: file
                         required property string key
                         required property string filename
                         required property string iconName
@@ -60,9 +62,9 @@ Item {
                             id: fileRow
                             anchors.centerIn: parent
                             spacing: ZorvaMetrics.spacingS
-                            AppIcon { systemName: iconName; size: ZorvaMetrics.iconXS; color: ZorvaColor.textSecondary }
+                            AppIcon { systemName: file.iconName; size: ZorvaMetrics.iconXS; color: ZorvaColor.textSecondary }
                             ZorvaText {
-                                text: filename
+                                text: file.filename
                                 style: ZorvaFont.caption1
                                 Layout.maximumWidth: 220
                                 elide: Text.ElideMiddle
@@ -72,7 +74,7 @@ Item {
                                 objectName: "removeAgentFile"
                                 Accessible.name: "Убрать файл"
                                 contentItem: AppIcon { systemName: "xmark"; size: 9; color: ZorvaColor.textTertiary }
-                                onClicked: root.screen.removeFile(key)
+                                onClicked: root.screen.removeFile(file.key)
                                 FocusRing { cornerRadius: ZorvaMetrics.radiusXS }
                             }
                         }

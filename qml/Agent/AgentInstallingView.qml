@@ -19,7 +19,8 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
-            sourceSize: Qt.size(48, 48)
+            sourceSize.width: 48
+            sourceSize.height: 48
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             fillMode: Image.PreserveAspectFit

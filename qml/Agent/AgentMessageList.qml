@@ -25,13 +25,17 @@ ListView {
         onPressedChanged: list.readerMoved(pressed)
     }
 
+    // The rows read the list across their component, which the lint sees
+    // only in a bound file; this one cannot be bound, since Qt 6.4 does not
+    // make a bound header or footer (docs/architecture.md, the UI kit).
     delegate: AgentMessageView {
+        id: message
         required property int index
-        x: (list.width - width) / 2
-        width: list.columnWidth
+        x: (list.width - width) / 2 // qmllint disable unqualified
+        width: list.columnWidth // qmllint disable unqualified
         content: AgentMessageContent {
-            viewModel: list.viewModel
-            row: index
+            viewModel: list.viewModel // qmllint disable unqualified
+            row: message.index
         }
     }
 
@@ -58,8 +62,9 @@ ListView {
     // A row that grows as its run ends (the "Работал" line, the copy button, a
     // picture that has loaded), or a composer that grows and takes height
     // from the list, leaves the end where it was: it is brought back.
+    // (Qt 6.4's qmllint cannot tell Qt.callLater is a method.)
     function holdEnd() {
-        if (followsEnd && !toEnd.running && count > 0) Qt.callLater(placeAtEnd)
+        if (followsEnd && !toEnd.running && count > 0) Qt.callLater(placeAtEnd) // qmllint disable type
     }
     onContentHeightChanged: holdEnd()
     onHeightChanged: holdEnd()
@@ -68,7 +73,7 @@ ListView {
         target: list.viewModel ? list.viewModel.messages : null
         function onCountChanged() {
             // Laid out first, then scrolled to the new end.
-            Qt.callLater(() => {
+            Qt.callLater(() => { // qmllint disable type
                 list.followsEnd = true
                 list.placeAtEnd()
                 const end = list.contentY
@@ -84,7 +89,7 @@ ListView {
         }
         function onModelReset() {
             list.followsEnd = true
-            Qt.callLater(list.placeAtEnd)
+            Qt.callLater(list.placeAtEnd) // qmllint disable type
         }
     }
 }

@@ -14,7 +14,7 @@ import Zorva.Agent
 Item {
     id: root
     property AgentMessageContent content: null
-    implicitHeight: body.item ? body.item.implicitHeight : 0
+    implicitHeight: body.item ? (body.item as Item).implicitHeight : 0
 
     // Only the parts of the message's own kind are built.
     Loader {
@@ -22,6 +22,12 @@ Item {
         width: parent.width
         sourceComponent: !root.content ? null : root.content.isUser ? userMessage : assistantMessage
     }
+
+    // The two kinds read the message across their components, which the lint
+    // sees only in a bound file; this one cannot be bound, since Qt 6.4 does
+    // not make bound components through a Loader's sourceComponent
+    // (docs/architecture.md, the UI kit).
+    // qmllint disable unqualified
 
     // ---- the user's message ----
     Component {
@@ -234,4 +240,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

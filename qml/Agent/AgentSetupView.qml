@@ -18,7 +18,8 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
-            sourceSize: Qt.size(64, 64)
+            sourceSize.width: 64
+            sourceSize.height: 64
             Layout.preferredWidth: 64
             Layout.preferredHeight: 64
             fillMode: Image.PreserveAspectFit

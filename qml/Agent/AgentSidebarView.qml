@@ -12,8 +12,10 @@ import Zorva.Agent
 Item {
     id: root
     objectName: "agentSidebar"
+    // The window's state (or a test's stand-in for it); its type belongs to a
+    // module above this one, so reading its workspace is left to the runtime.
     property QtObject controller: null
-    readonly property QtObject workspace: controller ? controller.agent : null
+    readonly property AgentWindowWorkspace workspace: controller ? controller.agent : null // qmllint disable type
     readonly property AgentViewModel viewModel: workspace ? workspace.viewModel : null
     // The tabs in the toolbar's order (AgentSidebarTab): git, terminal, tasks, plan.
     readonly property int tab: workspace ? workspace.sidebarTab : 0
@@ -68,13 +70,18 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: panel.tasks
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // The rows read the lists and the row across their components, which
+            // the lint sees only in a bound file; this one cannot be bound, since
+            // Qt 6.4 does not make bound components through a Loader's
+            // sourceComponent (docs/architecture.md, the UI kit).
             delegate: Loader {
                 required property string kind
                 required property var model
                 readonly property var row: model
                 x: 12
-                width: tasks.width - 24
+                width: tasks.width - 24 // qmllint disable unqualified
                 sourceComponent: kind === "section" ? sectionLabel : callRow
+                // qmllint disable unqualified
                 Component {
                     id: sectionLabel
                     ZorvaText {
@@ -91,6 +98,7 @@ Item {
                     id: callRow
                     SidebarToolCallRow { call: row }
                 }
+                // qmllint enable unqualified
             }
             // A new call scrolls the list to its end; a call finishing does not.
             Connections {
@@ -99,7 +107,8 @@ Item {
                 function onChanged() {
                     if (panel.toolCallCount === lastCount) return
                     lastCount = panel.toolCallCount
-                    Qt.callLater(tasks.positionViewAtEnd)
+                    // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
+                    Qt.callLater(tasks.positionViewAtEnd) // qmllint disable type
                 }
             }
         }
@@ -131,29 +140,30 @@ Item {
             model: root.viewModel ? root.viewModel.plan : null
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: RowLayout {
+                id: step
                 required property string text
                 required property bool isCompleted
                 objectName: "planRow"
                 x: 12
-                width: plan.width - 24
+                width: plan.width - 24 // qmllint disable unqualified
                 spacing: ZorvaMetrics.spacingM
                 AppIcon {
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: ZorvaMetrics.spacingS
-                    systemName: isCompleted ? "checkmark.circle.fill" : "circle"
+                    systemName: step.isCompleted ? "checkmark.circle.fill" : "circle"
                     size: ZorvaMetrics.iconM
-                    color: isCompleted ? ZorvaColor.success : ZorvaColor.textTertiary
+                    color: step.isCompleted ? ZorvaColor.success : ZorvaColor.textTertiary
                 }
                 Text {
                     objectName: "planText"
                     Layout.fillWidth: true
                     Layout.topMargin: ZorvaMetrics.spacingS
                     Layout.bottomMargin: ZorvaMetrics.spacingS
-                    text: parent.text
+                    text: step.text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font: Qt.font({ family: ZorvaFont.family, pixelSize: ZorvaFont.subheadline.pixelSize, strikeout: isCompleted })
-                    color: isCompleted ? ZorvaColor.textSecondary : ZorvaColor.textPrimary
+                    font: Qt.font({ family: ZorvaFont.family, pixelSize: ZorvaFont.subheadline.pixelSize, strikeout: step.isCompleted })
+                    color: step.isCompleted ? ZorvaColor.textSecondary : ZorvaColor.textPrimary
                 }
             }
         }

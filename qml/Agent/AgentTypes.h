@@ -1,11 +1,15 @@
 #pragma once
 
+#include "agent/AgentSessionStore.h"
+#include "agent/AgentUpdater.h"
 #include "agentviewmodel/AgentMessageContent.h"
 #include "agentviewmodel/AgentPlanModel.h"
 #include "agentviewmodel/AgentScreen.h"
+#include "agentviewmodel/AgentSidebarTab.h"
 #include "agentviewmodel/AgentSidebarModel.h"
 #include "agentviewmodel/AgentSkillsPage.h"
 #include "agentviewmodel/AgentViewModel.h"
+#include "agentviewmodel/AgentWindowWorkspace.h"
 #include "agentviewmodel/KeyedRowsModel.h"
 
 #include <QObject>
@@ -78,6 +82,37 @@ struct AgentPlanModelForeign {
   QML_FOREIGN(zorva::AgentPlanModel)
   QML_NAMED_ELEMENT(AgentPlanModel)
   QML_UNCREATABLE("owned by the agent view model")
+};
+
+// The window's agent workspace, the runtime's updater and the session store,
+// which the screen and the panel are handed.
+struct AgentWindowWorkspaceForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentWindowWorkspace)
+  QML_NAMED_ELEMENT(AgentWindowWorkspace)
+  QML_UNCREATABLE("one per window, made by the window")
+};
+
+// The panel's tabs, as the workspace names the one shown (Zorva.Main, above
+// this module, names them for its toolbar too).
+namespace AgentSidebarTabForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(zorva::AgentSidebarTabs)
+QML_NAMED_ELEMENT(AgentSidebarTab)
+}  // namespace AgentSidebarTabForeign
+
+struct AgentUpdaterForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentUpdater)
+  QML_NAMED_ELEMENT(AgentUpdater)
+  QML_UNCREATABLE("the app's shared one, or a test's")
+};
+
+struct AgentSessionStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AgentSessionStore)
+  QML_NAMED_ELEMENT(AgentSessionStore)
+  QML_UNCREATABLE("the app's shared one, or a test's")
 };
 
 struct KeyedRowsModelForeign {

@@ -11,13 +11,15 @@ import Zorva.Agent
 Item {
     id: root
     objectName: "agentView"
-    // The window's state; its agent workspace holds the view model.
+    // The window's state (or a test's stand-in for it); its agent workspace
+    // holds the view model. Its type belongs to a module above this one, so
+    // reading its workspace is left to the runtime.
     property QtObject controller: null
-    readonly property QtObject workspace: controller ? controller.agent : null
+    readonly property AgentWindowWorkspace workspace: controller ? controller.agent : null // qmllint disable type
     readonly property AgentViewModel viewModel: workspace ? workspace.viewModel : null
     // The runtime updater and session store; none: the app's shared ones.
-    property QtObject updater: null
-    property QtObject sessionStore: null
+    property AgentUpdater updater: null
+    property AgentSessionStore sessionStore: null
     readonly property alias screen: screen
     // How much of the bottom the composer takes (the window's prompts stand above it).
     readonly property real composerHeight: composer.visible ? composer.height : 0

@@ -12,7 +12,8 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
-            sourceSize: Qt.size(40, 40)
+            sourceSize.width: 40
+            sourceSize.height: 40
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             fillMode: Image.PreserveAspectFit

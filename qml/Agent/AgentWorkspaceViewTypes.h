@@ -23,8 +23,9 @@ struct AgentSettingsPageModelForeign {
 };
 
 // The settings page's model over the app's shared agent services, as the
-// page makes it when the settings window shows the tab.
-class AgentSettingsModel : public AgentSettingsPageModel {
+// page makes it when the settings window shows the tab. (The base is named
+// in full: Qt's type registrar finds a base class by its qualified name.)
+class AgentSettingsModel : public zorva::AgentSettingsPageModel {
   Q_OBJECT
   QML_ELEMENT
  public:

@@ -67,6 +67,11 @@ ToolCallFrame {
         sourceComponent: root.call.opensAsDiff ? diffOutput : textOutput
     }
 
+    // The outputs read the call across their components, which the lint sees
+    // only in a bound file; this one cannot be bound, since Qt 6.4 does not
+    // make bound components through the Loader's sourceComponent
+    // (docs/architecture.md, the UI kit).
+    // qmllint disable unqualified
     Component {
         id: diffOutput
         AgentDiffOutputView {
@@ -81,4 +86,5 @@ ToolCallFrame {
             textName: "toolCallOutputText"
         }
     }
+    // qmllint enable unqualified
 }

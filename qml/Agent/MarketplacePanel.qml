@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as B
 import QtQuick.Layouts
@@ -79,6 +80,7 @@ ColumnLayout {
         model: panel.page ? panel.page.marketplaceResults : null
         B.ScrollBar.vertical: B.ScrollBar {}
         delegate: SkillRowFrame {
+            id: result
             required property string slug
             required property string name
             objectName: "marketplaceRow"
@@ -91,14 +93,14 @@ ColumnLayout {
             B.BusyIndicator {
                 Layout.preferredWidth: 18
                 Layout.preferredHeight: 18
-                visible: panel.page.marketplaceInstalling === slug
+                visible: panel.page.marketplaceInstalling === result.slug
                 running: visible
             }
             PlainButton {
                 objectName: "marketplaceInstall"
-                visible: panel.page.marketplaceInstalling !== slug
+                visible: panel.page.marketplaceInstalling !== result.slug
                 text: "Установить"
-                Accessible.name: text + " " + name
+                Accessible.name: text + " " + result.name
                 leftPadding: ZorvaMetrics.spacingL
                 rightPadding: ZorvaMetrics.spacingL
                 topPadding: 5
@@ -112,7 +114,7 @@ ColumnLayout {
                     color: ZorvaColor.primaryButtonText
                 }
                 background: Rectangle { radius: ZorvaMetrics.radiusS; color: ZorvaColor.primaryButton }
-                onClicked: panel.page.installFromMarketplace(slug)
+                onClicked: panel.page.installFromMarketplace(result.slug)
                 FocusRing { cornerRadius: ZorvaMetrics.radiusS }
             }
         }

@@ -98,8 +98,10 @@ void TerminalItem::componentComplete() {
 
 void TerminalItem::startWhenShown() {
   // The shell starts the first time the terminal is on screen (a panel tab
-  // not opened yet starts none), in the folder given by then.
-  if (session_->isStarted() || !isComponentComplete() || !isVisible()) return;
+  // not opened yet starts none), in the folder given by then. A window
+  // taken apart (at quit) leaves its items visible on no window for a moment:
+  // that is not being shown.
+  if (session_->isStarted() || !isComponentComplete() || !isVisible() || !window()) return;
   fitScreen();
   session_->start(workingDirectory_);
   Q_EMIT startedChanged();
@@ -229,16 +231,33 @@ void TerminalItem::drawRun(QPainter* painter, const TerminalScreen::Run& run, qr
   const QList<quint32> indexes = raw.isValid() ? raw.glyphIndexesForString(run.text) : QList<quint32>();
   bool missing = indexes.size() != points.size();
   int cell = -1;
+  // The glyph a combining mark goes on.
+  quint32 base = 0;
+  qreal baseX = x0;
   for (qsizetype i = 0; !missing && i < points.size(); ++i) {
     const char32_t c = points[i];
-    if (!QChar::isMark(c)) ++cell;
+    const bool mark = QChar::isMark(c);
+    if (!mark) ++cell;
     if (c == U' ') continue;
     if (indexes[i] == 0) {
       missing = true;
       break;
     }
+    qreal x = x0 + qMax(0, cell) * cellWidth_;
+    if (!mark) {
+      base = indexes[i];
+      baseX = x;
+    } else {
+      // A mark without an advance of its own is drawn back over the glyph
+      // before it, from where that glyph ends; one with an advance, from
+      // where that glyph begins.
+      const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{base, indexes[i]});
+      x = baseX;
+      if (advances.size() == 2 && qFuzzyIsNull(advances[1].x()))
+        x += base != 0 ? advances[0].x() : cellWidth_;
+    }
     glyphs.append(indexes[i]);
-    positions.append(QPointF(x0 + qMax(0, cell) * cellWidth_, y + ascent_));
+    positions.append(QPointF(x, y + ascent_));
   }
   painter->setPen(colour);
   if (missing) {
@@ -347,21 +366,31 @@ QVariant TerminalItem::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void TerminalItem::wheelEvent(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 40;  // three lines a notch
+  const int delta = event->angleDelta().y();
+  const TerminalScreen& screen = session_->screen();
+  if (screen.reportsMouse()) {
+    // One report a notch (120), a press without a release as xterm sends
+    // it: the program scrolls as far as it chose to a notch. A finer
+    // wheel's steps add up to notches.
+    if ((wheelRest_ < 0) != (delta < 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    const int reports = wheelRest_ / 120;
+    wheelRest_ -= reports * 120;
+    if (reports != 0) {
+      const QPoint cell = screenCellAt(event->position());
+      session_->mouseMove(cell.y(), cell.x(), event->modifiers());
+      const int button = reports > 0 ? 4 : 5;
+      for (int i = 0; i < qAbs(reports); ++i) session_->mouseButton(button, true, event->modifiers());
+    }
+    event->accept();
+    return;
+  }
+  const int notches = delta / 40;  // three lines a notch
   if (notches == 0) {
     event->accept();
     return;
   }
-  const TerminalScreen& screen = session_->screen();
-  if (screen.reportsMouse()) {
-    const QPoint cell = screenCellAt(event->position());
-    session_->mouseMove(cell.y(), cell.x(), event->modifiers());
-    const int button = notches > 0 ? 4 : 5;
-    for (int i = 0; i < qAbs(notches) / 3 + 1; ++i) {
-      session_->mouseButton(button, true, event->modifiers());
-      session_->mouseButton(button, false, event->modifiers());
-    }
-  } else if (screen.altScreen()) {
+  if (screen.altScreen()) {
     // A full-screen program (a pager, an editor) scrolls by its arrow keys.
     const int key = notches > 0 ? Qt::Key_Up : Qt::Key_Down;
     for (int i = 0; i < qAbs(notches); ++i) session_->key(key, Qt::NoModifier, QString());

@@ -125,6 +125,8 @@ class TerminalItem : public QQuickPaintedItem {
   QPoint selectionAnchor_;
   QPoint selectionEnd_;
   bool forwardingMouse_ = false;
+  // Wheel steps short of a notch, while a program takes mouse reports.
+  int wheelRest_ = 0;
   int paintCount_ = 0;
   QElapsedTimer lastPaint_;
   bool repaintPending_ = false;

@@ -41,7 +41,7 @@ ZorvaSheet {
         // Tab goes round the sheet's own controls and never leaves it.
         KeyNavigation.tab: firstControl
         KeyNavigation.backtab: acceptButton
-        readonly property Item firstControl: privacyLink.visible ? privacyLink : declineButton
+        readonly property Item firstControl: (privacyLink.visible ? privacyLink : declineButton) as Item
 
         ColumnLayout {
             anchors.fill: parent
@@ -111,6 +111,7 @@ ZorvaSheet {
                                   items: ["OpenAI (GPT)", "Anthropic (Claude)", "Google (Gemini)", "xAI (Grok)", "DeepSeek"] }
                             ]
                             delegate: Rectangle {
+                                id: card
                                 required property var modelData
                                 Layout.fillWidth: true
                                 implicitHeight: cardColumn.implicitHeight + 28
@@ -124,15 +125,16 @@ ZorvaSheet {
                                     anchors.margins: 14
                                     spacing: ZorvaMetrics.spacingML
                                     ZorvaText {
-                                        text: modelData.title
+                                        text: card.modelData.title
                                         style: ZorvaFont.subheadline
                                         weight: Font.DemiBold
                                     }
                                     ColumnLayout {
                                         spacing: 7
                                         Repeater {
-                                            model: modelData.items
+                                            model: card.modelData.items
                                             delegate: RowLayout {
+                                                id: line
                                                 required property string modelData
                                                 spacing: ZorvaMetrics.spacingM
                                                 SymbolIcon {
@@ -141,7 +143,7 @@ ZorvaSheet {
                                                     color: ZorvaColor.success
                                                 }
                                                 ZorvaText {
-                                                    text: modelData
+                                                    text: line.modelData
                                                     style: ZorvaFont.caption1
                                                     color: ZorvaColor.textSecondary
                                                 }
@@ -175,7 +177,7 @@ ZorvaSheet {
                             KeyNavigation.tab: declineButton
                             KeyNavigation.backtab: acceptButton
                             Layout.alignment: Qt.AlignHCenter
-                            visible: sheet.consent.privacyPolicyURL.toString() !== ""
+                            visible: String(sheet.consent.privacyPolicyURL) !== ""
                             onActivated: sheet.consent.openPrivacyPolicy()
                         }
                     }
@@ -193,7 +195,7 @@ ZorvaSheet {
                     id: declineButton
                     objectName: "declineButton"
                     KeyNavigation.tab: acceptButton
-                    KeyNavigation.backtab: privacyLink.visible ? privacyLink : acceptButton
+                    KeyNavigation.backtab: (privacyLink.visible ? privacyLink : acceptButton) as Item
                     leftPadding: ZorvaMetrics.spacingL
                     rightPadding: ZorvaMetrics.spacingL
                     topPadding: 5

@@ -25,7 +25,8 @@ ZorvaMenuBar {
         ZorvaMenuSeparator {}
         Action {
             text: "Выход"
-            shortcut: StandardKey.Quit
+            // StandardKey: an enum of Qt's key sequences that Qt 6.4's lint does not know.
+            shortcut: StandardKey.Quit // qmllint disable unqualified
             onTriggered: Qt.quit()
         }
     }

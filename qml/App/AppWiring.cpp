@@ -6,6 +6,7 @@
 #include "dictation/AudioRecorderManager.h"
 #include "dictation/DictationService.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/AppLifetime.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QThreadPool>
 
 namespace zorva {
 
@@ -48,7 +50,20 @@ AppWiring::AppWiring(AppShell& shell, QQmlEngine& engine, Parts parts, QObject* 
   connect(&overlay_, &DictationOverlayViewModel::isVisibleChanged, this, [this] {
     if (!overlayWindow_ && overlay_.isVisible()) makeOverlayWindow();
   });
-  connect(app, &QCoreApplication::aboutToQuit, &dictation_, &DictationService::prepareForQuit);
+  AudioRecorderManager* recorder = parts.recorder ? parts.recorder : &AudioRecorderManager::shared();
+  UserDefaults* defaults = parts.defaults ? parts.defaults : &UserDefaults::standard();
+  connect(app, &QCoreApplication::aboutToQuit, &dictation_, [this, recorder, defaults] {
+    dictation_.prepareForQuit();
+    // A capture thread stuck in the sound system: its library's teardown at
+    // the end would abort the process under it. The end stops short of it,
+    // once the settings and the background writes are done.
+    if (recorder->capturesLeftBehind() > 0) {
+      applifetime::endBeforeLibraryTeardown([defaults] {
+        defaults->sync();
+        if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone(3000);
+      });
+    }
+  });
 }
 
 AppWiring::~AppWiring() {

@@ -17,7 +17,9 @@ ZorvaSheet {
     // As tall as the window leaves room for.
     preferredHeight: roomHeight
     windowMargin: ZorvaMetrics.spacingXXL
-    padding: 1
+    // The detail paints its own square of the sheet's colour: inset this
+    // much, the sheet's rounded corners show around it.
+    padding: ZorvaMetrics.spacingXS
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     // The detail scrolls its own body.
     scroller: null

@@ -18,8 +18,9 @@ Item {
     readonly property ZorvaPalette routedColors: router.screen === RootRouter.SignIn ? signInColors : ZorvaColor
     // What the window shows behind the screens.
     readonly property color backdrop: routedColors.background
-    // The routed screen's title for the window: only the main window names one.
-    readonly property string windowTitle: routed.item && routed.item.windowTitle !== undefined
+    // The routed screen's title for the window: only the main window names one
+    // (a screen of a module above this one: read at run time).
+    readonly property string windowTitle: routed.item && routed.item.windowTitle !== undefined // qmllint disable type
                                           ? routed.item.windowTitle : "Zorva"
 
     // Back from under a modal sheet: the screen's own focus returns.
@@ -41,7 +42,7 @@ Item {
         Component.onCompleted: if (root.firstFrameShown) route()
         function route() {
             if (screen === RootRouter.Main) {
-                setSource(Qt.resolvedUrl("HomeScreen.qml"), { shell: root.shell })
+                setSource(Qt.resolvedUrl("HomeScreen.qml"), { shell: root.shell, consent: root.shell.consent })
             } else {
                 sourceComponent = screen === RootRouter.Offline ? offlineScreen : signInScreen
             }
@@ -60,6 +61,19 @@ Item {
         function onFrameSwapped() { root.firstFrameShown = true }
     }
 
+    // A sign-in the secret store would not keep (no keyring, or a locked
+    // one): said once in the main window it led to, until closed.
+    NoticeToast {
+        objectName: "signInNotice"
+        textName: "signInNoticeText"
+        closeName: "signInNoticeClose"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: ZorvaMetrics.spacingPage
+        text: root.router.screen === RootRouter.Main ? root.shell.auth.signInNotice : ""
+        onCloseClicked: root.shell.auth.dismissSignInNotice()
+    }
+
     SplashScreen {
         id: splash
         objectName: "splash"
@@ -73,15 +87,17 @@ Item {
         }
     }
 
+    // The screens read the view across their components; the Loader above
+    // cannot make bound components in Qt 6.4 (docs/architecture.md, the UI kit).
     Component {
         id: offlineScreen
-        NoConnectionView { router: root.router }
+        NoConnectionView { router: root.router } // qmllint disable unqualified
     }
     Component {
         id: signInScreen
         LoginView {
-            shell: root.shell
-            colors: root.signInColors
+            shell: root.shell // qmllint disable unqualified
+            colors: root.signInColors // qmllint disable unqualified
             focus: true
         }
     }

@@ -15,13 +15,21 @@ import Zorva.Settings
 // The signed-in screen with its sections, sheets and panels. It is a file of
 // its own, loaded by address, so that none of its types is read before the
 // first signed-in frame: the sign-in screen starts without them.
+// Every component here is made by one of HomeView's Loaders, which cannot
+// make bound components in Qt 6.4 (docs/architecture.md, the UI kit): the
+// file stays unbound, and the components' lookups of `home` are left to the
+// runtime. So are what they read of the Loader that makes them (`parent`).
 HomeView {
     id: home
     imageViewer: Component { ImageViewerOverlay { } }
-    imageViewerPresented: ImageViewer.state.isPresented
+    // The viewer hands its state out as a plain object.
+    imageViewerPresented: ImageViewer.state.isPresented // qmllint disable type
 
-    // The window's projects, made with the window.
-    readonly property ProjectsViewModel windowProjects: parts ? parts.projects : null
+    // The window's projects, made with the window (of a type of a module the
+    // main window's own does not import).
+    readonly property ProjectsViewModel windowProjects: parts ? parts.projects : null // qmllint disable type
+
+    // qmllint disable unqualified
 
     projectsSection: Component {
         ProjectsSection {
@@ -35,7 +43,7 @@ HomeView {
         ProjectsSection {
             projectsViewModel: home.windowProjects
             chatViewModel: home.controller.chat
-            selectedProjectId: parent ? parent.projectId : null
+            selectedProjectId: parent ? parent.projectId : null // qmllint disable type
             onChatSectionRequested: home.controller.navigation.showChatsFromProject()
             onListRequested: home.controller.navigation.closeProject()
         }
@@ -75,12 +83,17 @@ HomeView {
     }
     agentTabButton: Component {
         AgentSidebarTabButton {
-            tab: parent ? parent.tab : 0
-            isSelected: parent ? parent.isSelected : false
-            onClicked: parent.select()
+            tab: parent ? parent.tab : 0 // qmllint disable type
+            isSelected: parent ? parent.isSelected : false // qmllint disable type
+            onClicked: parent.select() // qmllint disable type
         }
     }
-    tourSheet: Component {
+    // The AI-data consent, whose sheet covers the window and holds the
+    // keyboard until it is given; a tour that is due waits for it.
+    property ConsentGate consent: null
+    tourSheet: consent && !consent.consentGiven ? null : tour
+    Component {
+        id: tour
         OnboardingTourSheet {
             kind: home.controller.sheets.showingAppOnboarding ? "app"
                 : home.controller.sheets.showingAgentOnboarding ? "agent" : ""
@@ -133,4 +146,5 @@ HomeView {
             importProjectSheet: Component { ImportProjectSheet { form: sidebarView.sidebar.sheets.importSheet } }
         }
     }
+    // qmllint enable unqualified
 }

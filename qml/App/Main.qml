@@ -69,7 +69,7 @@ ApplicationWindow {
         objectName: "contentView"
         anchors.fill: parent
         shell: window.shell
-        enabled: !(consentSheet.item && consentSheet.item.visible)
+        enabled: !(consentSheet.item && (consentSheet.item as AIDataConsentView).visible)
     }
 
     // A link the desktop could not open, said over the content.
@@ -85,9 +85,11 @@ ApplicationWindow {
         id: consentSheet
         active: false
         Component.onCompleted: active = !window.shell.consent.consentGiven
+        // The sheet reads the window across its component; a Loader cannot
+        // make bound components in Qt 6.4 (docs/architecture.md, the UI kit).
         sourceComponent: AIDataConsentView {
             objectName: "consentSheet"
-            consent: window.shell.consent
+            consent: window.shell.consent // qmllint disable unqualified
         }
     }
 
@@ -100,9 +102,10 @@ ApplicationWindow {
             if (!item)
                 setSource(Qt.resolvedUrl("../Settings/SettingsWindow.qml"),
                           { objectName: "settingsWindow", shell: window.shell, mainWindow: window })
-            item.show()
-            item.raise()
-            item.requestActivate()
+            // The settings window belongs to a module above this one: read at run time.
+            item.show() // qmllint disable type
+            item.raise() // qmllint disable type
+            item.requestActivate() // qmllint disable type
         }
     }
 

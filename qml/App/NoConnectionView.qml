@@ -31,6 +31,7 @@ Rectangle {
             color: ZorvaColor.textSecondary
         }
         PlainButton {
+            id: retry
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             leftPadding: ZorvaMetrics.spacingXL
@@ -40,7 +41,7 @@ Rectangle {
             onClicked: root.router.retry()
             background: Rectangle {
                 radius: ZorvaMetrics.radiusS
-                color: parent.down ? Qt.darker(ZorvaColor.systemBlue, 1.15) : ZorvaColor.systemBlue
+                color: retry.down ? Qt.darker(ZorvaColor.systemBlue, 1.15) : ZorvaColor.systemBlue
             }
             contentItem: ZorvaText {
                 text: "Повторить"

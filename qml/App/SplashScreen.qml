@@ -16,7 +16,8 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 100
             height: 100
-            sourceSize: Qt.size(200, 200)
+            sourceSize.width: 200
+            sourceSize.height: 200
             fillMode: Image.PreserveAspectFit
             // Drawn by the app's icon renderer in its own colours (it has no
             // tint): the first frame then loads none of Qt's image format plugins.

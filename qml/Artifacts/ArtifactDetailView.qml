@@ -316,6 +316,7 @@ FocusScope {
                 columnSpacing: ZorvaMetrics.spacingM
                 rowSpacing: ZorvaMetrics.spacingM
                 ZorvaButton {
+                    objectName: "openExportButton"
                     title: "Открыть"
                     variant: "secondary"
                     implicitHeight: 36

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zorva.Ui
@@ -11,7 +12,7 @@ Item {
     property string code
     // Or the "code" role of a row of a model, read in C++: a growing block's
     // code never passes through the script engine.
-    property QtObject source: null
+    property MessageContentModel source: null
     property int sourceRow: -1
     readonly property bool hasHeader: language !== ""
     readonly property alias codeText: codeEdit
@@ -130,10 +131,11 @@ Item {
                     Keys.onPressed: (event) => codeEdit.handleKey(event)
 
                     function handleKey(event) {
-                        if (event.matches(StandardKey.Copy) && codeEdit.selectedText !== "") {
+                        // StandardKey: an enum of Qt's key sequences that Qt 6.4's qmllint does not know.
+                        if (event.matches(StandardKey.Copy) && codeEdit.selectedText !== "") { // qmllint disable unqualified
                             ContentTools.copyText(codeEdit.selectedText)
                             event.accepted = true
-                        } else if (event.matches(StandardKey.SelectAll)) {
+                        } else if (event.matches(StandardKey.SelectAll)) { // qmllint disable unqualified
                             codeEdit.selectAll()
                             event.accepted = true
                         }

@@ -14,7 +14,7 @@ Item {
     property string imageSource   // "skeleton", "remote", "local" or "none"
     property url imageUrl
     property url imageLink        // the page a click opens; empty when the image is not linked
-    readonly property bool linked: imageLink.toString() !== "" && imageSource !== "none"
+    readonly property bool linked: String(imageLink) !== "" && imageSource !== "none"
     property QtObject viewModel: null   // the window's chat view model, when there is one
 
     implicitHeight: imageSource === "none" ? 0 : content.height + 16
@@ -24,8 +24,8 @@ Item {
         y: 8
         width: root.width
         height: root.imageSource === "skeleton" ? 300
-              : root.imageSource === "local" ? (local.item ? local.item.height : 0)
-              : attachment.item ? attachment.item.height : 0
+              : root.imageSource === "local" ? (local.item ? (local.item as Item).height : 0)
+              : attachment.item ? (attachment.item as Item).height : 0
 
         MediaSkeletonView {
             objectName: "imageSkeleton"
@@ -33,6 +33,9 @@ Item {
             anchors.fill: parent
             radius: ZorvaMetrics.radiusL
         }
+        // The pictures read the view across their components; a Loader cannot
+        // make bound components in Qt 6.4 (docs/architecture.md, the UI kit).
+        // qmllint disable unqualified
         Loader {
             id: local
             width: parent.width
@@ -62,6 +65,7 @@ Item {
                 activeFocusOnTab: !root.linked
             }
         }
+        // qmllint enable unqualified
         MouseArea {
             objectName: "imageLink"
             anchors.fill: parent

@@ -24,6 +24,9 @@ Item {
         Repeater {
             model: ContentTools.inlineParts(root.block)
 
+            // The pieces read the paragraph across their components; a Loader
+            // cannot make bound components in Qt 6.4 (docs/architecture.md, the UI kit).
+            // qmllint disable unqualified
             delegate: Loader {
                 id: part
                 required property var modelData
@@ -72,6 +75,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zorva.Ui
@@ -14,7 +15,7 @@ Item {
     // The table block of the message's block model, or the "block" role of
     // its row, read in C++ (a growing table never enters the script engine).
     property var block
-    property QtObject source: null
+    property MessageContentModel source: null
     property int sourceRow: -1
     readonly property alias table: table
     readonly property real gridWidth: table.gridWidth
@@ -81,12 +82,14 @@ Item {
     }
 
     component Rules: Repeater {
+        id: rules
         property real cellWidth
         property real rowHeight
         Rectangle {
-            x: (index + 1) * cellWidth - 1
+            required property int index
+            x: (index + 1) * rules.cellWidth - 1
             width: 1
-            height: rowHeight
+            height: rules.rowHeight
             color: ZorvaColor.withOpacity(ZorvaColor.secondarySurface, 0.3)
         }
     }
@@ -181,64 +184,65 @@ Item {
                         // the rows it reflows, not every row of the table.
                         property real builtHeight: -1
                         // (While the cells exist they keep it up to date themselves.)
-                        onEstimatedHeightChanged: if (!cellsLoader.item) builtHeight = -1
-                        onCellsChanged: if (!cellsLoader.item) builtHeight = -1
+                        onEstimatedHeightChanged: if (!cellsItem) builtHeight = -1
+                        onCellsChanged: if (!cellsItem) builtHeight = -1
+                        // The cells while they exist.
+                        property Item cellsItem: null
 
                         objectName: "bodyRow" + index
                         width: column.width
-                        height: cellsLoader.item ? cellsLoader.item.height
-                                                 : builtHeight >= 0 ? builtHeight : estimatedHeight
+                        height: cellsItem ? cellsItem.height : builtHeight >= 0 ? builtHeight : estimatedHeight
 
                         // Everything the row draws exists only near the view: a
                         // long table streamed past it, or scrolled through, keeps
                         // a screenful of cells, not thousands.
-                        Loader {
-                            id: cellsLoader
-                            active: false
-                            width: bodyRow.width
+                        // (One or none, made by a Repeater: Qt 6.4's Loader cannot
+                        // make the bound component this file's delegates are.)
+                        Repeater {
+                            model: 0
                             // Deferred: building the cells changes the row's height,
                             // which is part of what "near" reads.
-                            // Starts inactive until the delayed binding first lands;
+                            // Starts with none until the delayed binding first lands;
                             // Qt 6.4's qmllint takes a value beside it for a clash.
-                            Binding on active { // qmllint disable property
-                                value: bodyRow.near
+                            Binding on model { // qmllint disable property
+                                value: bodyRow.near ? 1 : 0
                                 delayed: true
                             }
-                            sourceComponent: Component {
-                                Item {
-                                    id: built
-                                    readonly property real cellWidth: table.gridWidth / Math.max(1, bodyRow.cells.length)
-                                    width: bodyRow.width
-                                    height: cells.height
-                                    onHeightChanged: bodyRow.builtHeight = height
-                                    Component.onCompleted: bodyRow.builtHeight = height
+                            onItemAdded: (index, item) => bodyRow.cellsItem = item
+                            onItemRemoved: (index, item) => { if (bodyRow.cellsItem === item) bodyRow.cellsItem = null }
+                            delegate: Item {
+                                id: built
+                                readonly property real cellWidth: table.gridWidth / Math.max(1, bodyRow.cells.length)
+                                width: bodyRow.width
+                                height: cells.height
+                                onHeightChanged: bodyRow.builtHeight = height
+                                Component.onCompleted: bodyRow.builtHeight = height
 
-                                    RoundedFill {
-                                        anchors.fill: parent
-                                        color: bodyRow.color
-                                        topRounded: false
-                                        bottomRounded: bodyRow.last
-                                    }
-                                    Row {
-                                        id: cells
-                                        // By count: the streaming row keeps its cell
-                                        // items while the text of its last one grows.
-                                        Repeater {
-                                            model: bodyRow.cells.length
-                                            Cell {
-                                                required property int index
-                                                width: built.cellWidth
-                                                cellText: bodyRow.cells[index] ?? ""
-                                                textWidth: bodyRow.textWidths[index] ?? -1
-                                                column: index
-                                            }
+                                RoundedFill {
+                                    anchors.fill: parent
+                                    color: bodyRow.color
+                                    topRounded: false
+                                    bottomRounded: bodyRow.last
+                                }
+                                Row {
+                                    id: cells
+                                    // By count: the streaming row keeps its cell
+                                    // items while the text of its last one grows.
+                                    Repeater {
+                                        model: bodyRow.cells.length
+                                        Cell {
+                                            required property int index
+                                            width: built.cellWidth
+                                            cellText: bodyRow.cells[index] ?? ""
+                                            textWidth: bodyRow.textWidths[index] ?? -1
+                                            column: index
                                         }
                                     }
-                                    Rules {
-                                        model: bodyRow.cells.length
-                                        cellWidth: built.cellWidth
-                                        rowHeight: cells.height
-                                    }
+                                }
+                                Rules {
+                                    model: bodyRow.cells.length
+                                    cellWidth: built.cellWidth
+                                    rowHeight: cells.height
                                 }
                             }
                         }

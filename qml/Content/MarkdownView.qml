@@ -50,6 +50,11 @@ Column {
         objectName: "blockRows"
         model: blockModel
 
+        // Each row picks its block's view through a Loader's sourceComponent,
+        // which cannot make bound components in Qt 6.4 (docs/architecture.md,
+        // the UI kit): the file stays unbound, and the row's and its views'
+        // lookups of ids outside their component are left to the runtime.
+        // qmllint disable unqualified
         delegate: Item {
             id: row
             required property int index
@@ -70,7 +75,7 @@ Column {
 
             objectName: "block" + index
             width: root.width
-            height: loader.item ? loader.item.height : 0
+            height: loader.item ? (loader.item as Item).height : 0
 
             readonly property alias view: loader.item
 
@@ -201,5 +206,6 @@ Column {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Zorva.Ui
 import Zorva.Content
@@ -12,23 +13,25 @@ TextSelectionArea {
     // A run's blocks, or one block.
     property var block
     // Or the "block" role of a row of a model, read in C++.
-    property QtObject source: null
+    property MessageContentModel source: null
     property int sourceRow: -1
     property bool streaming: false
     property color textColor: ZorvaColor.textPrimary
     // The first item's filler and document (a short run has only it).
-    property Item firstPiece: null
-    readonly property QtObject fill: firstPiece ? firstPiece.fill : null
+    property TextEdit firstPiece: null
+    property StyledTextFill firstFill: null
+    readonly property QtObject fill: firstPiece ? firstFill : null
     readonly property QtObject textDocument: firstPiece ? firstPiece.textDocument : null
 
     implicitHeight: column.height
     Keys.onPressed: (event) => root.handleKey(event)
 
     function handleKey(event) {
-        if (event.matches(StandardKey.Copy) && root.selectedText !== "") {
+        // StandardKey: an enum of Qt's key sequences that Qt 6.4's qmllint does not know.
+        if (event.matches(StandardKey.Copy) && root.selectedText !== "") { // qmllint disable unqualified
             ContentTools.copyText(root.selectedText)
             event.accepted = true
-        } else if (event.matches(StandardKey.SelectAll)) {
+        } else if (event.matches(StandardKey.SelectAll)) { // qmllint disable unqualified
             root.selectAll()
             event.accepted = true
         }
@@ -76,7 +79,10 @@ TextSelectionArea {
                     selectedTextColor: ZorvaColor.textPrimary
                     activeFocusOnPress: true
 
-                    Component.onCompleted: if (slot.index === 0) root.firstPiece = piece
+                    Component.onCompleted: if (slot.index === 0) {
+                        root.firstFill = filler
+                        root.firstPiece = piece
+                    }
                     Keys.onPressed: (event) => root.handleKey(event)
 
                     StyledTextFill {

@@ -21,10 +21,14 @@ Window {
     readonly property int kind: viewModel.displayKind
     readonly property bool isPill: kind === DictationOverlayViewModel.Recording
                                    || kind === DictationOverlayViewModel.Transcribing
+    // A card grows to show its whole message: the remedy often comes last.
+    readonly property int panelHeight: isPill ? viewModel.panelHeight
+                                              : Math.max(viewModel.panelHeight,
+                                                         Math.ceil(cardColumn.implicitHeight + 2 * cardColumn.anchors.margins))
     // The window's screen is declared a QObject to Qt 6.4's qmllint.
     readonly property point origin: viewModel.panelOrigin(
         Qt.rect(screen.virtualX, screen.virtualY, screen.desktopAvailableWidth, screen.desktopAvailableHeight), // qmllint disable type
-        viewModel.panelWidth, viewModel.panelHeight)
+        viewModel.panelWidth, panelHeight)
 
     flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
@@ -36,7 +40,7 @@ Window {
         visible = Qt.binding(() => root.viewModel.isVisible)
     }
     width: viewModel.panelWidth
-    height: viewModel.panelHeight
+    height: panelHeight
     x: origin.x
     y: origin.y
 
@@ -59,7 +63,7 @@ Window {
         id: panel
         objectName: "overlayPanel"
         width: root.viewModel.panelWidth
-        height: root.viewModel.panelHeight
+        height: root.panelHeight
 
         // ---- the pills ----
         Rectangle {
@@ -226,7 +230,8 @@ Window {
                         }
                     }
                 }
-                // The error's text comes from the service: plain, two lines at most.
+                // The error's text, plain and whole (the card grows with it);
+                // the bound only keeps a runaway text from filling the screen.
                 ZorvaText {
                     objectName: "overlayMessage"
                     Layout.fillWidth: true
@@ -235,7 +240,7 @@ Window {
                     style: ZorvaFont.caption1
                     color: ZorvaColor.onDark(0.6)
                     wrapMode: Text.Wrap
-                    maximumLineCount: 2
+                    maximumLineCount: 12
                     elide: Text.ElideRight
                 }
                 Item { Layout.fillHeight: true }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -149,22 +150,23 @@ PlainButton {
                 Repeater {
                     model: row.expanded ? row.details : []
                     delegate: RowLayout {
+                        id: change
                         required property var modelData
                         Layout.fillWidth: true
                         spacing: ZorvaMetrics.spacingS
                         ZorvaText {
                             Layout.preferredWidth: 12
                             horizontalAlignment: Text.AlignHCenter
-                            text: modelData.status
+                            text: change.modelData.status
                             style: ZorvaFont.codeMicro
                             weight: Font.Bold
                             elide: Text.ElideRight
-                            color: modelData.color
+                            color: change.modelData.color
                         }
                         ZorvaText {
                             Layout.preferredWidth: implicitWidth
                             Layout.minimumWidth: Math.min(implicitWidth, 24)
-                            text: modelData.name
+                            text: change.modelData.name
                             style: ZorvaFont.caption2
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -172,7 +174,7 @@ PlainButton {
                         }
                         ZorvaText {
                             Layout.fillWidth: true
-                            text: modelData.folder
+                            text: change.modelData.folder
                             style: ZorvaFont.micro
                             elide: Text.ElideLeft
                             maximumLineCount: 1

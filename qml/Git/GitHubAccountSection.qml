@@ -22,7 +22,8 @@ ColumnLayout {
     }
     Connections {
         target: section.panel
-        function onShowingGitHubAuthChanged() { if (!section.panel.showingGitHubAuth) Qt.callLater(section.takeFocus) }
+        // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
+        function onShowingGitHubAuthChanged() { if (!section.panel.showingGitHubAuth) Qt.callLater(section.takeFocus) } // qmllint disable type
     }
 
     Rectangle {
@@ -48,14 +49,17 @@ ColumnLayout {
                 id: avatar
                 store: CachedImage.Web
                 url: section.panel.avatarSource
-                maxPixelSize: Qt.size(40, 40)
-                Component.onCompleted: if (url.toString().length > 0) load()
-                onUrlChanged: if (url.toString().length > 0) load()
+                // Qt.size() makes a QSizeF, which the engine turns into the QSize this
+                // takes; Qt 6.4's qmllint does not know that conversion.
+                maxPixelSize: Qt.size(40, 40) // qmllint disable type
+                Component.onCompleted: if (String(url).length > 0) load()
+                onUrlChanged: if (String(url).length > 0) load()
             }
             MediaImage {
                 anchors.fill: parent
                 visible: avatar.hasImage
-                image: avatar.image
+                // A QImage, a type Qt 6.4's qmllint does not know.
+                image: avatar.image // qmllint disable type
                 fill: true
                 radius: ZorvaMetrics.radiusML
             }

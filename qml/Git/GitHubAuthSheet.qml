@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -34,7 +35,9 @@ ZorvaSheet {
     }
     onOpened: {
         stepWatch.lastView = sheetModel.view
-        focusStep(focusBefore !== null && focusBefore.visualFocus === true ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        // Any item may have `visualFocus` (a control's own, or a row's), which
+        // the lint cannot know of the sheet's Item.
+        focusStep(focusBefore !== null && focusBefore.visualFocus === true ? Qt.TabFocusReason : Qt.OtherFocusReason) // qmllint disable type
     }
 
     // One step's column, shown while the sign-in is at that step.
@@ -81,7 +84,7 @@ ZorvaSheet {
             objectName: "startButton"
             Layout.fillWidth: true
             label: "Подключить"
-            onClicked: sheetModel.start()
+            onClicked: sheet.sheetModel.start()
         }
     }
 
@@ -134,14 +137,14 @@ ZorvaSheet {
             focusPolicy: Qt.StrongFocus
             topPadding: ZorvaMetrics.spacingXL
             bottomPadding: ZorvaMetrics.spacingXL
-            Accessible.name: "Код " + sheetModel.userCode
-            onClicked: sheetModel.copyCode()
+            Accessible.name: "Код " + sheet.sheetModel.userCode
+            onClicked: sheet.sheetModel.copyCode()
             contentItem: ColumnLayout {
                 spacing: ZorvaMetrics.spacingS
                 Text {
                     objectName: "userCode"
                     Layout.alignment: Qt.AlignHCenter
-                    text: sheetModel.userCode
+                    text: sheet.sheetModel.userCode
                     textFormat: Text.PlainText
                     font.family: ZorvaFont.monoFamily
                     font.pixelSize: ZorvaFont.display.pixelSize
@@ -152,17 +155,17 @@ ZorvaSheet {
                 RowLayout {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: ZorvaMetrics.spacingXS
-                    readonly property color tone: sheetModel.codeCopied
+                    readonly property color tone: sheet.sheetModel.codeCopied
                                                   ? ZorvaColor.success
                                                   : ZorvaColor.textTertiary
                     AppIcon {
-                        systemName: sheetModel.codeCopied ? "checkmark" : "doc.on.doc"
+                        systemName: sheet.sheetModel.codeCopied ? "checkmark" : "doc.on.doc"
                         size: ZorvaMetrics.iconXXS
                         color: parent.tone
                     }
                     ZorvaText {
                         objectName: "copyFeedback"
-                        text: sheetModel.codeCopied ? "Скопировано" : "Нажмите чтобы скопировать"
+                        text: sheet.sheetModel.codeCopied ? "Скопировано" : "Нажмите чтобы скопировать"
                         style: ZorvaFont.caption2
                         color: parent.tone
                     }
@@ -182,7 +185,7 @@ ZorvaSheet {
             Layout.fillWidth: true
             symbol: "safari"
             label: "Перейти на GitHub"
-            onClicked: sheetModel.openVerificationPage()
+            onClicked: sheet.sheetModel.openVerificationPage()
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
@@ -222,8 +225,8 @@ ZorvaSheet {
         ZorvaText {
             objectName: "successLogin"
             Layout.alignment: Qt.AlignHCenter
-            visible: sheetModel.username.length > 0
-            text: "@" + sheetModel.username
+            visible: sheet.sheetModel.username.length > 0
+            text: "@" + sheet.sheetModel.username
             style: ZorvaFont.codeCaption
             color: ZorvaColor.textSecondary
         }
@@ -245,7 +248,7 @@ ZorvaSheet {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: sheetModel.errorText
+            text: sheet.sheetModel.errorText
             style: ZorvaFont.subheadline
             color: ZorvaColor.textSecondary
         }
@@ -255,7 +258,7 @@ ZorvaSheet {
             Layout.alignment: Qt.AlignHCenter
             label: "Попробовать снова"
             horizontalPadding: ZorvaMetrics.spacingXL
-            onClicked: sheetModel.start()
+            onClicked: sheet.sheetModel.start()
         }
     }
 }

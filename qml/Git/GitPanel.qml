@@ -109,6 +109,11 @@ Item {
                     }
                 }
 
+                // The rows read the slot and the panel's model across their
+                // components, which the lint sees only in a bound file; this one
+                // cannot be bound, since Qt 6.4 does not make bound components
+                // through a Loader's sourceComponent (docs/architecture.md, the UI kit).
+                // qmllint disable unqualified
                 Component {
                     id: commitBox
                     Item {
@@ -240,6 +245,7 @@ Item {
                     id: githubSection
                     GitHubAccountSection { panel: vm }
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -257,11 +263,13 @@ Item {
     function revealFocusedRow() {
         let item = root.Window.window ? root.Window.window.activeFocusItem : null
         while (item && item.parent !== list.contentItem) item = item.parent
-        if (item && item.index !== undefined) list.positionViewAtIndex(item.index, ListView.Contain)
+        // A row's slot has an index, which the lint cannot know of an Item.
+        if (item && item.index !== undefined) list.positionViewAtIndex(item.index, ListView.Contain) // qmllint disable type
     }
     Connections {
         target: root.Window.window
-        function onActiveFocusItemChanged() { Qt.callLater(root.revealFocusedRow) }
+        // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
+        function onActiveFocusItemChanged() { Qt.callLater(root.revealFocusedRow) } // qmllint disable type
     }
 
     // The panel's one alert: "Ошибка" with git's own words and "OK"; a later
@@ -282,10 +290,11 @@ Item {
     Loader {
         objectName: "gitHubAuthSheetHost"
         active: vm.showingGitHubAuth
+        // The sheet reads the panel's model across its component (see the rows).
         sourceComponent: GitHubAuthSheet {
-            auth: vm.github
+            auth: vm.github // qmllint disable unqualified
             Component.onCompleted: open()
-            onClosed: vm.showingGitHubAuth = false
+            onClosed: vm.showingGitHubAuth = false // qmllint disable unqualified
         }
     }
 }

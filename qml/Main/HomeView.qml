@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
@@ -20,7 +21,7 @@ Rectangle {
 
     // ---- views supplied by other areas ----
     property Component sidebarContent: null
-    property Component transcript: Component { TranscriptView { controller: root.controller } }
+    property Component transcript: Component { TranscriptView { anchors.fill: parent; controller: root.controller } }
     property Component composer: null
     property Component mediaSection: null
     property Component projectsSection: null
@@ -103,8 +104,11 @@ Rectangle {
                         objectName: "contentArea"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
+                        // SidebarSection's values: Qt 6.4 describes an enumeration named
+                        // from another library as a value type, whose enums its lint
+                        // does not look up.
                         readonly property bool agentShown:
-                            root.controller.navigation.selectedSection === SidebarSection.Agent
+                            root.controller.navigation.selectedSection === SidebarSection.Agent // qmllint disable unqualified
 
                         SectionContent {
                             objectName: "sectionContent"
@@ -136,18 +140,22 @@ Rectangle {
                             Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
                         }
 
-                        Loader {
-                            objectName: "quickPrompts"
-                            active: root.controller.quickPromptsVisible
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            anchors.bottom: parent.bottom
-                            // Above the agent screen's own composer, when it has one.
-                            anchors.bottomMargin: 10 + (agentScreenLoader.item && agentScreenLoader.item.composerHeight !== undefined
-                                                        ? agentScreenLoader.item.composerHeight : 0)
-                            width: Math.min(860, parent.width - 160)
-                            opacity: active ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
-                            sourceComponent: AgentQuickPrompts { controller: root.controller }
+                        // Made while they show (a Repeater: Qt 6.4's Loader cannot make
+                        // a bound component), fading in.
+                        Repeater {
+                            model: root.controller.quickPromptsVisible ? 1 : 0
+                            delegate: AgentQuickPrompts {
+                                objectName: "quickPrompts"
+                                anchors.horizontalCenter: contentArea.horizontalCenter
+                                anchors.bottom: contentArea.bottom
+                                // Above the agent screen's own composer, when it has one
+                                // (a view of a module above this one: read at run time).
+                                anchors.bottomMargin: 10 + (agentScreenLoader.item && agentScreenLoader.item.composerHeight !== undefined // qmllint disable type
+                                                            ? agentScreenLoader.item.composerHeight : 0) // qmllint disable type
+                                width: Math.min(860, contentArea.width - 160)
+                                controller: root.controller
+                                NumberAnimation on opacity { from: 0; to: 1; duration: 220; easing.type: Easing.OutQuad }
+                            }
                         }
                     }
 
@@ -155,7 +163,7 @@ Rectangle {
                         id: composerInset
                         objectName: "composerInset"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: item ? item.implicitHeight : 0
+                        Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
                         active: root.controller.composerVisible
                         sourceComponent: root.composer
                         readonly property MainWindowController controller: root.controller
@@ -213,7 +221,7 @@ Rectangle {
         anchors.right: parent.right
         // Both sit in the top right corner: while the mini player shows, the offer
         // moves below it rather than showing through it.
-        anchors.topMargin: musicPlayerPlace.item && musicPlayerPlace.item.visible
+        anchors.topMargin: musicPlayerPlace.item && (musicPlayerPlace.item as Item).visible
                            ? musicPlayerPlace.y + musicPlayerPlace.height + 8 : 48
         // Kept over the detail column: the agent's panel is never covered.
         anchors.rightMargin: agentPanelColumn.visible ? agentPanelColumn.width : 0

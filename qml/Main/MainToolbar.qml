@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Zorva.Ui
@@ -67,7 +68,8 @@ Item {
             // items already freed.
             Repeater {
                 model: root.agentTabButton
-                       ? [AgentSidebarTab.Git, AgentSidebarTab.Terminal, AgentSidebarTab.Tasks, AgentSidebarTab.Plan]
+                       // AgentSidebarTab's values: see HomeView on Qt 6.4 and foreign enumerations.
+                       ? [AgentSidebarTab.Git, AgentSidebarTab.Terminal, AgentSidebarTab.Tasks, AgentSidebarTab.Plan] // qmllint disable unqualified
                        : []
                 delegate: Loader {
                     required property int modelData
@@ -77,7 +79,8 @@ Item {
                     function select() { root.controller.selectAgentPanelTab(modelData) }
                     sourceComponent: root.agentTabButton
                     Layout.fillWidth: true
-                    Layout.minimumWidth: item && item.minimumWidth !== undefined ? item.minimumWidth : implicitWidth
+                    // The tab button is a view of a module above this one: read at run time.
+                    Layout.minimumWidth: item && item.minimumWidth !== undefined ? item.minimumWidth : implicitWidth // qmllint disable type
                     Layout.maximumWidth: implicitWidth
                 }
             }

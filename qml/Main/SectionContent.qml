@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Zorva.Ui
 import Zorva.Main
@@ -22,7 +23,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: ZorvaColor.background
-        visible: root.section !== SidebarSection.AgentSkills
+        // SidebarSection's values: see HomeView on Qt 6.4 and foreign enumerations.
+        visible: root.section !== SidebarSection.AgentSkills // qmllint disable unqualified
     }
 
     // The chat screen: built anew when the chat moves into or out of a project.
@@ -30,16 +32,16 @@ Item {
         id: chats
         objectName: "chatSection"
         anchors.fill: parent
-        visible: root.section === SidebarSection.Chats
+        visible: root.section === SidebarSection.Chats // qmllint disable unqualified
 
-        Loader {
+        // The transcript, filling the section. A Repeater makes it, as Qt 6.4's
+        // Loader cannot make the bound component it is; another model, when
+        // the chat moves into or out of a project, makes it anew.
+        Repeater {
             objectName: "transcriptHost"
-            anchors.fill: parent
-            sourceComponent: root.inProject ? projectChat : plainChat
-            readonly property MainWindowController controller: root.controller
+            model: [root.inProject]
+            delegate: root.transcript
         }
-        Component { id: plainChat; Loader { sourceComponent: root.transcript; readonly property MainWindowController controller: root.controller } }
-        Component { id: projectChat; Loader { sourceComponent: root.transcript; readonly property MainWindowController controller: root.controller } }
 
         GenerationErrorBanner {
             objectName: "generationErrorBanner"
@@ -64,7 +66,7 @@ Item {
     Loader {
         objectName: "mediaSection"
         anchors.fill: parent
-        active: root.section === SidebarSection.Media
+        active: root.section === SidebarSection.Media // qmllint disable unqualified
         sourceComponent: root.mediaSection
         readonly property MainWindowController controller: root.controller
         readonly property Item toolbarCenter: root.toolbarCenter
@@ -72,13 +74,13 @@ Item {
     Loader {
         objectName: "projectsSection"
         anchors.fill: parent
-        active: root.section === SidebarSection.Projects
+        active: root.section === SidebarSection.Projects // qmllint disable unqualified
         // A page per project: another project builds a fresh one.
         sourceComponent: root.controller.navigation.selectedProjectId === undefined ? root.projectsSection : null
         readonly property MainWindowController controller: root.controller
     }
     Repeater {
-        model: root.section === SidebarSection.Projects && root.controller.navigation.selectedProjectId !== undefined
+        model: root.section === SidebarSection.Projects && root.controller.navigation.selectedProjectId !== undefined // qmllint disable unqualified
                ? [root.controller.navigation.selectedProjectId] : []
         delegate: Loader {
             required property var modelData
@@ -91,7 +93,7 @@ Item {
     Loader {
         objectName: "skillsSection"
         anchors.fill: parent
-        active: root.section === SidebarSection.AgentSkills
+        active: root.section === SidebarSection.AgentSkills // qmllint disable unqualified
         sourceComponent: root.skillsSection
         readonly property MainWindowController controller: root.controller
     }

@@ -11,7 +11,8 @@ Loader {
 
     active: shown && sheet !== null
     sourceComponent: sheet
-    onLoaded: item.open()
+    // The sheet is a popup of a module above this one: opened at run time.
+    onLoaded: item.open() // qmllint disable type
     Connections {
         target: presenter.item
         ignoreUnknownSignals: true

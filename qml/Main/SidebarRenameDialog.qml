@@ -18,7 +18,8 @@ ZorvaSheet {
     onOpened: { field.text = dialog.text; field.selectAll(); field.forceActiveFocus() }
     // However it closes (Escape, "Отмена"), the rename ends; after a save
     // that is already so. Later, not while the window's flag closes it.
-    onClosed: Qt.callLater(dialog.cancel)
+    // Qt.callLater is a function Qt 6.4's qmllint takes for a plain value.
+    onClosed: Qt.callLater(dialog.cancel) // qmllint disable type
 
     TextField {
         id: field

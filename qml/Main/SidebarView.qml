@@ -96,6 +96,10 @@ Item {
             objectName: "row:" + key
             sourceComponent: [navRow, headerRow, chatRow, itemRow, folderRow, emptyRow][kind]
 
+            // The rows read the line and the view across their components; a
+            // Loader cannot make bound components in Qt 6.4 (docs/architecture.md,
+            // the UI kit).
+            // qmllint disable unqualified
             Component {
                 id: navRow
                 SidebarNavRow {
@@ -165,6 +169,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -261,11 +266,12 @@ Item {
         id: folderDialog
         currentFolder: FileDialogPlaces.startFolder
         rejectLabel: "Отменить"
+        // The sidebar hands its folder picker out as a plain object.
         onAccepted: {
             FileDialogPlaces.remember(selectedFolder, true)
-            root.sidebar.folderPicker.finish(selectedFolder)
+            root.sidebar.folderPicker.finish(selectedFolder) // qmllint disable type
         }
-        onRejected: root.sidebar.folderPicker.finish("")
+        onRejected: root.sidebar.folderPicker.finish("") // qmllint disable type
     }
     Connections {
         target: root.sidebar ? root.sidebar.folderPicker : null

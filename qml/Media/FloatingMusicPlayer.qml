@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -90,9 +91,11 @@ Item {
                         id: cover
                         url: root.controller.currentCoverUrl
                         store: CachedImage.Gallery
-                        maxPixelSize: Qt.size(116, 116)
-                        onUrlChanged: if (url.toString().length > 0) load()
-                        Component.onCompleted: if (url.toString().length > 0) load()
+                        // Qt.size() makes a QSizeF, which the engine turns into the QSize this
+                        // takes; Qt 6.4's qmllint does not know that conversion.
+                        maxPixelSize: Qt.size(116, 116) // qmllint disable type
+                        onUrlChanged: if (String(url).length > 0) load()
+                        Component.onCompleted: if (String(url).length > 0) load()
                     }
                     Rectangle {
                         anchors.fill: parent
@@ -108,7 +111,8 @@ Item {
                             VariableColorSymbolEffect { id: pulse; isActive: root.controller.isPlaying }
                         }
                     }
-                    MediaImage { anchors.fill: parent; visible: cover.hasImage; image: cover.image; fill: true; radius: ZorvaMetrics.radiusL }
+                    // A QImage, a type Qt 6.4's qmllint does not know.
+                    MediaImage { anchors.fill: parent; visible: cover.hasImage; image: cover.image; fill: true; radius: ZorvaMetrics.radiusL } // qmllint disable type
                 }
 
                 ColumnLayout {
@@ -365,8 +369,10 @@ Item {
                             id: rowCover
                             url: row.coverUrl
                             store: CachedImage.Gallery
-                            maxPixelSize: Qt.size(76, 76)
-                            Component.onCompleted: if (url.toString().length > 0) load()
+                            // Qt.size() makes a QSizeF, which the engine turns into the QSize this
+                            // takes; Qt 6.4's qmllint does not know that conversion.
+                            maxPixelSize: Qt.size(76, 76) // qmllint disable type
+                            Component.onCompleted: if (String(url).length > 0) load()
                         }
                         Rectangle {
                             anchors.fill: parent
@@ -375,7 +381,8 @@ Item {
                             visible: !rowCover.hasImage
                             SymbolIcon { anchors.centerIn: parent; systemName: "music.note"; pixelSize: ZorvaMetrics.iconM; color: ZorvaColor.textSecondary }
                         }
-                        MediaImage { anchors.fill: parent; visible: rowCover.hasImage; image: rowCover.image; fill: true; radius: ZorvaMetrics.radiusM }
+                        // A QImage, a type Qt 6.4's qmllint does not know.
+                        MediaImage { anchors.fill: parent; visible: rowCover.hasImage; image: rowCover.image; fill: true; radius: ZorvaMetrics.radiusM } // qmllint disable type
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

@@ -23,8 +23,12 @@ Item {
         url: root.url
         allowLocalFile: root.isOwnAttachment
         // Kept no larger than it can be shown: as wide as the screen, 450 high.
+        // (Qt.size() makes a QSizeF, which the engine turns into the QSize this
+        // takes; Qt 6.4's qmllint does not know that conversion.)
+        // qmllint disable type
         maxPixelSize: Qt.size(Math.ceil(Math.max(root.Screen.width, 480) * root.Screen.devicePixelRatio),
                               Math.ceil(450 * root.Screen.devicePixelRatio))
+        // qmllint enable type
     }
     MediaActions {
         id: actions
@@ -38,7 +42,8 @@ Item {
         objectName: "picture"
         anchors.fill: parent
         visible: image.hasImage
-        image: image.image
+        // A QImage, a type Qt 6.4's qmllint does not know.
+        image: image.image // qmllint disable type
         radius: ZorvaMetrics.radiusL
         alignLeading: true
         opacity: visible ? 1 : 0

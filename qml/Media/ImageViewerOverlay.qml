@@ -11,17 +11,17 @@ FocusScope {
     id: root
     objectName: "imageViewerOverlay"
     readonly property ImageViewerControllerType controller: ImageViewer.makeController(root)
-    readonly property QtObject viewer: ImageViewer.state
+    readonly property ImageViewerState viewer: ImageViewer.state
     focus: true
 
-    Component.onCompleted: { controller.appear(); forceActiveFocus() }
-    Keys.onPressed: (event) => { event.accepted = controller.keyPressed(event.key) }
+    Component.onCompleted: { root.controller.appear(); forceActiveFocus() }
+    Keys.onPressed: (event) => { event.accepted = root.controller.keyPressed(event.key) }
 
     Rectangle {
         objectName: "backdrop"
         anchors.fill: parent
         color: ZorvaColor.scrim(1)
-        opacity: controller.backdropOpacity
+        opacity: root.controller.backdropOpacity
         Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
     }
     // The viewer covers the window: nothing of the pointer reaches the grid
@@ -31,20 +31,20 @@ FocusScope {
     // ---- video ----
     Item {
         objectName: "videoLayer"
-        visible: viewer.isVideo
+        visible: root.viewer.isVideo
         anchors.fill: parent
         anchors.margins: 40
         // The timeline stays clear of the action bar below it.
         anchors.bottomMargin: 72
-        scale: controller.isAnimatedIn ? 1 : 0.85
-        opacity: controller.isAnimatedIn ? 1 : 0
+        scale: root.controller.isAnimatedIn ? 1 : 0.85
+        opacity: root.controller.isAnimatedIn ? 1 : 0
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutBack } }
         Behavior on opacity { NumberAnimation { duration: 250 } }
         // Plays from the web address as the media file cache fills.
         VideoPlayback {
             id: playback
             objectName: "videoPlayback"
-            url: viewer.isVideo ? viewer.url : ""
+            url: root.viewer.isVideo ? root.viewer.url : ""
             videoSink: videoOut.videoSink
             onUrlChanged: start()
             Component.onCompleted: start()
@@ -52,7 +52,7 @@ FocusScope {
         VideoOutput { id: videoOut; anchors.fill: parent; anchors.bottomMargin: 56 }
         ZorvaText {
             anchors.centerIn: videoOut
-            visible: viewer.isVideo && playback.loading
+            visible: root.viewer.isVideo && playback.loading
             text: "Загрузка видео…"
             color: ZorvaColor.onDark(0.7)
             style: ZorvaFont.standard
@@ -60,7 +60,7 @@ FocusScope {
         ZorvaText {
             objectName: "videoFailed"
             anchors.centerIn: videoOut
-            visible: viewer.isVideo && playback.failed
+            visible: root.viewer.isVideo && playback.failed
             text: "Не удалось загрузить видео"
             color: ZorvaColor.onDark(0.7)
             style: ZorvaFont.standard
@@ -72,7 +72,7 @@ FocusScope {
             height: 44
             radius: ZorvaMetrics.radiusM
             color: ZorvaColor.scrim(0.45)
-            visible: viewer.isVideo && !playback.failed
+            visible: root.viewer.isVideo && !playback.failed
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: ZorvaMetrics.spacingM; anchors.rightMargin: ZorvaMetrics.spacingL
@@ -93,7 +93,8 @@ FocusScope {
                     id: track
                     objectName: "timelineTrack"
                     Layout.fillWidth: true; Layout.fillHeight: true
-                    readonly property real played: playback.duration > 0 ? Math.min(1, playback.position / playback.duration) : 0
+                    // The playback's times are qint64s, a type Qt 6.4's qmllint does not know.
+                    readonly property real played: playback.duration > 0 ? Math.min(1, playback.position / playback.duration) : 0 // qmllint disable type
                     Rectangle { anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.right: parent.right; height: 4; radius: ZorvaMetrics.radiusXXS; color: ZorvaColor.onDark(0.2) }
                     Rectangle {
                         objectName: "timelineReceived"
@@ -106,7 +107,7 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         x: parent.width * track.played - width / 2
                         width: 12; height: 12; radius: ZorvaMetrics.radiusS; color: ZorvaColor.onFill
-                        visible: playback.duration > 0
+                        visible: playback.duration > 0 // qmllint disable type
                     }
                     TapHandler {
                         onTapped: (point) => playback.seek(point.position.x / track.width * playback.duration)
@@ -114,7 +115,7 @@ FocusScope {
                     DragHandler {
                         target: null
                         xAxis.enabled: true; yAxis.enabled: false
-                        onCentroidChanged: if (active) playback.seek(Math.max(0, Math.min(1, centroid.position.x / track.width)) * playback.duration)
+                        onCentroidChanged: if (active) playback.seek(Math.max(0, Math.min(1, centroid.position.x / track.width)) * playback.duration) // qmllint disable type
                     }
                 }
                 ZorvaText {
@@ -131,48 +132,49 @@ FocusScope {
     MediaImage {
         id: picture
         objectName: "viewerImage"
-        visible: !viewer.isVideo && viewer.hasImage
-        image: viewer.image
+        visible: !root.viewer.isVideo && root.viewer.hasImage
+        // A QImage, a type Qt 6.4's qmllint does not know.
+        image: root.viewer.image // qmllint disable type
         anchors.fill: parent
-        anchors.leftMargin: controller.isZoomed ? 0 : 16
-        anchors.rightMargin: controller.isZoomed ? 0 : 16
-        anchors.topMargin: controller.isZoomed ? 0 : 40
-        anchors.bottomMargin: controller.isZoomed ? 0 : 40
-        radius: controller.isZoomed ? 0 : 12
-        scale: controller.isZoomed ? 1 : controller.imageScale
-        opacity: controller.isAnimatedIn ? 1 : 0
+        anchors.leftMargin: root.controller.isZoomed ? 0 : 16
+        anchors.rightMargin: root.controller.isZoomed ? 0 : 16
+        anchors.topMargin: root.controller.isZoomed ? 0 : 40
+        anchors.bottomMargin: root.controller.isZoomed ? 0 : 40
+        radius: root.controller.isZoomed ? 0 : 12
+        scale: root.controller.isZoomed ? 1 : root.controller.imageScale
+        opacity: root.controller.isAnimatedIn ? 1 : 0
         transform: Translate {
-            x: controller.isZoomed ? 0 : controller.dragOffset.x
-            y: controller.isZoomed ? 0 : controller.dragOffset.y
-            Behavior on y { enabled: !controller.isDragging; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
-            Behavior on x { enabled: !controller.isDragging; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+            x: root.controller.isZoomed ? 0 : root.controller.dragOffset.x
+            y: root.controller.isZoomed ? 0 : root.controller.dragOffset.y
+            Behavior on y { enabled: !root.controller.isDragging; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+            Behavior on x { enabled: !root.controller.isDragging; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
         }
-        Behavior on scale { enabled: !controller.isDragging; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+        Behavior on scale { enabled: !root.controller.isDragging; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 250 } }
 
         DragHandler {
             id: drag
-            enabled: !controller.isZoomed
+            enabled: !root.controller.isZoomed
             target: null
             dragThreshold: 20
             property real lastY: 0
             property real velocityY: 0
-            onTranslationChanged: controller.dragChanged(translation.x, translation.y)
-            onActiveChanged: if (!active) controller.dragEnded(translation.x, translation.y, translation.y + centroid.velocity.y * 0.25)
+            onTranslationChanged: root.controller.dragChanged(translation.x, translation.y)
+            onActiveChanged: if (!active) root.controller.dragEnded(translation.x, translation.y, translation.y + centroid.velocity.y * 0.25)
         }
         TapHandler {
-            enabled: !controller.isZoomed
-            onDoubleTapped: controller.zoom()
-            onSingleTapped: controller.toggleControls()
+            enabled: !root.controller.isZoomed
+            onDoubleTapped: root.controller.zoom()
+            onSingleTapped: root.controller.toggleControls()
         }
     }
 
     // ---- paging ----
     Item {
         anchors.fill: parent
-        visible: viewer.hasGallery && controller.isAnimatedIn
-        PagingArrow { objectName: "previousArrow"; systemName: "chevron.left"; visible: viewer.canGoBack; anchors.left: parent.left; anchors.leftMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex - 1) }
-        PagingArrow { objectName: "nextArrow"; systemName: "chevron.right"; visible: viewer.canGoForward; anchors.right: parent.right; anchors.rightMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: viewer.navigateTo(viewer.currentIndex + 1) }
+        visible: root.viewer.hasGallery && root.controller.isAnimatedIn
+        PagingArrow { objectName: "previousArrow"; systemName: "chevron.left"; visible: root.viewer.canGoBack; anchors.left: parent.left; anchors.leftMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: root.viewer.navigateTo(root.viewer.currentIndex - 1) }
+        PagingArrow { objectName: "nextArrow"; systemName: "chevron.right"; visible: root.viewer.canGoForward; anchors.right: parent.right; anchors.rightMargin: ZorvaMetrics.spacingXL; anchors.verticalCenter: parent.verticalCenter; onClicked: root.viewer.navigateTo(root.viewer.currentIndex + 1) }
     }
 
     // ---- controls ----
@@ -180,21 +182,21 @@ FocusScope {
         objectName: "controls"
         anchors.fill: parent
         visible: opacity > 0
-        opacity: controller.controlsVisible ? 1 : 0
+        opacity: root.controller.controlsVisible ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
         Rectangle {
             objectName: "counter"
-            visible: viewer.hasGallery
+            visible: root.viewer.hasGallery
             anchors.left: parent.left; anchors.top: parent.top; anchors.leftMargin: ZorvaMetrics.spacingXL; anchors.topMargin: ZorvaMetrics.spacingL
             width: counterText.implicitWidth + 20; height: counterText.implicitHeight + 10
             radius: ZorvaMetrics.radiusS; color: ZorvaColor.scrim(0.4)
-            ZorvaText { id: counterText; anchors.centerIn: parent; text: viewer.counterText; color: ZorvaColor.onDark(0.7); style: ZorvaFont.caption1; weight: Font.Medium }
+            ZorvaText { id: counterText; anchors.centerIn: parent; text: root.viewer.counterText; color: ZorvaColor.onDark(0.7); style: ZorvaFont.caption1; weight: Font.Medium }
         }
         ViewerCloseButton {
             objectName: "closeButton"
             anchors.right: parent.right; anchors.top: parent.top; anchors.rightMargin: ZorvaMetrics.spacingXL; anchors.topMargin: ZorvaMetrics.spacingL
-            onClicked: controller.dismissViewer(false)
+            onClicked: root.controller.dismissViewer(false)
         }
         Rectangle {
             objectName: "actionBar"
@@ -207,18 +209,18 @@ FocusScope {
                 id: bar
                 anchors.centerIn: parent
                 spacing: ZorvaMetrics.spacingXXS
-                ViewerActionButton { objectName: "editButton"; visible: !viewer.isVideo; icon: "pencil"; label: "Изменить"; disabled: !controller.canEdit; onClicked: controller.edit(false) }
-                BarDivider { visible: !viewer.isVideo }
-                ViewerActionButton { objectName: "animateButton"; visible: !viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !controller.canEdit; onClicked: controller.edit(true) }
-                BarDivider { visible: !viewer.isVideo }
-                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !controller.canSave; onClicked: { controller.beginSave(); viewer.isVideo ? videoDialog.present() : imageDialog.present() } }
+                ViewerActionButton { objectName: "editButton"; visible: !root.viewer.isVideo; icon: "pencil"; label: "Изменить"; disabled: !root.controller.canEdit; onClicked: root.controller.edit(false) }
+                BarDivider { visible: !root.viewer.isVideo }
+                ViewerActionButton { objectName: "animateButton"; visible: !root.viewer.isVideo; icon: "play.circle"; label: "Анимировать"; disabled: !root.controller.canEdit; onClicked: root.controller.edit(true) }
+                BarDivider { visible: !root.viewer.isVideo }
+                ViewerActionButton { objectName: "saveButton"; icon: "arrow.down.to.line"; label: "Сохранить"; disabled: !root.controller.canSave; onClicked: { root.controller.beginSave(); root.viewer.isVideo ? videoDialog.present() : imageDialog.present() } }
                 BarDivider { }
                 ViewerActionButton {
                     objectName: "copyButton"
-                    icon: controller.showCopySuccess ? "checkmark" : "doc.on.doc"
-                    label: controller.showCopySuccess ? "Скопировано!" : "Копировать"
-                    disabled: !controller.canCopy
-                    onClicked: controller.copy()
+                    icon: root.controller.showCopySuccess ? "checkmark" : "doc.on.doc"
+                    label: root.controller.showCopySuccess ? "Скопировано!" : "Копировать"
+                    disabled: !root.controller.canCopy
+                    onClicked: root.controller.copy()
                 }
             }
         }
@@ -228,9 +230,9 @@ FocusScope {
     SaveToast {
         objectName: "saveToast"
         anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottomMargin: 120
-        visible: controller.showSaveSuccess || controller.errorText !== ""
-        text: controller.showSaveSuccess ? "Сохранено" : controller.errorText
-        success: controller.showSaveSuccess
+        visible: root.controller.showSaveSuccess || root.controller.errorText !== ""
+        text: root.controller.showSaveSuccess ? "Сохранено" : root.controller.errorText
+        success: root.controller.showSaveSuccess
     }
 
     SaveFileDialog {
@@ -239,15 +241,15 @@ FocusScope {
         title: "Сохранить изображение"
         suggestedName: "image.png"
         nameFilters: ["PNG (*.png)", "JPEG (*.jpg *.jpeg)"]
-        onSaved: (path) => controller.saveImageTo(path)
+        onSaved: (path) => root.controller.saveImageTo(path)
     }
     SaveFileDialog {
         id: videoDialog
         objectName: "videoSaveDialog"
         title: "Сохранить видео"
-        suggestedName: FileDialogPlaces.nameFromLink(viewer.url, "video.mp4")
-        nameFilters: ["MPEG-4 (*.mp4)", "Видео (*.mp4 *.mov *.m4v *.webm)"]
-        onSaved: (path) => controller.saveVideoTo(path)
+        suggestedName: FileDialogPlaces.nameFromLink(root.viewer.url, "video.mp4")
+        nameFilters: FileDialogPlaces.videoTypes(videoDialog.suggestedName)
+        onSaved: (path) => root.controller.saveVideoTo(path)
     }
 
     component BarDivider: Rectangle { width: 1; height: 16; color: ZorvaColor.onDark(0.3); anchors.verticalCenter: parent ? parent.verticalCenter : undefined }

@@ -21,11 +21,12 @@ Item {
     readonly property bool hasPicture: isVideo ? still.hasImage : image.hasImage
 
     // The menu at a point of the cell (its middle when opened by the keyboard).
+    // (The loaded item's menu, which the lint cannot know of the loader's object.)
     function popupMenu(x, y) {
         menuLoader.active = true
-        menuLoader.item.menu.popup(root, x === undefined ? root.width / 2 : x, y === undefined ? root.height / 2 : y)
+        menuLoader.item.menu.popup(root, x === undefined ? root.width / 2 : x, y === undefined ? root.height / 2 : y) // qmllint disable type
     }
-    readonly property bool menuOpen: menuLoader.item !== null && menuLoader.item.menu.opened
+    readonly property bool menuOpen: menuLoader.item !== null && menuLoader.item.menu.opened // qmllint disable type
 
     // Staggered appearance: once per cell. A cell whose row goes has the
     // index -1 on its way out, which is no wait.
@@ -46,8 +47,10 @@ Item {
         id: image
         url: root.isVideo ? "" : root.url
         store: CachedImage.Gallery
-        // A tile never needs more than a third of a wide window.
-        maxPixelSize: Qt.size(Math.ceil(Math.max(root.width, 1) * 2), Math.ceil(Math.max(root.height, 1) * 2))
+        // A tile never needs more than a third of a wide window. (Qt.size()
+        // makes a QSizeF, which the engine turns into the QSize this takes;
+        // Qt 6.4's qmllint does not know that conversion.)
+        maxPixelSize: Qt.size(Math.ceil(Math.max(root.width, 1) * 2), Math.ceil(Math.max(root.height, 1) * 2)) // qmllint disable type
     }
     VideoStill {
         id: still
@@ -69,7 +72,8 @@ Item {
             objectName: "picture"
             anchors.fill: parent
             visible: root.hasPicture
-            image: root.isVideo ? still.image : image.image
+            // A QImage, a type Qt 6.4's qmllint does not know.
+            image: root.isVideo ? still.image : image.image // qmllint disable type
             fill: true
             radius: ZorvaMetrics.radiusM
         }
@@ -123,6 +127,11 @@ Item {
 
     // The menu, its actions and the save dialogs are made on first use, so a
     // cell that scrolls in builds only its picture.
+    // The menu's parts read the cell across their component, which the lint
+    // sees only in a bound file; this one cannot be bound, since Qt 6.4 does
+    // not make bound components through a Loader's sourceComponent
+    // (docs/architecture.md, the UI kit).
+    // qmllint disable unqualified
     Loader {
         id: menuLoader
         active: false
@@ -182,4 +191,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

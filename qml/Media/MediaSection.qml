@@ -15,10 +15,12 @@ FocusScope {
     objectName: "mediaView"
     property MediaViewModel viewModel: MediaViewModel { }
     // The window toolbar's middle, where the tabs go when the window offers
-    // one (as the section's Loader does); else they head the section.
-    property Item toolbarSlot: parent && parent.toolbarCenter !== undefined ? parent.toolbarCenter : null
+    // one (as the section's Loader does); else they head the section. (The
+    // host's own property, and the tab's view, which the lint cannot know
+    // of an Item and of the loaded object.)
+    property Item toolbarSlot: parent && parent.toolbarCenter !== undefined ? parent.toolbarCenter : null // qmllint disable type
     readonly property int tab: viewModel.selectedTab
-    readonly property Item currentView: content.item ? content.item.view : null
+    readonly property Item currentView: content.item ? content.item.view : null // qmllint disable type
     // The music player behind the rows is the app's (made here at the latest).
     readonly property QtObject playback: MusicPlayback.controller
 
@@ -87,6 +89,11 @@ FocusScope {
         }
     }
 
+    // The tabs' views read the section across their components, which the
+    // lint sees only in a bound file; this one cannot be bound, since Qt 6.4
+    // does not make bound components through a Loader's sourceComponent nor
+    // as a list's header (docs/architecture.md, the UI kit).
+    // qmllint disable unqualified
     Component {
         id: sectionHeader
         RowLayout {
@@ -163,7 +170,8 @@ FocusScope {
                 Keys.onReturnPressed: open(currentIndex)
                 Keys.onEnterPressed: open(currentIndex)
                 Keys.onSpacePressed: open(currentIndex)
-                Keys.onMenuPressed: if (currentItem) currentItem.cell.popupMenu()
+                // The cell of the current row's box, which the lint cannot know of an Item.
+                Keys.onMenuPressed: if (currentItem) currentItem.cell.popupMenu() // qmllint disable type
             }
         }
     }
@@ -201,4 +209,5 @@ FocusScope {
             }
         }
     }
+    // qmllint enable unqualified
 }

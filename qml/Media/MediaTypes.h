@@ -22,6 +22,13 @@ struct MediaActionsForeign {
   QML_NAMED_ELEMENT(MediaActions)
 };
 
+struct ImageViewerStateForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::ImageViewerState)
+  QML_NAMED_ELEMENT(ImageViewerState)
+  QML_UNCREATABLE("one per process, read as ImageViewer.state")
+};
+
 struct ImageViewerControllerForeign {
   Q_GADGET
   QML_FOREIGN(zorva::ImageViewerController)
@@ -34,10 +41,10 @@ class ImageViewer : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(QObject* state READ state CONSTANT)
+  Q_PROPERTY(zorva::ImageViewerState* state READ state CONSTANT)
  public:
   using QObject::QObject;
-  QObject* state() const { return &ImageViewerState::shared(); }
+  ImageViewerState* state() const { return &ImageViewerState::shared(); }
   Q_INVOKABLE static zorva::ImageViewerController* makeController(QObject* owner) {
     return new ImageViewerController(ImageViewerState::shared(), Clock::system(), owner);
   }

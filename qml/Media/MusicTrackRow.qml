@@ -30,8 +30,10 @@ PlainButton {
                 id: cover
                 url: root.coverUrl
                 store: CachedImage.Gallery
-                maxPixelSize: Qt.size(96, 96)
-                Component.onCompleted: if (root.coverUrl.toString().length > 0) load()
+                // Qt.size() makes a QSizeF, which the engine turns into the QSize this
+                // takes; Qt 6.4's qmllint does not know that conversion.
+                maxPixelSize: Qt.size(96, 96) // qmllint disable type
+                Component.onCompleted: if (String(root.coverUrl).length > 0) load()
             }
             Rectangle {
                 anchors.fill: parent
@@ -41,7 +43,8 @@ PlainButton {
             MediaImage {
                 anchors.fill: parent
                 visible: cover.hasImage
-                image: cover.image
+                // A QImage, a type Qt 6.4's qmllint does not know.
+                image: cover.image // qmllint disable type
                 fill: true
                 radius: 24
             }

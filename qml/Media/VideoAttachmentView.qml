@@ -36,7 +36,8 @@ Item {
         Behavior on scale { SpringAnimation { spring: 4; damping: 0.4 } }
         border.width: root.activeFocus ? 2 : 0
         border.color: ZorvaColor.accentAdaptive
-        MediaImage { anchors.fill: parent; image: poster.thumbnail; visible: poster.hasThumbnail; fill: true; radius: ZorvaMetrics.radiusL }
+        // A QImage, a type Qt 6.4's qmllint does not know.
+        MediaImage { anchors.fill: parent; image: poster.thumbnail; visible: poster.hasThumbnail; fill: true; radius: ZorvaMetrics.radiusL } // qmllint disable type
         Rectangle {
             anchors.centerIn: parent
             width: 56; height: 56; radius: 28

@@ -40,18 +40,11 @@ ZorvaSheet {
         target: sheet.tourGuide
         function onKindChanged() { if (!sheet.opened) sheet.open() }
     }
-    onOpened: contentItem.forceActiveFocus()
     // The tour shows over a window that is still starting (the composer asks
-    // for the keyboard when it appears): the keys stay with the tour.
-    Connections {
-        target: sheet.opened ? sheet.contentItem.Window.window : null
-        function onActiveFocusItemChanged() {
-            let item = sheet.contentItem.Window.window.activeFocusItem
-            while (item && item !== sheet.contentItem) item = item.parent
-            // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
-            if (!item) Qt.callLater(() => { if (sheet.opened) sheet.contentItem.forceActiveFocus() }) // qmllint disable type
-        }
-    }
+    // for the keyboard when it appears): the sheet takes the keys back from
+    // the window, as every sheet does, but never from another sheet or popup,
+    // so two sheets up at once do not take the keyboard from each other.
+    onOpened: contentItem.forceActiveFocus()
 
     // Its own layout, not the frame's: one page drawn at its design size and
     // scaled whole into the sheet, with no header bar, inset or scrolling.

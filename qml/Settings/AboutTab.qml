@@ -8,7 +8,7 @@ SettingsPage {
     id: tab
     required property SettingsWindowModel settings
     // The application object: its updater and the service's page addresses.
-    required property QtObject shell
+    required property AppShell shell
 
     FormSection {
         FormRow {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -28,6 +29,7 @@ ColumnLayout {
         Repeater {
             model: switcher.hasOrganizations ? view.settings.accountRows : null
             delegate: SheetRow {
+                id: accountRow
                 required property string kind
                 required property string organizationId
                 required property string name
@@ -39,7 +41,7 @@ ColumnLayout {
                 iconColor: selected ? ZorvaColor.accentAdaptive : ZorvaColor.textSecondary
                 title: kind === "personal" ? "Личный" : name
                 onClicked: kind === "personal" ? view.settings.switchToPersonal() : view.settings.switchToOrganization(organizationId)
-                AppIcon { visible: selected; systemName: "checkmark"; size: ZorvaMetrics.iconM; color: ZorvaColor.accentAdaptive }
+                AppIcon { visible: accountRow.selected; systemName: "checkmark"; size: ZorvaMetrics.iconM; color: ZorvaColor.accentAdaptive }
             }
         }
         SheetRow {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -9,8 +10,7 @@ import Zorva.Settings
 SettingsPage {
     id: tab
     required property SettingsWindowModel settings
-    // The application's ThemeManager.
-    required property QtObject theme
+    required property ThemeManager theme
 
     FormSection {
         header: "Тема"

@@ -90,9 +90,13 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: tab.settings.members
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // The rows read the page across their component, which the lint
+            // sees only in a bound file; this one cannot be bound, since Qt 6.4
+            // does not make the sheets' bound components through the Loaders'
+            // sourceComponent below (docs/architecture.md, the UI kit).
             delegate: MemberRow {
-                width: list.width
-                manager: tab.manager
+                width: list.width // qmllint disable unqualified
+                manager: tab.manager // qmllint disable unqualified
                 onMenuRequested: (anchor) => memberMenu.show(anchor, memberId, canResend, canMakeAdmin, canMakeMember)
             }
         }
@@ -160,15 +164,18 @@ Item {
     // and the loader lets it go once it has closed.
     Loader {
         id: inviteSheet
+        readonly property InviteMembersSheet sheet: item as InviteMembersSheet
         active: false
+        // The sheet reads the page across its component (see the rows above).
         sourceComponent: InviteMembersSheet {
-            admin: tab.admin
+            admin: tab.admin // qmllint disable unqualified
             visible: true
-            onClosed: Qt.callLater(() => { if (!tab.admin.showInviteSheet) inviteSheet.active = false })
+            // Qt 6.4's qmllint cannot tell Qt.callLater is a method.
+            onClosed: Qt.callLater(() => { if (!tab.admin.showInviteSheet) inviteSheet.active = false }) // qmllint disable type
         }
         function follow() {
             if (tab.admin.showInviteSheet) active = true
-            else if (item && item.visible) item.close()
+            else if (sheet && sheet.visible) sheet.close()
             else active = false
         }
         Component.onCompleted: follow()
@@ -179,6 +186,8 @@ Item {
     }
     Loader {
         active: tab.settings.removeMemberId !== ""
+        // The alert reads the page across its component (see the rows above).
+        // qmllint disable unqualified
         sourceComponent: ZorvaAlert {
             objectName: "removeMemberAlert"
             visible: true
@@ -188,5 +197,6 @@ Item {
             onAccepted: tab.settings.confirmRemoveMember()
             onDismissed: tab.settings.cancelRemoveMember()
         }
+        // qmllint enable unqualified
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -11,8 +12,8 @@ import Zorva.Settings
 ZorvaSheet {
     id: sheet
     objectName: "settingsSheet"
-    // The application object (Zorva.App's AppShell).
-    required property QtObject shell
+    // The application object.
+    required property AppShell shell
     readonly property SettingsWindowModel settings: Settings.makeWindowModel(shell, sheet)
     readonly property AccountSettingsModel account: Settings.makeAccountModel(shell, sheet)
     property bool showingAccount: false

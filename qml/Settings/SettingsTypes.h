@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/AppShell.h"
+#include "app/AppUpdater.h"
+#include "app/ThemeManager.h"
 #include "settingsviewmodel/AccountRowsModel.h"
 #include "settingsviewmodel/AccountSettingsModel.h"
 #include "settingsviewmodel/ModelsSettingsModel.h"
@@ -13,7 +16,6 @@
 #include <QtQml/qqml.h>
 
 namespace zorva {
-class AppShell;
 class ChatViewModel;
 }
 
@@ -61,6 +63,30 @@ struct AccountSettingsModelForeign {
   QML_FOREIGN(zorva::AccountSettingsModel)
   QML_NAMED_ELEMENT(AccountSettingsModel)
   QML_UNCREATABLE("made by Settings.makeAccountModel")
+};
+
+// The application object and the parts of it the settings show (the theme,
+// the update check), named here too, so the settings' views are checked
+// against them; Zorva.App, above this module, names them for its own views.
+struct AppShellForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AppShell)
+  QML_NAMED_ELEMENT(AppShell)
+  QML_UNCREATABLE("one per process, made by the entry point")
+};
+
+struct ThemeManagerForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::ThemeManager)
+  QML_NAMED_ELEMENT(ThemeManager)
+  QML_UNCREATABLE("owned by the application object")
+};
+
+struct AppUpdaterForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::AppUpdater)
+  QML_NAMED_ELEMENT(AppUpdater)
+  QML_UNCREATABLE("one per process")
 };
 
 struct ModelsSettingsModelForeign {

@@ -13,8 +13,8 @@ import Zorva.Settings
 // the page; Escape and Ctrl+W close the window.
 Window {
     id: root
-    // The application object (Zorva.App's AppShell).
-    property QtObject shell: null
+    // The application object.
+    property AppShell shell: null
     // The window that stays when a sign-out closes the others.
     property QtObject mainWindow: null
     readonly property SettingsWindowModel settings: shell ? Settings.makeWindowModel(shell, root) : null
@@ -40,7 +40,9 @@ Window {
     }
 
     Shortcut {
-        sequences: [StandardKey.Close]
+        // StandardKey's values: Qt 6.4 describes QKeySequence to its qmllint as a
+        // value type, whose enums it does not look up.
+        sequences: [StandardKey.Close] // qmllint disable unqualified
         onActivated: root.close()
     }
     // Escape in the organization's name field restores the name instead.
@@ -101,6 +103,11 @@ Window {
                     spacing: ZorvaMetrics.spacingXXS
                     Repeater {
                         model: root.settings ? root.settings.sidebar : null
+                        // The entries read the window across their component, which the
+                        // lint sees only in a bound file; this one cannot be bound, since
+                        // Qt 6.4 does not make the pages' bound components through the
+                        // Loader's sourceComponent (docs/architecture.md, the UI kit).
+                        // qmllint disable unqualified
                         delegate: Item {
                             id: entry
                             required property string kind
@@ -146,6 +153,7 @@ Window {
                                 }
                             }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -199,12 +207,15 @@ Window {
         }
     }
 
+    // The pages read the window across their components (see the sidebar's entries).
+    // qmllint disable unqualified
     Component { id: generalPage; GeneralTab { settings: root.settings } }
     Component { id: appearancePage; AppearanceTab { settings: root.settings; theme: root.shell.theme } }
     Component { id: accountPage; AccountTab { settings: root.settings } }
     Component { id: aboutPage; AboutTab { settings: root.settings; shell: root.shell } }
     Component { id: orgSettingsPage; OrgSettingsTab { settings: root.settings } }
     Component { id: orgMembersPage; OrgMembersTab { settings: root.settings } }
+    // qmllint enable unqualified
 
     // A link the desktop could not open ("Политика конфиденциальности", the
     // agent's pages), said in this window when it was the active one.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -83,7 +84,8 @@ PlainButton {
                 objectName: "pdfThumbnail"
                 anchors.fill: parent
                 visible: !file.isDownloading && file.hasThumbnail
-                image: file.thumbnailImage
+                // A QImage, a type Qt 6.4's qmllint does not know.
+                image: file.thumbnailImage // qmllint disable type
                 fill: true
                 radius: ZorvaMetrics.radiusM
             }

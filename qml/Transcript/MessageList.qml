@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Zorva.Ui
@@ -10,8 +11,9 @@ import Zorva.Transcript
 ListView {
     id: list
     objectName: "messageList"
+    // The window's MainWindowController (see TranscriptView).
     required property QtObject controller
-    readonly property QtObject chat: controller.chat
+    readonly property ChatViewModel chat: controller.chat // qmllint disable type
     readonly property bool showScrollToBottom: scroller.showScrollToBottom
     readonly property bool textArrivingBelow: scroller.textArrivingBelow
     readonly property real columnWidth: Math.min(1100, width) - 160

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -39,12 +40,11 @@ Item {
         }
 
         // The bubble hugs its text and keeps to the right, as wide as the
-        // column at most. Only a user's row with text makes one.
-        Loader {
-            active: row.isUser && row.text.length > 0
-            visible: active
-            width: column.width
-            sourceComponent: bubbleRow
+        // column at most. Only a user's row with text makes one (made by a
+        // Repeater: Qt 6.4's Loader cannot make a bound component).
+        Repeater {
+            model: row.isUser && row.text.length > 0 ? 1 : 0
+            delegate: bubbleRow
         }
     }
 
@@ -52,6 +52,7 @@ Item {
         id: bubbleRow
         RowLayout {
             objectName: "userBubble"
+            width: column.width
             spacing: 0
             // By keyboard the bubble takes the focus (Tab); Return, Space or
             // the menu key open its actions, Escape closes them.

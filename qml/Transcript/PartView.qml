@@ -28,7 +28,7 @@ Item {
     property bool alignRight: false
 
     objectName: "part_" + view
-    implicitHeight: loader.item ? loader.item.height : 0
+    implicitHeight: loader.item ? (loader.item as Item).height : 0
     height: implicitHeight
 
     Loader {
@@ -56,6 +56,9 @@ Item {
         }
     }
 
+    // The views read the part across their components; a Loader cannot make
+    // bound components in Qt 6.4 (docs/architecture.md, the UI kit).
+    // qmllint disable unqualified
     Component {
         id: textPart
         TypewriterText {
@@ -127,7 +130,9 @@ Item {
     Component {
         id: imagePart
         ImageAttachmentView {
-            width: loader.width
+            // By the part's id: the view has a `loader` of its own, which Qt
+            // 6.4's lint would take that name for.
+            width: part.width
             url: part.url
             viewModel: part.controller ? part.controller.chat : null
         }
@@ -144,4 +149,5 @@ Item {
         id: searchResultsPart
         WebSearchResultsView { width: loader.width; height: implicitHeight; payload: part.search }
     }
+    // qmllint enable unqualified
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chatviewmodel/ChatMessageListModel.h"
+#include "chatviewmodel/ChatViewModel.h"
 #include "chatviewmodel/MessagePartsModel.h"
 #include "designsystem/ImageData.h"
 #include "transcript/FileAttachment.h"
@@ -13,6 +15,22 @@
 #include <QtQml/qqml.h>
 
 namespace zorva::transcriptviews {
+
+// The window's chat and its messages, as the transcript and the views above
+// it read them.
+struct ChatViewModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::ChatViewModel)
+  QML_NAMED_ELEMENT(ChatViewModel)
+  QML_UNCREATABLE("one per window, made with the window")
+};
+
+struct ChatMessageListModelForeign {
+  Q_GADGET
+  QML_FOREIGN(zorva::ChatMessageListModel)
+  QML_NAMED_ELEMENT(ChatMessageListModel)
+  QML_UNCREATABLE("the chat's messages")
+};
 
 struct TranscriptScrollerForeign {
   Q_GADGET

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Zorva.Ui
 import Zorva.Transcript
@@ -7,12 +8,14 @@ import Zorva.Transcript
 // its own end); the list reports whether the scroll-to-bottom button shows.
 Item {
     id: root
-    // The window's MainWindowController.
+    // The window's MainWindowController. Its type belongs to a module above
+    // this one, so what is read of it is left to the runtime.
     required property QtObject controller
-    readonly property QtObject chat: controller.chat
-    readonly property var chatKey: chat.hasActiveChat ? chat.activeChat.id : -1
+    readonly property ChatViewModel chat: controller.chat // qmllint disable type
+    // The chat is a QVariantMap, whose keys Qt 6.4's qmllint takes for missing properties.
+    readonly property var chatKey: chat.hasActiveChat ? chat.activeChat.id : -1 // qmllint disable type
     readonly property bool welcome: chat.messages.count === 0 && !chat.hasActiveChat
-    readonly property Item list: lists.count > 0 && lists.itemAt(0) ? lists.itemAt(0) : null
+    readonly property MessageList list: lists.count > 0 && lists.itemAt(0) ? lists.itemAt(0) as MessageList : null
     // From the notice that another chat comes until it is active: the list
     // shown so far lets its rows go at once (it is replaced anyway), so it
     // builds none of the new chat's rows, and no list is made in between.

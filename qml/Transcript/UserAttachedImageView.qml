@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Zorva.Ui
@@ -12,10 +13,10 @@ PlainButton {
     id: root
     objectName: "userImage"
     property url url
-    property QtObject chat: null
+    property ChatViewModel chat: null
     readonly property url source: TranscriptFormat.userImageSource(url)
     readonly property bool loaded: picture.hasImage
-    readonly property bool failed: picture.failed || source.toString().length === 0
+    readonly property bool failed: picture.failed || String(source).length === 0
     // Width and height of the picture fitted into 240 × 240.
     readonly property real ratio: Math.max(0.01, picture.aspectRatio)
     readonly property real shownWidth: ratio >= 1 ? 240 : 240 * ratio
@@ -26,7 +27,8 @@ PlainButton {
     activeFocusOnTab: true
     Accessible.name: "Изображение"
     // Return and Enter press it as a PlainButton: a handler of their own here would run as well.
-    onClicked: if (root.loaded) ImageViewer.show(root.url, picture.image, root.chat)
+    // The picture is a QImage, a type Qt 6.4's qmllint does not know.
+    onClicked: if (root.loaded) ImageViewer.show(root.url, picture.image, root.chat) // qmllint disable type
     Keys.onMenuPressed: ensureMenu().popup()
     // Made on first use: a menu costs more to make than the picture's frame.
     property Basic.Menu menu: null
@@ -46,7 +48,7 @@ PlainButton {
     }
     function copy() {
         root.copyWhenLoaded = !root.loaded
-        if (root.loaded) TranscriptFormat.copyImage(picture.image)
+        if (root.loaded) TranscriptFormat.copyImage(picture.image) // qmllint disable type
         else picture.load()
     }
 
@@ -78,7 +80,7 @@ PlainButton {
             objectName: "picture"
             anchors.fill: parent
             visible: root.loaded
-            image: picture.image
+            image: picture.image // qmllint disable type
             radius: ZorvaMetrics.radiusL
         }
     }
@@ -96,7 +98,7 @@ PlainButton {
             onClosed: MenuTracking.menuClosed(imageMenu)
             Basic.MenuItem {
                 text: "Редактировать"
-                onTriggered: if (root.chat) root.chat.setEditImage(root.url.toString(), "")
+                onTriggered: if (root.chat) root.chat.setEditImage(String(root.url), "")
             }
             Basic.MenuItem {
                 text: "Копировать"

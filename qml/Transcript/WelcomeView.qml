@@ -10,7 +10,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             // Black is no tint: the logo in its own colours.
             source: DesignTables.iconSourceForDrawing("zorvaLogo", "black")
-            sourceSize: Qt.size(40, 40)
+            sourceSize.width: 40
+            sourceSize.height: 40
             width: 40
             height: 40
             fillMode: Image.PreserveAspectFit

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimeZone>
 
@@ -29,7 +30,25 @@ std::function<QDateTime()>& nowSource() {
 QString workspaceFile(const QString& name) { return AgentPaths::agentWorkspaceDirectory() + QLatin1Char('/') + name; }
 QString markerPath() { return AgentPaths::agentWorkspaceDirectory() + QStringLiteral("/.zudovada/workspace-state.json"); }
 
-void writeText(const QString& path, const QString& text) { writeFileAtomically(path, text.toUtf8()); }
+void writeText(const QString& path, const QString& text) { writeFileAtomically(path, text.toUtf8(), ownerOnlyFile); }
+
+// The runtime's folders, each with the folder above which it is the app's
+// to make private: under the home for ~/.zudovada, under the data folder
+// for the agent's own.
+QList<QPair<QString, QString>> agentFolders() {
+  const QString home = AgentPaths::home();
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString agentDir = AgentPaths::agentDirectory();
+  const QString workspace = AgentPaths::agentWorkspaceDirectory();
+  return {{agentDir, data},
+          {AgentPaths::zudoVadaDirectory(), home},
+          {workspace, home},
+          {workspace + QStringLiteral("/memory"), home},
+          {workspace + QStringLiteral("/.zudovada"), home},
+          {agentDir + QStringLiteral("/sessions"), data},
+          {agentDir + QStringLiteral("/memory"), data},
+          {agentDir + QStringLiteral("/logs"), data}};
+}
 
 QString builtInTemplate(const QString& name) {
   QStringList lines;
@@ -105,22 +124,33 @@ void AgentConfigManager::setNowForTesting(std::function<QDateTime()> now) {
 // ---- workspace ------------------------------------------------------------
 
 void AgentConfigManager::ensureWorkspaceExists() {
-  const QString agentDir = AgentPaths::agentDirectory();
-  const QString workspace = AgentPaths::agentWorkspaceDirectory();
-  const QStringList folders{agentDir,
-                            AgentPaths::zudoVadaDirectory(),
-                            workspace,
-                            workspace + QStringLiteral("/memory"),
-                            workspace + QStringLiteral("/.zudovada"),
-                            agentDir + QStringLiteral("/sessions"),
-                            agentDir + QStringLiteral("/memory"),
-                            agentDir + QStringLiteral("/logs")};
-  for (const QString& folder : folders) {
-    if (QFileInfo::exists(folder)) continue;
-    if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("Cannot create folder %1").arg(folder));
-    logLine(u"%1Created directory: %2", QLatin1String(logPrefix), folder);
+  for (const auto& [folder, base] : agentFolders()) {
+    const bool made = !QFileInfo::exists(folder);
+    try {
+      ensurePrivateDirectory(folder, base);
+    } catch (const FileError& error) {
+      throw FileError(QStringLiteral("Cannot create folder %1").arg(folder), error.code());
+    }
+    if (made) logLine(u"%1Created directory: %2", QLatin1String(logPrefix), folder);
   }
   seedWorkspaceTemplatesIfNeeded();
+}
+
+void AgentConfigManager::makeEarlierFilesPrivate() {
+  for (const auto& [folder, base] : agentFolders()) {
+    if (!QFileInfo(folder).isDir()) continue;
+    try {
+      ensurePrivateDirectory(folder, base);
+    } catch (const FileError& error) {
+      logLine(u"%1%2", QLatin1String(logPrefix), error.description());
+    }
+  }
+  // The workspace is the agent's memory of the user: all of it. The
+  // configuration carries the proxy token; the plugins are the app's copies.
+  makeTreePrivate(AgentPaths::agentWorkspaceDirectory());
+  makeTreePrivate(AgentPaths::zudoVadaDirectory() + QStringLiteral("/plugins"));
+  makeFilePrivate(AgentPaths::configPath());
+  makeFilePrivate(AgentPaths::execApprovalsPath());
 }
 
 void AgentConfigManager::seedWorkspaceTemplatesIfNeeded() {
@@ -144,8 +174,7 @@ void AgentConfigManager::seedWorkspaceTemplatesIfNeeded() {
   const QJsonObject marker{
       {QStringLiteral("bootstrapSeededAt"), nowSource()().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))},
       {QStringLiteral("version"), 1}};
-  jsonfile::writeObject(markerPath(), marker, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  jsonfile::writeObject(markerPath(), marker, ownerOnlyFile);
 }
 
 QString AgentConfigManager::workspaceTemplate(const QString& name) {

@@ -24,8 +24,14 @@ class AgentConfigManager {
   explicit AgentConfigManager(AgentProvisionService& credentials);
 
   // Creates the agent folder and the runtime's folders, and seeds the
-  // workspace's instruction files that are missing.
+  // workspace's instruction files that are missing: the owner's alone
+  // (folders 0700, files 0600), as they hold what the agent keeps about the user.
   void ensureWorkspaceExists();
+  // The same folders and the workspace's files as an earlier version left
+  // them (0755, 0644) made the owner's alone; nothing is created. The
+  // project folders the user picks keep their own modes. Blocks on the file
+  // system: the app runs it off the window's thread as it starts.
+  static void makeEarlierFilesPrivate();
   void seedWorkspaceTemplatesIfNeeded();
   // The runtime's own template of that name without its front matter, else
   // the built-in text.

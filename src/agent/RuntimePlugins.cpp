@@ -20,8 +20,13 @@ namespace {
 
 QString pluginsFolder() { return AgentPaths::zudoVadaDirectory() + QStringLiteral("/plugins"); }
 
+// The owner's alone, as the rest of the runtime's folder (0700).
 void makeFolder(const QString& path) {
-  if (!QDir().mkpath(path)) throw FileError(QStringLiteral("Cannot create %1").arg(path));
+  try {
+    ensurePrivateDirectory(path);
+  } catch (const FileError& error) {
+    throw FileError(QStringLiteral("Cannot create %1").arg(path), error.code());
+  }
 }
 
 void removeTree(const QString& path) {

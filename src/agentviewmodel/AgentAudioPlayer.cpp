@@ -2,19 +2,20 @@
 
 #include "agentviewmodel/AgentTextFormat.h"
 #include "platform/Background.h"
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SaveFailures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 namespace zorva {
 
@@ -132,39 +133,45 @@ QString AgentAudioPlayer::downloadsFolder() {
   return downloads.isEmpty() ? QDir::tempPath() : downloads;
 }
 
+namespace {
+
+// Whether the files at `a` and `b` hold the same bytes.
+bool sameBytes(const QString& a, const QString& b) {
+  QFile first(a);
+  QFile second(b);
+  if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    return false;
+  while (!first.atEnd())
+    if (first.read(1 << 20) != second.read(1 << 20)) return false;
+  return first.error() == QFileDevice::NoError && second.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
 QString AgentAudioPlayer::copyInto(const QString& source, const QString& folder) {
   const QFileInfo from(source);
+  if (!from.isFile()) throw FileError(QStringLiteral("the file is gone"));
   // Only the file's own name is used: a path from the transcript never
   // picks another folder.
-  const QString name = from.fileName();
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-    throw FileError(QStringLiteral("no file name"));
-  if (!from.isFile()) throw FileError(QStringLiteral("the file is gone"));
-  if (!QDir().mkpath(folder)) throw FileError(QStringLiteral("cannot create the folder"));
-  const QString destination = QDir(folder).filePath(name);
-  const QFileInfo to(destination);
-  // Saving the saved copy again: it already is there, and removing it first
-  // would lose the only copy.
-  if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) return destination;
-
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) throw FileError(in.errorString());
-  QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
-  if (!out.open()) throw FileError(out.errorString());
-  QByteArray chunk;
-  while (!(chunk = in.read(1 << 20)).isEmpty())
-    if (out.write(chunk) != chunk.size()) throw FileError(out.errorString());
-  if (in.error() != QFileDevice::NoError) throw FileError(in.errorString());
-  if (!out.flush()) throw FileError(out.errorString());
-  out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                     QFileDevice::ReadOther);
-  out.close();
-  // The old file of that name goes only now, in the same step that puts the
-  // whole new copy in its place.
-  if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(destination).constData()) != 0)
-    throw FileError(QStringLiteral("cannot move the copy into place"));
-  out.setAutoRemove(false);
-  return destination;
+  const QString name = filenames::safeName(from.fileName(), QStringLiteral("audio"));
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+  // A missing folder is made; one that cannot be is told by the write below.
+  QDir().mkpath(folder);
+  const QDir into(folder);
+  const QString own = from.canonicalFilePath();
+  for (int n = 0;; ++n) {
+    const QString destination = into.filePath(filenames::numberedName(stem, extension, n));
+    const QFileInfo to(destination);
+    const bool taken = to.exists() || to.isSymLink();
+    // Saving the saved copy again: it already is there.
+    if (taken && to.canonicalFilePath() == own) return destination;
+    // The copy an earlier save made may be replaced; anything else of that name stays.
+    if (taken && !(to.isFile() && !to.isSymLink() && sameBytes(source, destination))) continue;
+    copyFileAtomically(source, destination);
+    return destination;
+  }
 }
 
 void AgentAudioPlayer::saveToDownloads() {
@@ -176,18 +183,28 @@ QCoro::Task<void> AgentAudioPlayer::save() {
   QPointer<AgentAudioPlayer> self(this);
   const QString source = filePath_;
   const QString folder = options_.downloadsFolder.isEmpty() ? downloadsFolder() : options_.downloadsFolder;
-  bool ok = false;
+  setSaveError({});
+  QString error;
   try {
     auto copy = [source, folder] { return copyInto(source, folder); };
     co_await runInBackground(std::move(copy));
-    ok = true;
   } catch (const FileError& e) {
-    logLine(u"[AgentAudioPlayer] Save failed: %1", e.description());
+    // The reason, never the path: the file's name is the user's.
+    logLine(u"[AgentAudioPlayer] Save failed: %1",
+            e.code() != 0 ? QString::fromLocal8Bit(std::strerror(e.code())) : e.description());
+    error = saveFailureMessage(e.code());
   } catch (const std::exception& e) {
     logLine(u"[AgentAudioPlayer] Save failed: %1", e.what());
+    error = saveFailureMessage(0);
   }
   if (!self) co_return;
-  if (ok) {
+  const bool ok = error.isEmpty();
+  setSaveError(error);
+  // A failure after an earlier save: no mark says it was saved beside it.
+  if (!ok) {
+    ++savedMarks_;
+    setShowSaved(false);
+  } else {
     setShowSaved(true);
     const quint64 mark = ++savedMarks_;
     clock_.schedule(savedMarkTime, this, [this, mark] {
@@ -196,6 +213,12 @@ QCoro::Task<void> AgentAudioPlayer::save() {
     });
   }
   Q_EMIT saveFinished(ok);
+}
+
+void AgentAudioPlayer::setSaveError(const QString& text) {
+  if (saveError_ == text) return;
+  saveError_ = text;
+  Q_EMIT saveErrorChanged();
 }
 
 void AgentAudioPlayer::setShowSaved(bool on) {

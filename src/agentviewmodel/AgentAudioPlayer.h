@@ -46,6 +46,8 @@ class AgentAudioPlayer : public QObject {
   Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY stateChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY stateChanged)
   Q_PROPERTY(bool showSaved READ showSaved NOTIFY showSavedChanged)
+  // Why the last save wrote nothing, in Russian, until the next save; empty otherwise.
+  Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
  public:
   static constexpr std::chrono::milliseconds tickInterval{100};
   static constexpr std::chrono::milliseconds savedMarkTime{2000};
@@ -68,6 +70,7 @@ class AgentAudioPlayer : public QObject {
   QString elapsedText() const;
   QString totalText() const;
   bool showSaved() const { return showSaved_; }
+  const QString& saveError() const { return saveError_; }
   bool hasPlayer() const { return hasPlayer_; }
 
   // The view came on screen: a fresh player at the start of the file.
@@ -78,9 +81,12 @@ class AgentAudioPlayer : public QObject {
   Q_INVOKABLE void seek(double fraction);
   Q_INVOKABLE void saveToDownloads();
 
-  // Copies `source` into `folder` under the source's own name. Nothing when
-  // the source is missing or already is that file; an old file of that name
-  // is replaced only once the new copy is whole. Throws FileError. Blocking.
+  // Copies `source` into `folder` under the source's own name (as a name
+  // from outside: no hidden or broken file) and gives the path. A different
+  // file of that name stays: the copy takes the next free one, "name (1).ext";
+  // an earlier copy of the same bytes is replaced once the new copy is whole;
+  // the source itself, saved again, is left as it is. Throws FileError.
+  // Blocking.
   static QString copyInto(const QString& source, const QString& folder);
   static QString downloadsFolder();
 
@@ -90,6 +96,7 @@ class AgentAudioPlayer : public QObject {
   void fileStateChanged();
   void stateChanged();
   void showSavedChanged();
+  void saveErrorChanged();
   // A save finished (for tests and the view's feedback).
   void saveFinished(bool ok);
 
@@ -100,6 +107,7 @@ class AgentAudioPlayer : public QObject {
   void stopTicking();
   QCoro::Task<void> save();
   void setShowSaved(bool on);
+  void setSaveError(const QString& text);
 
   std::unique_ptr<AudioPlaybackBackend> backend_;
   Options options_;
@@ -111,6 +119,7 @@ class AgentAudioPlayer : public QObject {
   double progress_ = 0;
   double duration_ = 0;
   bool showSaved_ = false;
+  QString saveError_;
   std::optional<Clock::TimerId> tick_;
   quint64 savedMarks_ = 0;
 };

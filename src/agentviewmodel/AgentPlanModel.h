@@ -11,8 +11,10 @@ namespace zorva {
 // The plan checklists of the workspace's sessions, one per session, shown for
 // one session at a time: a run's text builds its own session's plan, and a new
 // send empties only the plan of the session it runs in. A new item inserts one
-// row, a step done changes one row.
-class AgentPlanModel : public PerSessionListModel {
+// row, a step done changes one row. (The base is named in full: Qt's type
+// registrar finds a base class by its qualified name, and the views read its
+// count.)
+class AgentPlanModel : public zorva::PerSessionListModel {
   Q_OBJECT
  public:
   enum Role { IdRole = Qt::UserRole + 1, TextRole, IsCompletedRole };

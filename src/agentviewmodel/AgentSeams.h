@@ -18,8 +18,10 @@ namespace zorva {
 // What the main window uses of its agent workspace (one per window). The
 // agent's own view model implements it once it exists; until then a window
 // has none and its agent section shows nothing. Its model and reasoning-depth
-// choice is what the composer's agent menus use (AgentModelChoice).
-class AgentWorkspace : public AgentModelChoice {
+// choice is what the composer's agent menus use (AgentModelChoice). (The base
+// is named in full: Qt's type registrar finds a base class by its qualified
+// name, and the views hand the workspace on as an object.)
+class AgentWorkspace : public zorva::AgentModelChoice {
   Q_OBJECT
   Q_PROPERTY(QString currentInput READ currentInput WRITE setCurrentInput NOTIFY stateChanged)
   Q_PROPERTY(bool showSidebar READ showSidebar WRITE setShowSidebar NOTIFY stateChanged)

@@ -14,8 +14,9 @@ class AgentCompletionNotifier;
 // composer's files, and new sessions in the shared store, which the view
 // model follows (it shows whichever session becomes active). A run that ends
 // while its session is away raises a desktop notification; its click shows
-// that session.
-class AgentWindowWorkspace : public AgentWorkspace, public AgentSessions {
+// that session. (The workspace is named in full: Qt's type registrar finds a
+// base class by its qualified name, and the agent's views read the panel's tab.)
+class AgentWindowWorkspace : public zorva::AgentWorkspace, public AgentSessions {
   Q_OBJECT
   // The window's agent view model, for the agent's screens.
   Q_PROPERTY(zorva::AgentViewModel* viewModel READ viewModelObject CONSTANT)

@@ -106,18 +106,84 @@ struct TerminalScreen::Private {
   VTermScreenCell blank{};
   TerminalOutputGuard guard;
   QByteArray guarded;  // what the guard let through of the last chunk
+  QList<TerminalOutputGuard::Answer> answers;
+  // The last damage the emulation reported.
+  VTermRect damaged{-1, -1, -1, -1};
+  // Where the last chunk's last character stays under the cursor (the end of
+  // a line): a combining mark that comes in the next chunk belongs to it.
+  bool lastGlyphUnderCursor = false;
+  VTermPos lastGlyph{0, 0};
 
   // Hands the emulation what the guard lets through of `bytes`.
   void write(const char* bytes, qsizetype size) {
     guarded.resize(0);
-    guard.filter(bytes, size, guarded);
-    if (!guarded.isEmpty()) vterm_input_write(vt, guarded.constData(), static_cast<size_t>(guarded.size()));
+    answers.clear();
+    guard.filter(bytes, size, guarded, &answers);
+    // All held (a cut character or sequence): the emulation stands as it was.
+    if (guarded.isEmpty()) return;
+    qsizetype textAt = guard.trailingTextAt();
+    const qsizetype moved = rejoinMark();
+    // A glyph written again belongs to the text the chunk begins with.
+    if (textAt > 0) textAt += moved;
+    qsizetype done = 0;
+    const auto input = [&](qsizetype to) {
+      if (to > done) vterm_input_write(vt, guarded.constData() + done, static_cast<size_t>(to - done));
+      done = to;
+    };
+    // The guard's answers go out where the emulation's own would have.
+    for (const TerminalOutputGuard::Answer& answer : answers) {
+      input(answer.at + moved);
+      output.append(answer.bytes);
+    }
+    lastGlyphUnderCursor = false;
+    if (textAt < 0) {
+      input(guarded.size());
+      return;
+    }
+    // The text the chunk ends with is written with every cell's damage
+    // told at once, so the last damage is where its last glyph went.
+    input(textAt);
+    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_CELL);
+    damaged.start_row = -1;
+    input(guarded.size());
+    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
+    VTermPos at;
+    vterm_state_get_cursorpos(state, &at);
+    if (damaged.start_row >= 0 && damaged.end_col > damaged.start_col && at.row == damaged.start_row &&
+        at.col == damaged.start_col) {
+      lastGlyphUnderCursor = true;
+      lastGlyph = at;
+    }
+  }
+
+  // The emulation joins a combining mark to the glyph before it only when
+  // the cursor stands right after that glyph; at the end of a line it stays
+  // on it, and a mark read in a later chunk went alone onto the next line.
+  // The glyph is written again, with what the chunk begins with, in one
+  // piece; what is prepended to `guarded` is returned.
+  qsizetype rejoinMark() {
+    if (!lastGlyphUnderCursor || guarded.isEmpty() || static_cast<uchar>(guarded[0]) < 0xc0) return 0;
+    VTermScreenCell cell;
+    if (!vterm_screen_get_cell(screen, lastGlyph, &cell) || cell.chars[0] == 0) return 0;
+    QList<uint> chars;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
+      const uint32_t c = cell.chars[i];
+      if (c == static_cast<uint32_t>(-1)) break;
+      if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return 0;
+      chars.append(c);
+    }
+    // CHA takes the phantom state off without moving the cursor.
+    const QByteArray prefix = "\x1b[" + QByteArray::number(lastGlyph.col + 1) + 'G' +
+                              QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size()).toUtf8();
+    guarded.prepend(prefix);
+    return prefix.size();
   }
   // Hands the emulation a sequence of the screen's own, between two reads.
   void interject(const QByteArray& sequence) {
     guarded.resize(0);
     guard.interject(sequence.constData(), sequence.size(), guarded);
     vterm_input_write(vt, guarded.constData(), static_cast<size_t>(guarded.size()));
+    lastGlyphUnderCursor = false;
   }
 
   VTermScreenCell rawCell(int line, int column, int rows, int columns) const;
@@ -146,8 +212,10 @@ struct TerminalScreen::Private {
 };
 
 struct TerminalScreenCallbacks {
-  static int damage(VTermRect, void* user) {
-    static_cast<TerminalScreen*>(user)->changed_ = true;
+  static int damage(VTermRect rect, void* user) {
+    auto* self = static_cast<TerminalScreen*>(user);
+    self->d_->damaged = rect;
+    self->changed_ = true;
     return 1;
   }
   static int setTermProp(VTermProp prop, VTermValue* val, void* user) {
@@ -282,6 +350,7 @@ void TerminalScreen::resize(int rows, int columns) {
   columns_ = columns;
   vterm_set_size(d_->vt, rows, columns);
   d_->guard.resized(rows);
+  d_->lastGlyphUnderCursor = false;
   VTermPos at;
   vterm_state_get_cursorpos(d_->state, &at);
   // A shorter screen keeps the text at its bottom and moves the cursor up

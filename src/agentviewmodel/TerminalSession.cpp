@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,20 +17,29 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 
 namespace zorva {
 
 // Reads the terminal on a thread of its own into a bounded queue; the window's
 // thread takes from it. `wake` is called (on the reader's thread) when data
-// or the end arrives and no take is pending.
+// or the end arrives and no take is pending. The end is the terminal's (every
+// program in it has let it go) or the shell's own exit, after which what the
+// terminal still holds is read: a job the shell left running in the
+// background keeps the terminal open, and the shell's end would go unseen.
 class PtyReader {
  public:
-  PtyReader(int fd, std::function<void()> wake) : fd_(fd), wake_(std::move(wake)) {
+  PtyReader(int fd, qint64 shell, std::function<void()> wake) : fd_(fd), wake_(std::move(wake)) {
     if (::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe_[0] = stopPipe_[1] = -1;
+    shellFd_ = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(shell), 0U));
+    if (shellFd_ < 0)
+      logLine(u"⚠️ [Terminal] The shell's end is seen only when its terminal closes: %1",
+              QString::fromLocal8Bit(std::strerror(errno)));
     thread_ = std::thread([this] { run(); });
   }
   ~PtyReader() {
@@ -42,6 +52,7 @@ class PtyReader {
     thread_.join();
     for (int fd : stopPipe_)
       if (fd >= 0) ::close(fd);
+    if (shellFd_ >= 0) ::close(shellFd_);
   }
 
   // Up to `max` bytes of what was read; `closed` once the child's side is
@@ -71,41 +82,57 @@ class PtyReader {
  private:
   void run() {
     QByteArray buffer(TerminalSession::readChunk, Qt::Uninitialized);
+    // Once the shell has ended: how much more is read before its end is told
+    // (a background job may go on writing).
+    qsizetype afterEnd = -1;
     for (;;) {
       {
         std::unique_lock lock(mutex_);
         space_.wait(lock, [this] { return stopping_ || queued_ < TerminalSession::readAhead; });
         if (stopping_) return;
       }
-      pollfd fds[2] = {{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-      if (::poll(fds, stopPipe_[0] >= 0 ? 2 : 1, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
+      if (afterEnd < 0) {
+        pollfd fds[3] = {{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}, {shellFd_, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) {
+          if (errno == EINTR) continue;
+          return;
+        }
+        if (fds[1].revents) return;
+        if (fds[2].revents) afterEnd = TerminalSession::readAhead;
       }
-      if (fds[1].revents) return;
-      const ssize_t n = ::read(fd_, buffer.data(), static_cast<size_t>(buffer.size()));
-      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      ssize_t n = ::read(fd_, buffer.data(), static_cast<size_t>(buffer.size()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (afterEnd < 0) continue;
+        n = 0;  // all the shell wrote is read
+      }
+      if (afterEnd >= 0 && n > 0) {
+        afterEnd -= n;
+        if (afterEnd <= 0) afterEnd = 0;
+      }
       bool wake = false;
+      const bool end = n <= 0 || afterEnd == 0;
       {
         std::lock_guard lock(mutex_);
         if (n > 0) {
           queue_.emplace_back(buffer.constData(), static_cast<qsizetype>(n));
           queued_ += n;
-        } else {
-          // EIO or the end: the child's side has closed.
-          closed_ = true;
         }
+        // EIO or the end: the child's side has closed; or the shell is gone
+        // and what it wrote was read.
+        if (end) closed_ = true;
         wake = !wakePending_;
         wakePending_ = true;
       }
       if (wake) wake_();
-      if (n <= 0) return;
+      if (end) return;
     }
   }
 
   int fd_;
   std::function<void()> wake_;
   int stopPipe_[2] = {-1, -1};
+  int shellFd_ = -1;  // the shell's pidfd: readable once it has ended
   std::mutex mutex_;
   std::condition_variable space_;
   std::deque<QByteArray> queue_;
@@ -152,8 +179,13 @@ QString TerminalSession::utf8Locale() {
 QStringList TerminalSession::shellEnvironment(const QStringList& base) {
   QStringList env;
   env.reserve(base.size() + 2);
+  // The terminal's size is the shell's to learn from the terminal: a LINES or
+  // COLUMNS the app was started with would hold programs to a size not theirs.
+  static const QLatin1String replaced[] = {QLatin1String("TERM="), QLatin1String("LANG="), QLatin1String("LINES="),
+                                           QLatin1String("COLUMNS=")};
   for (const QString& entry : base)
-    if (!entry.startsWith(QLatin1String("TERM=")) && !entry.startsWith(QLatin1String("LANG="))) env.append(entry);
+    if (std::none_of(std::begin(replaced), std::end(replaced), [&](QLatin1String name) { return entry.startsWith(name); }))
+      env.append(entry);
   env.append(QStringLiteral("TERM=xterm-256color"));
   env.append(QStringLiteral("LANG=") + utf8Locale());
   return env;
@@ -181,7 +213,7 @@ bool TerminalSession::start(const QString& folder) {
   }
   logLine(u"[Terminal] Shell started: %1", spawn.argv0);
   QPointer<TerminalSession> self(this);
-  reader_ = std::make_unique<PtyReader>(pty_->masterFd(), [self] {
+  reader_ = std::make_unique<PtyReader>(pty_->masterFd(), pty_->pid(), [self] {
     // A queued call: it is dropped should the session be gone by then.
     QMetaObject::invokeMethod(self, &TerminalSession::drain, Qt::QueuedConnection);
   });

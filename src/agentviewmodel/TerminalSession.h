@@ -51,7 +51,8 @@ class TerminalSession : public QObject {
   void mouseMove(int line, int column, Qt::KeyboardModifiers modifiers);
   void mouseButton(int button, bool pressed, Qt::KeyboardModifiers modifiers);
 
-  // The environment the shell gets: `base` with TERM and LANG replaced.
+  // The environment the shell gets: `base` with TERM and LANG replaced and
+  // without LINES and COLUMNS.
   static QStringList shellEnvironment(const QStringList& base);
   // The UTF-8 locale named in LANG: en_US.UTF-8 where the system has it,
   // else C.UTF-8, which every system has.

@@ -205,6 +205,7 @@ QCoro::Task<void> APIClient::storeToken(std::optional<QString> token) {
   // worse than keeping it for this run only; it is never written to disk.
   loggedStoreRefusal_ = true;
   logLine(QStringLiteral("⚠️ [APIClient] Secret store refused the token; keeping it for this session only"));
+  Q_EMIT tokenNotRemembered();
 }
 
 void APIClient::removeDefaultsCopies() const {

@@ -105,6 +105,9 @@ class APIClient : public QObject {
  Q_SIGNALS:
   // The stored token has been read, or replaced before the read ended.
   void authTokenReady();
+  // The secret store refused a token that was set (a sign-in): it is kept for
+  // this run only, and the next start is signed out. Once per process.
+  void tokenNotRemembered();
 
  private:
   QCoro::Task<QByteArray> send(QString endpoint, QString method, std::optional<QJsonValue> body, bool dataVariant,

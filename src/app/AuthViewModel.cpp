@@ -86,7 +86,17 @@ AuthViewModel::AuthViewModel(Dependencies d, QObject* parent)
       disconnectChat_(d.disconnectChat ? std::move(d.disconnectChat) : [] { ChatService::shared().disconnect(); }),
       authService_(*client_),
       usersService_(*client_) {
+  connect(client_, &APIClient::tokenNotRemembered, this, [this] {
+    signInNotice_ = notRememberedText;
+    Q_EMIT signInNoticeChanged();
+  });
   if (d.startLaunchCheck) launch();
+}
+
+void AuthViewModel::dismissSignInNotice() {
+  if (signInNotice_.isEmpty()) return;
+  signInNotice_.clear();
+  Q_EMIT signInNoticeChanged();
 }
 
 AuthViewModel::~AuthViewModel() = default;
@@ -243,6 +253,7 @@ void AuthViewModel::logout() {
   setIsLoading(false);
   setErrorMessage(std::nullopt);
   setIsEnterCodeStep(false);
+  dismissSignInNotice();
   setEmail(QString());
   organizations_->reset();
   Q_EMIT accountChanged();

@@ -39,6 +39,9 @@ class AuthViewModel : public QObject {
   Q_PROPERTY(bool isOrganizationAccount READ isOrganizationAccount NOTIFY accountChanged)
   Q_PROPERTY(QString activeAccountName READ activeAccountName NOTIFY accountChanged)
   Q_PROPERTY(QString accountTypeLabel READ accountTypeLabel NOTIFY accountChanged)
+  // Why this sign-in will not outlast the run (the secret store refused
+  // the token), for the main window to say; empty once closed or signed out.
+  Q_PROPERTY(QString signInNotice READ signInNotice NOTIFY signInNoticeChanged)
 
  public:
   struct Dependencies {
@@ -67,6 +70,11 @@ class AuthViewModel : public QObject {
   bool hasNetworkError() const { return hasNetworkError_; }
   bool isEnterCodeStep() const { return isEnterCodeStep_; }
   const QString& email() const { return email_; }
+  const QString& signInNotice() const { return signInNotice_; }
+  Q_INVOKABLE void dismissSignInNotice();
+  static inline const QString notRememberedText = QStringLiteral(
+      "Вход не сохранён: хранилище паролей недоступно или заблокировано. До выхода из Зорвы вы остаётесь в аккаунте, "
+      "а при следующем запуске войдите снова.");
 
   // The sign-in screens write these two; the offline screen clears the flag.
   void setErrorMessage(const std::optional<QString>& message);
@@ -122,6 +130,7 @@ class AuthViewModel : public QObject {
   void emailChanged();
   // The derived account getters may read differently now.
   void accountChanged();
+  void signInNoticeChanged();
 
  private:
   QCoro::Task<void> launch();
@@ -151,6 +160,7 @@ class AuthViewModel : public QObject {
   bool isInitialCheckComplete_ = false;
   bool hasNetworkError_ = false;
   bool isEnterCodeStep_ = false;
+  QString signInNotice_;
   QString email_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
@@ -12,6 +13,13 @@
 #include <QtEndian>
 
 namespace zorva {
+
+namespace {
+
+// What the running copy sends back once it has read a message whole.
+const QByteArray acknowledgement = QByteArrayLiteral("\x06");
+
+}  // namespace
 
 QString SingleInstance::defaultServerName() {
   const QByteArray profile = UserDefaults::storeDirectory().toUtf8();
@@ -38,7 +46,9 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent)
 
 SingleInstance::~SingleInstance() { server_.close(); }
 
-bool SingleInstance::forwardToRunningInstance(const QStringList& arguments, int timeoutMs) {
+bool SingleInstance::forwardToRunningInstance(const QStringList& arguments, int timeoutMs, int quitWaitMs) {
+  QElapsedTimer waited;
+  waited.start();
   QLocalSocket socket;
   socket.connectToServer(serverName_);
   if (!socket.waitForConnected(timeoutMs)) return false;
@@ -48,10 +58,35 @@ bool SingleInstance::forwardToRunningInstance(const QStringList& arguments, int 
   qToBigEndian<quint32>(quint32(body.size()), message.data());
   message += body;
   socket.write(message);
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
-  // The running copy closes the connection once it has read the message.
-  socket.waitForDisconnected(timeoutMs);
-  return true;
+  socket.waitForBytesWritten(timeoutMs);
+  // A copy whose event loop still runs answers at once. One that has ended
+  // it (quitting: writes flushed, children ended) holds the socket until it
+  // exits, and the connection then drops unread.
+  bool waitLogged = false;
+  while (socket.state() == QLocalSocket::ConnectedState) {
+    if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(timeoutMs)) {
+      if (socket.read(1) == acknowledgement) return true;
+      continue;
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) break;
+    if (waited.elapsed() >= quitWaitMs) {
+      logLine(u"⚠️ [SingleInstance] The running copy has not answered in %1 s: starting anyway",
+              QString::number(waited.elapsed() / 1000));
+      return false;
+    }
+    if (!waitLogged) logLine(QStringLiteral("⏳ [SingleInstance] The running copy does not answer (quitting?): waiting for it"));
+    waitLogged = true;
+  }
+  // Hung up without answering. A copy of an earlier version reads the
+  // message, hangs up and goes on listening; a quitting one is gone.
+  QLocalSocket probe;
+  probe.connectToServer(serverName_);
+  if (probe.waitForConnected(timeoutMs)) {
+    probe.abort();
+    return true;
+  }
+  if (waitLogged) logLine(QStringLiteral("[SingleInstance] The running copy has quit: starting"));
+  return false;
 }
 
 bool SingleInstance::listen() {
@@ -77,6 +112,8 @@ void SingleInstance::readClient(QLocalSocket* socket) {
   if (socket->bytesAvailable() < qint64(4 + length)) return;
   socket->read(4);
   const QJsonDocument document = QJsonDocument::fromJson(socket->read(length));
+  // Taken: the other start may end (the bytes go out before the hang-up).
+  socket->write(acknowledgement);
   socket->disconnectFromServer();
   if (!document.isArray()) return;
   QStringList arguments;

@@ -97,10 +97,11 @@ QString staticIdentity(const Artifact& artifact) {
 }
 
 QString exportFileName(const QString& title) {
-  QString name = title.isEmpty() ? QStringLiteral("Artifact") : title;
+  // A title is no path: its slashes stay visible as "_" rather than cut it.
+  QString name = title;
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
   name.replace(QLatin1Char(':'), QLatin1Char('_'));
-  return filenames::numberedName(name, QStringLiteral("pdf"), 0);
+  return filenames::numberedName(filenames::safeName(name, QStringLiteral("Artifact")), QStringLiteral("pdf"), 0);
 }
 
 bool isServiceRenderedPdf(const QString& kind) { return kind.toLower() == QLatin1String("latex"); }

@@ -47,6 +47,10 @@ struct DataCacheManager::MessageStore {
   QHash<QString, QByteArray> listDigests;
   // Counts the clearings: a write handed over before one is dropped.
   std::atomic<quint64> clearings{0};
+  // Whether the database refuses writes (a full disk): said for the first
+  // list it refuses, not again for every list until one goes in. Both
+  // threads' writes share it.
+  std::atomic<bool> refusing{false};
   // Held for a write's last check and the write itself, and for counting a
   // clearing: a write then either is in the database before the clearing
   // removes the rows, or sees the clearing and is dropped. Never one that
@@ -161,13 +165,19 @@ QString DataCacheManager::projectChatsKey(qint64 projectId) const {
 namespace {
 
 // Said once the database took the list, or refused it: "Cached 5 chats" is
-// never logged for a list that is only in memory.
-void logStored(bool written, qsizetype count, const QString& what) {
-  if (written)
+// never logged for a list that is only in memory. A refusal is said once
+// for as long as it lasts (the database says when it takes writes again).
+// A list the database already holds says nothing of whether it takes writes.
+enum class Stored { written, held, refused };
+void logStored(std::atomic<bool>& refusing, Stored stored, qsizetype count, const QString& what) {
+  if (stored != Stored::refused) {
+    if (stored == Stored::written) refusing = false;
     logLine(u"📦 [DataCacheManager] Cached %1 %2", count, what);
-  else
-    logLine(u"❌ [DataCacheManager] %1 %2 not written: the database refused them, they are kept for its next write",
+  } else if (!refusing.exchange(true)) {
+    logLine(u"❌ [DataCacheManager] %1 %2 not written: the database refused them, they are kept for its next write "
+            u"(as are the lists after them, until it takes writes again)",
             count, what);
+  }
 }
 
 QString describedList(const QString& key) {
@@ -202,14 +212,15 @@ void DataCacheManager::saveToDiskBehind(const QList<T>& list, const QString& key
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     store->forgetWritesToAReplacedFile();
     if (store->listDigests.value(key) == digest) {
-      logStored(true, list.size(), describedList(key));  // the database holds these bytes
+      logStored(store->refusing, Stored::held, list.size(), describedList(key));
       return;
     }
     const auto outcome = store->writeUnlessCleared(key, bytes, clearings);
     if (outcome == MessageStore::Outcome::dropped) return;
     if (outcome == MessageStore::Outcome::written) store->listDigests.insert(key, digest);
     else store->listDigests.remove(key);
-    logStored(outcome == MessageStore::Outcome::written, list.size(), describedList(key));
+    logStored(store->refusing, outcome == MessageStore::Outcome::written ? Stored::written : Stored::refused, list.size(),
+              describedList(key));
   });
 }
 
@@ -390,14 +401,15 @@ void DataCacheManager::cacheMessages(const QList<ChatMessage>& messages, qint64 
     const QString what = QStringLiteral("messages for chat %1").arg(chatId);
     store->forgetWritesToAReplacedFile();
     if (store->lastKnown.contains(key) && store->lastKnown.value(key) == messages) {
-      logStored(true, messages.size(), what);  // the database holds this list
+      logStored(store->refusing, Stored::held, messages.size(), what);
       return;
     }
     const auto outcome = store->writeUnlessCleared(key, json::encodeBytes(messages), clearings);
     if (outcome == MessageStore::Outcome::dropped) return;
     if (outcome == MessageStore::Outcome::written) store->remember(key, messages);
     else store->lastKnown.remove(key);
-    logStored(outcome == MessageStore::Outcome::written, messages.size(), what);
+    logStored(store->refusing, outcome == MessageStore::Outcome::written ? Stored::written : Stored::refused,
+              messages.size(), what);
   });
 }
 
@@ -445,7 +457,8 @@ std::optional<QStringList> DataCacheManager::getCachedMediaImages() {
 }
 
 void DataCacheManager::cacheMediaImages(const QStringList& urls) {
-  logStored(saveToDisk(urls, keyPrefix + QStringLiteral("media_images_") + currentOrgSuffix()), urls.size(),
+  const bool written = saveToDisk(urls, keyPrefix + QStringLiteral("media_images_") + currentOrgSuffix());
+  logStored(messageStore_->refusing, written ? Stored::written : Stored::refused, urls.size(),
             QStringLiteral("media image URLs"));
 }
 
@@ -454,7 +467,8 @@ std::optional<QStringList> DataCacheManager::getCachedMediaVideos() {
 }
 
 void DataCacheManager::cacheMediaVideos(const QStringList& urls) {
-  logStored(saveToDisk(urls, keyPrefix + QStringLiteral("media_videos_") + currentOrgSuffix()), urls.size(),
+  const bool written = saveToDisk(urls, keyPrefix + QStringLiteral("media_videos_") + currentOrgSuffix());
+  logStored(messageStore_->refusing, written ? Stored::written : Stored::refused, urls.size(),
             QStringLiteral("media video URLs"));
 }
 
@@ -463,7 +477,8 @@ std::optional<QList<MusicTrack>> DataCacheManager::getCachedMusicTracks() {
 }
 
 void DataCacheManager::cacheMusicTracks(const QList<MusicTrack>& tracks) {
-  logStored(saveToDisk(tracks, keyPrefix + QStringLiteral("media_music_") + currentOrgSuffix()), tracks.size(),
+  const bool written = saveToDisk(tracks, keyPrefix + QStringLiteral("media_music_") + currentOrgSuffix());
+  logStored(messageStore_->refusing, written ? Stored::written : Stored::refused, tracks.size(),
             QStringLiteral("music tracks"));
 }
 

@@ -30,13 +30,8 @@ QString uniquePath(const QString& dir, const QString& displayName) {
 }  // namespace
 
 QString safeFileName(const QString& displayName) {
-  QString name = displayName.section(QLatin1Char('/'), -1);
-  QString out;
-  for (const QChar c : name)
-    if (c.unicode() >= 0x20 && c != QLatin1Char('\\') && c.unicode() != 0x7f) out.append(c);
-  while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
-  if (out.isEmpty()) out = QStringLiteral("file");
-  return filenames::fittedName(out, filenames::maxNameBytes - prefixBytes);
+  return filenames::fittedName(filenames::safeName(displayName, QStringLiteral("file")),
+                               filenames::maxNameBytes - prefixBytes);
 }
 
 std::optional<QString> directory() {

@@ -19,6 +19,12 @@
 
 namespace zorva {
 
+namespace {
+// A recording's file name; one kept for the next run has "kept_" in place of "voice_".
+const QString recordingPrefix = QStringLiteral("voice_");
+const QString keptPrefix = QStringLiteral("kept_");
+}  // namespace
+
 // The file of one recording; touched only on the disk worker.
 struct AudioRecorderManager::Writer {
   QString path;
@@ -100,6 +106,7 @@ void AudioRecorderManager::abandonCapture(const char* why) {
   // Its thread is blocked inside the sound backend; waiting for it could
   // last for ever, and deleting a running thread is fatal. It is let go.
   (void)capture_.release();
+  ++capturesLeftBehind_;
   capture_ = std::make_unique<SerialWorker>(QStringLiteral("DictationCapture"));
   if (stopsConfirmed_ != stopsAsked_) {
     stopsConfirmed_ = stopsAsked_;
@@ -110,7 +117,7 @@ void AudioRecorderManager::abandonCapture(const char* why) {
 void AudioRecorderManager::startRecording() {
   setError(std::nullopt);
   hasSamples_ = false;
-  const QString name = QStringLiteral("voice_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+  const QString name = recordingPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                        QStringLiteral(".wav");
   const QString path = QDir(folder_).filePath(name);
   tempFile_ = path;
@@ -246,6 +253,7 @@ void AudioRecorderManager::onSamples(quint64 recording, const QByteArray& pcm) {
   meterSamples_.append(pcm);
   if (!hasSamples_) {
     hasSamples_ = true;
+    logLine(QStringLiteral("🎤 [Recorder] First sound arrived"));
     Q_EMIT samplesArrived();
   }
 }
@@ -366,11 +374,36 @@ void AudioRecorderManager::finishFile(SerialWorker& disk, const std::shared_ptr<
   });
 }
 
+void AudioRecorderManager::keepForNextRun(const QString& path) {
+  disk_->start([path] {
+    const QFileInfo info(path);
+    if (!info.fileName().startsWith(recordingPrefix)) return;  // kept already
+    const QString kept = info.dir().filePath(keptPrefix + info.fileName().mid(recordingPrefix.size()));
+    if (!QFile::rename(path, kept))
+      logLine(u"❌ [Recorder] The recording could not be kept for the next start: %1", info.fileName());
+  });
+}
+
+QCoro::Task<std::optional<QString>> AudioRecorderManager::takeKeptRecording() {
+  const QString folder = folder_;
+  // A named local: GCC 12 destroys a lambda built inside co_await twice.
+  auto take = [folder]() -> std::optional<QString> {
+    const QDir dir(folder);
+    const auto kept =
+        dir.entryInfoList({keptPrefix + QStringLiteral("*.wav")}, QDir::Files, QDir::Time);  // newest first
+    for (qsizetype i = 1; i < kept.size(); ++i) QFile::remove(kept.at(i).filePath());
+    if (kept.isEmpty()) return std::nullopt;
+    return kept.first().filePath();
+  };
+  const std::optional<QString> kept = co_await disk_->run(std::move(take));
+  co_return kept;
+}
+
 void AudioRecorderManager::removeStaleRecordings() {
   const QString folder = folder_;
   disk_->start([folder] {
     const QDir dir(folder);
-    const auto names = dir.entryList({QStringLiteral("voice_*.wav")}, QDir::Files);
+    const auto names = dir.entryList({recordingPrefix + QStringLiteral("*.wav")}, QDir::Files);
     for (const QString& name : names) QFile::remove(dir.filePath(name));
   });
 }

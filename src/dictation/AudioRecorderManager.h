@@ -49,6 +49,8 @@ class AudioRecorderManager : public QObject {
   double recordingDuration() const { return recordingDuration_; }
   QString errorMessage() const { return errorMessage_.value_or(QString()); }
   bool hasError() const { return errorMessage_.has_value(); }
+  // How many capture threads were left stuck in the sound backend.
+  int capturesLeftBehind() const { return capturesLeftBehind_; }
   // Whether the current recording has received any sound yet: a sound
   // server takes a while to deliver the first samples after the start, and
   // what is said before then is not recorded.
@@ -73,8 +75,15 @@ class AudioRecorderManager : public QObject {
   // finished, for at most `timeoutMs` each: for the end of the process only.
   // A capture thread still stuck is left behind (and logged), never waited.
   bool finishWrites(int timeoutMs);
-  // Deletes recordings left by an earlier run (in the background).
+  // Deletes recordings left by an earlier run (in the background); those
+  // kept for the next run stay.
   void removeStaleRecordings();
+  // Keeps the recording at `path` past the end of the process, for the next
+  // run to offer again (in the background, after the writes before it).
+  void keepForNextRun(const QString& path);
+  // The recording an earlier run kept, taken: it is a recording like any
+  // other from now on. Only the newest is offered; older ones are deleted.
+  QCoro::Task<std::optional<QString>> takeKeptRecording();
 
  Q_SIGNALS:
   void isRecordingChanged();
@@ -129,6 +138,7 @@ class AudioRecorderManager : public QObject {
   QByteArray meterSamples_;  // what came in since the last level reading
   float lastPower_ = -160.0f;
   quint64 recordings_ = 0;  // counts starts, so a late report of an old input is dropped
+  int capturesLeftBehind_ = 0;
 };
 
 }  // namespace zorva

@@ -27,6 +27,15 @@ namespace {
 const QString offlineMessage = QStringLiteral("Нет подключения к интернету. Аудио сохранено.");
 const QString signInMessage = QStringLiteral("Требуется авторизация. Войдите в аккаунт.");
 const QString genericMessage = QStringLiteral("Ошибка распознавания. Аудио сохранено для повторной попытки.");
+const QString notPastedMessage =
+    QStringLiteral("Не удалось вставить текст. Он в буфере обмена: вставьте его сами (Ctrl+V).");
+const QString nothingRecordedMessage = QStringLiteral(
+    "Ничего не записано: звук с микрофона ещё не пришёл. Говорите, когда появится индикатор записи.");
+const QString noSoundMessage = QStringLiteral(
+    "Микрофон не передаёт звук: звуковая система не отвечает или микрофон выключен. Проверьте микрофон; если "
+    "звуковую систему перезапускали, перезапустите и Zorva AI.");
+const QString keptMessage = QStringLiteral(
+    "Текст прошлой диктовки не был вставлен. Запись сохранена: нажмите «Повторить», чтобы распознать и вставить её.");
 
 QString messageForCode(int code) {
   if (code == -1009 || code == -1004) return offlineMessage;
@@ -71,6 +80,7 @@ DictationService::DictationService(Dependencies deps, QObject* parent) : QObject
   // was asked for.
   connect(deps_.recorder, &AudioRecorderManager::startFailed, this, &DictationService::onRecorderStartFailed);
   connect(deps_.recorder, &AudioRecorderManager::samplesArrived, this, [this] {
+    cancelNoSoundTimer();
     if (pillPending_ && state_.kind == StateKind::recording) showRecordingPill();
   });
 }
@@ -146,8 +156,10 @@ void DictationService::setup() {
                                                 [this](const Notification&) {
                                                   if (isEnabled_) startHotkey();
                                                 });
-    // Recordings an earlier run left behind (a crash, a quit mid-dictation).
+    // Recordings an earlier run left behind (a crash, a quit mid-dictation),
+    // but the one whose text it could not paste, which is offered again.
     deps_.recorder->removeStaleRecordings();
+    offerKeptRecording();
   }
   if (isEnabled_) startHotkey();
 }
@@ -167,6 +179,7 @@ void DictationService::onDoubleTap() {
       setRecordingFlags(false);
       setState({StateKind::idle, {}});
       hideOverlay();
+      forgetUndelivered();
       return;
     case StateKind::transcribing:
       setRecordingFlags(false);
@@ -255,12 +268,35 @@ QCoro::Task<void> DictationService::startDictation() {
       pillTimer_.reset();
       if (pillPending_ && state_.kind == StateKind::recording) showRecordingPill();
     });
+    cancelNoSoundTimer();
+    noSoundTimer_ = deps_.clock->schedule(noSoundTimeout, this, [this] {
+      noSoundTimer_.reset();
+      onNoSound();
+    });
   }
   logLine(QStringLiteral("🎤 [Dictation] Recording started"));
 }
 
+void DictationService::cancelNoSoundTimer() {
+  if (noSoundTimer_) deps_.clock->cancel(*noSoundTimer_);
+  noSoundTimer_.reset();
+}
+
+void DictationService::onNoSound() {
+  if (state_.kind != StateKind::recording || deps_.recorder->hasSamples()) return;
+  // The sound system took the start and sends nothing (stopped, or its start
+  // never returns): the pill would say "recording" for ever over a silent
+  // file. What there is goes, and the user is told why.
+  deps_.recorder->cancelRecording();
+  setRecordingFlags(false);
+  setState({StateKind::error, QStringLiteral("Нет звука с микрофона")});
+  showOrUpdateOverlay(OverlayDisplayState::error(noSoundMessage, /*canRetry=*/false));
+  logLine(QStringLiteral("⚠️ [Dictation] No sound from the microphone, recording ended"));
+}
+
 void DictationService::onRecorderStartFailed() {
   if (state_.kind != StateKind::recording) return;
+  cancelNoSoundTimer();
   // No sound server or no microphone: say so now instead of "recording"
   // nothing and then offering a retry of a file that does not exist.
   dropPendingPill();
@@ -294,11 +330,21 @@ void DictationService::onRecordingEndedByItself(bool timeLimit) {
 
 QCoro::Task<void> DictationService::finishRecording(QString notice) {
   if (state_.kind != StateKind::recording) co_return;
+  cancelNoSoundTimer();
   const auto path = deps_.recorder->stopRecording();
   setRecordingFlags(false);
   if (!path) {
     setState({StateKind::idle, {}});
     hideOverlay();
+    co_return;
+  }
+  if (!deps_.recorder->hasSamples()) {
+    // A file of a header alone: there is nothing to recognise, and the
+    // service would answer it as if something had been said.
+    deps_.recorder->cancelRecording();
+    setState({StateKind::error, QStringLiteral("Ничего не записано")});
+    showOrUpdateOverlay(OverlayDisplayState::error(nothingRecordedMessage, /*canRetry=*/false));
+    logLine(QStringLiteral("⚠️ [Dictation] Nothing was recorded, nothing sent"));
     co_return;
   }
   lastAudio_ = *path;
@@ -314,6 +360,7 @@ QCoro::Task<void> DictationService::performTranscription(QString path) {
   const quint64 cancels = cancels_;
   std::optional<QString> text;
   QString message;
+  bool nothingRecorded = false;
   try {
     co_await deps_.recorder->writesDone();  // the file is whole before it is read
     if (!self) co_return;
@@ -322,6 +369,7 @@ QCoro::Task<void> DictationService::performTranscription(QString path) {
     if (!self) co_return;
     logLine(u"❌ [Dictation] Transcription error: %1", logSnippet(e.description()));
     message = messageForCode(e.code());
+    nothingRecorded = e.code() == TranscriptionError::emptyRecording;
   } catch (const std::exception& e) {
     if (!self) co_return;
     logLine(u"❌ [Dictation] Transcription error: %1", logSnippet(QString::fromUtf8(e.what())));
@@ -330,36 +378,58 @@ QCoro::Task<void> DictationService::performTranscription(QString path) {
   if (!self || cancels != cancels_) co_return;  // cancelled while waiting: nothing is pasted
   cancelSlowTranscriptionTimer();
 
+  if (nothingRecorded) {
+    // No retry mends a recording without samples.
+    cleanupLastAudio();
+    setState({StateKind::error, QStringLiteral("Ничего не записано")});
+    updateOverlay(OverlayDisplayState::error(nothingRecordedMessage, /*canRetry=*/false));
+    co_return;
+  }
   if (!text) {
     setState({StateKind::error, message});
     updateOverlay(OverlayDisplayState::error(message));
     co_return;
   }
+  // Controls in the reply are never pasted; they do not count as speech either.
+  *text = TextInjector::withoutControls(*text);
   if (text->trimmed().isEmpty()) {
     setState({StateKind::error, QStringLiteral("Речь не распознана")});
     updateOverlay(OverlayDisplayState::error(QStringLiteral("Речь не распознана. Попробуйте говорить громче.")));
     co_return;
   }
+  co_await deliver(*text);
+}
+
+QCoro::Task<void> DictationService::deliver(QString text) {
+  QPointer<DictationService> self(this);
   hideOverlay();
-  const bool pasted = deps_.injector ? co_await deps_.injector->inject(*text) : true;
+  const bool pasted = deps_.injector ? co_await deps_.injector->inject(text) : true;
   if (!self) co_return;
   if (!pasted) {
-    // The text waits on the clipboard and the recording stays for a retry:
-    // nothing said is lost.
+    // The text waits on the clipboard and here for a retry, and the
+    // recording stays: nothing said is lost, not even at quit.
+    unpastedText_ = text;
+    undelivered_ = true;
     setState({StateKind::error, QStringLiteral("Текст не вставлен")});
-    showOverlay(OverlayDisplayState::error(
-        QStringLiteral("Не удалось вставить текст. Он в буфере обмена: вставьте его сами (Ctrl+V).")));
+    showOverlay(OverlayDisplayState::error(notPastedMessage));
     logLine(QStringLiteral("❌ [Dictation] Paste failed: text left on the clipboard, recording kept"));
     co_return;
   }
   setState({StateKind::idle, {}});
   cleanupLastAudio();
   // The text itself is the user's: only its length is logged.
-  logLine(u"✅ [Dictation] Text injected: %1 chars", TextInjector::characterCount(*text));
+  logLine(u"✅ [Dictation] Text injected: %1 chars", TextInjector::characterCount(text));
 }
 
 QCoro::Task<void> DictationService::retryTranscription() {
   QPointer<DictationService> self(this);
+  if (unpastedText_ && lastAudio_) {
+    // The text is here already: the retry pastes it, no upload again.
+    const QString text = *unpastedText_;
+    setState({StateKind::transcribing, {}});
+    co_await deliver(text);
+    co_return;
+  }
   if (!lastAudio_) {
     setState({StateKind::idle, {}});
     hideOverlay();
@@ -382,9 +452,31 @@ QCoro::Task<void> DictationService::retryTranscription() {
   co_await performTranscription(path);
 }
 
+QCoro::Task<void> DictationService::offerKeptRecording() {
+  QPointer<DictationService> self(this);
+  std::optional<QString> kept;
+  try {
+    kept = co_await deps_.recorder->takeKeptRecording();
+  } catch (...) {
+    co_return;
+  }
+  if (!self || !kept) co_return;
+  // A dictation begun meanwhile goes first; the file stays for a later start.
+  if (state_.kind != StateKind::idle || lastAudio_) {
+    deps_.recorder->keepForNextRun(*kept);
+    co_return;
+  }
+  lastAudio_ = *kept;
+  undelivered_ = true;
+  setState({StateKind::error, QStringLiteral("Текст не вставлен")});
+  showOverlay(OverlayDisplayState::error(keptMessage));
+  logLine(QStringLiteral("🎤 [Dictation] Offering the recording whose text an earlier run could not paste"));
+}
+
 void DictationService::cancelDictation() {
   ++cancels_;
   cancelSlowTranscriptionTimer();
+  cancelNoSoundTimer();
   deps_.recorder->cancelRecording();
   cleanupLastAudio();
   setState({StateKind::idle, {}});
@@ -396,7 +488,17 @@ void DictationService::cancelDictation() {
 void DictationService::prepareForQuit() {
   ++cancels_;
   cancelSlowTranscriptionTimer();
+  cancelNoSoundTimer();
   dropPendingPill();
+  if (lastAudio_ && undelivered_) {
+    // Its text reached no window: the clipboard goes to the desktop's
+    // clipboard manager where one runs, and the recording waits for the
+    // next start. Kept before the recorder lets go of its last file, which
+    // it may still name as its current one.
+    deps_.recorder->keepForNextRun(*lastAudio_);
+    lastAudio_.reset();
+    logLine(QStringLiteral("🎤 [Dictation] The recording whose text was not pasted is kept for the next start"));
+  }
   deps_.recorder->cancelRecording();
   cleanupLastAudio();
   deps_.hotkey->stop();
@@ -406,9 +508,18 @@ void DictationService::prepareForQuit() {
 void DictationService::dismissError() {
   setState({StateKind::idle, {}});
   hideOverlay();
+  forgetUndelivered();
+}
+
+void DictationService::forgetUndelivered() {
+  // The card that offered the text again was closed: the user has pasted it
+  // or does not want it. The recording stays until the next start or the end.
+  unpastedText_.reset();
+  undelivered_ = false;
 }
 
 void DictationService::cleanupLastAudio() {
+  forgetUndelivered();
   if (!lastAudio_) return;
   deps_.recorder->deleteRecording(*lastAudio_);
   lastAudio_.reset();

@@ -25,7 +25,8 @@ struct OverlayDisplayState;
 // permissions, drives the recorder, has the recording transcribed, pastes
 // the text into the window in front and drives the overlay. A recording
 // stays on disk until its text is pasted, so a failed transcription can be
-// sent again.
+// sent again; a text that reached no window is pasted again on a retry, and
+// its recording outlives the app's end and is offered at the next start.
 class DictationService : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isEnabled READ isEnabled WRITE setIsEnabled NOTIFY isEnabledChanged)
@@ -75,6 +76,10 @@ class DictationService : public QObject {
   // "recording" while the words are not yet heard; with none by this time it
   // shows anyway, so the user can see and stop a recording that stays silent.
   static constexpr std::chrono::milliseconds pillWaitForSound{1000};
+  // A recording that has heard nothing by then ends with a card: the
+  // microphone gives no sound, or the sound system does not answer (its
+  // start may never return).
+  static constexpr std::chrono::milliseconds noSoundTimeout{3000};
 
   void setup();
   int observerCount() const { return observing_ ? 1 : 0; }
@@ -84,7 +89,8 @@ class DictationService : public QObject {
   QCoro::Task<void> retryTranscription();
   Q_INVOKABLE void cancelDictation();
   // At quit: the recording and any kept for a retry are deleted, and their
-  // files are finished on disk before the process ends.
+  // files are finished on disk before the process ends; only a recording
+  // whose text reached no window is kept for the next start.
   void prepareForQuit();
   Q_INVOKABLE void dismissError();
   // For the overlay's buttons: the same, started and not awaited.
@@ -119,12 +125,25 @@ class DictationService : public QObject {
   void showRecordingPill();
   void dropPendingPill();
   void onRecorderStartFailed();
+  void cancelNoSoundTimer();
+  void onNoSound();
+  // Pastes a recognised text; one that reaches no window stays for a retry.
+  QCoro::Task<void> deliver(QString text);
+  // Shows the recording an earlier run kept, with its retry.
+  QCoro::Task<void> offerKeptRecording();
+  void forgetUndelivered();
 
   Dependencies deps_;
   State state_;
   bool isEnabled_ = true;
   bool observing_ = false;
   std::optional<QString> lastAudio_;
+  // The text of lastAudio_ that a paste did not deliver, pasted again by a
+  // retry instead of a new upload.
+  std::optional<QString> unpastedText_;
+  // Whether lastAudio_'s words never reached a window: kept at quit.
+  bool undelivered_ = false;
+  std::optional<Clock::TimerId> noSoundTimer_;
   std::optional<Clock::TimerId> slowTimer_;
   bool pillPending_ = false;  // recording, the pill not shown yet
   std::optional<Clock::TimerId> pillTimer_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/X11Clipboard.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -17,12 +19,19 @@ class PasteKeystroke;
 // Puts recognised text into the application in front as a paste: the
 // clipboard's content is saved, the text put on it (marked as a secret, so
 // clipboard histories skip it), Ctrl+V sent, and the saved content put back.
-// When the keystroke cannot be sent, the text stays on the clipboard for the
-// user to paste, and the saved content is not put back over it.
+// Another program's clipboard is read off the window's thread, each of its
+// answers awaited for a bounded time, so an owner that never answers cannot
+// stop the window. When the keystroke cannot be sent, the text stays on the
+// clipboard for the user to paste, unmarked, so a clipboard manager keeps it
+// past the app's end, and the saved content is not put back over it.
 class TextInjector {
  public:
-  // One saved clipboard: every format with data, in the clipboard's order.
-  using SavedClipboard = QList<QPair<QString, QByteArray>>;
+  // One saved clipboard: every format with data, in the clipboard's order;
+  // `complete` false when some of it could not be read.
+  struct SavedClipboard {
+    QList<QPair<QString, QByteArray>> formats;
+    bool complete = true;
+  };
 
   TextInjector(Clock& clock, PasteKeystroke& keystroke, QClipboard& clipboard);
   virtual ~TextInjector() = default;
@@ -33,12 +42,21 @@ class TextInjector {
   // leaves the text on the clipboard.
   virtual QCoro::Task<bool> inject(QString text);
 
-  // The text as pasted: one space appended unless it already ends with one.
+  // The recognised text without what would act on the target instead of
+  // being typed into it: C0 controls other than tabs and line breaks (an ESC
+  // starts a terminal's escape sequence, a BEL rings), DEL, C1 controls and
+  // the bidirectional controls (marks, embeddings, overrides and isolates),
+  // which make a text read otherwise than it is.
+  static QString withoutControls(const QString& text);
+  // The text as pasted: without controls, and one space appended unless it
+  // already ends with one.
   static QString textToPaste(const QString& text);
   // User-perceived characters (graphemes).
   static qsizetype characterCount(const QString& text);
 
-  SavedClipboard saveClipboard() const;
+  QCoro::Task<SavedClipboard> saveClipboard() const;
+  // How long another program's clipboard may take to answer.
+  void setClipboardReadLimits(const ClipboardReadLimits& limits) { readLimits_ = limits; }
   void restoreClipboard(const SavedClipboard& saved);
 
  protected:
@@ -48,6 +66,7 @@ class TextInjector {
   Clock* clock_ = nullptr;
   PasteKeystroke* keystroke_ = nullptr;
   QClipboard* clipboard_ = nullptr;
+  ClipboardReadLimits readLimits_;
 };
 
 }  // namespace zorva

@@ -2,6 +2,7 @@
 
 #include "api/APIClient.h"
 #include "api/HttpTransfer.h"
+#include "dictation/WavFile.h"
 #include "platform/Background.h"
 
 #include <QFile>
@@ -37,6 +38,8 @@ QCoro::Task<QString> transcribeWithoutDeletion(APIClient& api, QString path, std
       throw TranscriptionError(TranscriptionError::unreadableFile, QStringLiteral("Не удалось прочитать запись"));
     if (file.size() > maxRecordingBytes)
       throw TranscriptionError(TranscriptionError::unreadableFile, QStringLiteral("Запись слишком велика"));
+    if (file.size() <= wav::header(0).size())
+      throw TranscriptionError(TranscriptionError::emptyRecording, QStringLiteral("Запись пуста"));
     return file.readAll();
   };
   // A named local: GCC 12 destroys a lambda built inside co_await twice.

@@ -22,6 +22,8 @@ class TranscriptionError : public CodedError {
  public:
   // Codes of the failures that are neither HTTP nor transport.
   static constexpr int unreadableFile = 260;
+  // A recording of a header and no samples: nothing to recognise, never sent.
+  static constexpr int emptyRecording = 261;
   static constexpr int undecodableReply = 4864;
   static constexpr int unsafeAddress = -1000;
 

@@ -117,8 +117,10 @@ class CloneForm : public QObject {
 };
 
 // The clone sheet of an agent folder: clones into a subfolder of the given
-// folder (or of ~/Developer).
-class CloneRepoSheetModel : public CloneForm {
+// folder (or of ~/Developer). (The sheets name their base in full: Qt's type
+// registrar finds a base class by its qualified name, and without it the
+// views' lint knows none of the form's members.)
+class CloneRepoSheetModel : public zorva::CloneForm {
   Q_OBJECT
  public:
   using CloneForm::CloneForm;
@@ -130,7 +132,7 @@ class CloneRepoSheetModel : public CloneForm {
 // The import sheet: a local folder, a clone by address (with the user's
 // GitHub repositories when signed in) or a clone over SSH (with the hosts of
 // the SSH configuration).
-class ImportProjectSheetModel : public CloneForm {
+class ImportProjectSheetModel : public zorva::CloneForm {
   Q_OBJECT
   // "open", "clone" or "ssh".
   Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)

@@ -1,6 +1,7 @@
 #include "media/ImageSaver.h"
 
 #include "api/HttpTransfer.h"
+#include "designsystem/ImageData.h"
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
 #include "platform/Background.h"
@@ -41,22 +42,6 @@ QString ImageSaver::downloadsFolder() {
   return folder;
 }
 
-QString ImageSaver::sanitizedBaseName(const QString& lastPathComponent, const QString& fallback) {
-  QString name = lastPathComponent;
-  // Whatever a link smuggles in as folders, only the last part counts.
-  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  name = name.section(QLatin1Char('/'), -1);
-  QString clean;
-  for (const QChar c : name) {
-    if (c.category() == QChar::Other_Control || c == QChar(0)) continue;
-    clean.append(c);
-  }
-  clean = clean.trimmed();
-  while (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
-  clean = filenames::truncatedToBytes(clean, maxBaseNameBytes).trimmed();
-  return clean.isEmpty() ? fallback : clean;
-}
-
 QString ImageSaver::uniquePath(const QString& folder, const QString& base, const QString& extension) {
   return filenames::firstFreePath(folder, base, extension);
 }
@@ -69,27 +54,13 @@ QByteArray ImageSaver::pngData(const QImage& image) {
 }
 
 QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, QString folder) {
-  const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
+  const QString base = filenames::safeName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
   auto work = [image, base, folder]() -> SaveOutcome {
     const QByteArray png = pngData(image);
     if (png.isEmpty()) return encodeFailed();
     try {
       QDir().mkpath(folder);
       const QString path = uniquePath(folder, base, QStringLiteral("png"));
-      writeFileAtomically(path, png);
-      return {path, QString()};
-    } catch (const FileError& e) {
-      return {QString(), writeError(e)};
-    }
-  };
-  co_return co_await runInBackground(std::move(work));
-}
-
-QCoro::Task<SaveOutcome> ImageSaver::saveImageAs(QImage image, QString path) {
-  auto work = [image, path]() -> SaveOutcome {
-    const QByteArray png = pngData(image);
-    if (png.isEmpty()) return encodeFailed();
-    try {
       writeFileAtomically(path, png);
       return {path, QString()};
     } catch (const FileError& e) {
@@ -111,6 +82,9 @@ QString ImageSaver::pictureExtension(const QByteArray& bytes) {
 }
 
 namespace {
+// A picture made JPEG for a save the user keeps: little visible loss.
+constexpr double jpegQuality = 0.92;
+
 // The kinds a save keeps as they came: those the save dialog offers.
 bool savedAsItCame(const QString& extension) {
   return extension == QLatin1String("png") || extension == QLatin1String("jpg");
@@ -118,7 +92,7 @@ bool savedAsItCame(const QString& extension) {
 }  // namespace
 
 QCoro::Task<SaveOutcome> ImageSaver::savePictureToFolder(ImageStore::Picture picture, QUrl link, QString folder) {
-  const QString base = sanitizedBaseName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
+  const QString base = filenames::safeName(QFileInfo(link.path()).completeBaseName(), QStringLiteral("image"));
   auto work = [picture, base, folder]() -> SaveOutcome {
     QString extension = pictureExtension(picture.bytes);
     QByteArray data = picture.bytes;
@@ -144,8 +118,13 @@ QCoro::Task<SaveOutcome> ImageSaver::savePictureAs(ImageStore::Picture picture, 
     QString wanted = QFileInfo(path).suffix().toLower();
     if (wanted == QLatin1String("jpeg")) wanted = QStringLiteral("jpg");
     const QString own = pictureExtension(picture.bytes);
-    // Any other choice gets PNG bytes, whatever the name says, as a save always has.
-    const QByteArray data = savedAsItCame(own) && (own == wanted || wanted.isEmpty()) ? picture.bytes : pngData(picture.image);
+    QByteArray data;
+    if (savedAsItCame(own) && (own == wanted || wanted.isEmpty()))
+      data = picture.bytes;
+    else if (wanted == QLatin1String("jpg"))
+      data = design::jpegData(picture.image, jpegQuality).value_or(QByteArray());
+    else
+      data = pngData(picture.image);
     if (data.isEmpty()) return encodeFailed();
     try {
       writeFileAtomically(path, data);
@@ -195,7 +174,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, Q
     logLine(QStringLiteral("❌ [ImageSaver] Not saved: the link is no web address"));
     co_return SaveOutcome{QString(), kDownloadFailed};
   }
-  const QString fileName = sanitizedBaseName(link.fileName(), QStringLiteral("video.mp4"));
+  const QString fileName = filenames::safeName(link.fileName(), QStringLiteral("video.mp4"));
   auto write = [body, folder, chosenPath, fileName]() -> SaveOutcome {
     try {
       QString path = chosenPath;

@@ -26,12 +26,6 @@ class ImageSaver {
   // The folder saves "to Downloads" go to: the user's Downloads folder, else
   // the temporary folder.
   static QString downloadsFolder();
-  // The base name a link's last path component may give a file: no folders,
-  // no "..", no control characters, no leading dot, at most maxBaseNameBytes
-  // bytes on the file system (whole characters); `fallback` when nothing
-  // usable is left.
-  static constexpr int maxBaseNameBytes = 200;
-  static QString sanitizedBaseName(const QString& lastPathComponent, const QString& fallback);
   // `folder`/`base`.`extension`, or the first free "`base` (n).`extension`",
   // the base shortened so the whole name fits the file system.
   static QString uniquePath(const QString& folder, const QString& base, const QString& extension);
@@ -41,16 +35,15 @@ class ImageSaver {
   // A PNG copy of `image` in `folder`, named after the link's last path
   // component without its extension, plus ".png".
   static QCoro::Task<SaveOutcome> saveImageToFolder(QImage image, QUrl link, QString folder);
-  // PNG bytes at the path the user picked in a save dialog (which asked
-  // before replacing a file), whatever the extension.
-  static QCoro::Task<SaveOutcome> saveImageAs(QImage image, QString path);
   // The picture as its own file when the store has its bytes and they are
   // PNG or JPEG, in `folder` under the link's last path component with their
   // extension ("png", "jpg"); else the PNG of its image, as above.
   static QCoro::Task<SaveOutcome> savePictureToFolder(ImageStore::Picture picture, QUrl link, QString folder);
-  // The picture at the path the user picked: its own bytes when they are PNG
-  // or JPEG and the path's extension names that kind (or none), else the PNG
-  // of its image, whatever the extension.
+  // The picture at the path the user picked in a save dialog (which asked
+  // before replacing a file), in the kind its extension names: its own bytes
+  // when they are of that kind, else its image encoded so (".jpg" or
+  // ".jpeg" JPEG, ".png" PNG). Without an extension its own bytes when they
+  // are PNG or JPEG; under any other extension the PNG of its image.
   static QCoro::Task<SaveOutcome> savePictureAs(ImageStore::Picture picture, QString path);
   // The file name extension of what `bytes` hold ("png", "jpg", "webp"…;
   // empty when they are no picture Qt can read).

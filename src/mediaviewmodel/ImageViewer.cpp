@@ -5,6 +5,7 @@
 #include "media/MediaCaches.h"
 #include "mediaviewmodel/MediaActions.h"
 #include "platform/Clock.h"
+#include "platform/FileNames.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -149,7 +150,7 @@ double ImageViewerController::imageScale() const {
 bool ImageViewerController::canEdit() const { return state_.chatViewModel() != nullptr; }
 
 QString ImageViewerController::suggestedVideoName() const {
-  return ImageSaver::sanitizedBaseName(state_.url().fileName(), QStringLiteral("video.mp4"));
+  return filenames::safeName(state_.url().fileName(), QStringLiteral("video.mp4"));
 }
 
 void ImageViewerController::appear() { set(isAnimatedIn_, true); }

@@ -4,6 +4,7 @@
 #include "media/ImageSaver.h"
 #include "mediaviewmodel/ImageViewer.h"
 #include "platform/Background.h"
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 
 #include <QClipboard>
@@ -108,7 +109,7 @@ void MediaActions::edit(QObject* chatViewModel, const QUrl& url, bool animate) {
 }
 
 QString MediaActions::videoFileName(const QUrl& url) {
-  return ImageSaver::sanitizedBaseName(url.fileName(), QStringLiteral("video.mp4"));
+  return filenames::safeName(url.fileName(), QStringLiteral("video.mp4"));
 }
 
 QCoro::Task<void> MediaActions::track(QCoro::Task<SaveOutcome> job) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -44,6 +46,9 @@ void onQuitSignal(int signal) {
   (void)!::write(quitPipe[1], &byte, 1);
   errno = saved;
 }
+
+// Caught, not ignored, so that an exec resets it; the write itself fails.
+void onFileSizeLimit(int) {}
 
 // ---- the watcher ------------------------------------------------------------
 
@@ -201,6 +206,15 @@ Watcher& watcher() {
 
 }  // namespace
 
+void failWritesPastFileSizeLimit() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onFileSizeLimit;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 void install() {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || quitPipe[0] >= 0) return;
@@ -263,6 +277,30 @@ void dropFile(const QString& path) {
 qint64 watcherPid() {
   std::lock_guard lock(watcher().mutex);
   return watcher().pid;
+}
+
+namespace {
+std::function<void()>& lastFlush() {
+  static auto* flush = new std::function<void()>;  // never destroyed: it runs during exit()
+  return *flush;
+}
+}  // namespace
+
+void endBeforeLibraryTeardown(std::function<void()> flush) {
+  static bool registered = false;
+  lastFlush() = std::move(flush);
+  if (registered) return;
+  registered = true;
+  // exit() runs its handlers and the global destructors in the reverse order
+  // of their registration: this one comes before every library object that
+  // already exists, the blocked thread's among them.
+  ::on_exit(
+      [](int status, void*) {
+        if (lastFlush()) lastFlush()();
+        std::fflush(nullptr);
+        ::_exit(status);
+      },
+      nullptr);
 }
 
 }  // namespace zorva::applifetime

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <sys/types.h>
 
 namespace zorva::applifetime {
@@ -23,6 +25,15 @@ namespace zorva::applifetime {
 // app is gone (it sees the end of a socket only the app holds). The watcher
 // reaches what a child started in its own group, which the system's signal
 // does not.
+
+// A file-size limit (ulimit -f) makes a write past it end the process with
+// SIGXFSZ, before any window and with no word why. With the signal caught,
+// such a write fails with EFBIG and takes the way of a write to a full disk.
+// Caught rather than ignored: programs the app starts get the signal's
+// default again as they start, as they would from a shell. Call first in
+// main, before anything writes (the GL driver's shader cache does early);
+// needs no application object.
+void failWritesPastFileSizeLimit();
 
 // Installs the quit on SIGTERM, SIGINT and SIGHUP and starts the watcher
 // (off the calling thread: a fork of a large process takes a while, and is
@@ -51,5 +62,15 @@ void dropFile(const QString& path);
 
 // The watcher's process id; 0 before anything was registered.
 qint64 watcherPid();
+
+// A thread is left blocked inside a library (the sound system's, after its
+// server stopped answering): the library's global destructors would free
+// what that thread still waits on, and the process would abort at its end
+// instead of ending. Once this is called, the end of the process stops at
+// the global destructors of what existed before the call: when exit() comes
+// to them (what main() owned is gone by then, its writes flushed), `flush`
+// runs, standard output and error are flushed, and the process leaves with
+// the status exit() was given. Main thread, during the quit.
+void endBeforeLibraryTeardown(std::function<void()> flush);
 
 }  // namespace zorva::applifetime

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace zorva {
 
@@ -30,12 +33,31 @@ QUrl FileDialogPlaces::startFolder() const {
 }
 
 QString FileDialogPlaces::nameFromLink(const QUrl& link, const QString& fallback) {
-  // fileName() decodes the percent-escapes; a decoded "/" cannot be in it.
-  QString name = link.fileName(QUrl::FullyDecoded).trimmed();
-  name.remove(QChar(u'\0'));
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(u'.'))
-    return fallback;
-  return filenames::fittedName(name, filenames::maxNameBytes);
+  // fileName() decodes the percent-escapes ("%0A" is a line break by then);
+  // a decoded "/" cannot be in it.
+  return filenames::safeName(link.fileName(QUrl::FullyDecoded), fallback);
+}
+
+QStringList FileDialogPlaces::videoTypes(const QString& name) {
+  static const QHash<QString, QString> known = {
+      {QStringLiteral("mp4"), QStringLiteral("MPEG-4")},     {QStringLiteral("m4v"), QStringLiteral("MPEG-4")},
+      {QStringLiteral("mov"), QStringLiteral("QuickTime")},  {QStringLiteral("webm"), QStringLiteral("WebM")},
+      {QStringLiteral("mkv"), QStringLiteral("Matroska")},   {QStringLiteral("avi"), QStringLiteral("AVI")},
+      {QStringLiteral("ogv"), QStringLiteral("Ogg")},        {QStringLiteral("3gp"), QStringLiteral("3GPP")},
+      {QStringLiteral("wmv"), QStringLiteral("Windows Media")}, {QStringLiteral("flv"), QStringLiteral("Flash Video")},
+      {QStringLiteral("mpg"), QStringLiteral("MPEG")},       {QStringLiteral("mpeg"), QStringLiteral("MPEG")},
+      {QStringLiteral("ts"), QStringLiteral("MPEG-TS")}};
+  const QString videos = QStringLiteral("Видео (*.mp4 *.mov *.m4v *.webm)");
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString extension = dot > 0 ? name.mid(dot + 1).toLower() : QString();
+  // What reads as a type: a few letters and digits, as an extension has.
+  const bool plausible = !extension.isEmpty() && extension.size() <= 10 &&
+                         std::all_of(extension.begin(), extension.end(), [](QChar c) {
+                           return c.unicode() < 0x80 && c.isLetterOrNumber();
+                         });
+  if (!plausible) return {QStringLiteral("MPEG-4 (*.mp4)"), videos};
+  const QString label = known.value(extension, extension.toUpper());
+  return {label + QStringLiteral(" (*.") + extension + u')', videos};
 }
 
 QString FileDialogPlaces::withExtension(const QString& path, const QStringList& extensions) {

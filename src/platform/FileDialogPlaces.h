@@ -30,6 +30,12 @@ class FileDialogPlaces : public QObject {
   // when the link names no file.
   Q_INVOKABLE static QString nameFromLink(const QUrl& link, const QString& fallback);
 
+  // The types a save dialog offers for a video saved under `name`. Its bytes
+  // are written as they came, so its own type comes first ("clip.avi":
+  // "AVI (*.avi)", and the name keeps its extension), MPEG-4 for a name
+  // without one; then the video types, to list a folder's videos.
+  Q_INVOKABLE static QStringList videoTypes(const QString& name);
+
   // `path` with the first of `extensions` added when its name carries none
   // of them (a name typed as "photo" under "PNG (*.png)" becomes
   // "photo.png"). `extensions` are a filter's, without dots ("png", "jpg");

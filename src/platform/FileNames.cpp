@@ -14,7 +14,38 @@ namespace {
 constexpr int maxExtensionBytes = 32;
 // A numbered name keeps at least this much of its base.
 constexpr int minBaseBytes = 16;
+// "." before and ".XXXXXX" after the name of a temporary sibling.
+constexpr int temporaryAffixBytes = 1 + 7;
+
+// What a name from outside never keeps: controls (C0, DEL, C1) and the bidi
+// embeddings, overrides and isolates that make "exe.pdf" read as "fdp.exe".
+bool unwanted(char32_t c) {
+  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
 }  // namespace
+
+QString safeName(const QString& outside, const QString& fallback) {
+  QString last = outside;
+  // Whatever a name smuggles in as folders, only its last part counts.
+  last.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  last = last.section(QLatin1Char('/'), -1);
+  QList<char32_t> kept;
+  for (const char32_t c : last.toUcs4())  // a lone surrogate becomes U+FFFD, which a file system takes
+    if (!unwanted(c)) kept.append(c);
+  QString clean = QString::fromUcs4(kept.constData(), kept.size());
+  qsizetype start = 0;
+  while (start < clean.size() && (clean.at(start) == QLatin1Char('.') || clean.at(start).isSpace())) ++start;
+  qsizetype end = clean.size();
+  while (end > start && clean.at(end - 1).isSpace()) --end;
+  clean = clean.mid(start, end - start);
+  if (clean.isEmpty()) return fallback;
+  return fittedName(clean, maxNameBytes);
+}
+
+QByteArray temporarySiblingPattern(const QString& name, int nameMax) {
+  return QFile::encodeName(QLatin1Char('.') + truncatedToBytes(name, nameMax - temporaryAffixBytes) +
+                           QStringLiteral(".XXXXXX"));
+}
 
 int encodedSize(const QString& name) { return static_cast<int>(QFile::encodeName(name).size()); }
 

@@ -148,9 +148,14 @@ void KeyValueDatabase::tryOpen() const {
       return;
     }
   }
+  const QString dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  // A file where the data folder should be would keep the cache from ever working.
+  for (const SetAside& aside : setAsideWhatBlocksFolder(QFileInfo(path_).absolutePath(), dataRoot)) {
+    if (aside.name.isEmpty()) continue;  // the folder's own failure below says why
+    logLine(u"🧹 [KeyValueDatabase] A file stood where the database's folder goes: kept as %1", aside.name);
+  }
   try {
-    ensurePrivateDirectory(QFileInfo(path_).absolutePath(),
-                           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    ensurePrivateDirectory(QFileInfo(path_).absolutePath(), dataRoot);
   } catch (const FileError& error) {
     if (!openFailureLogged_) logLine(u"❌ [KeyValueDatabase] %1", error.description());
   }
@@ -250,12 +255,16 @@ void KeyValueDatabase::closeConnection() const {
 void KeyValueDatabase::setAside() const {
   KeyValueFileState& file = *file_;
   const QString name = QFileInfo(path_).fileName();
-  const QString aside = setAsideUnreadable(path_, sideFileSuffixes);
-  if (aside.isEmpty()) {
+  const SetAside aside = setAsideUnreadable(path_, sideFileSuffixes);
+  if (aside.name.isEmpty()) {
     logLine(u"❌ [KeyValueDatabase] %1 cannot be read (%2) nor moved aside", name, file.why);
     return;
   }
-  logLine(u"🧹 [KeyValueDatabase] %1 could not be read (%2): kept as %3, starting an empty one", name, file.why, aside);
+  logLine(u"🧹 [KeyValueDatabase] %1 could not be read (%2): kept as %3, starting an empty one", name, file.why,
+          aside.name);
+  if (!aside.removed.isEmpty())
+    logLine(u"🧹 [KeyValueDatabase] Removed the oldest kept copies, %1 (the newest %2 stay)",
+            aside.removed.join(QStringLiteral(", ")), keptUnreadableCopies);
   file.condemned = false;
   file.pagesChecked = true;  // the new one, empty
   ++file.replacements;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,12 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
+// The file at `source` copied to `path` the same way, read and written a
+// piece at a time. Throws FileError (with the errno), the source left as it is.
+void copyFileAtomically(const QString& source, const QString& path,
+                        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
 // Owner-only permissions: for files that hold a secret.
 inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -54,11 +61,24 @@ bool createPrivateFile(const QString& path);
 
 // Keeps a store that cannot be read out of the way, for the user to look
 // at, so the app starts an empty one in its place: "datacache.sqlite" becomes
-// "datacache.unreadable-<UTC time>.sqlite", owner-only, each of the side
-// files named by `sideSuffixes` alike (so the set still opens as one).
-// Only the latest unreadable copy of a store is kept: each may hold a lot.
-// The new name, or empty when the store could not be moved.
-QString setAsideUnreadable(const QString& path, const QStringList& sideSuffixes = {});
+// "datacache.unreadable-<UTC time>.sqlite" ("-2", "-3" after the time for
+// more in one second), owner-only (a folder 0700), each of the side files
+// named by `sideSuffixes` alike (so the set still opens as one). Each copy
+// may hold a lot: the newest keptUnreadableCopies of a store stay (this one
+// among them), older ones of that name are removed and named in `removed`.
+inline constexpr int keptUnreadableCopies = 3;
+struct SetAside {
+  QString name;  // empty when the store could not be moved
+  QStringList removed;
+};
+SetAside setAsideUnreadable(const QString& path, const QStringList& sideSuffixes = {});
+
+// For the folder of one of the app's stores: whatever stands where `path`
+// or a folder between `base` and it should be and is no folder (a file, a
+// link to nothing) is set aside as an unreadable store is, so that the
+// folders can be made. What was set aside, from the top down; nothing is
+// touched outside `base`.
+QList<SetAside> setAsideWhatBlocksFolder(const QString& path, const QString& base);
 
 // Folders 0700 and files 0600 everywhere under `path` (itself included),
 // for a tree an earlier version filled; links are not followed.

@@ -13,4 +13,8 @@ class FileError;
 // Safe to call off the UI thread.
 QString saveFailureText(const FileError& error, const QString& component);
 
+// The same text for the system's reason `code` (an errno, 0 for none), with
+// nothing logged.
+QString saveFailureMessage(int code);
+
 }  // namespace zorva

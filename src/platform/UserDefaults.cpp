@@ -169,11 +169,21 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const QString& name) {
 }
 
 UserDefaults::UserDefaults(const QString& filePath, Clock* clock) : path_(QFileInfo(filePath).absoluteFilePath()) {
+  const QString configRoot = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  // A file where the settings folder should be would make every start a
+  // first one, each change lost: it is kept aside as an unreadable store is.
+  for (const SetAside& aside : setAsideWhatBlocksFolder(QFileInfo(path_).absolutePath(), configRoot)) {
+    if (aside.name.isEmpty())
+      logLine(u"❌ [UserDefaults] Something that is no folder stands in the way of %1 and cannot be moved aside",
+              QFileInfo(path_).absolutePath());
+    else
+      logLine(u"🧹 [UserDefaults] A file stood where the settings folder goes: kept as %1, starting from the defaults",
+              aside.name);
+  }
   // An owner-only file before QSettings writes: its rewrites keep the mode
   // of the file they replace, and a file it makes itself is 0644.
   try {
-    ensurePrivateDirectory(QFileInfo(path_).absolutePath(),
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    ensurePrivateDirectory(QFileInfo(path_).absolutePath(), configRoot);
   } catch (const FileError& error) {
     logLine(u"❌ [UserDefaults] %1", error.description());
   }
@@ -207,6 +217,10 @@ UserDefaults::~UserDefaults() {
 // cache keeps an unreadable database, and the settings start afresh.
 void UserDefaults::setAsideIfUnreadable(const QString& knownReason) {
   QString why = knownReason;
+  const QFileInfo info(path_);
+  // A folder (or a pipe, which would hold the read for good) is no settings file.
+  if (why.isEmpty() && (info.exists() || info.isSymLink()) && !info.isFile())
+    why = info.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a file");
   if (why.isEmpty()) {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) return;  // none yet, or QSettings says why
@@ -214,12 +228,15 @@ void UserDefaults::setAsideIfUnreadable(const QString& knownReason) {
   }
   if (why.isEmpty()) return;
   const QString name = QFileInfo(path_).fileName();
-  const QString aside = setAsideUnreadable(path_);
-  if (aside.isEmpty()) {
+  const SetAside aside = setAsideUnreadable(path_);
+  if (aside.name.isEmpty()) {
     logLine(u"❌ [UserDefaults] %1 cannot be read (%2) nor moved aside", name, why);
     return;
   }
-  logLine(u"🧹 [UserDefaults] %1 could not be read (%2): kept as %3, starting from the defaults", name, why, aside);
+  logLine(u"🧹 [UserDefaults] %1 could not be read (%2): kept as %3, starting from the defaults", name, why, aside.name);
+  if (!aside.removed.isEmpty())
+    logLine(u"🧹 [UserDefaults] Removed the oldest kept copies, %1 (the newest %2 stay)", aside.removed.join(QStringLiteral(", ")),
+            keptUnreadableCopies);
 }
 
 void UserDefaults::changed() { dirty_ = true; }

@@ -13,6 +13,8 @@
 // its headers come last and stay in this file.
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -236,45 +238,114 @@ class ErrorTrap {
   QSet<unsigned long> failed_;
 };
 
-// Whether the keyboard's focus is in an application's window that is on
-// screen: not None, PointerRoot or the root (no window has the keyboard),
-// not an unmapped window, and not a window no client owns (a window
-// manager's own helper window, which takes the focus when every window is
-// minimised). A client window is one the window manager marked with
-// WM_STATE, or with no window manager running, a top-level window that is
-// not override-redirect.
-bool clientHasKeyboard(Display* d) {
+// Why no application would receive a paste sent now; empty when one would.
+// The keyboard's focus must be in an application's window that is on screen
+// and takes typed input. Not None, PointerRoot or the root: then the keys go
+// to the window under the pointer, if any, which nobody chose as the target.
+// Not an unmapped window, and not a window no client owns (a window manager's
+// own helper window, which takes the focus when every window is minimised).
+// Not a desktop's icon window or a panel, which a window manager gives the
+// focus to with every other window minimised, and not a window that takes
+// no input. A client window is one the window manager marked with WM_STATE,
+// or with no window manager running, a top-level window that is not
+// override-redirect.
+QString whyNoTarget(Display* d) {
+  const QString noWindow = QStringLiteral("no window has the keyboard");
   Window focus = 0;
   int revertTo = 0;
   XGetInputFocus(d, &focus, &revertTo);
-  if (focus == None || focus == PointerRoot) return false;
+  if (focus == None) return noWindow;
   ErrorTrap trap(d);
+  const Window root = DefaultRootWindow(d);
+  if (focus == PointerRoot || focus == root) {
+    Window pointerRoot = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    const bool overWindow =
+        XQueryPointer(d, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &mask) && !trap.any() && child != None;
+    return overWindow ? QStringLiteral("no window holds the keyboard's focus, it follows the pointer") : noWindow;
+  }
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(d, focus, &attributes) || trap.any()) return false;
-  if (focus == attributes.root || attributes.map_state != IsViewable) return false;
+  if (!XGetWindowAttributes(d, focus, &attributes) || trap.any()) return noWindow;
+  if (focus == attributes.root || attributes.map_state != IsViewable) return noWindow;
   const Atom wmState = XInternAtom(d, "WM_STATE", False);
-  Window window = focus;
-  for (int depth = 0; depth < 64; ++depth) {
+  auto hasWmState = [&](Window w) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     const int status =
-        XGetWindowProperty(d, window, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after, &data);
+        XGetWindowProperty(d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after, &data);
     if (data) XFree(data);
-    if (status != Success || trap.any()) return false;
-    if (type != None) return true;
-    Window root = 0, parent = 0, *children = nullptr;
+    return status == Success && !trap.any() && type != None;
+  };
+  // The client window: the focused one or the nearest ancestor with WM_STATE.
+  Window client = None;
+  for (Window window = focus; client == None;) {
+    if (hasWmState(window)) {
+      client = window;
+      break;
+    }
+    if (trap.any()) return noWindow;
+    Window top = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(d, window, &root, &parent, &children, &count) || trap.any()) return false;
+    if (!XQueryTree(d, window, &top, &parent, &children, &count) || trap.any()) return noWindow;
     if (children) XFree(children);
-    if (parent == root || parent == None) {
-      XWindowAttributes top{};
-      return XGetWindowAttributes(d, window, &top) && !trap.any() && !top.override_redirect;
+    if (parent == top || parent == None) {
+      XWindowAttributes topAttributes{};
+      if (!XGetWindowAttributes(d, window, &topAttributes) || trap.any() || topAttributes.override_redirect)
+        return noWindow;
+      client = window;
     }
     window = parent;
   }
-  return false;
+  if (client == None) return noWindow;
+
+  // The type's first entry this code knows decides, as a window manager reads it.
+  const Atom typeProperty = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+  const Atom desktop = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+  const Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  const Atom normal = XInternAtom(d, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+  const Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  const Atom utility = XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+  {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(d, client, typeProperty, 0, 32, False, XA_ATOM, &type, &format, &items,
+                                          &after, &data);
+    Atom kind = None;
+    if (status == Success && !trap.any() && type == XA_ATOM && format == 32 && data) {
+      const auto* types = reinterpret_cast<const Atom*>(data);  // Xlib hands 32-bit items as longs
+      for (unsigned long i = 0; i < items && kind == None; ++i) {
+        if (types[i] == desktop || types[i] == dock || types[i] == normal || types[i] == dialog || types[i] == utility)
+          kind = types[i];
+      }
+    }
+    if (data) XFree(data);
+    if (kind == desktop) return QStringLiteral("the keyboard is on the desktop, not in an application's window");
+    if (kind == dock) return QStringLiteral("the keyboard is on a panel, not in an application's window");
+  }
+  // ICCCM's "no input" model: input false and no WM_TAKE_FOCUS. Such a
+  // window asked never to be typed into.
+  if (XWMHints* hints = XGetWMHints(d, client)) {
+    const bool refusesInput = (hints->flags & InputHint) && !hints->input;
+    XFree(hints);
+    if (refusesInput) {
+      const Atom takeFocus = XInternAtom(d, "WM_TAKE_FOCUS", False);
+      Atom* protocols = nullptr;
+      int count = 0;
+      bool takesFocus = false;
+      if (XGetWMProtocols(d, client, &protocols, &count) && protocols) {
+        takesFocus = std::find(protocols, protocols + count, takeFocus) != protocols + count;
+        XFree(protocols);
+      }
+      if (!takesFocus) return QStringLiteral("the window with the keyboard takes no input");
+    }
+  }
+  if (trap.any()) return noWindow;
+  return {};
 }
 
 }  // namespace
@@ -286,10 +357,11 @@ bool X11Keyboard::sendPaste() {
   }
   Display* d = x_->display;
   // A keystroke the server takes is not a paste anyone receives: with every
-  // window minimised the keys go to no window (or to the window manager's
-  // own), and the text would be lost with the clipboard put back.
-  if (!clientHasKeyboard(d)) {
-    logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: no window has the keyboard"));
+  // window minimised the keys go to no window, to the window manager's own
+  // or to the desktop's icons, and the text would be lost with the clipboard
+  // put back.
+  if (const QString why = whyNoTarget(d); !why.isEmpty()) {
+    logLine(u"❌ [X11Keyboard] Paste not sent: %1", why);
     return false;
   }
   // The physical keys, as a person presses Ctrl+V: on a Cyrillic layout the
@@ -304,19 +376,25 @@ bool X11Keyboard::sendPaste() {
     logLine(QStringLiteral("❌ [X11Keyboard] Paste not sent: the keyboard has no Ctrl or V key"));
     return false;
   }
+  return sendKeystroke(control, v);
+}
+
+bool X11Keyboard::sendKeystroke(int modifierCode, int keyCode) {
+  if (!open()) return false;
+  Display* d = x_->display;
   // Every release is sent even after a refused press: a Ctrl left down would
   // turn the user's next keys into shortcuts.
   struct Key {
-    KeyCode code;
+    int code;
     bool press;
     unsigned long serial = 0;
     bool sent = false;
-  } keystroke[] = {{control, true}, {v, true}, {v, false}, {control, false}};
+  } keystroke[] = {{modifierCode, true}, {keyCode, true}, {keyCode, false}, {modifierCode, false}};
   {
     ErrorTrap trap(d);
     for (Key& key : keystroke) {
       key.serial = NextRequest(d);
-      key.sent = XTestFakeKeyEvent(d, key.code, key.press ? True : False, CurrentTime) != 0;
+      key.sent = XTestFakeKeyEvent(d, unsigned(key.code), key.press ? True : False, CurrentTime) != 0;
     }
     // A round trip, not a mere flush: a server may leave fake input queued
     // until it next has a request to serve, and a refusal arrives as an error.

@@ -35,6 +35,10 @@ class X11Keyboard : public ModifierWatcher, public PasteKeystroke {
 
   // One press and release of `keysym` through XTest (for tests and benchmarks).
   bool sendKey(unsigned long keysym);
+  // The paste's keystroke on these key codes, whoever has the keyboard:
+  // `keyCode` pressed and released while `modifierCode` is held. For tests
+  // of a key the server refuses (a code outside its range).
+  bool sendKeystroke(int modifierCode, int keyCode);
 
  private:
   bool open();

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 
@@ -52,10 +53,11 @@ QString iconColorName(const QString& filename) {
   return colors.value(extension(filename), QStringLiteral("secondary"));
 }
 
-std::optional<QString> diskName(const QString& filename) {
-  const QString last = filename.section(QLatin1Char('/'), -1);
-  if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")) return std::nullopt;
-  return last;
+QString diskName(const QString& filename, const QString& mimetype) {
+  QString fallback = QStringLiteral("file");
+  const QString suffix = QMimeDatabase().mimeTypeForName(mimetype).preferredSuffix();
+  if (!suffix.isEmpty()) fallback += QLatin1Char('.') + suffix;
+  return filenames::safeName(filename, fallback);
 }
 
 bool runsCode(const QString& filename) {
@@ -195,10 +197,10 @@ QCoro::Task<std::optional<QString>> FileAttachment::fetchTo(QString path) {
 QCoro::Task<bool> FileAttachment::predownload() {
   if (!cachedFilePath_.isEmpty() && QFileInfo::exists(cachedFilePath_)) co_return true;
   const std::optional<QUrl> url = remoteUrl();
-  const std::optional<QString> name = filecard::diskName(filename_);
-  if (!url || !name) co_return false;
+  if (!url) co_return false;
   QPointer<FileAttachment> self(this);
-  const std::optional<QString> written = co_await fetchTo(filecard::previewPath(previewRoot_, *url, *name));
+  const std::optional<QString> written =
+      co_await fetchTo(filecard::previewPath(previewRoot_, *url, filecard::diskName(filename_, mimetype_)));
   if (!self || !written) co_return false;
   cachedFilePath_ = *written;
   Q_EMIT stateChanged();
@@ -235,8 +237,7 @@ QCoro::Task<std::optional<QString>> FileAttachment::openFile() {
 }
 
 QCoro::Task<std::optional<QString>> FileAttachment::saveToDownloads() {
-  const std::optional<QString> name = filecard::diskName(filename_);
-  if (!name) co_return std::nullopt;
+  const QString name = filecard::diskName(filename_, mimetype_);
   QPointer<FileAttachment> self(this);
   setError({});
   std::optional<QString> source;
@@ -252,7 +253,7 @@ QCoro::Task<std::optional<QString>> FileAttachment::saveToDownloads() {
   std::optional<QString> saved;
   if (source) {
     QDir().mkpath(downloads_);
-    const QString target = filecard::uniquePath(downloads_, *name);
+    const QString target = filecard::uniquePath(downloads_, name);
     if (QFile::copy(*source, target)) {
       QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                         QFileDevice::ReadOther);

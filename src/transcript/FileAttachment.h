@@ -21,8 +21,9 @@ QString caption(const QString& filename);    // "PDF файл"
 QString iconName(const QString& filename, const QString& mimetype);
 // green, blue, red, gray, orange, purple or secondary
 QString iconColorName(const QString& filename);
-// The name a copy is stored under: the last path component; none for "", "." and "..".
-std::optional<QString> diskName(const QString& filename);
+// The name a copy is stored under: the service's name as a safe file name,
+// else "file" with the extension of `mimetype` ("file.pdf").
+QString diskName(const QString& filename, const QString& mimetype);
 // Types that would run code when opened; those are shown in their folder instead.
 bool runsCode(const QString& filename);
 // The path of a local file address when it lies inside the app's staging

@@ -11,8 +11,11 @@
 #include "AgentTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using namespace zorva;
 
@@ -233,6 +236,61 @@ class AgentConfigTest : public QObject {
     QJsonObject none{{QStringLiteral("other"), 1}};
     AgentConfigManager::pruneInvalidPluginConfig(none);
     QCOMPARE(none, (QJsonObject{{QStringLiteral("other"), 1}}));
+  }
+
+  // What the agent keeps about the user is the owner's alone: its folders
+  // and the workspace's files, as made now and as an earlier version left
+  // them (tightened as the app starts). A project folder the user picked
+  // keeps the user's own modes.
+  void agentFoldersAndMemoryAreTheOwnersAlone_data() {
+    QTest::addColumn<bool>("earlierVersion");
+    QTest::newRow("made now") << false;
+    QTest::newRow("left by an earlier version") << true;
+  }
+  void agentFoldersAndMemoryAreTheOwnersAlone() {
+    QFETCH(bool, earlierVersion);
+    const QString project = env->home.path() + QStringLiteral("/Documents/DedavUR");
+    QVERIFY(QDir().mkpath(project));
+    QVERIFY(QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::ExeOther));
+    manager->generateConfig(QStringLiteral("proxy-secret"), QStringLiteral("deepseek-chat"), QStringLiteral("standard"));
+    AgentConfigManager::updateZudoVadaWorkspace(project);
+    const QStringList roots{AgentPaths::zudoVadaDirectory(), AgentPaths::agentDirectory()};
+    const auto everything = [&] {
+      QStringList out = roots;
+      for (const QString& root : roots) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next();
+      }
+      return out;
+    };
+    const auto openToOthers = [&] {
+      QStringList out;
+      for (const QString& path : everything()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 077))
+          out << QStringLiteral("%1 %2").arg(path.mid(env->home.path().size())).arg(st.st_mode & 07777, 0, 8);
+      }
+      return out;
+    };
+    if (earlierVersion) {
+      const QString plugin = AgentPaths::zudoVadaDirectory() + QStringLiteral("/plugins/tools");
+      QVERIFY(QDir().mkpath(plugin));
+      test::writeText(plugin + QStringLiteral("/zudovada.plugin.json"), "{}");
+      test::writeText(ws(QStringLiteral("memory/2026-05-31.md")), "notes about the user");
+      for (const QString& path : everything())
+        ::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644);
+      QVERIFY(openToOthers().size() > 10);  // the check sees loose modes
+      AgentConfigManager::makeEarlierFilesPrivate();
+    }
+    QVERIFY2(openToOthers().isEmpty(), qPrintable(openToOthers().join(u'\n')));
+    for (const QString& name : {QStringLiteral("USER.md"), QStringLiteral("SOUL.md"),
+                                QStringLiteral(".zudovada/workspace-state.json")})
+      QVERIFY2(QFileInfo(ws(name)).isReadable(), qPrintable(name));
+    QCOMPARE(QFileInfo(project).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther),
+             QFileDevice::ReadOther | QFileDevice::ExeOther);
   }
 
   void workspaceFilesAreSeededOnlyWhenMissing() {

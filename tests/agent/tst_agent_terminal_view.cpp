@@ -5,6 +5,7 @@
 // Screenshots in light and dark and at the window's narrowest panel
 // (build/screenshots/terminal-*.png).
 #include "platform/Appearance.h"
+#include "platform/Log.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -16,8 +17,11 @@
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
@@ -212,9 +216,12 @@ class AgentTerminalViewTest : public QObject {
     };
     const int last = t->columns() - 1;
     const QPointF wheelAt = rightHalf(last, 0);
-    QWheelEvent wheel(wheelAt, window->mapToGlobal(wheelAt), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QGuiApplication::sendEvent(window.get(), &wheel);
+    // A notch, then a finer wheel's four steps that make one.
+    for (int step : {120, 30, 30, 30, 30}) {
+      QWheelEvent wheel(wheelAt, window->mapToGlobal(wheelAt), QPoint(), QPoint(0, step), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QGuiApplication::sendEvent(window.get(), &wheel);
+    }
     send(QEvent::MouseButtonPress, rightHalf(4, 2), Qt::LeftButton);
     send(QEvent::MouseMove, rightHalf(9, 2), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, rightHalf(9, 2), Qt::NoButton);
@@ -225,8 +232,51 @@ class AgentTerminalViewTest : public QObject {
       for (int row = 0; row < t->rows(); ++row) shown += t->visibleLineText(row);
       return shown.contains(QStringLiteral("^[[<0;10;3m"));
     }));
-    QVERIFY2(shown.contains(QStringLiteral("^[[<64;%1;1M").arg(last + 1)), qPrintable(shown));
+    // One notch of the wheel is one report.
+    QVERIFY2(shown.contains(QStringLiteral("^[[<64;%1;1M^[[<64;%1;1M^[[<0;").arg(last + 1)), qPrintable(shown));
+    QVERIFY2(shown.count(QStringLiteral("^[[<64;")) == 2, qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("^[[<0;5;3M^[[<32;10;3M^[[<0;10;3m")), qPrintable(shown));
+  }
+
+  // A combining mark is drawn on its letter: what the mark adds to a line's
+  // picture lies within the letter's cell.
+  void combiningMarksAreDrawnOnTheirLetters_data() {
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("acute") << QStringLiteral("a") << QStringLiteral("\u0301");
+    QTest::newRow("diaeresis") << QStringLiteral("e") << QStringLiteral("\u0308");
+    QTest::newRow("tilde") << QStringLiteral("n") << QStringLiteral("\u0303");
+    QTest::newRow("breve on a Cyrillic letter") << QStringLiteral("\u0418") << QStringLiteral("\u0306");
+  }
+  void combiningMarksAreDrawnOnTheirLetters() {
+    QFETCH(QString, letter);
+    QFETCH(QString, mark);
+    const auto draw = [](const QString& text) {
+      agentviews::TerminalItem item;
+      item.setSize(QSizeF(240, 40));
+      item.session().screen().feed(text.toUtf8());
+      QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      item.paint(&painter);
+      return image;
+    };
+    const QImage plain = draw(QStringLiteral("x") + letter + QStringLiteral("b"));
+    const QImage marked = draw(QStringLiteral("x") + letter + mark + QStringLiteral("b"));
+    agentviews::TerminalItem probe;
+    const qreal cellWidth = QFontMetricsF(probe.font()).horizontalAdvance(QLatin1Char('M'));
+    int left = plain.width();
+    int right = -1;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x)
+        if (plain.pixel(x, y) != marked.pixel(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    QVERIFY(right >= 0);  // the mark was drawn
+    QVERIFY2(left >= std::floor(cellWidth) && right < std::ceil(2 * cellWidth),
+             qPrintable(QStringLiteral("ink from %1 to %2, the letter's cell from %3 to %4")
+                            .arg(left).arg(right).arg(cellWidth).arg(2 * cellWidth)));
   }
 
   void aHiddenTerminalStartsWhenFirstShownAndSurvivesTabSwitches() {
@@ -248,6 +298,24 @@ class AgentTerminalViewTest : public QObject {
     window->setProperty("folder", first.path());
     window->setProperty("shown", true);
     QCOMPARE(t->pid(), pid);
+  }
+
+  // A terminal never shown starts no shell as the window goes (a quit):
+  // taken apart, its item is briefly visible on no window.
+  void aTerminalNeverShownStartsNoShellWhenTheWindowGoes() {
+    QStringList started;
+    const LogSink previous = setLogSink([&](const QString& line) {
+      if (line.contains(QStringLiteral("[Terminal] Shell started"))) started.append(line);
+    });
+    const auto restore = qScopeGuard([&] { setLogSink(previous); });
+    show(QDir::tempPath(), QSize(520, 420), false);
+    QCOMPARE(terminal()->pid(), qint64(0));
+    window.reset();
+    engine.reset();
+    QCOMPARE(started, QStringList());
+    // The same sink hears a shell that does start.
+    show(QDir::tempPath());
+    QCOMPARE(started.size(), 1);
   }
 
   void theShellEndsWithTheView() {

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -164,6 +166,41 @@ class AgentToolViewsTest : public QObject {
     QVERIFY(qAbs(player->property("progress").toDouble() - 0.25) < 0.02);
     QVERIFY(!player->property("isPlaying").toBool());
     QVERIFY(qAbs(item(QStringLiteral("audioBarFill"), view)->width() - bar->width() / 4) < 2);
+  }
+
+  // A save that writes nothing says why under the player the user clicked,
+  // inside its frame, until a save works.
+  void aFailedSaveIsToldInThePlayer() {
+    // The desktop's Downloads folder is a file: nothing can go into it.
+    const QString downloads = dir.filePath(QStringLiteral("blocked-downloads"));
+    QFile blocker(downloads);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+    QFile dirs(userDirs);
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(downloads) + "\"\n");
+    dirs.close();
+    auto restore = qScopeGuard([&] { QFile::remove(userDirs); });
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), downloads);
+    show();
+    QQuickItem* view = item(QStringLiteral("audioView"));
+    QQuickItem* error = item(QStringLiteral("audioSaveError"), view);
+    QVERIFY(error && !error->isVisible());
+    const qreal heightBefore = view->height();
+    test::click(item(QStringLiteral("audioSave"), view));
+    QTRY_VERIFY(error->isVisible());
+    QCOMPARE(error->property("text").toString(), QStringLiteral("Не удалось сохранить файл: папка не найдена"));
+    // In the player's frame, which grew to hold it.
+    QTRY_VERIFY(view->height() > heightBefore);
+    QVERIFY(error->mapRectToItem(view, QRectF(0, 0, error->width(), error->height())).bottom() <= view->height());
+    QVERIFY(!item(QStringLiteral("audioSaveError"), item(QStringLiteral("missingAudioView")))->isVisible());
+
+    QVERIFY(QFile::remove(downloads));
+    test::click(item(QStringLiteral("audioSave"), view));
+    QTRY_VERIFY(!error->isVisible());
+    QTRY_VERIFY(QFileInfo(downloads + QStringLiteral("/speech.wav")).isFile());
+    QTRY_COMPARE(view->height(), heightBefore);
   }
 
   void screenshots_data() {

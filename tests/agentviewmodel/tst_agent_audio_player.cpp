@@ -1,13 +1,15 @@
 // The agent's audio player over a fake sound backend and a fake clock:
 // loading, play and pause, the poller (only while playing), the end of the
-// file, seeking, the clock texts, and the copy into Downloads that never
-// loses the only copy.
+// file, seeking, the clock texts, and the copy into Downloads that replaces
+// nothing but its own earlier copy and says why where it fails.
 #include "agentviewmodel/AgentAudioPlayer.h"
 #include "chat/ChatTestSupport.h"
 #include "platform/PrivateFiles.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -190,7 +192,9 @@ class TestAgentAudioPlayer : public QObject {
     QCOMPARE(p.player->totalText(), QStringLiteral("0:00"));
   }
 
-  void savingCopiesAndNeverLosesTheOnlyCopy() {
+  // Saving twice keeps the mark up for each save's whole time, and the
+  // same file saved again replaces its own copy.
+  void savingTwiceReplacesItsOwnCopy() {
     const QString downloads = dir.filePath(QStringLiteral("dl"));
     const QString source = dir.filePath(QStringLiteral("speech.mp3"));
     writeFile(source, "first");
@@ -201,17 +205,14 @@ class TestAgentAudioPlayer : public QObject {
     QCOMPARE(finished.takeFirst().at(0).toBool(), true);
     QCOMPARE(readFile(downloads + QStringLiteral("/speech.mp3")), QByteArray("first"));
     QVERIFY(p.player->showSaved());
-    // A second save replaces the first copy and keeps the mark up its full time.
     clock.advance(1.5);
-    writeFile(source, "second");
     p.player->saveToDownloads();
     QVERIFY(finished.wait());
-    QCOMPARE(readFile(downloads + QStringLiteral("/speech.mp3")), QByteArray("second"));
     clock.advance(1.0);
     QVERIFY(p.player->showSaved());
     clock.advance(1.1);
     QVERIFY(!p.player->showSaved());
-    QCOMPARE(QDir(downloads).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(downloads).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("speech.mp3")});
 
     // The file already in Downloads, saved again: it stays as it was.
     Player inPlace = make(downloads + QStringLiteral("/speech.mp3"), downloads);
@@ -219,7 +220,64 @@ class TestAgentAudioPlayer : public QObject {
     inPlace.player->saveToDownloads();
     QVERIFY(again.wait());
     QCOMPARE(again.takeFirst().at(0).toBool(), true);
-    QCOMPARE(readFile(downloads + QStringLiteral("/speech.mp3")), QByteArray("second"));
+    QCOMPARE(readFile(downloads + QStringLiteral("/speech.mp3")), QByteArray("first"));
+    QCOMPARE(QDir(downloads).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("speech.mp3")});
+  }
+
+  // Where a copy goes, by what Downloads holds already and by the name the
+  // agent's path gives: nothing that is not a copy of these bytes is ever
+  // replaced, and the name is a name from outside.
+  void whereTheCopyGoes_data() {
+    QTest::addColumn<QString>("source");  // the file's name
+    QTest::addColumn<QStringList>("before");  // "name=bytes", "name/" a folder, "name>" a dangling link
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("a free name") << "speech.mp3" << QStringList{} << "speech.mp3";
+    QTest::newRow("its own earlier copy") << "speech.mp3" << QStringList{"speech.mp3=new"} << "speech.mp3";
+    QTest::newRow("another file of the name, as long") << "speech.mp3" << QStringList{"speech.mp3=old"}
+                                                       << "speech (1).mp3";
+    QTest::newRow("another file, then its own copy")
+        << "speech.mp3" << QStringList{"speech.mp3=the user's", "speech (1).mp3=new"} << "speech (1).mp3";
+    QTest::newRow("a longer file of the name") << "speech.mp3" << QStringList{"speech.mp3=newer"} << "speech (1).mp3";
+    QTest::newRow("a folder of the name") << "speech.mp3" << QStringList{"speech.mp3/"} << "speech (1).mp3";
+    QTest::newRow("a dangling link of the name") << "speech.mp3" << QStringList{"speech.mp3>"} << "speech (1).mp3";
+    QTest::newRow("hidden, a line break and an override")
+        << QStringLiteral(".spe\nech\u202E.mp3") << QStringList{} << "speech.mp3";
+    QTest::newRow("no extension") << "voice" << QStringList{"voice=old"} << "voice (1)";
+  }
+  void whereTheCopyGoes() {
+    QFETCH(QString, source);
+    QFETCH(QStringList, before);
+    QFETCH(QString, saved);
+    QTemporaryDir here;
+    const QString downloads = here.filePath(QStringLiteral("Downloads"));
+    QVERIFY(QDir().mkpath(downloads));
+    QVERIFY(QDir().mkpath(here.filePath(QStringLiteral("agent"))));
+    const QString from = here.filePath(QStringLiteral("agent/") + source);
+    writeFile(from, "new");
+    QMap<QString, QByteArray> others;
+    for (const QString& entry : before) {
+      if (entry.endsWith(u'/')) {
+        QVERIFY(QDir().mkpath(downloads + u'/' + entry + QStringLiteral("inside")));
+      } else if (entry.endsWith(u'>')) {
+        QVERIFY(QFile::link(here.filePath(QStringLiteral("nowhere")), downloads + u'/' + entry.chopped(1)));
+      } else {
+        const QString name = entry.section(u'=', 0, 0);
+        writeFile(downloads + u'/' + name, entry.section(u'=', 1).toUtf8());
+        others.insert(name, entry.section(u'=', 1).toUtf8());
+      }
+    }
+    others.remove(saved);
+    QString copied;
+    try {
+      copied = AgentAudioPlayer::copyInto(from, downloads);
+    } catch (const FileError& e) {
+      QFAIL(qPrintable(e.description()));
+    }
+    QCOMPARE(copied, downloads + u'/' + saved);
+    QCOMPARE(readFile(downloads + u'/' + saved), QByteArray("new"));
+    for (auto it = others.cbegin(); it != others.cend(); ++it) QCOMPARE(readFile(downloads + u'/' + it.key()), it.value());
+    QVERIFY(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(
+                QRegularExpression(QStringLiteral("^\\."))).isEmpty());
   }
 
   void aPathFromTheTranscriptOnlyLendsItsName() {
@@ -232,25 +290,43 @@ class TestAgentAudioPlayer : public QObject {
     QVERIFY_THROWS_EXCEPTION(FileError, AgentAudioPlayer::copyInto(dir.filePath(QStringLiteral("deep/..")), downloads));
   }
 
-  void aFailedCopyLeavesWhatWasThereAndTellsTheLog() {
-    // What stands under the name cannot be replaced (a folder with a file
-    // in it): the copy fails after it was made whole, and leaves nothing.
+  // A save that writes nothing says why, in the player, until the next save
+  // (which here works); the log has the reason too, and the mark of an
+  // earlier save does not stay beside the failure.
+  void aFailedSaveSaysWhyUntilTheNextOne() {
     const QString downloads = dir.filePath(QStringLiteral("blocked"));
-    QVERIFY(QDir().mkpath(downloads + QStringLiteral("/a.mp3")));
-    writeFile(downloads + QStringLiteral("/a.mp3/keep"), "old");
+    writeFile(downloads, "a file where Downloads should be");
     const QString source = dir.filePath(QStringLiteral("a.mp3"));
     writeFile(source, "new");
     Player p = make(source, downloads);
     test::LogCapture log;
     QSignalSpy finished(p.player.get(), &AgentAudioPlayer::saveFinished);
+    QSignalSpy errorChanged(p.player.get(), &AgentAudioPlayer::saveErrorChanged);
     p.player->saveToDownloads();
     QVERIFY(finished.wait());
     QCOMPARE(finished.takeFirst().at(0).toBool(), false);
     QVERIFY(!p.player->showSaved());
+    QCOMPARE(p.player->saveError(), QStringLiteral("Не удалось сохранить файл: папка не найдена"));
     QVERIFY(log.lines().join('\n').contains(QStringLiteral("[AgentAudioPlayer] Save failed: ")));
-    QCOMPARE(readFile(downloads + QStringLiteral("/a.mp3/keep")), QByteArray("old"));
-    QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("a.mp3")});
+    QVERIFY(!log.lines().join('\n').contains(QStringLiteral("a.mp3")));  // the name is the user's
+    QCOMPARE(readFile(downloads), QByteArray("a file where Downloads should be"));
+
+    QVERIFY(QFile::remove(downloads));
+    p.player->saveToDownloads();
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.takeFirst().at(0).toBool(), true);
+    QCOMPARE(p.player->saveError(), QString());
+    QVERIFY(p.player->showSaved());
+    QCOMPARE(readFile(downloads + QStringLiteral("/a.mp3")), QByteArray("new"));
+    QCOMPARE(errorChanged.size(), 2);  // told, then cleared
+
+    // A failure right after a save: the mark goes with it.
+    QVERIFY(QDir(downloads).removeRecursively());
+    writeFile(downloads, "blocked again");
+    p.player->saveToDownloads();
+    QVERIFY(finished.wait());
+    QVERIFY(!p.player->showSaved());
+    QVERIFY(!p.player->saveError().isEmpty());
   }
 };
 

@@ -579,11 +579,18 @@ class AgentScreenViewTest : public QObject {
                qPrintable(QStringLiteral("%1 %2..%3 after %4 in %5").arg(name).arg(r.left()).arg(r.right()).arg(lastRight).arg(box.right())));
       lastRight = r.right();
     }
+    // Both menus' names were looked at, each in its own button.
+    QStringList menusWalked;
     for (QQuickItem* label : items(find("agentComposerBox"), QStringLiteral("menuButtonLabel"))) {
       const QRectF r = sceneRect(label);
       const QRectF button = sceneRect(label->parentItem()->parentItem());
       QVERIFY2(r.left() >= button.left() - 0.5 && r.right() <= button.right() + 0.5, qPrintable(label->property("text").toString()));
+      QQuickItem* menu = label;
+      while (menu && !menu->objectName().endsWith(QLatin1String("MenuButton"))) menu = menu->parentItem();
+      menusWalked << (menu ? menu->objectName() : QString());
     }
+    menusWalked.sort();
+    QCOMPARE(menusWalked, (QStringList{"agentModelMenuButton", "thinkingDepthMenuButton"}));
     QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), QStringLiteral("agent-screen-") + QTest::currentDataTag()));
   }
 

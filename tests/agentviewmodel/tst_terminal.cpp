@@ -2,6 +2,7 @@
 // keys, pastes) and the shell's process in its pseudo-terminal (what it is
 // started with, that it starts once, and that it is gone with the session).
 
+#include "agentviewmodel/TerminalOutputGuard.h"
 #include "agentviewmodel/TerminalScreen.h"
 #include "agentviewmodel/TerminalSession.h"
 #include "support/TestSupport.h"
@@ -9,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <signal.h>
@@ -58,6 +61,29 @@ struct ScopedEnv {
   bool had_;
 };
 
+// Feeds `bytes` whole (cut < 0 or past the end) or as two reads cut at `cut`.
+void feedCut(TerminalScreen& screen, const QByteArray& bytes, qsizetype cut) {
+  if (cut < 0 || cut >= bytes.size()) {
+    screen.feed(bytes);
+  } else {
+    screen.feed(bytes.left(cut));
+    screen.feed(bytes.mid(cut));
+  }
+}
+
+// Types `command` and Return into the session; true once the screen shows
+// `marker`, with what it showed in `shown`.
+bool runShown(TerminalSession& session, const QString& command, const QString& marker, QString* shown) {
+  session.typeText(command);
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  return test::spinUntil(
+      [&] {
+        *shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
+        return shown->contains(marker);
+      },
+      15000);
+}
+
 }  // namespace
 
 class TestTerminal : public QObject {
@@ -76,7 +102,15 @@ class TestTerminal : public QObject {
   void cursorFollowsAResize();
   void hostileOutputLeavesASaneScreen_data();
   void hostileOutputLeavesASaneScreen();
+  void sequencesCutBetweenReadsStayWhole_data();
+  void sequencesCutBetweenReadsStayWhole();
+  void aResetLeavesTheNormalScreenWithoutMouseReports_data();
+  void aResetLeavesTheNormalScreenWithoutMouseReports();
+  void theGuardsScrollingRegionFollowsTheEmulations_data();
+  void theGuardsScrollingRegionFollowsTheEmulations();
   void aShellPrintingTooManyParametersKeepsRunning();
+  void aShellLeavingABackgroundJobEndsTheSession();
+  void theShellLearnsItsSizeFromTheTerminal();
   void theShellGetsItsFolderEnvironmentAndName();
   void aSecondFolderChangesNothing();
   void theShellAndWhatItRunsEndWithTheSession();
@@ -399,6 +433,143 @@ void TestTerminal::hostileOutputLeavesASaneScreen() {
   }
 }
 
+// Sequences, strings and characters split between two reads, with a resize
+// between them, act as when they come in one read: each of `before` and
+// `after` is fed whole, then cut at every byte in turn.
+void TestTerminal::sequencesCutBetweenReadsStayWhole_data() {
+  QTest::addColumn<QSize>("start");  // columns x rows
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<QList<QSize>>("sizes");
+  QTest::addColumn<QByteArray>("after");
+  QTest::addColumn<QStringList>("lines");  // the top rows at the end
+  QTest::addColumn<int>("redCells");       // cells drawn red at the start of the top row
+  QTest::addColumn<QString>("title");      // null: not looked at
+  QTest::addColumn<QByteArray>("answer");  // what is sent back; null: not looked at
+  const QSize screen(80, 25);
+  const QList<QSize> none;
+  const QByteArray noAnswer("");
+  const QString endMark = QString(79, QLatin1Char(' ')) + QStringLiteral("e\u0301");
+  QTest::newRow("colour cut by a resize")
+      << screen << QByteArray("\x1b[24HLine 24\r\nLine 25\x1b[H\x1b[3") << QList<QSize>{{80, 20}}
+      << QByteArray("1mRED\x1b[m") << QStringList{QStringLiteral("RED")} << 3 << QString() << QByteArray();
+  QTest::newRow("title cut by a resize")
+      << screen << QByteArray("\x1b[24HLine 24\r\nLine 25\x1b[H\x1b]2;ti") << QList<QSize>{{80, 20}}
+      << QByteArray("tle\x07ok") << QStringList{QStringLiteral("ok")} << 0 << QStringLiteral("title")
+      << QByteArray();
+  QTest::newRow("title cut") << screen << QByteArray("\x1b]0;h") << none << QByteArray("i\x07")
+                             << QStringList{QString()} << 0 << QStringLiteral("hi") << QByteArray();
+  QTest::newRow("colour query cut") << screen << QByteArray("\x1b]1") << none << QByteArray("0;?\x07")
+                                    << QStringList{QString()} << 0 << QStringLiteral("") << noAnswer;
+  QTest::newRow("status request cut") << screen << QByteArray("\x1bP$") << none << QByteArray("qm\x1b\\")
+                                      << QStringList{QString()} << 0 << QString()
+                                      << QByteArray("\x1bP1$rm\x1b\\");
+  QTest::newRow("string that is no status request, cut")
+      << screen << QByteArray("\x1bPzz") << none << QByteArray("$qm\x1b\\") << QStringList{QString()} << 0
+      << QString() << noAnswer;
+  QTest::newRow("status request the emulation does not know")
+      << screen << QByteArray("\x1bP$q1\x1b\\") << none << QByteArray("\x1b[6n") << QStringList{QString()} << 0
+      << QString() << QByteArray("\x1bP0$r\x1b\\\x1b[1;1R");
+  QTest::newRow("status request with a NUL inside its end")
+      << screen << QByteArray("\x1bP$qm\x1b") << none << QByteArray("\0\\", 2) << QStringList{QString()} << 0
+      << QString() << QByteArray("\x1bP1$rm\x1b\\");
+  QTest::newRow("title with a line feed inside, then text")
+      << screen << QByteArray("\x1b]2;a\nb") << none << QByteArray("c\x07ok") << QStringList{QStringLiteral("ok")}
+      << 0 << QStringLiteral("abc") << QByteArray();
+  QTest::newRow("title past the longest held, then text")
+      << screen << QByteArray("\x1b]2;") + QByteArray(TerminalOutputGuard::maxHeldSequence, 'a') << none
+      << QByteArray("aaa\x07ok") << QStringList{QStringLiteral("ok")} << 0 << QStringLiteral("") << QByteArray();
+  QTest::newRow("combining mark after its letter at the line's end")
+      << screen << QByteArray("\x1b[1;80He") << none << QByteArray("\xcc\x81X")
+      << QStringList{endMark, QStringLiteral("X")} << 0 << QString() << QByteArray();
+  QTest::newRow("combining marks on their letters")
+      << screen << QStringLiteral("xa\u0301b e\u0308 n\u0303o ").toUtf8() << none
+      << QStringLiteral("\u0418\u0306\r\n").toUtf8()
+      << QStringList{QStringLiteral("xa\u0301b e\u0308 n\u0303o \u0418\u0306")} << 0 << QString() << QByteArray();
+}
+
+void TestTerminal::sequencesCutBetweenReadsStayWhole() {
+  QFETCH(QSize, start);
+  QFETCH(QByteArray, before);
+  QFETCH(QList<QSize>, sizes);
+  QFETCH(QByteArray, after);
+  QFETCH(QStringList, lines);
+  QFETCH(int, redCells);
+  QFETCH(QString, title);
+  QFETCH(QByteArray, answer);
+  for (qsizetype cut = -1; cut < qMax(before.size(), after.size()); ++cut) {
+    const QByteArray where = "cut at " + QByteArray::number(cut);
+    TerminalScreen screen(start.height(), start.width());
+    feedCut(screen, before, cut);
+    for (const QSize& size : sizes) screen.resize(size.height(), size.width());
+    feedCut(screen, after, cut);
+    for (int row = 0; row < lines.size(); ++row)
+      QVERIFY2(screen.lineText(row) == lines[row], where + ": " + screen.lineText(row).toUtf8());
+    for (int col = 0; col < redCells; ++col) {
+      const QRgb fg = screen.cell(0, col).style.foreground;
+      QVERIFY2(qRed(fg) > 150 && qGreen(fg) < 60, where);
+    }
+    if (!title.isNull()) QVERIFY2(screen.title() == title, where);
+    if (!answer.isNull()) QVERIFY2(screen.takeOutput() == answer, where + ": " + screen.takeOutput().toPercentEncoding());
+  }
+}
+
+// `reset` after a full-screen program that asked for the mouse was killed:
+// the normal screen is back (its lines go into the scrollback again), mouse
+// reports stop, and RIS clears the screen.
+void TestTerminal::aResetLeavesTheNormalScreenWithoutMouseReports_data() {
+  QTest::addColumn<QByteArray>("reset");
+  QTest::addColumn<bool>("cleared");
+  QTest::newRow("RIS") << QByteArray("\x1b" "c") << true;
+  QTest::newRow("DECSTR") << QByteArray("\x1b[!p") << false;
+  QTest::newRow("what reset writes") << QByteArray("\x1b" "c\x1b]104\x07\x1b[!p\x1b[?3;4l\x1b[4l\x1b>") << true;
+}
+
+void TestTerminal::aResetLeavesTheNormalScreenWithoutMouseReports() {
+  QFETCH(QByteArray, reset);
+  QFETCH(bool, cleared);
+  const QByteArray editor("$ vim\r\n\x1b[?1049h\x1b[?1000h\x1b[?1006h\x1b[H\x1b[2Jfile text\x1b[5;1H");
+  QByteArray lines;
+  for (int i = 1; i <= 60; ++i) lines += QByteArray::number(i) + "\r\n";
+  for (qsizetype cut = -1; cut < reset.size(); ++cut) {
+    TerminalScreen screen(24, 80);
+    screen.feed(editor);
+    QVERIFY(screen.altScreen() && screen.reportsMouse());
+    feedCut(screen, reset, cut);
+    QVERIFY(!screen.altScreen());
+    QVERIFY(!screen.reportsMouse());
+    QCOMPARE(screen.lineText(0), cleared ? QString() : QStringLiteral("$ vim"));
+    screen.feed(lines);
+    QVERIFY(screen.scrollbackLines() >= 37);
+    QCOMPARE(screen.lineText(-1), QStringLiteral("37"));
+  }
+}
+
+// The guard knows where the emulation's scrolling region is, so the screen
+// puts it back only where it lies outside a screen made shorter.
+void TestTerminal::theGuardsScrollingRegionFollowsTheEmulations_data() {
+  QTest::addColumn<QByteArray>("output");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<bool>("outside");
+  QTest::newRow("region below a shorter screen") << QByteArray("\x1b[5;20r") << 3 << true;
+  QTest::newRow("region on a shorter screen") << QByteArray("\x1b[2;20r") << 10 << false;
+  QTest::newRow("upside-down region, which the emulation resets") << QByteArray("\x1b[20;10r") << 24 << false;
+  QTest::newRow("empty region") << QByteArray("\x1b[5;0r") << 3 << false;
+  QTest::newRow("region reset by RIS") << QByteArray("\x1b[5;20r\x1b" "c") << 3 << false;
+  // The emulation ignores DECSTR and keeps its region.
+  QTest::newRow("region after DECSTR") << QByteArray("\x1b[5;20r\x1b[!p") << 3 << true;
+}
+
+void TestTerminal::theGuardsScrollingRegionFollowsTheEmulations() {
+  QFETCH(QByteArray, output);
+  QFETCH(int, rows);
+  QFETCH(bool, outside);
+  TerminalOutputGuard guard(24);
+  QByteArray out;
+  guard.filter(output.constData(), output.size(), out);
+  guard.resized(rows);
+  QCOMPARE(guard.regionOutsideScreen(), outside);
+}
+
 // The same through a real shell in its pseudo-terminal: the app keeps
 // running and the shell's next output shows.
 void TestTerminal::aShellPrintingTooManyParametersKeepsRunning() {
@@ -407,18 +578,66 @@ void TestTerminal::aShellPrintingTooManyParametersKeepsRunning() {
   ScopedEnv homeDir("HOME", QFile::encodeName(home.path()));
   TerminalSession session;
   QVERIFY(session.start(home.path()));
-  session.typeText(QStringLiteral("printf '\\e['; printf '305419896;%.0s' $(seq 24); printf m; echo; "
-                                  "printf '\\e[b\\xc2\\x85\\e[K'; echo done-$((6*7))"));
-  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QString shown;
-  QVERIFY2(test::spinUntil(
-               [&] {
-                 shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
-                 return shown.contains(QStringLiteral("done-42"));
-               },
-               15000),
+  QVERIFY2(runShown(session,
+                    QStringLiteral("printf '\\e['; printf '305419896;%.0s' $(seq 24); printf m; echo; "
+                                   "printf '\\e[b\\xc2\\x85\\e[K'; echo done-$((6*7))"),
+                    QStringLiteral("done-42"), &shown),
            qPrintable(shown));
   QVERIFY(!session.hasExited());
+}
+
+// `exit` with a job left running in the background: the job keeps the
+// terminal open, yet the shell's end is seen, told and reaped.
+void TestTerminal::aShellLeavingABackgroundJobEndsTheSession() {
+  QTemporaryDir home;
+  ScopedEnv shell("SHELL", "/bin/bash");
+  ScopedEnv homeDir("HOME", QFile::encodeName(home.path()));
+  TerminalSession session;
+  QSignalSpy exited(&session, &TerminalSession::exited);
+  QVERIFY(session.start(home.path()));
+  const qint64 pid = session.pid();
+  session.typeText(QStringLiteral("sleep 1000 &"));
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QList<qint64> jobs;
+  const auto endJobs = qScopeGuard([&] {
+    for (qint64 job : jobs) ::kill(static_cast<pid_t>(job), SIGKILL);
+  });
+  QVERIFY(test::spinUntil([&] {
+    jobs = childrenOf(pid);
+    return !jobs.isEmpty();
+  }));
+  session.typeText(QStringLiteral("exit"));
+  session.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QVERIFY(test::spinUntil([&] { return session.hasExited(); }));
+  QCOMPARE(exited.count(), 1);
+  const QString shown = session.screen().text(QPoint(0, 0), QPoint(0, session.screen().rows()));
+  QVERIFY2(shown.contains(QStringLiteral("[Процесс завершён]")), qPrintable(shown));
+  QVERIFY(processGone(pid));  // reaped, not left a zombie
+  for (qint64 job : jobs) QVERIFY(!processGone(job));  // the job runs on, as after any terminal's shell
+}
+
+// A LINES and COLUMNS the app was started with stay out of the shell's
+// environment: programs ask the terminal its size.
+void TestTerminal::theShellLearnsItsSizeFromTheTerminal() {
+  QTemporaryDir home;
+  ScopedEnv shell("SHELL", "/bin/bash");
+  ScopedEnv homeDir("HOME", QFile::encodeName(home.path()));
+  ScopedEnv lines("LINES", "7");
+  ScopedEnv columns("COLUMNS", "13");
+  TerminalSession session;
+  session.resize(30, 100);
+  QVERIFY(session.start(home.path()));
+  const QList<QByteArray> env = procFile(session.pid(), "environ").split('\0');
+  QVERIFY(!env.isEmpty());
+  QVERIFY(std::none_of(env.begin(), env.end(), [](const QByteArray& e) {
+    return e.startsWith("LINES=") || e.startsWith("COLUMNS=");
+  }));
+  QString shown;
+  QVERIFY2(runShown(session, QStringLiteral("echo \"[$(printenv LINES COLUMNS | tr '\\n' ,)]\" $(tput lines)x$(tput cols)"),
+                    QStringLiteral("30x100"), &shown),
+           qPrintable(shown));
+  QVERIFY2(shown.contains(QStringLiteral("\n[] 30x100")), qPrintable(shown));
 }
 
 void TestTerminal::theShellGetsItsFolderEnvironmentAndName() {

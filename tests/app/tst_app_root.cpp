@@ -26,6 +26,8 @@
 #include "sidebar/SidebarController.h"
 #include "platform/Appearance.h"
 #include "platform/FileDialogPlaces.h"
+#include "platform/FileReveal.h"
+#include "platform/LinkOpener.h"
 #include "platform/QtTranslations.h"
 #include "chat/ChatService.h"
 #include "platform/NotificationCenter.h"
@@ -34,6 +36,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -44,6 +47,8 @@
 #include <QLocalSocket>
 #include <QQmlComponent>
 #include <QTemporaryDir>
+#include <QSemaphore>
+#include <QThread>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -86,6 +91,9 @@ class FakeNotificationService : public QObject {
     return ++nextId;
   }
 };
+
+// A copy already running, as a second start finds it.
+enum class Peer { quitsUnread, stuck, hangsUpAfterReading };
 
 // Items are reached both as visual children and as QObject children: each
 // object is looked at once, or a deep window costs twice per level.
@@ -138,6 +146,25 @@ class AppRootTest : public QObject {
     if (!QTest::qWaitForWindowExposed(window)) return false;
     window->requestActivate();
     return test::spinUntil([&] { return window->isActive(); });
+  }
+
+  // The main window as the app loads it, signed in and showing the main
+  // screen, with its controller; the window is null when it did not get there.
+  struct SignedIn {
+    QQuickWindow* window = nullptr;
+    MainWindowController* controller = nullptr;
+  };
+  SignedIn signedInWindow(QQmlApplicationEngine& engine, test::ShellFixture& f) {
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window || !activate(window)) return {};
+    signIn(*f.shell);
+    QObject* home = nullptr;
+    if (!test::spinUntil([&] {
+          return f.shell->router()->screen() == Screen::Main && (home = findObject(window, QStringLiteral("homeView")));
+        }))
+      return {};
+    return {window, home->property("controller").value<MainWindowController*>()};
   }
 
   void signIn(AppShell& shell) {
@@ -430,6 +457,88 @@ class AppRootTest : public QObject {
     for (QChar c : QStringLiteral("me@x"))
       QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
     QCOMPARE(field->property("text").toString(), QStringLiteral("me@x"));
+  }
+
+  // Signed in without consent and with the tour due: the consent sheet alone
+  // holds the keyboard and keeps it, so no two sheets take it from each other
+  // at every turn of the event loop (the window spun at full speed and took
+  // minutes to quit); once consent is given, the tour comes and holds it.
+  void consentAndTourHoldTheKeyboardInTurn() {
+    UserDefaults::standard().remove(WindowSheets::hasSeenAppOnboardingKey);
+    test::ShellFixture f;
+    f.make(server.apiBaseURL());
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QObject* consent = findObject(window, QStringLiteral("consentSheet"));
+    QVERIFY(consent);
+    // Two sheets that take the keyboard from each other keep the event loop
+    // busy for good, so that no wait of the test would end: past a bound the
+    // count closes the sheets, and the test fails instead of hanging.
+    int changes = 0;
+    bool runaway = false;
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, [&] {
+      if (++changes < 1000 || runaway) return;
+      runaway = true;
+      for (const char* name : {"onboardingTourSheet", "consentSheet"})
+        if (QObject* sheet = findObject(window, QString::fromLatin1(name))) QMetaObject::invokeMethod(sheet, "close");
+    });
+    QVERIFY(test::spinUntil([&] { return consent->property("opened").toBool(); }));
+    QVERIFY(activate(window));
+    signIn(*f.shell);
+    MainWindowController* controller = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      QObject* home = findObject(window, QStringLiteral("homeView"));
+      controller = home ? home->property("controller").value<MainWindowController*>() : nullptr;
+      return controller && controller->sheets()->showingAppOnboarding();
+    }));
+    // A number of turns of the event loop, in which nothing moves the keyboard.
+    const auto turns = [] {
+      for (int i = 0; i < 50; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+      }
+    };
+    const auto holds = [&](QObject* sheet) {
+      auto* panel = qvariant_cast<QQuickItem*>(sheet->property("contentItem"));
+      QQuickItem* focused = window->activeFocusItem();
+      return panel && focused && (focused == panel || panel->isAncestorOf(focused));
+    };
+
+    turns();
+    QVERIFY(!runaway);
+    QVERIFY(holds(consent));
+    // The tour that is due waits: no sheet shows over the consent without the keys.
+    QObject* early = findObject(window, QStringLiteral("onboardingTourSheet"));
+    QVERIFY(!early || !early->property("visible").toBool());
+    changes = 0;
+    turns();
+    QCOMPARE(changes, 0);
+    // The same turns do see the keyboard move: taken by an item of the
+    // window, it goes back to the consent sheet, and then it stays.
+    QQuickItem elsewhere(window->contentItem());
+    elsewhere.forceActiveFocus();
+    turns();
+    QVERIFY(changes >= 2);
+    QVERIFY(holds(consent));
+    changes = 0;
+    turns();
+    QCOMPARE(changes, 0);
+
+    // Once consent is given the tour comes and holds the keyboard, alone.
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(f.shell->consent()->consentGiven());
+    QObject* tour = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      tour = findObject(window, QStringLiteral("onboardingTourSheet"));
+      return tour && tour->property("opened").toBool() && holds(tour);
+    }));
+    QVERIFY(!consent->property("visible").toBool());
+    changes = 0;
+    turns();
+    QCOMPARE(changes, 0);
+    QVERIFY(holds(tour));
+    f.shell->auth()->logout();
   }
 
   // The window has a minimum size, and at it the consent sheet fits: its
@@ -759,17 +868,17 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    loadMainWindow(engine, *f.shell);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(activate(window));
+    QQuickWindow* window = nullptr;
     MainWindowController* controller = nullptr;
-    if (overlay != QLatin1String("consent")) {
-      signIn(*f.shell);
-      QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
-      QObject* home = nullptr;
-      QVERIFY(test::spinUntil([&] { return (home = findObject(window, QStringLiteral("homeView"))); }));
-      controller = home->property("controller").value<MainWindowController*>();
-      QVERIFY(controller);
+    if (overlay == QLatin1String("consent")) {
+      loadMainWindow(engine, *f.shell);
+      window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+      QVERIFY(activate(window));
+    } else {
+      const SignedIn signedIn = signedInWindow(engine, f);
+      window = signedIn.window;
+      controller = signedIn.controller;
+      QVERIFY(window && controller);
     }
     // The sheet (a popup of the window's overlay), or the viewer (an item of the window).
     QObject* popup = nullptr;
@@ -855,15 +964,8 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    loadMainWindow(engine, *f.shell);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(activate(window));
-    signIn(*f.shell);
-    QVERIFY(test::spinUntil([&] { return f.shell->router()->screen() == Screen::Main; }));
-    QObject* home = nullptr;
-    QVERIFY(test::spinUntil([&] { return (home = findObject(window, QStringLiteral("homeView"))); }));
-    auto* controller = home->property("controller").value<MainWindowController*>();
-    QVERIFY(controller);
+    const auto [window, controller] = signedInWindow(engine, f);
+    QVERIFY(window && controller);
     const QVariantMap artifact{{QStringLiteral("id"), QStringLiteral("trip")},
                                {QStringLiteral("title"), QStringLiteral("План поездки")},
                                {QStringLiteral("kind"), QStringLiteral("markdown")},
@@ -885,9 +987,9 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     const QRectF shown = detail->mapRectToScene(QRectF(0, 0, detail->width(), detail->height()));
     QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(shown), qPrintable(QStringLiteral("%1,%2 %3×%4")
         .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
-    // Up to 900 wide and as tall as the window less its margins, inside a 1-px edge.
-    QVERIFY2(shown.width() >= std::min(900.0, window->width() - 60.0) - 2, qPrintable(QString::number(shown.width())));
-    QVERIFY(shown.height() >= window->height() - 60.0);
+    // Up to 900 wide and as tall as the window less its margins, inside the sheet's edge.
+    QVERIFY2(shown.width() >= std::min(900.0, window->width() - 60.0) - 10, qPrintable(QString::number(shown.width())));
+    QVERIFY(shown.height() >= window->height() - 70.0);
     QCOMPARE(detail->property("controller").value<QObject*>()->property("title").toString(), QStringLiteral("План поездки"));
     QVERIFY(detail->hasActiveFocus());
 
@@ -924,7 +1026,24 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
       status = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("exportSaveStatus")));
       return status && status->isVisible() && status->property("text").toString() == QStringLiteral("Сохранено");
     }));
-    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("closeShareSheetButton"))));
+    // «Открыть» with nothing on the desktop to open a PDF: told over the sheet.
+    LinkOpener::setDesktopHandler([](const QUrl&) { return false; });
+    const auto restoreDesktop = qScopeGuard([] { LinkOpener::setDesktopHandler({}); });
+    test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("openExportButton"))));
+    QQuickItem* toast = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      toast = qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("linkFailureToast")));
+      return toast && toast->isVisible();
+    }));
+    QCOMPARE(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("linkFailureText")))->property("text").toString(),
+             openFailureText(QStringLiteral("План поездки.pdf")));
+    QQuickItem* sheetItem = detail->parentItem();
+    QCOMPARE(toast->parentItem(), sheetItem->parentItem());
+    QVERIFY(toast->z() > sheetItem->z());
+    LinkOpener::setDesktopHandler({});
+    QVERIFY(share->property("opened").toBool() || test::spinUntil([&] { return !share->property("visible").toBool(); }));
+    if (share->property("opened").toBool())
+      test::click(qobject_cast<QQuickItem*>(findObject(window, QStringLiteral("closeShareSheetButton"))));
     QVERIFY(test::spinUntil([&] { return !share->property("visible").toBool(); }));
 
     // Escape closes the sheet; so does a click beside it.
@@ -1032,14 +1151,16 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     QVERIFY(first.listen());
     QSignalSpy received(&first, &SingleInstance::argumentsReceived);
 
-    // The second copy runs in the same process here, so the first must answer while it waits.
-    bool forwarded = false;
-    QTimer::singleShot(0, [&] {
-      SingleInstance second(name);
-      forwarded = second.forwardToRunningInstance({QStringLiteral("zorvaapp://chat/5"), QStringLiteral("--x")}, 3000);
-    });
-    QVERIFY(received.wait(5000) || received.count() == 1);
-    QVERIFY(test::spinUntil([&] { return forwarded; }));
+    // The second start is another process, waiting on the socket while the first's event loop runs.
+    std::atomic<bool> forwarded = false;
+    std::unique_ptr<QThread> second(QThread::create([&] {
+      SingleInstance copy(name);
+      forwarded = copy.forwardToRunningInstance({QStringLiteral("zorvaapp://chat/5"), QStringLiteral("--x")}, 3000);
+    }));
+    second->start();
+    QVERIFY(test::spinUntil([&] { return second->isFinished(); }));
+    QVERIFY(forwarded);
+    QCOMPARE(received.count(), 1);
     QCOMPARE(received.first().first().toStringList(),
              (QStringList{QStringLiteral("zorvaapp://chat/5"), QStringLiteral("--x")}));
 
@@ -1051,6 +1172,65 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     f.shell->handleForwardedArguments(received.first().first().toStringList());
     QCOMPARE(raised.count(), 1);
     QVERIFY(!log.contains(QStringLiteral("chat/5")));
+  }
+
+  // A start that finds a copy which does not take its arguments: the copy
+  // is quitting (its event loop has ended: it holds the socket unread until
+  // it exits), stuck, or of an earlier version that hangs up without
+  // answering. Only the last took them; for the others this start waits for
+  // the copy to go, or gives up on it, and starts itself in its place.
+  void startBesideACopyThatDoesNotAnswer_data() {
+    QTest::addColumn<Peer>("peer");
+    QTest::addColumn<bool>("forwarded");
+    QTest::newRow("quitting: gone once the start has waited") << Peer::quitsUnread << false;
+    QTest::newRow("stuck: given up on") << Peer::stuck << false;
+    QTest::newRow("earlier version: read, hung up, still running") << Peer::hangsUpAfterReading << true;
+  }
+  void startBesideACopyThatDoesNotAnswer() {
+    QFETCH(Peer, peer);
+    QFETCH(bool, forwarded);
+    const QString name = QStringLiteral("zorva-test-quit-%1").arg(QCoreApplication::applicationPid());
+    QLocalServer::removeServer(name);
+    std::atomic<bool> listening = false, peerGone = false;
+    QSemaphore decided;
+    // The running copy, on a thread of its own with no event loop.
+    std::unique_ptr<QThread> running(QThread::create([&] {
+      QLocalServer copy;
+      copy.setSocketOptions(QLocalServer::UserAccessOption);
+      if (!copy.listen(name)) return;
+      listening = true;
+      if (!copy.waitForNewConnection(15000)) return;
+      QLocalSocket* start = copy.nextPendingConnection();
+      while (start->bytesAvailable() < 4 && start->waitForReadyRead(15000)) {
+      }
+      if (peer == Peer::quitsUnread) {
+        // Exits: the socket goes, and the connection with it.
+        peerGone = true;
+        copy.close();
+        delete start;
+        return;
+      }
+      if (peer == Peer::hangsUpAfterReading) {
+        start->readAll();
+        start->disconnectFromServer();
+      }
+      // Still there (stuck, or listening on) until the start has decided.
+      decided.acquire();
+      delete start;
+    }));
+    running->start();
+    QVERIFY(test::spinUntil([&] { return listening.load() || running->isFinished(); }));
+    QVERIFY(listening);
+    SingleInstance next(name);
+    const bool result = next.forwardToRunningInstance({QStringLiteral("--x")}, 100, peer == Peer::stuck ? 300 : 15000);
+    const bool goneWhenDecided = peerGone;
+    // Where it starts itself, it becomes the running copy.
+    const bool listens = !result && next.listen();
+    decided.release();
+    QVERIFY(test::spinUntil([&] { return running->isFinished(); }));
+    QCOMPARE(result, forwarded);
+    if (peer == Peer::quitsUnread) QVERIFY(goneWhenDecided);
+    if (!forwarded) QVERIFY(listens);
   }
 
   void oversizeMessageIsDropped() {

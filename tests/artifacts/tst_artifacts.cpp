@@ -134,7 +134,10 @@ class ArtifactsTest : public QObject {
 
     QCOMPARE(exportFileName(QStringLiteral("a/b:c")), QStringLiteral("a_b_c.pdf"));
     QCOMPARE(exportFileName(QString()), QStringLiteral("Artifact.pdf"));
-    QCOMPARE(exportFileName(QStringLiteral("../../etc/x")), QStringLiteral(".._.._etc_x.pdf"));
+    QCOMPARE(exportFileName(QStringLiteral("../../etc/x")), QStringLiteral("_.._etc_x.pdf"));  // never hidden
+    QCOMPARE(exportFileName(QStringLiteral(".profile")), QStringLiteral("profile.pdf"));
+    QCOMPARE(exportFileName(QStringLiteral("План\nпоездки\u202E")), QStringLiteral("Планпоездки.pdf"));
+    QCOMPARE(exportFileName(QStringLiteral("...")), QStringLiteral("Artifact.pdf"));
     QVERIFY(isServiceRenderedPdf(QStringLiteral("LaTeX")));
     QVERIFY(!isServiceRenderedPdf(QStringLiteral("latex-doc")));
 

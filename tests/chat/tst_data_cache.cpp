@@ -550,6 +550,10 @@ class DataCacheTest : public QObject {
       const QStringList aside = QDir(folder).entryList({asideGlob}, QDir::AllEntries);
       QCOMPARE(aside.size(), 1);
       if (!bytes.isEmpty()) QCOMPARE(readBytes(folder + u'/' + aside.first()), bytes);
+      // The owner's alone, a folder as a file.
+      QCOMPARE(QFileInfo(folder + u'/' + aside.first()).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                                         QFileDevice::ReadGroup | QFileDevice::ExeGroup),
+               QFileDevice::Permissions{});
       QVERIFY(database->keys(QStringLiteral("cached_")).isEmpty());
     } else {
       auto cache = makeCache();
@@ -562,9 +566,10 @@ class DataCacheTest : public QObject {
         cache->cacheMessages({message(1)}, 5);
         cache->cacheChats(bigger.mid(1));
         QVERIFY(cache->flushWrites());
-        // Said as it happened: refused, not cached.
-        QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 2199 chats not written")));
-        QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 1 messages for chat 5 not written")));
+        // Said as it happened, once for the condition, not per list: refused, not cached.
+        QCOMPARE(log.lines().filter(QStringLiteral(" not written")),
+                 log.lines().filter(QStringLiteral("❌ [DataCacheManager] 2200 chats not written")));
+        QCOMPARE(log.lines().filter(QStringLiteral(" not written")).size(), 1);
         QVERIFY(!log.contains(QStringLiteral("📦 [DataCacheManager] Cached 2199 chats")));
         QVERIFY(!log.contains(QStringLiteral("📦 [DataCacheManager] Cached 1 messages")));
         // The earlier list is all a fresh reader finds meanwhile.
@@ -585,6 +590,17 @@ class DataCacheTest : public QObject {
       cache->cacheChats(bigger.mid(1));
       QVERIFY(cache->flushWrites());
       QVERIFY(log.contains(QStringLiteral("📦 [DataCacheManager] Cached 2199 chats")));
+      // A new full disk, after writes went in: said again, once.
+      {
+        test::FileSizeLimit full(QFileInfo(databasePath).size());
+        cache->cacheMessages(QList<ChatMessage>(400, message(2)), 6);
+        cache->cacheMessages(QList<ChatMessage>(400, message(3)), 7);
+        QVERIFY(cache->flushWrites());
+        full.lift();
+      }
+      QCOMPARE(log.lines().filter(QStringLiteral(" not written")).size(), 2);
+      QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 400 messages for chat 6 not written")));
+      QVERIFY(cache->flushWrites());
       KeyValueDatabase reader(databasePath);
       QCOMPARE(reader.value(QStringLiteral("cached_chats_personal")), json::encodeBytes(bigger.mid(1)));
       QCOMPARE(reader.value(QStringLiteral("cached_messages_personal_5")), json::encodeBytes(QList<ChatMessage>{message(1)}));
@@ -673,7 +689,9 @@ class DataCacheTest : public QObject {
     }
     QVERIFY(log.contains(QStringLiteral("❌ [KeyValueDatabase] Cannot open the database: ")));
     QVERIFY(log.contains(QStringLiteral("❌ [KeyValueDatabase] Cannot write to %1 (it could not be opened): the latest entries are kept").arg(name)));
-    QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 1 messages for chat 400 not written")));
+    // 400 lists refused, said once.
+    QCOMPARE(log.lines().filter(QStringLiteral(" not written")).size(), 1);
+    QVERIFY(log.contains(QStringLiteral("❌ [DataCacheManager] 1 messages for chat 1 not written")));
     QCOMPARE(database->value(QStringLiteral("cached_a")), QByteArray("1"));  // read back meanwhile
     // Room is back, but the open waits for its time: the next write is kept
     // too; once the time has come, the next write opens the database.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -39,21 +40,37 @@ class FakeModifierWatcher : public ModifierWatcher {
   void otherKey(bool own = false) { Q_EMIT otherKeyPressed(own); }
 };
 
-// A microphone the test speaks into; with `failure` set it does not start.
-// It starts on the recorder's capture thread; the test speaks on its own.
+// A microphone the test speaks into; with `failure` set it does not start,
+// and with a `gate` its start waits until the test opens it (as a sound
+// server that stopped answering keeps it waiting; the bound only keeps a
+// faulty test from hanging). It starts on the recorder's capture thread; the
+// test speaks on its own.
 class FakeAudioInput : public AudioInput {
  public:
   QString failure;
+  std::shared_ptr<QSemaphore> gate;
   std::atomic<bool> started = false;
+  // Whether it still listens, for a test to keep past the input's deletion
+  // on the capture thread (a pointer to the input read then would race it).
+  std::shared_ptr<std::atomic<bool>> listening = std::make_shared<std::atomic<bool>>(false);
+  ~FakeAudioInput() override { *listening = false; }
   bool start(QString* error) override {
+    if (gate && !gate->tryAcquire(1, 10000)) {
+      *error = QStringLiteral("never released");
+      return false;
+    }
     if (!failure.isNull()) {
       *error = failure;
       return false;
     }
     started = true;
+    *listening = true;
     return true;
   }
-  void stop() override { started = false; }
+  void stop() override {
+    started = false;
+    *listening = false;
+  }
   void say(const QByteArray& pcm) { Q_EMIT samplesReady(pcm); }
   // The device goes away mid-recording.
   void fail() { Q_EMIT failed(QStringLiteral("устройство отключено")); }
@@ -88,11 +105,14 @@ struct DictationRig {
   FakeClock clock;
   QTemporaryDir dir;
   bool failInput = false;
+  bool inputHangs = false;  // the microphone's start waits for `hang`
+  std::shared_ptr<QSemaphore> hang = std::make_shared<QSemaphore>();
   QPointer<FakeAudioInput> input;  // the running recording's microphone
   AudioRecorderManager recorder{clock,
                                 [this]() -> std::unique_ptr<AudioInput> {
                                   auto made = std::make_unique<FakeAudioInput>();
                                   if (failInput) made->failure = QStringLiteral("не найден микрофон");
+                                  if (inputHangs) made->gate = hang;
                                   input = made.get();
                                   return made;
                                 },
@@ -107,6 +127,8 @@ struct DictationRig {
     if (granted) defaults->set(AccessibilityPermissionManager::grantKey, true);
     accessibility.setIsGranted(accessibility.isProcessTrusted());
   }
+  // Every start still waiting returns before the recorder goes.
+  ~DictationRig() { hang->release(1000); }
   // The service's dependencies on these parts; the test adds the rest.
   DictationService::Dependencies serviceParts() {
     DictationService::Dependencies deps;

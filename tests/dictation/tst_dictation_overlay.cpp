@@ -252,18 +252,56 @@ class TestDictationOverlay : public QObject {
     QTRY_VERIFY(!test::findVisibleText(window->contentItem(), tooltip));
   }
 
-  // A long message is cut after its second line.
-  void longMessageTwoLines() {
+  // A message is shown whole, its remedy at the end included: the card
+  // grows to hold it, stays above the screen's edge, and its button stays
+  // below the text. A short message keeps the card's own size.
+  void messageShownWhole_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("canRetry");
+    QTest::newRow("sound server gone")
+        << "Не удалось начать запись: звуковая система не отвечает. Если её перезапускали, перезапустите и Zorva AI"
+        << false;
+    QTest::newRow("no sound")
+        << "Микрофон не передаёт звук: звуковая система не отвечает или микрофон выключен. Проверьте микрофон; если "
+           "звуковую систему перезапускали, перезапустите и Zorva AI."
+        << false;
+    QTest::newRow("kept from the last run")
+        << "Текст прошлой диктовки не был вставлен. Запись сохранена: нажмите «Повторить», чтобы распознать и "
+           "вставить её."
+        << true;
+    QTest::newRow("short") << "Речь не распознана. Попробуйте говорить громче." << true;
+  }
+  void messageShownWhole() {
+    QFETCH(QString, message);
+    QFETCH(bool, canRetry);
     DictationOverlayViewModel vm(nullptr);
     QQmlEngine engine;
     std::unique_ptr<QObject> object = makeOverlay(engine, vm);
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     QVERIFY(window);
-    vm.show(OverlayDisplayState::error(QString(QStringLiteral("Очень длинное сообщение об ошибке. ")).repeated(12)));
-    QTRY_VERIFY(window->isVisible());
-    auto* message = window->findChild<QQuickItem*>(QStringLiteral("overlayMessage"));
-    QTRY_COMPARE(message->property("lineCount").toInt(), 2);
-    QVERIFY(message->property("truncated").toBool());
+    vm.show(OverlayDisplayState::error(message, canRetry));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* text = window->findChild<QQuickItem*>(QStringLiteral("overlayMessage"));
+    auto* card = window->findChild<QQuickItem*>(QStringLiteral("overlayCard"));
+    QVERIFY(text && card);
+    QTRY_COMPARE(window->height(), qRound(card->height()));
+    QVERIFY(!text->property("truncated").toBool());
+    const QRectF shown = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    QVERIFY2(shown.height() >= text->property("contentHeight").toReal(), "the text is cut");
+    QVERIFY(shown.bottom() <= card->height());
+    if (text->property("lineCount").toInt() <= 2) QCOMPARE(window->size(), QSize(320, 180));
+    if (canRetry) {
+      auto* retry = window->findChild<QQuickItem*>(QStringLiteral("retryButton"));
+      QVERIFY(retry && retry->isVisible());
+      const QRectF button = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
+      QVERIFY(button.top() >= shown.bottom());
+      QVERIFY(button.bottom() <= card->height());
+    }
+    const QRect available = window->screen()->availableGeometry();
+    QTRY_COMPARE(window->y() + window->height(), available.y() + available.height() - 8);
+    QVERIFY(test::saveScreenshot(window, test::screenshotDir(),
+                                 QStringLiteral("dictation-message-") + QString::fromLatin1(QTest::currentDataTag())
+                                                                             .replace(QLatin1Char(' '), QLatin1Char('-'))));
   }
 
   // The window itself: never takes the focus, sized per state, the error's

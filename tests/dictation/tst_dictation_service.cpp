@@ -48,11 +48,17 @@ class FakeOverlay : public DictationOverlay {
   void hide() override { calls << QStringLiteral("hide"); }
 };
 
+// Pastes, or reaches no window for as many pastes as `refusals` says.
 class FakeInjector : public TextInjector {
  public:
   QStringList texts;
+  int refusals = 0;
   QCoro::Task<bool> inject(QString text) override {
     texts << text;
+    if (refusals > 0) {
+      --refusals;
+      co_return false;
+    }
     co_return true;
   }
 };
@@ -226,39 +232,81 @@ class TestDictationService : public QObject {
   // The pill is the user's cue to speak: it shows once the first samples
   // come, not while the sound source is still starting. A source that stays
   // silent shows it after a second (so the recording can be seen and
-  // stopped), a stop before any sound shows the recognition, and a cancel
-  // leaves nothing to show later.
-  void recordingPillWaitsForSound_data() {
+  // stopped), and after three seconds without a sample the recording ends
+  // with a card: the microphone gives no sound (a sound server that stopped
+  // answering, whose start may never return). A stop before any sound sends
+  // nothing, and a cancel leaves nothing to show later.
+  void recordingWaitsForSound_data() {
     QTest::addColumn<QString>("then");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("sound comes") << "sound" << QStringList{"show recording"};
-    QTest::newRow("silence for a second") << "silence" << QStringList{"show recording"};
-    QTest::newRow("stopped before any sound") << "stop" << QStringList{"show transcribing", "hide"};
-    QTest::newRow("cancelled before any sound") << "cancel" << QStringList{"hide"};
+    QTest::addColumn<QString>("state");  // the error it ends in; empty: still recording or idle
+    const QString noSound = QStringLiteral(
+        "error:Микрофон не передаёт звук: звуковая система не отвечает или микрофон выключен. Проверьте микрофон; "
+        "если звуковую систему перезапускали, перезапустите и Zorva AI.");
+    const QString nothing = QStringLiteral(
+        "error:Ничего не записано: звук с микрофона ещё не пришёл. Говорите, когда появится индикатор записи.");
+    QTest::newRow("sound comes") << "sound" << QStringList{"show recording"} << "";
+    QTest::newRow("silence for a second") << "silence 1" << QStringList{"show recording"} << "";
+    QTest::newRow("sound after two seconds") << "silence 2, sound" << QStringList{"show recording"} << "";
+    QTest::newRow("silence for three seconds")
+        << "silence 3" << QStringList{"show recording", "update " + noSound} << "Нет звука с микрофона";
+    QTest::newRow("a start that never returns")
+        << "hangs" << QStringList{"show recording", "update " + noSound} << "Нет звука с микрофона";
+    QTest::newRow("stopped before any sound") << "stop" << QStringList{"show " + nothing} << "Ничего не записано";
+    QTest::newRow("stopped at once, the start still waiting")
+        << "hangs, stop" << QStringList{"show " + nothing} << "Ничего не записано";
+    QTest::newRow("cancelled before any sound") << "cancel" << QStringList{"hide"} << "";
   }
-  void recordingPillWaitsForSound() {
+  void recordingWaitsForSound() {
     QFETCH(QString, then);
     QFETCH(QStringList, calls);
+    QFETCH(QString, state);
     World w;
     w.speaks = false;
+    w.inputHangs = then.startsWith(QLatin1String("hangs"));
     w.make();
+    w.transcriber.replies << QStringLiteral("текст");
     w.doubleTap();
     QCOMPARE(w.kind(), Kind::recording);
+    const QString file = w.recorder.currentFile().value();
     w.clock.advance(0.9);
     QVERIFY(w.overlay.calls.isEmpty());
 
-    if (then == QLatin1String("sound")) w.input->say(QByteArray(320, '\0'));
-    if (then == QLatin1String("silence")) w.clock.advance(0.1);
-    if (then == QLatin1String("stop")) {
-      w.transcriber.replies << QStringLiteral("текст");
-      test::wait(w.service->stopDictation());
+    if (then == QLatin1String("sound")) {
+      QTRY_VERIFY(w.input && w.input->started);
+      w.input->say(QByteArray(320, '\0'));
     }
+    if (then == QLatin1String("silence 1")) w.clock.advance(0.1);
+    if (then == QLatin1String("silence 2, sound")) {
+      w.clock.advance(1.1);
+      w.input->say(QByteArray(320, '\0'));
+    }
+    if (then == QLatin1String("silence 3") || then == QLatin1String("hangs")) w.clock.advance(2.1);
+    if (then.endsWith(QLatin1String("stop"))) test::wait(w.service->stopDictation());
     if (then == QLatin1String("cancel")) w.service->cancelDictation();
     QCOMPARE(w.overlay.calls, calls);
-    // Later sound and the passing second show nothing more.
-    if (w.input) w.input->say(QByteArray(320, '\0'));
-    w.clock.advance(2);
+    if (!state.isEmpty()) {
+      QCOMPARE(w.service->state(), (DictationService::State{Kind::error, state}));
+      QVERIFY(!w.overlay.last.canRetry);  // nothing recorded, nothing to send again
+      QVERIFY(!w.recorder.isRecording());
+      QVERIFY(!w.hotkey.handler.isRecording && !w.hotkey.isRecording);
+      QVERIFY(!w.service->lastAudioPath());
+    }
+    // Later sound and the passing seconds show nothing more.
+    if (w.kind() == Kind::recording) {
+      QTRY_VERIFY(w.input && w.input->started);
+      w.input->say(QByteArray(320, '\0'));
+    }
+    w.clock.advance(5);
     QCOMPARE(w.overlay.calls, calls);
+    w.settle();
+    if (!state.isEmpty() || then == QLatin1String("cancel")) {
+      // A recording without samples is never sent and leaves no file.
+      QVERIFY(w.transcriber.paths.isEmpty());
+      QVERIFY(!QFile::exists(file));
+    } else {
+      QCOMPARE(w.kind(), Kind::recording);
+    }
   }
 
   void failuresKeepTheRecordingForRetry_data() {
@@ -294,16 +342,117 @@ class TestDictationService : public QObject {
     QVERIFY(!QFile::exists(kept));
   }
 
+  // Blanks, or controls and blanks, are no speech; the controls of a text
+  // are never handed to the paste.
   void emptyTranscriptIsAnError() {
+    for (const QString& reply : {QStringLiteral(" \n\t "), QStringLiteral("\u001b\u0007 \u202e\u009b")}) {
+      World w;
+      w.make();
+      w.transcriber.replies << reply;
+      w.doubleTap();
+      test::wait(w.service->stopDictation());
+      QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Речь не распознана"}));
+      QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:Речь не распознана. Попробуйте говорить громче."));
+      QVERIFY(w.service->lastAudioPath());
+      QVERIFY(w.injector.texts.isEmpty());
+    }
     World w;
     w.make();
-    w.transcriber.replies << QStringLiteral(" \n\t ");
+    w.transcriber.replies << QStringLiteral("строка1\nстрока2\u001b[31m\u0007\tконец");
     w.doubleTap();
     test::wait(w.service->stopDictation());
-    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Речь не распознана"}));
-    QCOMPARE(w.overlay.calls.last(), QStringLiteral("update error:Речь не распознана. Попробуйте говорить громче."));
-    QVERIFY(w.service->lastAudioPath());
-    QVERIFY(w.injector.texts.isEmpty());
+    QCOMPARE(w.injector.texts, QStringList{"строка1\nстрока2[31m\tконец"});
+
+    // A file the request finds without samples: no retry mends it.
+    w.transcriber.replies << int(TranscriptionError::emptyRecording);
+    w.doubleTap();
+    test::wait(w.service->stopDictation());
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Ничего не записано"}));
+    QVERIFY(!w.overlay.last.canRetry);
+    QVERIFY(!w.service->lastAudioPath());
+  }
+
+  // A text that reached no window stays with its recording: «Повторить»
+  // pastes that text again (the recording is not sent a second time), and
+  // the end of the app keeps the recording, which the next start offers
+  // again with its retry. Once the card is closed, or the text pasted, the
+  // recording goes at the end as any other.
+  void textThatReachedNoWindowIsKept() {
+    const QString notPasted =
+        QStringLiteral("error:Не удалось вставить текст. Он в буфере обмена: вставьте его сами (Ctrl+V).");
+    {
+      World w;
+      w.make();
+      w.injector.refusals = 2;
+      w.transcriber.replies << QStringLiteral("сказанное");
+      w.doubleTap();
+      test::wait(w.service->stopDictation());
+      QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Текст не вставлен"}));
+      QCOMPARE(w.overlay.calls.last(), QStringLiteral("show ") + notPasted);
+      QVERIFY(w.overlay.last.canRetry);
+      const QString kept = w.service->lastAudioPath().value();
+      test::wait(w.service->retryTranscription());  // refused again
+      QCOMPARE(w.overlay.calls.last(), QStringLiteral("show ") + notPasted);
+      test::wait(w.service->retryTranscription());
+      QCOMPARE(w.kind(), Kind::idle);
+      QCOMPARE(w.injector.texts, (QStringList{"сказанное", "сказанное", "сказанное"}));
+      QCOMPARE(w.transcriber.paths, QStringList{kept});
+      w.settle();
+      QVERIFY(!QFile::exists(kept));
+    }
+
+    World w;
+    w.make();
+    w.injector.refusals = 1;
+    w.transcriber.replies << QStringLiteral("сказанное");
+    w.doubleTap();
+    test::wait(w.service->stopDictation());
+    QCOMPARE(w.kind(), Kind::error);
+    const QString recording = w.service->lastAudioPath().value();
+    test::LogCapture log;
+    w.service->prepareForQuit();
+    QVERIFY(log.contains(QStringLiteral("🎤 [Dictation] The recording whose text was not pasted is kept for the next start")));
+    QVERIFY(!QFile::exists(recording));
+    QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files).size(), 1);
+
+    // The next start: the recordings a run left are removed, not this one,
+    // which the card offers.
+    w.overlay.calls.clear();
+    w.transcriber.paths.clear();
+    w.make();
+    QTRY_COMPARE(w.kind(), Kind::error);
+    QCOMPARE(w.service->state(), (DictationService::State{Kind::error, "Текст не вставлен"}));
+    QCOMPARE(w.overlay.calls,
+             QStringList{"show error:Текст прошлой диктовки не был вставлен. Запись сохранена: нажмите «Повторить», "
+                         "чтобы распознать и вставить её."});
+    QVERIFY(w.overlay.last.canRetry);
+    const QString offered = w.service->lastAudioPath().value();
+    QVERIFY(QFile::exists(offered));
+    // Not retried and the app ends again: offered again next time.
+    w.service->prepareForQuit();
+    w.make();
+    QTRY_COMPARE(w.service->lastAudioPath(), std::optional<QString>(offered));
+    w.transcriber.replies << QStringLiteral("сказанное");
+    test::wait(w.service->retryTranscription());
+    QCOMPARE(w.transcriber.paths, QStringList{offered});
+    QCOMPARE(w.kind(), Kind::idle);
+    QCOMPARE(w.injector.texts.last(), QStringLiteral("сказанное"));
+    w.settle();
+    QVERIFY(!QFile::exists(offered));
+
+    // Closed by the user: the recording goes at the end.
+    w.injector.refusals = 1;
+    w.transcriber.replies << QStringLiteral("ещё");
+    w.doubleTap();
+    test::wait(w.service->stopDictation());
+    QCOMPARE(w.kind(), Kind::error);
+    w.service->dismissError();
+    w.service->prepareForQuit();
+    QVERIFY(QDir(w.dir.path()).entryList(QDir::Files).isEmpty());
+    w.make();
+    w.settle();
+    QCOMPARE(w.kind(), Kind::idle);
+    QVERIFY(!w.service->lastAudioPath());
   }
 
   void slowNotice() {

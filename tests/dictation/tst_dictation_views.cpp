@@ -258,6 +258,8 @@ class TestDictationViews : public QObject {
     QCOMPARE(vm.status(), DictationSettingsViewModel::StatusKind::Recording);
     QCOMPARE(vm.statusText(), QStringLiteral("Запись..."));
     QCOMPARE(vm.statusSymbol(), QStringLiteral("mic.fill"));
+    QTRY_VERIFY(w.input && w.input->started);
+    w.input->say(QByteArray(320, '\0'));
     w.clock.advance(0.5);
     w.service->stopDictation();
     QCOMPARE(vm.statusText(), QStringLiteral("Распознавание..."));

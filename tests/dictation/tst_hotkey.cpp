@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QRasterWindow>
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 using namespace zorva;
@@ -15,6 +16,15 @@ using Outcome = HotkeyEventHandler::Outcome;
 namespace {
 
 constexpr quint64 ctrl = 0x40000, shift = 0x20000, super = 0x100000;
+
+// The key code of the left Control key on the test's X server.
+int controlCode() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  const int code = XKeysymToKeycode(display, XK_Control_L);
+  XCloseDisplay(display);
+  return code;
+}
 
 quint64 flagOf(QChar key) {
   switch (key.unicode()) {
@@ -206,6 +216,19 @@ class TestHotkey : public QObject {
     QVERIFY(typist.sendKey(XK_Control_L));
     QTRY_COMPARE(flags.size(), 2);
     QCOMPARE(own, (QList<bool>{false, false}));
+
+    // A keystroke whose key the server refuses (a code below its range):
+    // only its Control comes back as the app's own, and the typist's next
+    // Control is the user's again.
+    flags.clear();
+    own.clear();
+    test::LogCapture log;
+    QVERIFY(!keyboard.sendKeystroke(controlCode(), 3));
+    QVERIFY(log.contains(QStringLiteral("❌ [X11Keyboard] Paste not sent: the X server refused the keystroke")));
+    QVERIFY(typist.sendKey(XK_Control_L));
+    QTRY_COMPARE(flags.size(), 4);
+    QCOMPARE(flags, (QList<quint64>{ctrl, 0, ctrl, 0}));
+    QCOMPARE(own, (QList<bool>{true, true, false, false}));
 
     // A paste into a window that has the keyboard: its own Control is marked,
     // and again the typist's after it is not.

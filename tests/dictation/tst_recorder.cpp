@@ -5,6 +5,8 @@
 
 #include "../chat/ChatTestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -177,6 +179,7 @@ class TestRecorder : public QObject {
     QVERIFY(recorder->isRecording());
     QVERIFY(ended.isEmpty());
     QPointer<test::FakeAudioInput> input = input_;
+    const auto listening = input->listening;
     if (timeLimit) {
       clock_.advance(0.2);
       QCOMPARE(recorder->recordingDuration(), 120.0);
@@ -189,7 +192,7 @@ class TestRecorder : public QObject {
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().value<AudioRecorderManager::EndReason>(),
              timeLimit ? AudioRecorderManager::EndReason::timeLimit : AudioRecorderManager::EndReason::inputFailed);
-    QTRY_VERIFY(!input || !input->started);
+    QTRY_VERIFY(!*listening);
     QCOMPARE(recorder->audioLevels().size(), 50);
     clock_.advance(5);
     QCOMPARE(recorder->recordingDuration(), timeLimit ? 120.0 : 119.0);
@@ -278,19 +281,41 @@ class TestRecorder : public QObject {
     }
   }
 
+  // A launch removes what an earlier run left, but the recordings it kept
+  // for the next run: the newest of those is offered, older ones go.
   void staleRecordingsGoAtLaunch() {
     auto recorder = makeRecorder();
-    recorder->startRecording();
-    const QString old = recorder->stopRecording().value();
+    QStringList made;
+    for (int i = 0; i < 3; ++i) {
+      recorder->startRecording();
+      input_->say(tone(160, 0.5));
+      made << recorder->stopRecording().value();
+      test::wait(recorder->writesDone());
+    }
+    recorder->keepForNextRun(made.at(0));
+    recorder->keepForNextRun(made.at(1));
     test::wait(recorder->writesDone());
+    QVERIFY(!QFile::exists(made.at(0)) && !QFile::exists(made.at(1)));
+    // The newer of the two kept ones is the newer file.
+    const QString newerKept = QFileInfo(made.at(1)).dir().filePath(QFileInfo(made.at(1)).fileName().replace(
+        QStringLiteral("voice_"), QStringLiteral("kept_")));
+    QFile newer(newerKept);
+    QVERIFY(newer.open(QIODevice::ReadWrite));
+    QVERIFY(newer.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    newer.close();
     QFile other(dir_.filePath(QStringLiteral("rec/notes.txt")));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
+
     auto next = makeRecorder();
     next->removeStaleRecordings();
-    test::wait(next->writesDone());
-    QVERIFY(!QFile::exists(old));
-    QVERIFY(other.exists());
+    QCOMPARE(test::wait(next->takeKeptRecording()), std::optional<QString>(newerKept));
+    QCOMPARE(readAll(newerKept), wav::header(320) + tone(160, 0.5));
+    QCOMPARE(QDir(dir_.filePath(QStringLiteral("rec"))).entryList(QDir::Files),
+             (QStringList{QFileInfo(newerKept).fileName(), QStringLiteral("notes.txt")}));
+    // Taken, it is a recording like any other: once deleted it is offered no more.
+    next->deleteRecording(newerKept);
+    QCOMPARE(test::wait(next->takeKeptRecording()), std::nullopt);
   }
 };
 

@@ -5,6 +5,7 @@
 // microphone". The test runs a sound server of its own (a private PulseAudio
 // daemon in a temporary folder), so it can stop and start it.
 #include "dictation/AudioRecorderManager.h"
+#include "PrivateSoundServer.h"
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>
@@ -14,48 +15,13 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 
 using namespace zorva;
 
 namespace {
-
-QString serverSocket() { return qEnvironmentVariable("PULSE_SERVER").mid(5); }  // "unix:<path>"
-
-// The process that answers on the sound server's socket; 0 when none does.
-pid_t serverPid() {
-  const QByteArray path = QFile::encodeName(serverSocket());
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path)) return 0;
-  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  pid_t pid = 0;
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-    ucred peer{};
-    socklen_t size = sizeof(peer);
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) pid = peer.pid;
-  }
-  if (fd >= 0) close(fd);
-  return pid;
-}
-
-// A PulseAudio daemon whose default microphone hears a steady tone.
-void startServer(QProcess& server) {
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.start(QStringLiteral("pulseaudio"),
-               {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                QStringLiteral("--log-level=error"),
-                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + serverSocket(),
-                QStringLiteral("--load=module-null-sink sink_name=zorva_null rate=16000 channels=1"),
-                QStringLiteral("--load=module-sine-source source_name=zorva_mic rate=16000 frequency=440")});
-}
 
 bool backendGaveUp = false;
 QtMessageHandler previousHandler = nullptr;
@@ -75,9 +41,9 @@ class TestSoundServerRestart : public QObject {
     previousHandler = qInstallMessageHandler(noteBackendWarnings);
     auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
     QProcess first;
-    startServer(first);
+    test::startSoundServer(first);
     QVERIFY(first.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(serverPid(), pid_t(first.processId()), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::soundServerPid(), pid_t(first.processId()), 20000);
     QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("zorva_mic")}), 0);
 
     QTemporaryDir dir;
@@ -99,13 +65,13 @@ class TestSoundServerRestart : public QObject {
     QCOMPARE(recorder.errorMessage(), message);
 
     QProcess second;
-    startServer(second);
+    test::startSoundServer(second);
     QVERIFY(second.waitForStarted());
     auto stopSecond = qScopeGuard([&second] {
       second.terminate();
       second.waitForFinished(20000);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(serverPid(), pid_t(second.processId()), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::soundServerPid(), pid_t(second.processId()), 20000);
     QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("zorva_mic")}), 0);
     recorder.startRecording();
     QTRY_VERIFY(!recorder.isRecording());

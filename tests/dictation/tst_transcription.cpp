@@ -161,6 +161,19 @@ class TestTranscription : public QObject {
     } catch (const TranscriptionError& e) {
       QCOMPARE(e.code(), int(TranscriptionError::unreadableFile));
     }
+
+    // A header without samples: nothing was heard, and nothing is sent.
+    const QString empty = dir_.filePath(QStringLiteral("empty.wav"));
+    QFile f(empty);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(wav::header(0));
+    f.close();
+    try {
+      test::wait(transcribeWithoutDeletion(*client_, empty));
+      QFAIL("no error");
+    } catch (const TranscriptionError& e) {
+      QCOMPARE(e.code(), int(TranscriptionError::emptyRecording));
+    }
     QVERIFY(server_->requestsTo(QStringLiteral("/chats/transcribe")).isEmpty());
   }
 };

@@ -221,6 +221,42 @@ class HomeViewTest : public QObject {
     QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
   }
 
+  // The chat section shows the open chat's transcript over the whole section,
+  // made anew when the chat moves into or out of a project, and only then.
+  void transcriptOfTheOpenChat() {
+    open(false);
+    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+    controller->chat()->setMessages({ChatMessage::fromJson(json::Object(
+        ScreenFixture::message(1, 1, QStringLiteral("user"), ScreenFixture::text(QStringLiteral("привет")))))});
+    QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("messageRow0"))); }));
+    QQuickItem* list = item(QStringLiteral("messageList"));
+    QVERIFY(list);
+    QCOMPARE(sceneRect(list), sceneRect(item(QStringLiteral("chatSection"))));
+
+    struct Step {
+      std::optional<qint64> project;
+      QString name;
+      bool rebuilt;
+    };
+    const QList<Step> steps = {
+        {7, QStringLiteral("Поездка"), true},      // into a project
+        {7, QStringLiteral("Отпуск"), false},      // the same project renamed
+        {std::nullopt, QString(), true},           // out of it
+        {std::nullopt, QString(), false},          // nothing changed
+    };
+    for (const Step& step : steps) {
+      controller->chat()->setActiveProject(step.project, step.name.isEmpty() ? std::nullopt : std::optional(step.name));
+      // At once, while a replaced list still exists (it is only let go), so
+      // a new one cannot take its address.
+      QQuickItem* now = item(QStringLiteral("messageList"));
+      QVERIFY(now);
+      QCOMPARE(now != list, step.rebuilt);
+      list = now;
+      QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("messageRow0"))); }));
+      QCOMPARE(sceneRect(list), sceneRect(item(QStringLiteral("chatSection"))));
+    }
+  }
+
   // A drop as the view hands it over: file links from QML reach the intake.
   void dropFromTheView() {
     QVERIFY2(open(false), qPrintable(loadError));
@@ -260,6 +296,12 @@ class HomeViewTest : public QObject {
     QVERIFY2(open(true, agentHostQml), qPrintable(loadError));
     controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("quickPromptCard0"))); }));
+    // Centred at the foot of the section, inside it.
+    const QRectF prompts = sceneRect(item(QStringLiteral("quickPrompts")));
+    const QRectF content = sceneRect(item(QStringLiteral("contentArea")));
+    QCOMPARE(prompts.center().x(), content.center().x());
+    QVERIFY2(content.contains(prompts) && prompts.bottom() > content.center().y(),
+             qPrintable(QStringLiteral("prompts %1,%2 %3x%4").arg(prompts.x()).arg(prompts.y()).arg(prompts.width()).arg(prompts.height())));
     QVERIFY(shown(item(QStringLiteral("agentPanelControls"))));
     QVERIFY(shown(item(QStringLiteral("showAgentPanelButton"))));
     screenshot(QStringLiteral("home-agent-prompts-light"));

@@ -630,12 +630,7 @@ Window {
   // open no viewer beneath it.
   void saveSheetRowsOverTheGrid() {
     QTemporaryDir folder;
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Снимки")));
-    QFile kept(folder.filePath(QStringLiteral("старый.png")));
-    QVERIFY(kept.open(QIODevice::WriteOnly));
-    kept.write(test::pngBytes(Qt::red));
-    kept.close();
-    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    QVERIFY(test::prepareSaveFolder(folder, QStringLiteral("старый.png"), test::pngBytes(Qt::red)));
     ViewerScene scene(*this, false);
     QVERIFY(scene.window && QTest::qWaitForWindowExposed(scene.window));
     QQuickItem* grid = nullptr;

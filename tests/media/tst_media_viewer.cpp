@@ -1,6 +1,6 @@
 // The full-window viewer's state and one opening's controller (entrance,
 // dismiss drag, zoom, paging keys, timed confirmations, out-of-order page
-// loads), and the saver's names and writes.
+// loads), and the saver's names, kinds and writes.
 #include "StandInServer.h"
 #include "media/CachedImage.h"
 #include "media/ImageSaver.h"
@@ -8,6 +8,9 @@
 #include "media/MediaCaches.h"
 #include "mediaviewmodel/ImageViewer.h"
 #include "mediaviewmodel/MediaActions.h"
+#include "platform/FileDialogPlaces.h"
+#include "platform/SaveDialogModel.h"
+#include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include "../chat/ChatTestSupport.h"
@@ -51,6 +54,13 @@ QByteArray pictureFile(const char* format, QSize size) {
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The kind a file's first bytes say it is (its magic number), as `file` reads it.
+QString magicKind(const QByteArray& bytes) {
+  if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return QStringLiteral("PNG");
+  if (bytes.startsWith("\xFF\xD8\xFF")) return QStringLiteral("JPEG");
+  return QStringLiteral("other");
 }
 
 QList<QUrl> links(int n) {
@@ -262,9 +272,7 @@ class MediaViewerTest : public QObject {
     QVERIFY(!c.canSave());
     QVERIFY(test::spinUntil([&] { return !c.isSaving(); }));
     QVERIFY(c.showSaveSuccess());
-    QFile saved(chosen);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QVERIFY(saved.read(8).startsWith("\x89PNG"));  // PNG whatever the name says
+    QCOMPARE(magicKind(fileBytes(chosen)), QStringLiteral("JPEG"));  // the kind the name asks for
     clock.advance(2.0);
     QVERIFY(!c.showSaveSuccess());
     c.saveImageTo(QString());  // a cancelled dialog shows nothing
@@ -386,12 +394,13 @@ class MediaViewerTest : public QObject {
     QVERIFY(test::spinUntil([&] { return finished.count() == 2; }, 15000));
     QCOMPARE(finished.at(1).at(1).toString(), picked);
     QCOMPARE(fileBytes(picked), served);
-    // Another kind than the picture's own: PNG of the whole picture, whatever the name.
+    // Another kind than the picture's own: the whole picture in the kind the name asks for.
     const QString other = dir.filePath(png ? QStringLiteral("other.jpg") : QStringLiteral("other.png"));
     actions.saveImageAs(&cell, other);
     QVERIFY(test::spinUntil([&] { return finished.count() == 3; }, 15000));
+    QCOMPARE(magicKind(fileBytes(other)), png ? QStringLiteral("JPEG") : QStringLiteral("PNG"));
     QImage reencoded;
-    QVERIFY(reencoded.loadFromData(fileBytes(other), "PNG"));
+    QVERIFY(reencoded.loadFromData(fileBytes(other)));
     QCOMPARE(reencoded.size(), QSize(1024, 1024));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -435,26 +444,6 @@ class MediaViewerTest : public QObject {
   }
 
   // ---- the saver ----
-  void saveNames_data() {
-    QTest::addColumn<QString>("component");
-    QTest::addColumn<QString>("base");
-    QTest::newRow("plain") << "photo" << "photo";
-    QTest::newRow("a/b.png smuggles a folder") << "a/b" << "b";
-    QTest::newRow("backslashes") << "..\\..\\evil" << "evil";
-    QTest::newRow("dot-dot") << ".." << "image";
-    QTest::newRow("hidden") << ".bashrc" << "bashrc";
-    QTest::newRow("control characters") << QStringLiteral("ph\u0001oto\n") << "photo";
-    QTest::newRow("empty") << "" << "image";
-    QTest::newRow("cyrillic kept") << "снимок" << "снимок";
-    // Capped in bytes on the file system (200), not in characters: 66 of 3 bytes.
-    QTest::newRow("CJK capped in bytes") << QString(120, QChar(0x6F22)) << QString(66, QChar(0x6F22));
-  }
-  void saveNames() {
-    QFETCH(QString, component);
-    QFETCH(QString, base);
-    QCOMPARE(ImageSaver::sanitizedBaseName(component, QStringLiteral("image")), base);
-  }
-
   void savesIntoAFolder() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Downloads"));
@@ -488,6 +477,80 @@ class MediaViewerTest : public QObject {
     QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("gone.mp4"))));
     SaveOutcome local = test::wait(ImageSaver::saveRemoteFile(QUrl::fromLocalFile(a.path), folder, QString()));
     QVERIFY(!local.ok());  // a local file only for the user's own media
+  }
+
+  // «Сохранить в Загрузки» of a video names the file after its link as a
+  // name from outside: visible, without control characters, its type kept.
+  void videoNamesFromTheLink_data() {
+    QTest::addColumn<QString>("path");  // as the link carries it
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("an escaped line break") << "/v/-rf%0Aline.mp4" << "-rfline.mp4";
+    QTest::newRow("hidden") << "/v/.bashrc" << "bashrc";
+    QTest::newRow("an escaped override") << "/v/clip%E2%80%AEvoa.mp4" << "clipvoa.mp4";
+    QTest::newRow("1000 characters") << "/v/" + QString(1000, u'K') + ".mp4" << QString(251, u'K') + ".mp4";
+    QTest::newRow("no name") << "/v/clip/" << "video.mp4";
+  }
+  void videoNamesFromTheLink() {
+    QFETCH(QString, path);
+    QFETCH(QString, saved);
+    standin::StandInServer server;
+    QVERIFY(server.listen());
+    const QUrl link(server.origin().toString() + path);
+    server.page("GET", link.path(), [](const standin::RecordedRequest&) {
+      return standin::Reply::text("movie", 200, "video/mp4");
+    });
+    QTemporaryDir dir;
+    const SaveOutcome outcome = test::wait(ImageSaver::saveRemoteFile(link, dir.path(), QString()));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(outcome.path, dir.filePath(saved));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{saved});
+    QCOMPARE(fileBytes(outcome.path), QByteArray("movie"));
+  }
+
+  // A name typed in the save dialog under the type chosen there becomes a
+  // file of the kind its first bytes say: the picture's own bytes where they
+  // are of that kind, else the picture encoded so.
+  void picturesTakeTheTypeChosen_data() {
+    QTest::addColumn<QByteArray>("own");  // the kind of the picture's file
+    QTest::addColumn<int>("type");        // the dialog's: 0 PNG, 1 JPEG
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("PNG, JPEG chosen, a bare name") << QByteArray("PNG") << 1 << "e" << "e.jpg" << "JPEG";
+    QTest::newRow("PNG, .jpg typed under PNG") << QByteArray("PNG") << 0 << "b.jpg" << "b.jpg" << "JPEG";
+    QTest::newRow("PNG, .JPEG typed") << QByteArray("PNG") << 0 << "c.JPEG" << "c.JPEG" << "JPEG";
+    QTest::newRow("PNG, another extension under JPEG") << QByteArray("PNG") << 1 << "i.gif" << "i.gif.jpg" << "JPEG";
+    QTest::newRow("PNG, PNG chosen") << QByteArray("PNG") << 0 << "d" << "d.png" << "PNG";
+    QTest::newRow("JPEG, PNG chosen") << QByteArray("JPEG") << 0 << "f" << "f.png" << "PNG";
+    QTest::newRow("JPEG, .png typed under JPEG") << QByteArray("JPEG") << 1 << "g.png" << "g.png" << "PNG";
+    QTest::newRow("JPEG, JPEG chosen") << QByteArray("JPEG") << 1 << "h" << "h.jpg" << "JPEG";
+  }
+  void picturesTakeTheTypeChosen() {
+    QFETCH(QByteArray, own);
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    const QByteArray bytes = pictureFile(own.constData(), QSize(64, 48));
+    ImageStore::Picture picture{QImage::fromData(bytes), bytes};
+    QTemporaryDir dir;
+    UserDefaults defaults(UserDefaults::storeDirectory() + QStringLiteral("/types.conf"));
+    FileDialogPlaces places(defaults);
+    SaveDialogModel dialog(places, nullptr);
+    dialog.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)")});
+    dialog.setFilterIndex(type);
+    dialog.setFolder(QUrl::fromLocalFile(dir.path()));
+    QSignalSpy chosen(&dialog, &SaveDialogModel::chosen);
+    dialog.choose(typed);
+    QTRY_COMPARE(chosen.size(), 1);
+    const QString path = chosen.first().first().toString();
+    QCOMPARE(path, dir.filePath(file));
+    const SaveOutcome outcome = test::wait(ImageSaver::savePictureAs(picture, path));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    const QByteArray written = fileBytes(path);
+    QCOMPARE(magicKind(written), kind);
+    if (QString::fromLatin1(own) == kind) QCOMPARE(written, bytes);  // as it came
+    QCOMPARE(QImage::fromData(written).size(), QSize(64, 48));
   }
 };
 

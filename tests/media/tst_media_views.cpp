@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -67,6 +68,13 @@ QByteArray picture() {
   return out;
 }
 
+// The save dialog that is open under `root` (the one a save was started with).
+QObject* openSaveDialog(QObject* root) {
+  for (QObject* object : root->findChildren<QObject*>())
+    if (object->metaObject()->indexOfSignal("saved(QString)") >= 0 && object->property("opened").toBool()) return object;
+  return nullptr;
+}
+
 }  // namespace
 
 class MediaViewsTest : public QObject {
@@ -79,9 +87,11 @@ class MediaViewsTest : public QObject {
     server_.page("GET", QStringLiteral("/img/good.png"), [png](const standin::RecordedRequest&) {
       return standin::Reply::text(png, 200, "image/png");
     });
-    server_.page("GET", QStringLiteral("/v/clip.mp4"), [](const standin::RecordedRequest&) {
-      return standin::Reply::text(videoBytes(), 200, "video/mp4");
-    });
+    for (const char* video : {"/v/clip.mp4", "/v/clip.avi", "/v/clip", "/v/-rf\nline.mp4"}) {
+      server_.page("GET", QString::fromUtf8(video), [](const standin::RecordedRequest&) {
+        return standin::Reply::text(videoBytes(), 200, "video/mp4");
+      });
+    }
     QDir().mkpath(test::screenshotDir());
   }
 
@@ -99,13 +109,8 @@ class MediaViewsTest : public QObject {
     ImageViewerState::shared().dismiss();
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/missing.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/missing.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     window->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -195,13 +200,8 @@ class MediaViewsTest : public QObject {
     auto restoreLog = qScopeGuard([&] { setLogSink(previous); });
 
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->requestActivate();
@@ -231,10 +231,19 @@ class MediaViewsTest : public QObject {
     }
     // Into "Снимки" by its row, back to the name, a new name, Return. A
     // place that cannot be written: a folder of the kernel's, typed as a path.
+    QObject* dialog = nullptr;
+    QVERIFY(test::spinUntil([&] { return (dialog = openSaveDialog(root.get())); }));
+    QSignalSpy chosen(dialog, SIGNAL(saved(QString)));
     QVERIFY(test::saveIntoTheSubfolder(window, writable ? QStringLiteral("копия") : QStringLiteral("/proc/копия")));
 
+    // The file the save was asked to write: the name typed, in "Снимки" or
+    // where the typed path points, with the picture's type added.
     const bool isVideo = entry == QLatin1String("chat video");
-    const QString written = folder.filePath(isVideo ? QStringLiteral("Снимки/копия") : QStringLiteral("Снимки/копия.png"));
+    const QString extension = isVideo ? QString() : QStringLiteral(".png");
+    const QString written = folder.filePath(QStringLiteral("Снимки/копия") + extension);
+    const QString target = writable ? written : QStringLiteral("/proc/копия") + extension;
+    QVERIFY(test::spinUntil([&] { return chosen.count() == 1; }));
+    QCOMPARE(chosen.at(0).at(0).toString(), target);
     QQuickItem* toast = nullptr;
     QVERIFY(test::spinUntil([&] {
       toast = test::findItem(startedIn, QStringLiteral("saveToast"));
@@ -249,9 +258,68 @@ class MediaViewsTest : public QObject {
     }
     QVERIFY2(toast->property("text").toString().startsWith(QStringLiteral("Не удалось сохранить файл")),
              qPrintable(toast->property("text").toString()));
+    // Nothing at the place typed, nor in the folder the dialog showed instead.
+    QVERIFY(!QFile::exists(target));
     QVERIFY(!QFile::exists(written));
     QVERIFY2(logged.filter(QStringLiteral("❌ [ImageSaver] The file could not be written")).size() == 1,
              qPrintable(logged.join(u'\n')));
+  }
+
+  // The viewer's «Сохранить» of a video proposes the link's name as a file
+  // name from outside and offers the video's own type first: keeping the
+  // proposal writes the video under it ("clip.avi", never "clip.avi.mp4").
+  void theViewersVideoSheetKeepsTheVideosType_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("AVI") << "/v/clip.avi" << "clip.avi" << "AVI (*.avi)" << "clip.avi";
+    QTest::newRow("MPEG-4") << "/v/clip.mp4" << "clip.mp4" << "MPEG-4 (*.mp4)" << "clip.mp4";
+    QTest::newRow("no extension") << "/v/clip" << "clip" << "MPEG-4 (*.mp4)" << "clip.mp4";
+    QTest::newRow("an escaped line break") << "/v/-rf%0Aline.mp4" << "-rfline.mp4" << "MPEG-4 (*.mp4)" << "-rfline.mp4";
+  }
+  void theViewersVideoSheetKeepsTheVideosType() {
+    QFETCH(QString, path);
+    QFETCH(QString, proposed);
+    QFETCH(QString, type);
+    QFETCH(QString, saved);
+    ImageViewerState::shared().dismiss();
+    QTemporaryDir folder;
+    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitFor([&] { return window->isActive(); }));
+
+    ImageViewerState::shared().showVideo(QUrl(server_.origin().toString() + path));
+    QQuickItem* overlay = nullptr;
+    QVERIFY(test::spinUntil([&] { return (overlay = root->findChild<QQuickItem*>(QStringLiteral("imageViewerOverlay"))); }));
+    QQuickItem* save = test::findItem(overlay, QStringLiteral("saveButton"));
+    QVERIFY(test::spinUntil([&] { return save->property("disabled") == false; }));
+    save->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    QQuickItem* nameField = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      nameField = test::findInWindow(window, QStringLiteral("fileNameTextField"));
+      return nameField && window->activeFocusItem() == nameField;
+    }));
+    QCOMPARE(nameField->property("text").toString(), proposed);
+    QTest::keyClick(window, Qt::Key_Return);
+    QObject* controller = overlay->property("controller").value<QObject*>();
+    QVERIFY(test::spinUntil([&] { return QDir(folder.path()).entryList(QDir::Files).size() == 1; }));
+    QVERIFY(test::spinUntil([&] { return !controller->property("isSaving").toBool(); }));
+    QCOMPARE(controller->property("errorText").toString(), QString());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{saved});
+    QFile file(folder.filePath(saved));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), videoBytes());
+    QObject* sheet = overlay->findChild<QObject*>(QStringLiteral("videoSaveDialog"));
+    QVERIFY(sheet);
+    QCOMPARE(sheet->property("nameFilters").toStringList().value(0), type);
+    ImageViewerState::shared().dismiss();
   }
 
   // The save sheet of a chat picture lies over the chat: clicks on its rows
@@ -259,20 +327,10 @@ class MediaViewsTest : public QObject {
   void saveSheetRowsOverTheChat() {
     ImageViewerState::shared().dismiss();
     QTemporaryDir folder;
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Снимки")));
-    QFile kept(folder.filePath(QStringLiteral("старый.png")));
-    QVERIFY(kept.open(QIODevice::WriteOnly));
-    kept.write(picture());
-    kept.close();
-    FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+    QVERIFY(test::prepareSaveFolder(folder, QStringLiteral("старый.png"), picture()));
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
-    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + "/v/clip.mp4");
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root = loadScene(engine, "/v/clip.mp4");
+    QVERIFY(root);
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     // Small enough for the sheet's rows to lie over the picture.
     window->resize(700, 520);
@@ -302,6 +360,18 @@ class MediaViewsTest : public QObject {
   }
 
  private:
+  // The scene over the stand-in, its video at `videoPath`; none (its error
+  // said) when it does not load.
+  std::unique_ptr<QObject> loadScene(QQmlEngine& engine, const char* videoPath) {
+    engine.rootContext()->setContextProperty(QStringLiteral("goodUrl"), server_.origin().toString() + "/img/good.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("badUrl"), server_.origin().toString() + "/img/missing.png");
+    engine.rootContext()->setContextProperty(QStringLiteral("videoUrl"), server_.origin().toString() + QLatin1String(videoPath));
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/MediaScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    if (!root) qWarning() << component.errorString();
+    return root;
+  }
   static QByteArray videoBytes() { return QByteArray("a video's bytes, as the host sent them"); }
   standin::StandInServer server_;
 };

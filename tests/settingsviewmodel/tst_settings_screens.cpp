@@ -99,26 +99,38 @@ class SettingsScreensTest : public QObject {
     QVERIFY(test::spinUntil([&] { return settings()->hasActiveOrganization(); }));
   }
 
-  // Saves what the window shows, which must keep every text within its sides.
-  void shoot(const QString& name) {
+  // Saves what the window shows, which must keep every text within its
+  // sides. `shown` are texts the screen shows (its long names among them), so
+  // a walk that never reached them, over a screen that did not come up or past
+  // the texts it holds, cannot pass for one that found every text inside.
+  void shoot(const QString& name, const QStringList& shown) {
     QVERIFY(test::saveSettledScreenshot(window, shots, name));
-    const QStringList past = textsPastTheSides();
-    QVERIFY2(past.isEmpty(), qPrintable(name + QStringLiteral(": ") + past.join(QStringLiteral("; "))));
+    const TextWalk texts = walkShownTexts();
+    for (const QString& text : shown)
+      QVERIFY2(texts.seen.contains(text), qPrintable(name + QStringLiteral(": never walked \"") + text + QLatin1Char('"')));
+    QVERIFY2(texts.past.isEmpty(), qPrintable(name + QStringLiteral(": ") + texts.past.join(QStringLiteral("; "))));
   }
 
   QQuickItem* item(const QString& name) { return test::findInWindow(window, name); }
 
-  // Shown texts whose drawn line reaches past the window's left or right
-  // edge (a long name that neither wraps nor elides, a row too wide).
-  QStringList textsPastTheSides() const {
-    QStringList out;
+  // The shown texts: every one the walk looked at, and those whose drawn line
+  // reaches past the window's left or right edge (a long name that neither
+  // wraps nor elides, a row too wide).
+  struct TextWalk {
+    QStringList seen;
+    QStringList past;
+  };
+  TextWalk walkShownTexts() const {
+    TextWalk out;
     const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible() || qFuzzyIsNull(item->opacity())) return;
-      if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+      const QString text = item->inherits("QQuickText") ? item->property("text").toString() : QString();
+      if (!text.isEmpty()) {
+        out.seen << text;
         const qreal drawn = std::max(item->width(), item->property("contentWidth").toReal());
         const QRectF place = item->mapRectToScene(QRectF(0, 0, drawn, item->height()));
         if (place.left() < -0.5 || place.right() > window->width() + 0.5)
-          out << QStringLiteral("%1 (%2…%3)").arg(item->property("text").toString().left(40)).arg(place.left()).arg(place.right());
+          out.past << QStringLiteral("%1 (%2…%3)").arg(text.left(40)).arg(place.left()).arg(place.right());
       }
       for (QQuickItem* child : item->childItems()) walk(child);
     };
@@ -180,9 +192,22 @@ class SettingsScreensTest : public QObject {
   }
 
   // Every page and sheet in both themes, at the window's minimum size too,
-  // with a long organization name and a long e-mail.
+  // with a long organization name (the sidebar's header on every page) and a
+  // long e-mail.
   void screenshots() {
-    const QStringList pages{"general", "appearance", "account", "about", "agent", "dictation", "orgSettings", "orgMembers"};
+    // Each page with a text of its own (the agent's and dictation's pages are
+    // other modules' views, not part of this program: only the sidebar and the
+    // title show there).
+    const QList<std::pair<QString, QStringList>> pages{
+        {"general", {"Пройти обучение по приложению"}},
+        {"appearance", {"Размер текста"}},
+        {"account", {kLongEmail}},
+        {"about", {"Проверить обновления…"}},
+        {"agent", {}},
+        {"dictation", {}},
+        {"orgSettings", {"Удаление организации"}},
+        {"orgMembers", {kLongEmail, "person0@zorva.ru"}}};
+    const QString header = kLongName.toUpper();
     for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
       shell->theme()->setTheme(theme == "dark" ? AppTheme::dark : AppTheme::light);
       openWindow();
@@ -190,22 +215,22 @@ class SettingsScreensTest : public QObject {
         window->resize(size);
         QTRY_COMPARE(window->contentItem()->size(), QSizeF(size));
         const QString suffix = theme + (size.width() == 720 ? QStringLiteral("-min") : QString());
-        for (const QString& page : pages) {
+        for (const auto& [page, texts] : pages) {
           settings()->selectSection(page);
-          shoot(page + QLatin1Char('-') + suffix);
+          shoot(page + QLatin1Char('-') + suffix, QStringList{header} + texts);
         }
       }
       settings()->selectSection("account");
       settings()->admin()->setShowCreateOrgSheet(true);
-      shoot("create-org-sheet-" + theme);
+      shoot("create-org-sheet-" + theme, {header, "Новая организация", "Название организации"});
       settings()->admin()->setShowCreateOrgSheet(false);
       settings()->selectSection("orgMembers");
       settings()->admin()->setInviteEmails("a@zorva.ru, b@zorva.ru\nnot-an-address");
       settings()->admin()->setShowInviteSheet(true);
-      shoot("invite-sheet-" + theme);
+      shoot("invite-sheet-" + theme, {header, "Пригласить участников", "Найдено адресов: 2"});
       settings()->admin()->setShowInviteSheet(false);
       settings()->requestRemoveMember("m-1");
-      shoot("remove-member-alert-" + theme);
+      shoot("remove-member-alert-" + theme, {header, "Удалить участника?"});
       settings()->cancelRemoveMember();
       engine.reset();
     }
@@ -294,7 +319,7 @@ class SettingsScreensTest : public QObject {
     auto sheet = [&] { return loader->property("item").value<QObject*>(); };
     QVERIFY(test::spinUntil([&] { return sheet() && sheet()->property("opened").toBool(); }));
     QCOMPARE(sheet()->property("kind").toString(), QStringLiteral("app"));
-    shoot(QStringLiteral("settings-tour-replay"));
+    shoot(QStringLiteral("settings-tour-replay"), {"Рабочее место для мыслей, файлов и задач"});
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(test::spinUntil([&] { return !settings()->showingAppOnboarding(); }));
     QVERIFY(window->isVisible());
@@ -338,7 +363,7 @@ class SettingsScreensTest : public QObject {
       };
       QTRY_VERIFY2(room.contains(placeOf(part)), qPrintable(where()));
     }
-    shoot(QStringLiteral("settings-tour-") + QString::fromLatin1(QTest::currentDataTag()));
+    shoot(QStringLiteral("settings-tour-") + QString::fromLatin1(QTest::currentDataTag()), {"Рабочее место для мыслей, файлов и задач"});
   }
 
   void tabThroughPages() {
@@ -452,15 +477,15 @@ class SettingsScreensTest : public QObject {
       QObject* sheet = window->property("sheet").value<QObject*>();
       QVERIFY(sheet);
       QVERIFY(test::spinUntil([&] { return sheet->property("opened").toBool(); }));
-      shoot("settings-sheet-" + theme);
+      shoot("settings-sheet-" + theme, {kLongName, kLongEmail, "Тема"});
       sheet->setProperty("showingAccount", true);
-      shoot("settings-sheet-account-" + theme);
+      shoot("settings-sheet-account-" + theme, {kLongName, "Удалить аккаунт"});
       window->setProperty("models", true);
       QVERIFY(test::spinUntil([&] {
         QObject* models = window->property("sheet").value<QObject*>();
         return models && models->property("opened").toBool();
       }));
-      shoot("models-sheet-" + theme);
+      shoot("models-sheet-" + theme, {"Нейросети", "Включите нейросети, которые хотите использовать."});
       engine.reset();
     }
   }

@@ -143,6 +143,78 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     QCOMPARE(changes, QStringList({"changed pinned-" + fifth, "changed pinned-" + tenth}));
   }
 
+  // The menu acts on the row it was opened on, whatever the list did
+  // between its opening and the choice: «Удалить» deletes that chat and no
+  // other, the menu's row having moved, other rows come, gone or moved.
+  void menuActsOnItsRow_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("a reload after a rename") << "rename";
+    QTest::newRow("a chat added above") << "insert";
+    QTest::newRow("a chat above gone") << "remove";
+    QTest::newRow("the chats above reordered") << "reorder";
+    QTest::newRow("its own chat moved to the top") << "own";
+  }
+  void menuActsOnItsRow() {
+    QFETCH(QString, meanwhile);
+    for (int i = 0; i < 6; ++i) f.chatService().addChat(QStringLiteral("Беседа %1").arg(i));
+    // Newest first, as the service dates them.
+    QJsonArray listed = f.chatService().chats();
+    const auto dated = [](QJsonObject chat, int minute) {
+      chat.insert(QStringLiteral("updatedAt"), QStringLiteral("2026-01-15T08:%1:00Z").arg(minute, 2, 10, QLatin1Char('0')));
+      return chat;
+    };
+    for (int i = 0; i < listed.size(); ++i) listed.replace(i, dated(listed.at(i).toObject(), 50 - i));
+    f.chatService().setChats(listed);
+    open();
+    const auto idOf = [](const QJsonValue& chat) { return chat.toObject().value(QStringLiteral("id")).toInteger(); };
+    const qint64 last = idOf(listed.last());
+    const QString key = QStringLiteral("chat-%1").arg(last);
+    QVERIFY(spinUntil([&] { return row(key) != nullptr; }));
+    click(row(key), Qt::RightButton);
+    QObject* menu = engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("sidebarMenu"));
+    QVERIFY(spinUntil([&] { return menu && menu->property("opened").toBool(); }));
+
+    QJsonArray next = listed;
+    if (meanwhile == QLatin1String("rename")) {
+      QJsonObject renamed = dated(next.at(2).toObject(), 55);
+      renamed.insert(QStringLiteral("name"), QStringLiteral("Переименованная"));
+      next.removeAt(2);
+      next.prepend(renamed);
+    } else if (meanwhile == QLatin1String("insert")) {
+      f.chatService().addChat(QStringLiteral("Новая"));
+      next.prepend(dated(f.chatService().chats().last().toObject(), 58));
+    } else if (meanwhile == QLatin1String("remove")) {
+      next.removeAt(1);
+    } else if (meanwhile == QLatin1String("reorder")) {
+      const QJsonObject a = dated(next.at(1).toObject(), 47), b = dated(next.at(4).toObject(), 49);
+      next.replace(1, b);
+      next.replace(4, a);
+    } else {
+      next.removeLast();
+      next.prepend(dated(listed.last().toObject(), 59));
+    }
+    f.chatService().setChats(next);
+    wait(f.controller->chat()->loadChats());
+    QVERIFY(spinUntil([&] { return f.controller->chat()->chats().size() == next.size(); }));
+    polishWindow(window);
+
+    QQuickItem* remove = nullptr;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+      QQuickItem* entry = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+      if (entry && entry->property("text").toString() == QStringLiteral("Удалить")) remove = entry;
+    }
+    QVERIFY(remove);
+    QVERIFY(menu->property("opened").toBool());
+    click(remove);
+    QVERIFY(spinUntil([&] { return f.controller->chat()->chats().size() == next.size() - 1; }));
+    QStringList deleted;
+    for (const auto& r : f.server().requests())
+      if (r.method == QByteArrayLiteral("DELETE")) deleted << r.endpoint;
+    QCOMPARE(deleted, QStringList{QStringLiteral("/chats/%1").arg(last)});
+    QVERIFY(f.controller->chat()->chatsModel()->indexOfId(last) < 0);
+  }
+
   void keyboard() {
     fillChats();
     open();

@@ -2,7 +2,12 @@
 
 // Driving the app's save dialog by keyboard alone, as the save paths' tests do.
 
+#include "platform/FileDialogPlaces.h"
 #include "support/QuickTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -31,6 +36,18 @@ inline std::optional<QString> saveIntoTheSubfolder(QQuickWindow* window, const Q
   typeText(window, name);
   QTest::keyClick(window, Qt::Key_Return);
   return proposed;
+}
+
+// Lays out in `folder` the subfolder "Снимки" and the file `fileName` holding
+// `bytes`, and makes it the folder the save dialog opens in; false when it
+// could not be written.
+inline bool prepareSaveFolder(const QTemporaryDir& folder, const QString& fileName, const QByteArray& bytes) {
+  if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("Снимки"))) return false;
+  QFile file(folder.filePath(fileName));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+  file.close();
+  FileDialogPlaces::shared().remember(QUrl::fromLocalFile(folder.path()), true);
+  return true;
 }
 
 // With the save dialog just opened over a folder holding one subfolder and

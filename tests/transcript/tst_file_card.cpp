@@ -168,11 +168,12 @@ class FileCardTest : public QObject {
   }
 
   void namesAndAddresses() {
-    // A crafted name keeps only its last component; "." and ".." write nothing.
-    QCOMPARE(filecard::diskName("../../.bashrc").value_or(""), QStringLiteral(".bashrc"));
-    QCOMPARE(filecard::diskName("a/b.txt").value_or(""), QStringLiteral("b.txt"));
-    QVERIFY(!filecard::diskName("..").has_value());
-    QVERIFY(!filecard::diskName("x/").has_value());
+    // A crafted name keeps only its last component, never hidden; what is
+    // left empty is named after its type.
+    QCOMPARE(filecard::diskName("../../.bashrc", "text/plain"), QStringLiteral("bashrc"));
+    QCOMPARE(filecard::diskName("a/b.txt", "text/plain"), QStringLiteral("b.txt"));
+    QCOMPARE(filecard::diskName("..", "application/pdf"), QStringLiteral("file.pdf"));
+    QCOMPARE(filecard::diskName("x/", "application/x-no-such-type"), QStringLiteral("file"));
     auto crafted = card("/files/a/report.pdf", "../../escape.pdf");
     QVERIFY(test::wait(crafted->predownload()));
     QCOMPARE(QFileInfo(crafted->cachedFilePath()).fileName(), QStringLiteral("escape.pdf"));
@@ -216,6 +217,37 @@ class FileCardTest : public QObject {
     QVERIFY2(kept.endsWith(ending), qPrintable(kept));
     QVERIFY(name.startsWith(kept.chopped(ending.size())));
     QFile copy(c->cachedFilePath());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("PDF-A"));
+  }
+
+  // «Сохранить» on a card whose name came crafted from the service: the
+  // copy lands in the downloads folder, even when that is the home folder,
+  // as a visible file without control characters; a name that is nothing
+  // saves under the type's plain name and says no error.
+  void savedUnderASafeName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("a login script up the tree") << "../../.profile" << "profile";
+    QTest::newRow("a line break") << "evil\nname.sh" << "evilname.sh";
+    QTest::newRow("an override") << "report\u202Efdp.exe" << "reportfdp.exe";
+    QTest::newRow("two dots") << ".." << "file.pdf";
+    QTest::newRow("a dot") << "." << "file.pdf";
+    QTest::newRow("nothing") << "" << "file.pdf";
+  }
+  void savedUnderASafeName() {
+    QFETCH(QString, name);
+    QFETCH(QString, saved);
+    // The downloads folder is the home, as xdg-user-dirs sets when ~/Downloads is missing.
+    QTemporaryDir home;
+    auto c = card("/files/a/report.pdf", name);
+    c->setFolders(dir_.filePath("previews"), home.path());
+    const std::optional<QString> path = test::wait(c->saveToDownloads());
+    QCOMPARE(c->errorText(), QString());
+    QVERIFY(path);
+    QCOMPARE(*path, home.filePath(saved));
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{saved});
+    QFile copy(*path);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("PDF-A"));
   }

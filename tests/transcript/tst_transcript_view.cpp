@@ -466,15 +466,16 @@ class TranscriptViewTest : public QObject {
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow0")));
     QQuickItem* row = findItem(view, QStringLiteral("messageRow0"));
     // The bubble's menu is made when it first opens, here by a right click.
-    QVERIFY(!row->findChild<QObject*>(QStringLiteral("bubbleMenu")));
+    QQuickItem* bubble = findItem(row, QStringLiteral("bubble"));
+    QVERIFY(bubble);
+    QVERIFY(!bubble->findChild<QObject*>(QStringLiteral("bubbleMenu")));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QQuickItem* bubble = findItem(row, QStringLiteral("bubble"));
     QTest::mouseClick(window, Qt::RightButton, {}, bubble->mapToScene(QPointF(10, 10)).toPoint());
-    QObject* menu = row->findChild<QObject*>(QStringLiteral("bubbleMenu"));
+    QObject* menu = bubble->findChild<QObject*>(QStringLiteral("bubbleMenu"));
     QVERIFY(menu);
     QTRY_VERIFY(menu->property("opened").toBool());
-    auto* copy = row->findChild<QObject*>(QStringLiteral("copyItem"));
+    auto* copy = bubble->findChild<QObject*>(QStringLiteral("copyItem"));
     QVERIFY(copy);
     QMetaObject::invokeMethod(copy, "triggered");
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("первая\nвторая"));
@@ -720,9 +721,10 @@ class TranscriptViewTest : public QObject {
     // Back on the bubble: Return opens its actions, Escape closes them,
     // Return on "Копировать" copies the text.
     QTest::keyClick(window, Qt::Key_Backtab);
-    QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("bubble"));
+    QQuickItem* bubble = window->activeFocusItem();
+    QCOMPARE(bubble->objectName(), QStringLiteral("bubble"));
     QTest::keyClick(window, Qt::Key_Return);
-    QObject* menu = findItem(view, QStringLiteral("messageRow0"))->findChild<QObject*>(QStringLiteral("bubbleMenu"));
+    QObject* menu = bubble->findChild<QObject*>(QStringLiteral("bubbleMenu"));
     QVERIFY(menu);
     QTRY_VERIFY(menu->property("opened").toBool());
     QTest::keyClick(window, Qt::Key_Escape);

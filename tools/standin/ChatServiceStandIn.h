@@ -34,6 +34,8 @@ class ChatServiceStandIn : public QObject {
   QJsonObject addChat(const QString& name, const QString& mode = QStringLiteral("gpt-4o"),
                       std::optional<qint64> projectId = std::nullopt);
   QJsonArray chats() const { return chats_; }
+  // The list as the service lists it next (chats renamed, moved, gone).
+  void setChats(const QJsonArray& chats) { chats_ = chats; }
   void setMessages(qint64 chatId, const QJsonArray& messages) { messages_.insert(chatId, messages); }
   QJsonArray messages(qint64 chatId) const { return messages_.value(chatId); }
 

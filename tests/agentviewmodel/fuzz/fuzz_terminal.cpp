@@ -3,7 +3,8 @@
 // columns and one row), with the emulation (the system's libvterm) behind
 // the guard. Fails on a crash or a hang (libFuzzer's timeout), a cursor off
 // the screen, a cell of a width other than one or two, a paste that could
-// act as keys, and a guard whose output depends on how its input was cut.
+// act as keys, and a guard whose output or answers depend on how its input
+// was cut.
 //
 // The input is a small program: two bytes of size, then operations, each a
 // byte saying which and the bytes it uses.
@@ -141,14 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   screen.text(QPoint(0, -screen.scrollbackLines()), QPoint(screen.columns(), screen.rows() - 1));
 
-  // The guard lets the same bytes through however its input is cut, and
-  // adds at most a replacement character for each byte it takes.
+  // The guard lets the same bytes through however its input is cut, answers
+  // the same, and adds at most a replacement character for each byte it
+  // takes, or the sequences that follow a reset (28 bytes after the two of RIS).
   TerminalOutputGuard whole(24);
   TerminalOutputGuard pieces(24);
   QByteArray a, b;
-  whole.filter(output.constData(), output.size(), a);
-  for (qsizetype i = 0; i < output.size(); ++i) pieces.filter(output.constData() + i, 1, b);
+  QList<TerminalOutputGuard::Answer> answersWhole, answersPieces;
+  whole.filter(output.constData(), output.size(), a, &answersWhole);
+  for (qsizetype i = 0; i < output.size(); ++i) pieces.filter(output.constData() + i, 1, b, &answersPieces);
   check(a == b);
-  check(a.size() <= 3 * output.size());
+  check(a.size() <= 16 * output.size());
+  check(answersWhole.size() == answersPieces.size());
+  for (qsizetype i = 0; i < answersWhole.size(); ++i)
+    check(answersWhole[i].at == answersPieces[i].at && answersWhole[i].bytes == answersPieces[i].bytes);
   return 0;
 }
