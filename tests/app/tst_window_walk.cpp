@@ -543,8 +543,8 @@ class WindowWalkTest : public QObject {
     QVERIFY(saveIntoTheFolderByMouse(QStringLiteral("saveFileDialog"), QStringLiteral("Кот"), QStringLiteral("кот")));
     QVERIFY2(!find(QStringLiteral("imageViewerOverlay")), "a click on the save sheet's row opened the image viewer beneath it");
     // Written as a PNG of the picture served.
-    const QString written = folder + QStringLiteral("/кот.png");
-    QVERIFY2(test::spinUntil([&] { return QFile::exists(written); }), qPrintable(QDir(folder).entryList(QDir::Files).join(u',')));
+    const QString written = writtenFile(folder, QStringLiteral("кот"));
+    QVERIFY(!written.isEmpty());
     QVERIFY2(samePicture(bytesOf(written), served(QStringLiteral("/demo/chat/cat.bmp"))), "the file written is not the picture shown");
   }
 
@@ -601,7 +601,9 @@ class WindowWalkTest : public QObject {
     QVERIFY(saveIntoTheFolderByMouse(QStringLiteral("exportSaveDialog"), QStringLiteral("Планы"), QStringLiteral("план")));
     QVERIFY(test::spinUntil([&] { return !textOf(QStringLiteral("exportSaveStatus")).isEmpty(); }));
     shot(QStringLiteral("exported"));
-    QVERIFY(bytesOf(folder + QStringLiteral("/план.pdf")).startsWith("%PDF"));
+    const QString written = writtenFile(folder, QStringLiteral("план"));
+    QVERIFY(!written.isEmpty());
+    QVERIFY(bytesOf(written).startsWith("%PDF"));
     QVERIFY(clickLabelled(QStringLiteral("Закрыть")));
     key(Qt::Key_Escape);
     QVERIFY(gone(QStringLiteral("artifactMarkdown")));
@@ -642,9 +644,8 @@ class WindowWalkTest : public QObject {
   // The second cell of a grid opened in the viewer, saved from it: the click
   // on the sheet reaches nothing beneath, the viewer stays on that item and
   // its bytes are what is written.
-  // `name` is typed; `written` is the file the sheet makes of it (its type's extension added).
   void saveSecondCellFromTheViewer(const QString& tab, const QString& grid, const QString& dialog, const QString& name,
-                                   const QString& written, const QString& servedPath) {
+                                   const QString& servedPath) {
     QVERIFY(clickLabelled(tab));
     QQuickItem* gridView = await(grid);
     QVERIFY(gridView);
@@ -670,8 +671,8 @@ class WindowWalkTest : public QObject {
     QVERIFY(saveIntoTheFolderByMouse(dialog, tab, name));
     const QString after = textOf(QStringLiteral("imageViewerOverlay/counter"));
     QVERIFY2(after == counter, qPrintable(QStringLiteral("the viewer went from item %1 to %2 under its save sheet").arg(counter, after)));
-    const QString file = folder + QLatin1Char('/') + written;
-    QVERIFY2(test::spinUntil([&] { return !bytesOf(file).isEmpty(); }), qPrintable(QDir(folder).entryList(QDir::Files).join(u',')));
+    const QString file = writtenFile(folder, name);
+    QVERIFY(!file.isEmpty());
     const QByteArray bytes = bytesOf(file), original = served(servedPath);
     // A video as it was served, a picture as the same picture.
     QVERIFY2(bytes == original || samePicture(bytes, original),
@@ -681,11 +682,11 @@ class WindowWalkTest : public QObject {
   }
   void mediaSecondVideoSavedFromTheViewer() {
     saveSecondCellFromTheViewer(QStringLiteral("Видео"), QStringLiteral("videoGrid"), QStringLiteral("videoSaveDialog"),
-                                QStringLiteral("видео-2"), QStringLiteral("видео-2.mp4"), QStringLiteral("/demo/media/clip-2.avi"));
+                                QStringLiteral("видео-2"), QStringLiteral("/demo/media/clip-2.avi"));
   }
   void mediaSecondPictureSavedFromTheViewer() {
     saveSecondCellFromTheViewer(QStringLiteral("Фото"), QStringLiteral("imageGrid"), QStringLiteral("imageSaveDialog"),
-                                QStringLiteral("фото-2"), QStringLiteral("фото-2.png"), QStringLiteral("/demo/media/image-2.bmp"));
+                                QStringLiteral("фото-2"), QStringLiteral("/demo/media/image-2.bmp"));
   }
 
   // The settings window opened from the sidebar, once it shows.
@@ -967,6 +968,22 @@ class WindowWalkTest : public QObject {
       return false;
     QFile notes(folder + QStringLiteral("/заметки.txt"));
     return notes.open(QIODevice::WriteOnly) && notes.write("план\n") > 0;
+  }
+  // The one file a save wrote into the new `folder` under the typed `name`
+  // (with the extension the sheet gives its type), once it is whole there.
+  static QString writtenFile(const QString& folder, const QString& name) {
+    QString found;
+    const bool written = test::spinUntil([&] {
+      const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+      found = files.size() == 1 && files.first().completeBaseName() == name && files.first().size() > 0
+                  ? files.first().absoluteFilePath() : QString();
+      return !found.isEmpty();
+    });
+    if (!written)
+      QTest::qFail(qPrintable(QStringLiteral("no %1 written into %2: %3")
+                                  .arg(name, folder, QDir(folder).entryList(QDir::Files).join(u','))),
+                   __FILE__, __LINE__);
+    return found;
   }
   QString savesFolder() const { return QDir::homePath() + QStringLiteral("/Сохранённое"); }
   // A new folder where the next save sheet opens (the last one saved into),

@@ -224,7 +224,7 @@ class HomeViewTest : public QObject {
   // The chat section shows the open chat's transcript over the whole section,
   // made anew when the chat moves into or out of a project, and only then.
   void transcriptOfTheOpenChat() {
-    open(false);
+    QVERIFY2(open(false), qPrintable(loadError));
     QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
     controller->chat()->setMessages({ChatMessage::fromJson(json::Object(
         ScreenFixture::message(1, 1, QStringLiteral("user"), ScreenFixture::text(QStringLiteral("привет")))))});
