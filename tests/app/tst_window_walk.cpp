@@ -8,6 +8,7 @@
 // that met it (support/QmlFaults.h); a crash ends the run. Screenshots of
 // every step go to build/screenshots/walk.
 #include "support/WebEngineTestSupport.h"
+#include "AppTestSupport.h"
 #include "AppWiring.h"
 #include "AuthService.h"
 #include "ChatServiceStandIn.h"
@@ -1176,9 +1177,7 @@ int main(int argc, char** argv) {
   test::RefusingPort port;
   if (port.port() == 0) return 1;
   servicePort = &port;
-  const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(port.port());
-  qputenv("ZORVA_API_BASE_URL", origin + "/api/v1");
-  qputenv("ZORVA_WEBSITE_URL", origin);
+  const QByteArray origin = test::pointAppAtStandIn(port.port());
   qputenv("ZORVA_AUTH_PROVIDER_URL", origin + "/providers");
   qputenv("ZORVA_GITHUB_WEB_URL", origin);
   qputenv("ZORVA_GITHUB_API_URL", origin);
