@@ -4,6 +4,7 @@
 // finds them, and windows that either load or end the run with their errors.
 
 #include "BenchRun.h"
+#include "support/QmlFaults.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,8 +29,10 @@ namespace zorva::bench {
 // engine) in the build's QML folder, at the same place relative to the
 // program as the app's. Every QML error of the engine, a nested component's
 // included, is reported and fails the run: a view that did not load measures
-// nothing.
+// nothing. So does a warning of the app's own QML that reaches the log
+// without the engine's report (a console.warn).
 inline void prepareEngine(QQmlEngine& engine) {
+  test::failOnAppQmlFaults([](const QString&) { ++otherErrors(); });
   engine.addImportPath(QStringLiteral("qrc:/"));
   engine.addImportPath(
       QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(ZORVA_PLUGIN_QML_DIR)));

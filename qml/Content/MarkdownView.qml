@@ -69,7 +69,9 @@ Column {
             required property url imageLink
 
             // Nothing after it yet while streaming: the block may still grow.
-            readonly property bool settled: !root.streaming || index < blockModel.count - 1
+            // A row on its way out (index -1) keeps the view it has rather
+            // than build the typeset one, over a block that is gone.
+            readonly property bool settled: !root.streaming || (index >= 0 && index < blockModel.count - 1)
 
             objectName: "block" + index
             width: root.width

@@ -16,6 +16,16 @@
 
 namespace zorva::test {
 
+// Points the service's and the website's addresses at a stand-in on `port`
+// of this machine: they are read once, while the application object is
+// made, so before it. Returns the stand-in's origin.
+inline QByteArray pointAppAtStandIn(quint16 port) {
+  const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(port);
+  qputenv("ZORVA_API_BASE_URL", origin + "/api/v1");
+  qputenv("ZORVA_WEBSITE_URL", origin);
+  return origin;
+}
+
 struct ShellFixture {
   FakeClock clock;
   std::unique_ptr<APIClient> client;

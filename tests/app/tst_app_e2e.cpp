@@ -534,11 +534,9 @@ int main(int argc, char** argv) {
   test::RefusingPort port;
   if (port.port() == 0) return 1;
   servicePort = &port;
-  const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(port.port());
-  qputenv("ZORVA_API_BASE_URL", origin + "/api/v1");
-  qputenv("ZORVA_WEBSITE_URL", origin);
+  test::pointAppAtStandIn(port.port());
   QGuiApplication app(argc, argv);
   AppEndToEndTest tc;
-  return QTest::qExec(&tc, argc, argv);
+  return zorva::test::runTests(tc, argc, argv);
 }
 #include "tst_app_e2e.moc"

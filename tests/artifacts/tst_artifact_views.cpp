@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setFont(QFont(QStringLiteral("Inter"), 10));
   ArtifactViewsTest tc;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
+  return zorva::test::runTests(tc, argc, argv);
 }
 
 #include "tst_artifact_views.moc"

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   WebEngineOnDemandTest tc;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
+  return zorva::test::runTests(tc, argc, argv);
 }
 
 #include "tst_webengine_on_demand.moc"

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   WebEngineSignInTest tc;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
+  return zorva::test::runTests(tc, argc, argv);
 }
 
 #include "tst_webengine_signin.moc"

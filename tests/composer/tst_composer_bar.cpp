@@ -367,5 +367,5 @@ class ComposerBarTest : public QObject {
   }
 };
 
-QTEST_MAIN(ComposerBarTest)
+ZORVA_QUICK_TEST_MAIN(ComposerBarTest)
 #include "tst_composer_bar.moc"

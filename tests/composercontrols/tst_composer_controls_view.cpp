@@ -471,5 +471,5 @@ class ComposerControlsViewTest : public QObject {
   std::unique_ptr<QQuickWindow> window_;
 };
 
-QTEST_MAIN(ComposerControlsViewTest)
+ZORVA_QUICK_TEST_MAIN(ComposerControlsViewTest)
 #include "tst_composer_controls_view.moc"

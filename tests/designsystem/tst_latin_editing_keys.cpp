@@ -167,6 +167,6 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   LatinEditingKeysTest test;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&test, argc, argv);
+  return zorva::test::runTests(test, argc, argv);
 }
 #include "tst_latin_editing_keys.moc"

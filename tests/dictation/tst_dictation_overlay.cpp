@@ -372,7 +372,7 @@ class TestDictationOverlay : public QObject {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   TestDictationOverlay test;
-  return QTest::qExec(&test, argc, argv);
+  return zorva::test::runTests(test, argc, argv);
 }
 
 #include "tst_dictation_overlay.moc"

@@ -612,7 +612,7 @@ class TestDictationViews : public QObject {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   TestDictationViews test;
-  return QTest::qExec(&test, argc, argv);
+  return zorva::test::runTests(test, argc, argv);
 }
 
 #include "tst_dictation_views.moc"

@@ -278,7 +278,7 @@ class TestDictationX11 : public QObject {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   TestDictationX11 test;
-  return QTest::qExec(&test, argc, argv);
+  return zorva::test::runTests(test, argc, argv);
 }
 
 #include "tst_dictation_x11.moc"

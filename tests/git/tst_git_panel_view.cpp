@@ -80,6 +80,7 @@ class TestGitPanelView : public QObject {
   FakeClock clock;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
+  QString loadError;  // why the last panel did not come up
   QString repo;
 
   GitPanelViewModel* vm() {
@@ -140,21 +141,24 @@ class TestGitPanelView : public QObject {
     return path;
   }
 
-  void openPanel(const QString& folder, QSize size = QSize(1200, 800), double panelWidth = 360) {
+  // The panel's window, shown with the keyboard and its first refresh done;
+  // false when it did not come up (why in loadError).
+  [[nodiscard]] bool openPanel(const QString& folder, QSize size = QSize(1200, 800), double panelWidth = 360) {
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->setInitialProperties({{QStringLiteral("folder"), folder},
                                   {QStringLiteral("account"), QVariant::fromValue(auth.get())},
                                   {QStringLiteral("panelWidth"), panelWidth}});
-    engine->loadData(hostQml);
-    QVERIFY(!engine->rootObjects().isEmpty());
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
-    QVERIFY(window);
+    window = loadWindow(*engine, hostQml, &loadError);
+    if (!window) return false;
     window->resize(size);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    loadError = QStringLiteral("the window never came up");
+    if (!QTest::qWaitForWindowExposed(window)) return false;
     window->requestActivate();
-    QVERIFY(spinUntil([&] { return window->isActive(); }));
+    if (!spinUntil([&] { return window->isActive(); })) return false;
+    loadError = QStringLiteral("the panel's first refresh never ended");
     settle();
+    return !QTest::currentTestFailed();
   }
 
   void makeAccount() {
@@ -187,7 +191,7 @@ class TestGitPanelView : public QObject {
   }
 
   void showsTheRepositoryAndFollowsTheAgent() {
-    openPanel(repo);
+    QVERIFY2(openPanel(repo), qPrintable(loadError));
     QCOMPARE(item(QStringLiteral("branchName"))->property("text").toString(), QStringLiteral("main"));
     QVERIFY(item(QStringLiteral("hostButton"))->isVisible());
     QVERIFY(item(QStringLiteral("row:commitBox")));
@@ -227,7 +231,7 @@ class TestGitPanelView : public QObject {
   }
 
   void keyboardWalksThePanel() {
-    openPanel(repo);
+    QVERIFY2(openPanel(repo), qPrintable(loadError));
     window->contentItem()->forceActiveFocus();
     // The header's buttons first, then the commit box, then the rows.
     QVERIFY(tabTo(QStringLiteral("pullButton")));
@@ -284,7 +288,7 @@ class TestGitPanelView : public QObject {
   void errorAlertByKeyboard() {
     // No remote at all, so nothing goes out to the network.
     GitSandbox::git(repo, {QStringLiteral("remote"), QStringLiteral("remove"), QStringLiteral("origin")});
-    openPanel(repo);
+    QVERIFY2(openPanel(repo), qPrintable(loadError));
     // No upstream: git refuses the pull and the alert says why.
     click(item(QStringLiteral("pullButton")));
     QVERIFY(spinUntil([&] { return isOpen(QStringLiteral("gitErrorAlert")); }, 10000));
@@ -307,7 +311,7 @@ class TestGitPanelView : public QObject {
   }
 
   void signInSheetStepByStep() {
-    openPanel(repo);
+    QVERIFY2(openPanel(repo), qPrintable(loadError));
     QVERIFY(spinUntil([&] { return item(QStringLiteral("row:github")) != nullptr; }));
     QVERIFY(item(QStringLiteral("connectGitHubButton"))->isVisible());
     click(item(QStringLiteral("connectGitHubButton")));
@@ -375,7 +379,7 @@ class TestGitPanelView : public QObject {
 
   void signInFailureAndRetry() {
     github->tokenReplies << GitHubStandIn::error(QStringLiteral("access_denied"));
-    openPanel(repo);
+    QVERIFY2(openPanel(repo), qPrintable(loadError));
     vm()->connectGitHub();
     QVERIFY(spinUntil([&] { return isOpen(QStringLiteral("gitHubAuthSheet")); }));
     polishWindow(window);  // the button clicked where the laid-out sheet shows it
@@ -418,7 +422,7 @@ class TestGitPanelView : public QObject {
     secrets->write(GitHubAuthService::secretService, GitHubAuthService::secretAccount, "gho_token1");
     auth = standInAccount(*server, secrets, clock);
     QVERIFY(spinUntil([&] { return !auth->username().isEmpty(); }, 10000));
-    openPanel(repo, size, panelWidth);
+    QVERIFY2(openPanel(repo, size, panelWidth), qPrintable(loadError));
     vm()->toggleBranches();
     const QString head = vm()->service()->recentCommits().value(1).hash;
     zorva::test::wait(vm()->toggleCommit(head));
@@ -434,5 +438,5 @@ class TestGitPanelView : public QObject {
 
 };
 
-QTEST_MAIN(TestGitPanelView)
+ZORVA_QUICK_TEST_MAIN(TestGitPanelView)
 #include "tst_git_panel_view.moc"

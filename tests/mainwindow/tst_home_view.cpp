@@ -108,13 +108,15 @@ class HomeViewTest : public QObject {
   std::unique_ptr<MainWindowController> controller;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
+  QString loadError;  // why the last window did not come up
 
-  void open(bool withAgent, const char* host = hostQml) {
+  // The window of `host`; false when it did not come up (why in loadError).
+  [[nodiscard]] bool open(bool withAgent, const char* host = hostQml) {
     controller = f.makeWindow(withAgent);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
-    window = showHostWindow(*engine, controller.get(), host);
-    QVERIFY(window);
+    window = showHostWindow(*engine, controller.get(), host, &loadError);
+    return window;
   }
   QQuickItem* item(const QString& name) { return findInWindow(window, name); }
   void click(const QString& name) {
@@ -124,13 +126,14 @@ class HomeViewTest : public QObject {
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
   }
   // The window in the appearance and at the size of the test's data row, its chat data loaded.
-  void openInRowAppearance() {
+  [[nodiscard]] bool openInRowAppearance() {
     QFETCH(bool, dark);
     QFETCH(QSize, size);
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
-    open(false);
+    if (!open(false)) return false;
     window->resize(size);
-    QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
+    loadError = QStringLiteral("the chat data never loaded");
+    return spinUntil([&] { return controller->didBootstrapChatData(); });
   }
   void screenshot(const QString& name) {
     QVERIFY(saveSettledScreenshot(window, test::screenshotDir(), name));
@@ -154,7 +157,7 @@ class HomeViewTest : public QObject {
   }
 
   void chatSectionAndTheToolbar() {
-    open(false);
+    QVERIFY2(open(false), qPrintable(loadError));
     QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
     QCOMPARE(window->title(), QStringLiteral("Zorva AI"));
     QVERIFY(shown(item(QStringLiteral("sidebarColumn"))));
@@ -221,7 +224,7 @@ class HomeViewTest : public QObject {
   // The chat section shows the open chat's transcript over the whole section,
   // made anew when the chat moves into or out of a project, and only then.
   void transcriptOfTheOpenChat() {
-    open(false);
+    QVERIFY2(open(false), qPrintable(loadError));
     QVERIFY(spinUntil([&] { return controller->didBootstrapChatData(); }));
     controller->chat()->setMessages({ChatMessage::fromJson(json::Object(
         ScreenFixture::message(1, 1, QStringLiteral("user"), ScreenFixture::text(QStringLiteral("привет")))))});
@@ -256,7 +259,7 @@ class HomeViewTest : public QObject {
 
   // A drop as the view hands it over: file links from QML reach the intake.
   void dropFromTheView() {
-    open(false);
+    QVERIFY2(open(false), qPrintable(loadError));
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("заметка.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -274,7 +277,7 @@ class HomeViewTest : public QObject {
   }
 
   void keyboardAlone() {
-    open(false);
+    QVERIFY2(open(false), qPrintable(loadError));
     // Tab walks the toolbar in reading order, each control showing its focus.
     QCOMPARE(tabWalk(window, 3), (QStringList{QStringLiteral("chatModeButton"), QStringLiteral("agentModeButton"),
                                   QStringLiteral("newChatButton")}));
@@ -290,7 +293,7 @@ class HomeViewTest : public QObject {
   void agentSectionWithTheRuntime() {
     f.runtime.set(true, false);
     // The toolbar with the agent's own tab buttons, as the app's window has it.
-    open(true, agentHostQml);
+    QVERIFY2(open(true, agentHostQml), qPrintable(loadError));
     controller->navigation()->setSelectedSection(SidebarSection::Agent);
     QVERIFY(spinUntil([&] { return shown(item(QStringLiteral("quickPromptCard0"))); }));
     // Centred at the foot of the section, inside it.
@@ -353,7 +356,7 @@ class HomeViewTest : public QObject {
     QFETCH(bool, named);
     Appearance::shared().setForcedScheme(dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
     f.runtime.set(true, false);
-    open(true, agentHostQml);
+    QVERIFY2(open(true, agentHostQml), qPrintable(loadError));
     window->resize(size);
     controller->navigation()->setSelectedSection(SidebarSection::Agent);
     controller->setAgentPanelShown(true);
@@ -387,7 +390,7 @@ class HomeViewTest : public QObject {
 
   void autoModelSheet() {
     Appearance::shared().setForcedScheme(Appearance::Scheme::Dark);
-    open(false);
+    QVERIFY2(open(false), qPrintable(loadError));
     controller->sheets()->setShowingZorvaProInfo(true);
     QQuickItem* add = nullptr;
     QVERIFY(spinUntil([&] { return (add = item(QStringLiteral("addModelsButton"))) && shown(add); }));
@@ -408,7 +411,7 @@ class HomeViewTest : public QObject {
   // under the answer that stays as it came, and goes when the view model
   // clears it.
   void generationErrorUnderTheAnswer() {
-    openInRowAppearance();
+    QVERIFY2(openInRowAppearance(), qPrintable(loadError));
     ChatMessage question, answer;
     question.id = 1;
     question.role = ChatMessage::Role::user;
@@ -443,8 +446,8 @@ class HomeViewTest : public QObject {
     controller = f.makeWindow(true);
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
-    window = showHostWindow(*engine, controller.get(), cornerHostQml);
-    QVERIFY(window);
+    window = showHostWindow(*engine, controller.get(), cornerHostQml, &loadError);
+    QVERIFY2(window, qPrintable(loadError));
     QQuickItem* promo = item(QStringLiteral("promoCard"));
     QQuickItem* player = item(QStringLiteral("playerCard"));
     QVERIFY(promo && player);
@@ -472,7 +475,7 @@ class HomeViewTest : public QObject {
   }
   void screenshots() {
     QFETCH(QSize, size);
-    openInRowAppearance();
+    QVERIFY2(openInRowAppearance(), qPrintable(loadError));
     // Every part of the toolbar stays inside the window at the small size.
     QQuickItem* newChat = item(QStringLiteral("newChatButton"));
     QVERIFY(newChat->mapToScene(QPointF(newChat->width(), 0)).x() <= size.width());

@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   AnswerMediaTest tc;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
+  return zorva::test::runTests(tc, argc, argv);
 }
 
 #include "tst_answer_media.moc"

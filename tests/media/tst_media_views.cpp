@@ -382,6 +382,6 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   MediaViewsTest tc;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
+  return zorva::test::runTests(tc, argc, argv);
 }
 #include "tst_media_views.moc"

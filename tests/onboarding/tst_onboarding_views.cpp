@@ -290,5 +290,5 @@ class OnboardingViewsTest : public QObject {
   }
 };
 
-QTEST_MAIN(OnboardingViewsTest)
+ZORVA_QUICK_TEST_MAIN(OnboardingViewsTest)
 #include "tst_onboarding_views.moc"

@@ -544,5 +544,5 @@ class SettingsScreensTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsScreensTest)
+ZORVA_QUICK_TEST_MAIN(SettingsScreensTest)
 #include "tst_settings_screens.moc"

@@ -5,6 +5,7 @@
 // Finding and driving items of a QML screen in tests.
 
 #include <QQmlApplicationEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -54,16 +55,41 @@ inline QStringList tabWalk(QQuickWindow* window, int count) {
   return order;
 }
 
-// Loads a host window from `qml` with `controller` as its "controller"
-// property, waits until it shows and has the keyboard; null when it did not load.
-inline QQuickWindow* showHostWindow(QQmlApplicationEngine& engine, QObject* controller, const char* qml) {
-  engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+// The window `qml` makes in `engine`; null when it did not load, with the
+// engine's errors (or what else went wrong) in `error`, for the failure's
+// message: a test that goes on with a window that is not there crashes
+// instead of saying why.
+inline QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QByteArray& qml, QString* error = nullptr) {
+  QStringList errors;
+  const QMetaObject::Connection heard =
+      QObject::connect(&engine, &QQmlEngine::warnings, &engine, [&errors](const QList<QQmlError>& warnings) {
+        for (const QQmlError& e : warnings) errors << e.toString();
+      });
   engine.loadData(qml);
-  if (engine.rootObjects().isEmpty()) return nullptr;
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+  QObject::disconnect(heard);
+  auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (!window && error)
+    *error = QStringLiteral("the window did not load: ") +
+             (errors.isEmpty() ? engine.rootObjects().isEmpty() ? QStringLiteral("no object") : QStringLiteral("not a window")
+                               : errors.join(QLatin1Char('\n')));
+  return window;
+}
+
+// Loads a host window from `qml` with `controller` as its "controller"
+// property, waits until it shows and has the keyboard; null when it did not
+// load (why in `error`) or never came up.
+inline QQuickWindow* showHostWindow(QQmlApplicationEngine& engine, QObject* controller, const char* qml,
+                                    QString* error = nullptr) {
+  engine.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+  auto* window = loadWindow(engine, qml, error);
+  if (!window) return nullptr;
+  const auto fail = [error](const char* why) -> QQuickWindow* {
+    if (error) *error = QString::fromLatin1(why);
+    return nullptr;
+  };
+  if (!QTest::qWaitForWindowExposed(window)) return fail("the window was never exposed");
   window->requestActivate();
-  return QTest::qWaitFor([&] { return window->isActive(); }) ? window : nullptr;
+  return QTest::qWaitFor([&] { return window->isActive(); }) ? window : fail("the window never became active");
 }
 
 // An item of the window by name, also among the overlays above its content.

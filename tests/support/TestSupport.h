@@ -20,6 +20,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "support/QmlFaults.h"
+
 namespace zorva::test {
 
 // CPU time of the calling thread. Tests that compare the cost of two inputs
@@ -137,7 +139,8 @@ void deliverQueued();
 
 }  // namespace zorva::test
 
-// A Qt Test main that isolates the user's folders first.
+// Qt Test mains that isolate the user's folders first; a warning of the
+// app's own QML fails the test that met it (support/QmlFaults.h).
 #define ZORVA_TEST_MAIN(TestClass)                       \
   int main(int argc, char** argv) {                      \
     zorva::test::isolateUserFolders();                   \
@@ -145,7 +148,7 @@ void deliverQueued();
     app.setAttribute(Qt::AA_Use96Dpi, true);             \
     TestClass tc;                                        \
     QTEST_SET_MAIN_SOURCE_PATH                           \
-    return QTest::qExec(&tc, argc, argv);                \
+    return zorva::test::runTests(tc, argc, argv);        \
   }
 
 #define ZORVA_GUI_TEST_MAIN(TestClass)                   \
@@ -154,7 +157,17 @@ void deliverQueued();
     QGuiApplication app(argc, argv);                     \
     TestClass tc;                                        \
     QTEST_SET_MAIN_SOURCE_PATH                           \
-    return QTest::qExec(&tc, argc, argv);                \
+    return zorva::test::runTests(tc, argc, argv);        \
+  }
+
+// The same for a view test with the user's folders as they are.
+#define ZORVA_QUICK_TEST_MAIN(TestClass)                 \
+  int main(int argc, char** argv) {                      \
+    QGuiApplication app(argc, argv);                     \
+    app.setAttribute(Qt::AA_Use96Dpi, true);             \
+    TestClass tc;                                        \
+    QTEST_SET_MAIN_SOURCE_PATH                           \
+    return zorva::test::runTests(tc, argc, argv);        \
   }
 
 // The same for tests that play or read media: the FFmpeg backend, as the app uses.
@@ -165,5 +178,5 @@ void deliverQueued();
     QGuiApplication app(argc, argv);                     \
     TestClass tc;                                        \
     QTEST_SET_MAIN_SOURCE_PATH                           \
-    return QTest::qExec(&tc, argc, argv);                \
+    return zorva::test::runTests(tc, argc, argv);        \
   }

@@ -39,5 +39,5 @@ inline void prepareWebEngine() {
     QGuiApplication app(argc, argv);                     \
     TestClass tc;                                        \
     QTEST_SET_MAIN_SOURCE_PATH                           \
-    return QTest::qExec(&tc, argc, argv);                \
+    return zorva::test::runTests(tc, argc, argv);        \
   }

@@ -109,13 +109,21 @@ class TranscriptViewTest : public QObject {
 
   QString mediaUrl(const QString& path) const { return media_.origin().toString() + path; }
 
-  // The transcript as the window shows it, with the full-window viewer over it.
+  QString loadError_;  // why the last window did not come up
+
+  // The transcript as the window shows it, with the full-window viewer over
+  // it; none when it does not load (why in loadError_). Qt 6.4 crashes making
+  // an object of a component that did not load, so it is not asked to.
   std::unique_ptr<QObject> load(int width, int height) {
     QQmlComponent component(&engine_);
     component.setData(test::transcriptWindowQml(width, height),
                       QUrl(QStringLiteral("qrc:/tst/Transcript.qml")));
+    if (!component.isReady()) {
+      loadError_ = QStringLiteral("the transcript did not load: ") + component.errorString();
+      return nullptr;
+    }
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{"controller", QVariant::fromValue<QObject*>(&window_)}}));
-    if (!root) qWarning() << component.errorString();
+    if (!root) loadError_ = QStringLiteral("the transcript was not made: ") + component.errorString();
     return root;
   }
   static QQuickItem* list(QObject* root) {
@@ -134,7 +142,9 @@ class TranscriptViewTest : public QObject {
   QQuickItem* openAtTheEnd(std::unique_ptr<QObject>& root, const QList<ChatMessage>& messages) {
     vm_->setMessages(messages);
     root = load(900, 700);
-    if (!root || !QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get()))) return nullptr;
+    if (!root) return nullptr;
+    loadError_ = QStringLiteral("the list never settled at its end");
+    if (!QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get()))) return nullptr;
     QQuickItem* view = list(root.get());
     if (!view || !test::spinUntil([view] { return appearanceDone(view) && std::abs(test::gapBelowEnd(view)) < 1; }, 10000))
       return nullptr;
@@ -197,7 +207,7 @@ class TranscriptViewTest : public QObject {
     QVERIFY(s.start(true));
     window_.chat = s.vm.get();
     auto root = load(900, 700);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     for (int round = 0; round < 3; ++round) {
@@ -242,7 +252,7 @@ class TranscriptViewTest : public QObject {
   void opensAtTheEnd() {
     vm_->setMessages(longChat());
     auto root = load(900, 700);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
     QQuickItem* view = list(root.get());
     QVERIFY(view);
@@ -279,7 +289,7 @@ class TranscriptViewTest : public QObject {
     vm_->setMessages({});
     vm_->setActiveChat(chat);
     auto root = load(900, 700);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QQuickItem* view = list(root.get());
@@ -313,7 +323,7 @@ class TranscriptViewTest : public QObject {
     first.id = 51;
     vm_->showChat(first, longChat());
     auto root = load(900, 700);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(root.get())));
     QPointer<QQuickItem> shown = list(root.get());
     QVERIFY(shown);
@@ -340,7 +350,7 @@ class TranscriptViewTest : public QObject {
     QList<ChatMessage> messages = longChat();
     std::unique_ptr<QObject> root;
     QQuickItem* view = openAtTheEnd(root, messages);
-    QVERIFY(view);
+    QVERIFY2(view, qPrintable(loadError_));
     QQuickItem* last = findItem(view, QStringLiteral("messageRow59"));
     QQuickItem* before = findItem(view, QStringLiteral("messageRow58"));
     QVERIFY(last && before);
@@ -398,7 +408,7 @@ class TranscriptViewTest : public QObject {
     QList<ChatMessage> messages = longChat().mid(0, 10);
     std::unique_ptr<QObject> root;
     QQuickItem* view = openAtTheEnd(root, messages);
-    QVERIFY(view);
+    QVERIFY2(view, qPrintable(loadError_));
     window_.isInputFocused = true;
     vm_->setIsGenerating(true);
     auto* scroller = view->findChild<transcript::TranscriptScroller*>();
@@ -451,7 +461,7 @@ class TranscriptViewTest : public QObject {
   void copyTakesEveryTextLine() {
     vm_->setMessages({msg(1, ChatMessage::Role::user, {MessageContent::text("первая"), MessageContent::text("вторая")})});
     auto root = load(700, 500);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow0")));
     QQuickItem* row = findItem(view, QStringLiteral("messageRow0"));
@@ -481,7 +491,7 @@ class TranscriptViewTest : public QObject {
              MessageContent::searchInProgress("погода в Москве"), MessageContent::makeSearch(searchWithResults(3))}),
     });
     auto root = load(900, 2600);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("messageRow1")));
     const QList<std::pair<QString, QString>> table = {
@@ -508,7 +518,7 @@ class TranscriptViewTest : public QObject {
         msg(2, ChatMessage::Role::assistant, {MessageContent::image(mediaUrl("/img/answer.png?viewer"))}),
     });
     auto root = load(900, 1200);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QQuickItem* view = list(root.get());
@@ -574,7 +584,7 @@ class TranscriptViewTest : public QObject {
     const QString link = mediaUrl(QStringLiteral("/img/answer.png?") + QString::fromLatin1(QTest::currentDataTag()));
     vm_->setMessages({msg(1, ChatMessage::Role::assistant, {MessageContent::image(link)})});
     auto root = load(900, 900);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QQuickItem* part = nullptr;
@@ -611,7 +621,7 @@ class TranscriptViewTest : public QObject {
                       msg(2, ChatMessage::Role::assistant, {MessageContent::searchInProgress("погода в Москве")})});
     vm_->setIsGenerating(true);
     auto root = load(900, 900);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("part_searchInProgress")));
     auto* progress = findItem(view, QStringLiteral("part_searchInProgress"))
@@ -641,7 +651,7 @@ class TranscriptViewTest : public QObject {
                         msg(2, ChatMessage::Role::assistant, {MessageContent::text(text)})});
       vm_->setIsGenerating(streaming);
       auto root = load(900, 700);
-      QVERIFY(root);
+      QVERIFY2(root, qPrintable(loadError_));
       QQuickItem* view = list(root.get());
       QTRY_VERIFY(findItem(view, QStringLiteral("citationFooter")));
       QQuickItem* footer = findItem(view, QStringLiteral("citationFooter"));
@@ -659,6 +669,7 @@ class TranscriptViewTest : public QObject {
     // Without citations there is no footer.
     vm_->setMessages({msg(2, ChatMessage::Role::assistant, {MessageContent::text("Просто ответ")})});
     auto root = load(900, 700);
+    QVERIFY2(root, qPrintable(loadError_));
     QQuickItem* view = list(root.get());
     QTRY_VERIFY(findItem(view, QStringLiteral("markdown")));
     const QQuickItem* footer = findItem(view, QStringLiteral("citationFooter"));
@@ -680,7 +691,7 @@ class TranscriptViewTest : public QObject {
              MessageContent::makeArtifact({"a7", "Скрипт", "code", "print(1)", 1})}),
     });
     auto root = load(800, 600);
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->requestActivate();
@@ -778,7 +789,7 @@ class TranscriptViewTest : public QObject {
     });
     vm_->setIsGenerating(true);
     auto root = load(size.width(), size.height());
-    QVERIFY(root);
+    QVERIFY2(root, qPrintable(loadError_));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QQuickItem* view = list(root.get());

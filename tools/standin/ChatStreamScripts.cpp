@@ -1,6 +1,10 @@
 #include "ChatStreamScripts.h"
 
+#include "MediaServiceStandIn.h"
+#include "StandInServer.h"
+
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace zorva::standin {
 
@@ -88,6 +92,19 @@ QString ChatStreamScripts::finalText(Answer answer) {
   return QString();
 }
 
+void ChatStreamScripts::linkMedia(const QString& image, const QString& video, const QString& file) {
+  image_ = image;
+  video_ = video;
+  file_ = file;
+}
+
+QString ChatStreamScripts::storedText(Answer answer) const {
+  QString text = finalText(answer);
+  if (answer == Answer::image)
+    text.replace(QUrl(imageLink()).toString(QUrl::FullyEncoded), QUrl(image()).toString(QUrl::FullyEncoded));
+  return text;
+}
+
 ChatStreamScripts::ChatStreamScripts(ChatServiceStandIn& chat, QObject* parent)
     : QObject(parent), chat_(chat), chatGuard_(&chat) {
   timer_.setSingleShot(true);
@@ -110,7 +127,7 @@ QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64
   QList<Step> steps;
   auto add = [&steps](const QJsonObject& f) { steps.append({Step::frame, f}); };
   auto end = [&] {
-    QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), finalText(answer)}}};
+    QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), storedText(answer)}}};
     steps.append({Step::store, QJsonObject{{QStringLiteral("content"), content}}});
     add(frame("end", {}));
   };
@@ -133,24 +150,24 @@ QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64
       add(toolStart(tool));
       add(toolArgs(tool, {{QStringLiteral("prompt"), QStringLiteral("рыжий кот")}}));
       add(toolEnd(tool, {{QStringLiteral("loading"), true}}));
-      add(toolEnd(tool, {{QStringLiteral("imageUrl"), imageLink()}}));
+      add(toolEnd(tool, {{QStringLiteral("imageUrl"), image()}}));
       end();
       break;
     }
     case Answer::video:
       add(chunk(QStringLiteral("Снимаю видео.")));
       add(toolStart(QStringLiteral("video")));
-      add(toolEnd(QStringLiteral("video"), {{QStringLiteral("content"), QJsonObject{{QStringLiteral("videoUrl"), videoLink()}}}}));
+      add(toolEnd(QStringLiteral("video"), {{QStringLiteral("content"), QJsonObject{{QStringLiteral("videoUrl"), video()}}}}));
       end();
       break;
     case Answer::file: {
       const QString tool = QStringLiteral("create_document");
       add(chunk(QStringLiteral("Отчёт составлен.")));
       add(toolStart(tool));
-      add(toolEnd(tool, {{QStringLiteral("content"), QJsonObject{{QStringLiteral("fileUrl"), fileLink()},
+      add(toolEnd(tool, {{QStringLiteral("content"), QJsonObject{{QStringLiteral("fileUrl"), file()},
                                                                  {QStringLiteral("filename"), QStringLiteral("report.pdf")},
                                                                  {QStringLiteral("mimeType"), QStringLiteral("application/pdf")}}}}));
-      add(chunk(QStringLiteral("Файл готов к скачиванию:\n[report.pdf](") + fileLink() + QStringLiteral(")")));
+      add(chunk(QStringLiteral("Файл готов к скачиванию:\n[report.pdf](") + file() + QStringLiteral(")")));
       end();
       break;
     }
@@ -265,16 +282,28 @@ void ChatStreamScripts::next() {
   }
 }
 
-void installStreamScripts(StandInServer& server) {
+ChatStreamScripts* installStreamScripts(StandInServer& server) {
   auto* chat = server.findChild<ChatServiceStandIn*>();
-  if (!chat) return;
+  if (!chat) return nullptr;
   auto* scripts = new ChatStreamScripts(*chat, chat);
   scripts->setFrameInterval(60);
+  // Nothing the answers show is fetched from elsewhere.
+  const QString origin = server.origin().toString();
+  const auto serve = [&server, &origin](const QString& path, const QByteArray& bytes, const QByteArray& type) {
+    server.page("GET", path, [bytes, type](const RecordedRequest&) { return Reply::text(bytes, 200, type); });
+    return origin + path;
+  };
+  scripts->linkMedia(
+      serve(QStringLiteral("/demo/chat/cat.bmp"), MediaServiceStandIn::gradientBmp(320, 240, 0xff9500, 0xaf52de), "image/bmp"),
+      serve(QStringLiteral("/demo/chat/clip.avi"), MediaServiceStandIn::movingBarAvi(160, 90, 20), "video/x-msvideo"),
+      serve(QStringLiteral("/demo/chat/report.pdf"),
+            "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n", "application/pdf"));
   // The demo answers each message with the next script.
   QObject::connect(scripts, &ChatStreamScripts::finished, scripts, [scripts] {
     const int next = (static_cast<int>(scripts->answer()) + 1) % (static_cast<int>(ChatStreamScripts::Answer::closeAndReplay) + 1);
     scripts->use(static_cast<ChatStreamScripts::Answer>(next));
   });
+  return scripts;
 }
 
 }  // namespace zorva::standin

@@ -37,7 +37,11 @@ class ChatStreamScripts : public QObject {
   bool isHeld() const { return held_; }
   bool isStreaming() const { return !steps_.isEmpty() || held_; }
 
-  // What the client should end with, for the checks.
+  // The picture, video and file the answers link to, in place of the
+  // default addresses below (the demo links to files it serves itself).
+  void linkMedia(const QString& image, const QString& video, const QString& file);
+
+  // What the client should end with, for the checks (with the default links).
   static QString finalText(Answer answer);
   static const QString& imageLink();
   static const QString& videoLink();
@@ -59,6 +63,11 @@ class ChatStreamScripts : public QObject {
   void start(qint64 chatId);
   void next();
   QList<Step> stepsFor(Answer answer, qint64 chatId) const;
+  QString image() const { return image_.isEmpty() ? imageLink() : image_; }
+  QString video() const { return video_.isEmpty() ? videoLink() : video_; }
+  QString file() const { return file_.isEmpty() ? fileLink() : file_; }
+  // finalText with the links in use.
+  QString storedText(Answer answer) const;
 
   ChatServiceStandIn& chat_;
   QPointer<ChatServiceStandIn> chatGuard_;
@@ -72,9 +81,12 @@ class ChatStreamScripts : public QObject {
   QList<Step> steps_;
   QTimer timer_;
   qint64 nextMessageId_ = 7000;
+  QString image_, video_, file_;
 };
 
-// Lets the demo service answer with the scripts in turn, one per message.
-void installStreamScripts(StandInServer& server);
+// Lets the demo service answer with the scripts in turn, one per message,
+// their picture, video and file served by `server` itself. Returns the
+// scripts (owned by the chat stand-in), or none without a chat stand-in.
+ChatStreamScripts* installStreamScripts(StandInServer& server);
 
 }  // namespace zorva::standin

@@ -148,6 +148,8 @@ bool StandInServer::listen(quint16 port) { return tcp_->listen(QHostAddress::Loc
 
 quint16 StandInServer::port() const { return tcp_->serverPort(); }
 
+QString StandInServer::listenError() const { return tcp_->errorString(); }
+
 QUrl StandInServer::origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port())); }
 
 QString StandInServer::apiBaseURL() const { return origin().toString() + apiPrefix; }

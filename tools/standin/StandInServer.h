@@ -96,6 +96,8 @@ class StandInServer : public QObject {
 
   bool listen(quint16 port = 0);
   quint16 port() const;
+  // Why the last listen() failed.
+  QString listenError() const;
   QUrl origin() const;     // http://127.0.0.1:<port>
   QString apiBaseURL() const;  // origin + "/api/v1"
   QUrl webSocketURL(const QString& path) const;  // ws://127.0.0.1:<port><path>
