@@ -4,6 +4,7 @@
 #include "media/ImageStore.h"
 #include "media/MediaCaches.h"
 #include "mediaviewmodel/MediaActions.h"
+#include "mediaviewmodel/MediaPrefetchService.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
 
@@ -21,7 +22,13 @@ using namespace std::chrono_literals;
 // ---- the shared state ----
 
 ImageViewerState& ImageViewerState::shared() {
-  static ImageViewerState* instance = new ImageViewerState(Clock::system());
+  static ImageViewerState* instance = [] {
+    auto* state = new ImageViewerState(Clock::system());
+    // What the signed-out account was shown never lies over the next one's window.
+    QObject::connect(&MediaPrefetchService::shared(), &MediaPrefetchService::sessionEnded, state,
+                     &ImageViewerState::dismiss);
+    return state;
+  }();
   return *instance;
 }
 

@@ -22,6 +22,8 @@ class ImageStore;
 // What the full-window viewer shows and whether it is open: one per process.
 // Image attachments, the user's attached pictures, video attachments and the
 // media section write it; the main window shows the viewer while it is open.
+// The shared one closes when the signed-in account's session ends (a sign-out
+// or an account deletion), so it never shows over the next session's window.
 class ImageViewerState : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed)

@@ -25,7 +25,6 @@
 #include "chatviewmodel/ChatViewModel.h"
 #include "designsystem/LatinEditingKeys.h"
 #include "mainwindow/MainWindowController.h"
-#include "mediaviewmodel/ImageViewer.h"
 #include "onboarding/OnboardingGuide.h"
 #include "platform/FileDialogPlaces.h"
 #include "platform/QtTranslations.h"
@@ -383,9 +382,10 @@ class WindowWalkTest : public QObject {
   // ---- the app ----
 
   void startApp(QSize size, const QString& theme) {
+    // A pass that failed signed in ends its session as a sign-out does: the
+    // viewer and the music are the process's, and go with the session.
+    if (shell && shell->auth()->isAuthenticated()) shell->auth()->logout();
     quitApp();
-    // The viewer is the process's one: a walk that failed with it open leaves it so.
-    ImageViewerState::shared().dismiss();
     // A fresh profile: what an earlier pass stored is gone.
     for (const QString& key : UserDefaults::standard().keys()) UserDefaults::standard().remove(key);
     // The appearance the user chose, read as the app starts.
@@ -923,9 +923,20 @@ class WindowWalkTest : public QObject {
     }
   }
 
-  void signOut() {
-    QQuickWindow* settings = settingsWindow();
-    QVERIFY(settings);
+  // Signed out from the settings the menu bar opens while a picture of the
+  // media shows in the viewer, which covers the sidebar; signed in again, the
+  // window shows the new session, not the viewer the old one left open.
+  void signOutWithTheViewerOpen() {
+    if (QQuickWindow* open = settingsWindow()) QVERIFY(closeSettings(open));
+    QVERIFY(clickSidebarRow(QStringLiteral("Медиа")));
+    QVERIFY(click(QStringLiteral("imageGrid/picture")));
+    QVERIFY(await(QStringLiteral("imageViewerOverlay/viewerImage")));
+    auto* bar = qvariant_cast<QQuickItem*>(window->property("menuBar"));
+    QVERIFY(bar);
+    QVERIFY(clickLabelled(QStringLiteral("Файл"), bar));
+    QVERIFY(clickLabelled(QStringLiteral("Настройки…"), overlayOf(window)));
+    QQuickWindow* settings = nullptr;
+    QVERIFY(test::spinUntil([&] { return (settings = settingsWindow()) != nullptr && settings->isExposed(); }));
     QVERIFY(click(QStringLiteral("sidebar_account"), Qt::LeftButton, settings));
     QVERIFY(click(QStringLiteral("logoutButton"), Qt::LeftButton, settings));
     QQuickItem* alert = await(QStringLiteral("logoutAlert"), settings);
@@ -933,6 +944,9 @@ class WindowWalkTest : public QObject {
     QVERIFY(clickLabelled(QStringLiteral("Выйти"), alert));
     QVERIFY(test::spinUntil([&] { return find(QStringLiteral("emailField")) != nullptr; }));
     QVERIFY(!shell->auth()->isAuthenticated());
+    QVERIFY(closeSettings(settings));
+    signInByEmail();
+    QVERIFY2(!find(QStringLiteral("imageViewerOverlay")), "the viewer of the signed-out session shows over the new one");
   }
 
   // ---- what several steps share ----
@@ -1160,7 +1174,7 @@ const QList<WindowWalkTest::Step>& WindowWalkTest::steps() {
       {"agent skills", &WindowWalkTest::agentSkills},
       {"settings every page", &WindowWalkTest::settingsEveryPage},
       {"settings tours replayed", &WindowWalkTest::settingsToursReplayed},
-      {"sign out", &WindowWalkTest::signOut},
+      {"sign out with the viewer open", &WindowWalkTest::signOutWithTheViewerOpen},
   };
   return table;
 }
