@@ -23,13 +23,58 @@ Item {
     readonly property string windowTitle: routed.item && routed.item.windowTitle !== undefined // qmllint disable type
                                           ? routed.item.windowTitle : "Zorva"
 
+    // The window's own notice (a link that cannot open, an update check that
+    // failed), which lies over every sheet in the window's overlay: its size
+    // while it shows, and the place kept for it here, where the window lays it.
+    property size windowNoticeSize: Qt.size(0, 0)
+    readonly property point windowNoticePlace: Qt.point(notices.x + windowNoticeSlot.x, notices.y + windowNoticeSlot.y)
+
     // Back from under a modal sheet: the screen's own focus returns.
     onEnabledChanged: if (enabled) routed.forceActiveFocus()
+
+    // The notices lie in a band at the top that the screen gives way to while
+    // one shows: a notice covers none of the screen's controls (the composer,
+    // the viewer's «Сохранить», the sidebar's rows), and a click or a key
+    // meant for them still reaches them.
+    Column {
+        id: notices
+        objectName: "noticeBand"
+        readonly property bool holdsOne: signInNotice.visible || windowNoticeSlot.visible
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        topPadding: holdsOne ? ZorvaMetrics.spacingM : 0
+        bottomPadding: holdsOne ? ZorvaMetrics.spacingM : 0
+        spacing: ZorvaMetrics.spacingS
+
+        // A sign-in the secret store would not keep (no keyring, or a locked
+        // one): said once in the main window it led to, until closed.
+        NoticeToast {
+            id: signInNotice
+            objectName: "signInNotice"
+            textName: "signInNoticeText"
+            closeName: "signInNoticeClose"
+            anchors.horizontalCenter: parent.horizontalCenter
+            // The column's own width follows its notices: the room is the view's.
+            maximumWidth: root.width - 2 * ZorvaMetrics.spacingXL
+            text: root.router.screen === RootRouter.Main ? root.shell.auth.signInNotice : ""
+            onCloseClicked: root.shell.auth.dismissSignInNotice()
+        }
+        Item {
+            id: windowNoticeSlot
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: root.windowNoticeSize.width
+            height: root.windowNoticeSize.height
+            visible: height > 0
+        }
+    }
 
     Loader {
         id: routed
         objectName: "routedScreen"
-        anchors.fill: parent
+        anchors.top: notices.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         focus: true
         opacity: root.router.showSplash ? 0 : 1
         Behavior on opacity {
@@ -59,19 +104,6 @@ Item {
         target: root.Window.window
         enabled: !root.firstFrameShown
         function onFrameSwapped() { root.firstFrameShown = true }
-    }
-
-    // A sign-in the secret store would not keep (no keyring, or a locked
-    // one): said once in the main window it led to, until closed.
-    NoticeToast {
-        objectName: "signInNotice"
-        textName: "signInNoticeText"
-        closeName: "signInNoticeClose"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: ZorvaMetrics.spacingPage
-        text: root.router.screen === RootRouter.Main ? root.shell.auth.signInNotice : ""
-        onCloseClicked: root.shell.auth.dismissSignInNotice()
     }
 
     SplashScreen {

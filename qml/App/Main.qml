@@ -70,13 +70,15 @@ ApplicationWindow {
         anchors.fill: parent
         shell: window.shell
         enabled: !(consentSheet.item && (consentSheet.item as AIDataConsentView).visible)
+        windowNoticeSize: linkFailure.visible ? Qt.size(linkFailure.width, linkFailure.height) : Qt.size(0, 0)
     }
 
-    // A link the desktop could not open, said over the content.
+    // A link the desktop could not open, said over every sheet, in the place
+    // the content keeps for it at its top (the overlay starts above the menu bar).
     LinkFailureToast {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: ZorvaMetrics.spacingPage
+        id: linkFailure
+        x: content.windowNoticePlace.x
+        y: (window.menuBar && window.menuBar.visible ? window.menuBar.height : 0) + content.windowNoticePlace.y
     }
 
     // Made only when consent is missing at start (most starts never show it);

@@ -13,6 +13,8 @@ Rectangle {
     property bool here: true
     property string textName: ""
     property string closeName: ""
+    // The most it may be wide: its parent's width less the margins unless told.
+    property real maximumWidth: parent ? parent.width - 2 * ZorvaMetrics.spacingXL : 480
     signal closeClicked()
 
     visible: text !== "" && here
@@ -20,8 +22,7 @@ Rectangle {
     color: ZorvaColor.surface
     border.color: ZorvaColor.border
     border.width: 1
-    implicitWidth: Math.min(row.implicitWidth + 2 * ZorvaMetrics.spacingXL,
-                            parent ? parent.width - 2 * ZorvaMetrics.spacingXL : 480)
+    implicitWidth: Math.min(row.implicitWidth + 2 * ZorvaMetrics.spacingXL, maximumWidth)
     implicitHeight: row.implicitHeight + 2 * ZorvaMetrics.spacingL
     z: 100
     Accessible.role: Accessible.AlertMessage

@@ -107,6 +107,16 @@ class SignInNotRememberedTest : public QObject {
     QVERIFY(AuthViewModel::notRememberedText.contains(QStringLiteral("Вход не сохранён")));
     QVERIFY(log.contains(QStringLiteral("Secret store refused the token")));
     QVERIFY(f.client->authToken().has_value());
+    // At the window's top, where the main window gives way to it: it lies over
+    // none of the window's controls (the composer at its foot, among them).
+    QQuickItem* notice = item(window, QStringLiteral("signInNotice"));
+    QQuickItem* home = item(window, QStringLiteral("homeView"));
+    QVERIFY(home);
+    QVERIFY(test::spinUntil([&] {
+      const QRectF told = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+      const QRectF main = home->mapRectToScene(QRectF(0, 0, home->width(), home->height()));
+      return told.bottom() <= main.top() && main.height() > 0;
+    }));
 
     // Closed, it stays closed; told once, not at the next sign-in of the run.
     QMetaObject::invokeMethod(item(window, QStringLiteral("signInNoticeClose")), "clicked");

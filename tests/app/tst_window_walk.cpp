@@ -23,6 +23,7 @@
 #include "app/ThemeManager.h"
 #include "chat/ChatService.h"
 #include "chatviewmodel/ChatViewModel.h"
+#include "composer/ComposerController.h"
 #include "designsystem/LatinEditingKeys.h"
 #include "mainwindow/MainWindowController.h"
 #include "onboarding/OnboardingGuide.h"
@@ -494,8 +495,39 @@ class WindowWalkTest : public QObject {
     // in the window until it is closed.
     QVERIFY(test::spinUntil([&] { return textOf(QStringLiteral("linkFailureToast/linkFailureText")).contains(QStringLiteral("обновлени")); }));
     shot(QStringLiteral("update-check"));
+    // The notice costs the user no input: the composer keeps the keyboard the
+    // new chat gave it, and a click on the field, whatever part of it, lands there.
+    QVERIFY(noticeCoversNothingOf(QStringLiteral("composerBar")));
+    QVERIFY(noticeCoversNothingOf(QStringLiteral("mainToolbar")));
+    MainWindowController* c = controller();
+    QVERIFY(c);
+    type(QStringLiteral("Пишу"));
+    QVERIFY2(test::spinUntil([&] { return c->composer()->text() == QStringLiteral("Пишу"); }),
+             qPrintable(QStringLiteral("the composer holds \"%1\"").arg(c->composer()->text())));
+    QVERIFY(click(QStringLiteral("composerTextArea")));
+    type(QStringLiteral(" дальше"));
+    QVERIFY2(test::spinUntil([&] { return c->composer()->text() == QStringLiteral("Пишу дальше"); }),
+             qPrintable(QStringLiteral("the composer holds \"%1\"").arg(c->composer()->text())));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    QVERIFY(test::spinUntil([&] { return c->composer()->text().isEmpty(); }));
     QVERIFY(click(QStringLiteral("linkFailureToast/linkFailureClose")));
     QVERIFY(gone(QStringLiteral("linkFailureToast")));
+  }
+
+  // The notice shown lies over no part of the item at `path`.
+  bool noticeCoversNothingOf(const QString& path) {
+    QQuickItem* notice = find(QStringLiteral("linkFailureToast"));
+    QQuickItem* item = await(path);
+    if (!notice || !item) return false;
+    test::polishWindow(window);
+    const QRectF over = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+    const QRectF under = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (!over.intersects(under)) return true;
+    QTest::qFail(qPrintable(QStringLiteral("the notice at %1,%2 %3×%4 covers %5")
+                                .arg(over.x()).arg(over.y()).arg(over.width()).arg(over.height()).arg(path)),
+                 __FILE__, __LINE__);
+    return false;
   }
 
   void answerText() {
@@ -549,11 +581,41 @@ class WindowWalkTest : public QObject {
     QVERIFY2(samePicture(bytesOf(written), served(QStringLiteral("/demo/chat/cat.bmp"))), "the file written is not the picture shown");
   }
 
+  // The update check the user asks for from the menu bar, which the stand-in
+  // cannot answer: said in the window until closed.
+  bool updateCheckFails() {
+    auto* bar = qvariant_cast<QQuickItem*>(window->property("menuBar"));
+    if (!bar || !clickLabelled(QStringLiteral("Справка"), bar)) return false;
+    QQuickItem* entry = nullptr;
+    if (!test::spinUntil([&] { return pressable(entry = labelled(QStringLiteral("Проверить обновления…"), overlayOf(window))); })) {
+      QTest::qFail("the update check is not in the menu", __FILE__, __LINE__);
+      return false;
+    }
+    clickAt(entry);
+    const bool told = test::spinUntil([&] {
+      return textOf(QStringLiteral("linkFailureToast/linkFailureText")).contains(QStringLiteral("обновлени"));
+    });
+    if (!told) QTest::qFail("the failed update check was never told", __FILE__, __LINE__);
+    return told;
+  }
+
+  // The picture in the viewer; a notice told meanwhile leaves its actions
+  // free: «Сохранить» opens its sheet under the notice.
   void pictureInTheViewer() {
     QVERIFY(transcriptAtRest());
     QVERIFY(click(lastRow() + QStringLiteral("/picture")));
     QVERIFY(await(QStringLiteral("imageViewerOverlay/viewerImage")));
     shot(QStringLiteral("viewer"));
+    QVERIFY(updateCheckFails());
+    shot(QStringLiteral("viewer-notice"));
+    QVERIFY(noticeCoversNothingOf(QStringLiteral("imageViewerOverlay/actionBar")));
+    QVERIFY(noticeCoversNothingOf(QStringLiteral("imageViewerOverlay/closeButton")));
+    QVERIFY(click(QStringLiteral("imageViewerOverlay/saveButton")));
+    QVERIFY(await(QStringLiteral("imageSaveDialog/fileNameTextField")));
+    key(Qt::Key_Escape);
+    QVERIFY(gone(QStringLiteral("imageSaveDialog/fileNameTextField")));
+    QVERIFY(click(QStringLiteral("linkFailureToast/linkFailureClose")));
+    QVERIFY(gone(QStringLiteral("linkFailureToast")));
     QVERIFY(click(QStringLiteral("imageViewerOverlay/closeButton")));
     QVERIFY(gone(QStringLiteral("imageViewerOverlay")));
   }
