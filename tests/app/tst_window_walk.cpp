@@ -819,8 +819,9 @@ class WindowWalkTest : public QObject {
   }
 
   // The agent's side: its runtime installed (the first pass installs it,
-  // the second finds it there), then its tour, which the section offers
-  // when it is shown with the runtime in place.
+  // the others find it there), then its tour, which the section offers
+  // when it is shown with the runtime in place: never over a running
+  // install, so after a first install at the section's next visit.
   void agentRuntimeAndTour() {
     QVERIFY(click(QStringLiteral("agentModeButton")));
     QVERIFY(test::spinUntil([&] { return find(QStringLiteral("agentSetup/installAgentButton")) || find(QStringLiteral("onboardingGuideView")); }));

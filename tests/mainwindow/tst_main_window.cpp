@@ -15,6 +15,9 @@ class MainWindowTest : public QObject {
 
   WindowFixture f;
 
+  // Installed, updating: as the runtime's seam reports them.
+  using RuntimeStates = QList<std::pair<bool, bool>>;
+
   static int count(const CallLog& log, const QString& call) { return static_cast<int>(log.count(call)); }
 
   void bootstrapped(MainWindowController& w) {
@@ -298,6 +301,38 @@ class MainWindowTest : public QObject {
     QVERIFY(w->sheets()->showingAgentOnboarding());
     NotificationCenter::defaultCenter().post(notifications::showAppOnboarding);
     QVERIFY(w->sheets()->showingAppOnboarding());
+  }
+
+  // The runtime's states one after another, as the updater publishes them,
+  // while the agent section shows: the tour is never raised over a running
+  // install; a runtime that came in place during the install is noticed then,
+  // so its tour waits for the next visit of the section.
+  void agentTourAsTheRuntimeArrives_data() {
+    QTest::addColumn<RuntimeStates>("states");
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("onReturn");
+    using States = RuntimeStates;
+    QTest::newRow("found installed") << States{{true, false}} << true << true;
+    QTest::newRow("a first install, in place before it ends") << States{{false, true}, {true, true}, {true, false}} << false << true;
+    QTest::newRow("a first install still running") << States{{false, true}, {true, true}} << false << false;
+    QTest::newRow("a first install that failed") << States{{false, true}, {false, false}} << false << false;
+  }
+  void agentTourAsTheRuntimeArrives() {
+    QFETCH(RuntimeStates, states);
+    QFETCH(bool, atOnce);
+    QFETCH(bool, onReturn);
+    UserDefaults::standard().set(WindowSheets::hasSeenAppOnboardingKey, true);
+    f.runtime.set(false, false);
+    auto w = f.makeWindow(true);
+    w->appear();
+    bootstrapped(*w);
+    w->navigation()->setSelectedSection(SidebarSection::Agent);
+    QVERIFY(!w->sheets()->showingAgentOnboarding());
+    for (const auto& [installed, updating] : states) f.runtime.set(installed, updating);
+    QCOMPARE(w->sheets()->showingAgentOnboarding(), atOnce);
+    w->navigation()->setSelectedSection(SidebarSection::Chats);
+    w->navigation()->setSelectedSection(SidebarSection::Agent);
+    QCOMPARE(w->sheets()->showingAgentOnboarding(), onReturn);
   }
 
   // A tour ended by its guide: the flag and the sheet go at once; only the app
