@@ -964,7 +964,10 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    const auto [window, controller] = signedInWindow(engine, f);
+    // Named, not bound: clang lets no lambda capture a structured binding.
+    const SignedIn signedIn = signedInWindow(engine, f);
+    QQuickWindow* const window = signedIn.window;
+    MainWindowController* const controller = signedIn.controller;
     QVERIFY(window && controller);
     const QVariantMap artifact{{QStringLiteral("id"), QStringLiteral("trip")},
                                {QStringLiteral("title"), QStringLiteral("План поездки")},

@@ -480,7 +480,10 @@ class WindowWalkTest : public QObject {
     const QList<std::pair<QString, QString>> menus{{QStringLiteral("Файл"), QStringLiteral("Новая беседа")},
                                                    {QStringLiteral("Справка"), QStringLiteral("Проверить обновления…")}};
     int walked = 0;
-    for (const auto& [menu, entry] : menus) {
+    for (const auto& pair : menus) {
+      // Named, not bound: clang lets no lambda capture a structured binding.
+      const QString& menu = pair.first;
+      const QString& entry = pair.second;
       QVERIFY(clickLabelled(menu, bar));
       QQuickItem* item = nullptr;
       QVERIFY2(test::spinUntil([&] { return pressable(item = labelled(entry, overlayOf(window))); }), qPrintable(menu));
