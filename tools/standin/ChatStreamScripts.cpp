@@ -1,6 +1,7 @@
 #include "ChatStreamScripts.h"
 
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace zorva::standin {
 
@@ -106,11 +107,23 @@ ChatStreamScripts::~ChatStreamScripts() {
   if (chatGuard_) chatGuard_->setAnswerScript({});
 }
 
+void ChatStreamScripts::serveMedia(const QString& image, const QString& video, const QString& file) {
+  image_ = image;
+  video_ = video;
+  file_ = file;
+  storesMedia_ = true;
+}
+
 QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64 chatId) const {
   QList<Step> steps;
   auto add = [&steps](const QJsonObject& f) { steps.append({Step::frame, f}); };
-  auto end = [&] {
-    QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), finalText(answer)}}};
+  auto end = [&](const QJsonObject& part = {}) {
+    // The picture's markdown names the link the answer used, encoded as the client writes it.
+    const QString text = answer == Answer::image
+                             ? QStringLiteral("Рисую кота.\n\n![image](") + QUrl(image_).toString(QUrl::FullyEncoded) + u')'
+                             : finalText(answer);
+    QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}};
+    if (storesMedia_ && !part.isEmpty()) content.append(part);
     steps.append({Step::store, QJsonObject{{QStringLiteral("content"), content}}});
     add(frame("end", {}));
   };
@@ -133,25 +146,28 @@ QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64
       add(toolStart(tool));
       add(toolArgs(tool, {{QStringLiteral("prompt"), QStringLiteral("рыжий кот")}}));
       add(toolEnd(tool, {{QStringLiteral("loading"), true}}));
-      add(toolEnd(tool, {{QStringLiteral("imageUrl"), imageLink()}}));
+      add(toolEnd(tool, {{QStringLiteral("imageUrl"), image_}}));
       end();
       break;
     }
     case Answer::video:
       add(chunk(QStringLiteral("Снимаю видео.")));
       add(toolStart(QStringLiteral("video")));
-      add(toolEnd(QStringLiteral("video"), {{QStringLiteral("content"), QJsonObject{{QStringLiteral("videoUrl"), videoLink()}}}}));
-      end();
+      add(toolEnd(QStringLiteral("video"), {{QStringLiteral("content"), QJsonObject{{QStringLiteral("videoUrl"), video_}}}}));
+      end({{QStringLiteral("type"), QStringLiteral("video_url")}, {QStringLiteral("videoUrl"), video_}});
       break;
     case Answer::file: {
       const QString tool = QStringLiteral("create_document");
       add(chunk(QStringLiteral("Отчёт составлен.")));
       add(toolStart(tool));
-      add(toolEnd(tool, {{QStringLiteral("content"), QJsonObject{{QStringLiteral("fileUrl"), fileLink()},
+      add(toolEnd(tool, {{QStringLiteral("content"), QJsonObject{{QStringLiteral("fileUrl"), file_},
                                                                  {QStringLiteral("filename"), QStringLiteral("report.pdf")},
                                                                  {QStringLiteral("mimeType"), QStringLiteral("application/pdf")}}}}));
-      add(chunk(QStringLiteral("Файл готов к скачиванию:\n[report.pdf](") + fileLink() + QStringLiteral(")")));
-      end();
+      add(chunk(QStringLiteral("Файл готов к скачиванию:\n[report.pdf](") + file_ + QStringLiteral(")")));
+      end({{QStringLiteral("type"), QStringLiteral("file_url")},
+           {QStringLiteral("fileUrl"), file_},
+           {QStringLiteral("filename"), QStringLiteral("report.pdf")},
+           {QStringLiteral("mimeType"), QStringLiteral("application/pdf")}});
       break;
     }
     case Answer::artifact: {
@@ -252,7 +268,7 @@ void ChatStreamScripts::next() {
         return;
       case Step::store: {
         QJsonArray stored = chat_.messages(chatId_);
-        stored.append(QJsonObject{{QStringLiteral("id"), nextMessageId_++},
+        stored.append(QJsonObject{{QStringLiteral("id"), chat_.takeMessageId()},
                                   {QStringLiteral("createdAt"), QStringLiteral("2026-01-15T10:00:00.000Z")},
                                   {QStringLiteral("chatId"), chatId_},
                                   {QStringLiteral("role"), QStringLiteral("assistant")},
@@ -265,9 +281,9 @@ void ChatStreamScripts::next() {
   }
 }
 
-void installStreamScripts(StandInServer& server) {
+ChatStreamScripts* installStreamScripts(StandInServer& server) {
   auto* chat = server.findChild<ChatServiceStandIn*>();
-  if (!chat) return;
+  if (!chat) return nullptr;
   auto* scripts = new ChatStreamScripts(*chat, chat);
   scripts->setFrameInterval(60);
   // The demo answers each message with the next script.
@@ -275,6 +291,7 @@ void installStreamScripts(StandInServer& server) {
     const int next = (static_cast<int>(scripts->answer()) + 1) % (static_cast<int>(ChatStreamScripts::Answer::closeAndReplay) + 1);
     scripts->use(static_cast<ChatStreamScripts::Answer>(next));
   });
+  return scripts;
 }
 
 }  // namespace zorva::standin

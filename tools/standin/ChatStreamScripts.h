@@ -36,6 +36,10 @@ class ChatStreamScripts : public QObject {
   void resume();
   bool isHeld() const { return held_; }
   bool isStreaming() const { return !steps_.isEmpty() || held_; }
+  // The demo's answers: the picture, video and document point at what the
+  // stand-in serves itself, so they show, play and save, and each stored
+  // answer keeps its video or document part, as the service lists it.
+  void serveMedia(const QString& image, const QString& video, const QString& file);
 
   // What the client should end with, for the checks.
   static QString finalText(Answer answer);
@@ -71,10 +75,13 @@ class ChatStreamScripts : public QObject {
   qint64 chatId_ = 0;
   QList<Step> steps_;
   QTimer timer_;
-  qint64 nextMessageId_ = 7000;
+  QString image_ = imageLink();
+  QString video_ = videoLink();
+  QString file_ = fileLink();
+  bool storesMedia_ = false;
 };
 
 // Lets the demo service answer with the scripts in turn, one per message.
-void installStreamScripts(StandInServer& server);
+ChatStreamScripts* installStreamScripts(StandInServer& server);
 
 }  // namespace zorva::standin
