@@ -61,6 +61,10 @@ class DemoChatTest : public QObject {
       QVERIFY2(!fetch(link).isEmpty(), qPrintable(link));
     }
     QVERIFY(fetch(document).startsWith("%PDF-"));
+    // The document's download line gives way to its card, as the service's own links do.
+    for (const ChatMessage& m : shown)
+      for (const MessageContent& p : m.content.value_or(QList<MessageContent>()))
+        QVERIFY2(!p.value.contains(QStringLiteral("Файл готов к скачиванию")), qPrintable(p.value));
 
     // Opened again after another chat, the chat is the service's list.
     const Chat chat = *f.vm->activeChat();

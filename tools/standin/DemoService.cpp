@@ -107,11 +107,13 @@ void installDemoService(StandInServer& server) {
   MediaServiceStandIn::installDemoGallery(server, *media);
   // The chat's picture, video and document answers: the gallery's orange
   // picture (the answer draws a ginger cat), its first video and a report.
-  media->addFile(QStringLiteral("/demo/files/report.pdf"), demoReport(), "application/pdf");
+  // The report's path names the service, as its own file links do, so the
+  // answer's "Файл готов к скачиванию" line gives way to the card.
+  media->addFile(QStringLiteral("/zorva/files/report.pdf"), demoReport(), "application/pdf");
   const QString origin = server.origin().toString();
   if (scripts)
     scripts->serveMedia(origin + QStringLiteral("/demo/media/image-3.bmp"), origin + QStringLiteral("/demo/media/clip.avi"),
-                        origin + QStringLiteral("/demo/files/report.pdf"));
+                        origin + QStringLiteral("/zorva/files/report.pdf"));
   // GitHub's device sign-in: the user "approves" on the second poll of each flow.
   auto* github = new GitHubStandIn(server, server, &server);
   for (int i = 0; i < 50; ++i)
