@@ -549,7 +549,7 @@ class WindowWalkTest : public QObject {
     // Written as a PNG of the picture served.
     const QString written = writtenFile(folder, QStringLiteral("кот"));
     QVERIFY(!written.isEmpty());
-    QVERIFY2(samePicture(bytesOf(written), served(QStringLiteral("/demo/chat/cat.bmp"))), "the file written is not the picture shown");
+    QVERIFY2(samePicture(bytesOf(written), served(QStringLiteral("/demo/media/image-3.bmp"))), "the file written is not the picture shown");
   }
 
   void pictureInTheViewer() {
