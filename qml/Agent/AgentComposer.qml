@@ -102,7 +102,12 @@ Item {
                     padding: 0
                     // One way from the view model; the user's edits go back.
                     text: root.viewModel ? root.viewModel.currentInput : ""
-                    onTextChanged: if (root.viewModel && text !== root.viewModel.currentInput) root.viewModel.currentInput = text
+                    onTextChanged: {
+                        if (!root.viewModel) return
+                        if (text !== root.viewModel.currentInput) root.viewModel.currentInput = text
+                        // A text put in from outside (a starter prompt) is continued where it ends.
+                        else cursorPosition = length
+                    }
                     // Tab moves on through the composer instead of typing a tab.
                     Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)

@@ -21,13 +21,25 @@ ApplicationWindow {
     // The routed screen's own background (the sign-in screens are always
     // dark), so that nothing lighter shows through a fade.
     color: content.backdrop
-    // The stock controls of the window (scroll bars, spinners) in the app's colours.
+    // The stock controls of the window (scroll bars, spinners, the menus of
+    // the views) in the app's colours. Their texts are set per state: a colour
+    // set for all states at once would let a disabled menu entry read as one
+    // that can be chosen.
     palette.window: ZorvaColor.secondarySurface
-    palette.windowText: ZorvaColor.textPrimary
     palette.button: ZorvaColor.background
-    palette.buttonText: ZorvaColor.textPrimary
     palette.base: ZorvaColor.background
-    palette.text: ZorvaColor.textPrimary
+    palette.active.windowText: ZorvaColor.textPrimary
+    palette.inactive.windowText: ZorvaColor.textPrimary
+    palette.disabled.windowText: ZorvaColor.textTertiary
+    palette.active.buttonText: ZorvaColor.textPrimary
+    palette.inactive.buttonText: ZorvaColor.textPrimary
+    palette.disabled.buttonText: ZorvaColor.textTertiary
+    palette.active.text: ZorvaColor.textPrimary
+    palette.inactive.text: ZorvaColor.textPrimary
+    palette.disabled.text: ZorvaColor.textTertiary
+    // The help texts of the toolbar and the panels, as the composer's own tooltip.
+    palette.toolTipBase: ZorvaColor.tooltipFill
+    palette.toolTipText: ZorvaColor.onFill
     // Opaque, as the hover fill looks over the background: Qt's own file
     // dialog blends these into its current row and drops their transparency,
     // which drew that row black on black (white on white when dark).

@@ -41,7 +41,13 @@ Item {
             placeholderTextColor: ZorvaColor.textTertiary
             background: null
             text: root.composer ? root.composer.text : ""
-            onTextChanged: if (root.composer && root.composer.text !== text) root.composer.text = text
+            onTextChanged: {
+                if (!root.composer) return
+                if (root.composer.text !== text) root.composer.text = text
+                // A text put in from outside (an edit's prompt, a draft back)
+                // is continued where it ends, not typed in front of.
+                else cursorPosition = length
+            }
             Accessible.name: placeholderText
 
             onActiveFocusChanged: if (root.controller) root.controller.isInputFocused = activeFocus

@@ -72,10 +72,7 @@ PlainButton {
     }
     FocusRing { cornerRadius: ZorvaMetrics.radiusXS; gap: -1 }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => row.openMenu(point.position.x, point.position.y)
-    }
+    ContextMenuArea { onRequested: (position) => row.openMenu(position.x, position.y) }
 
     ZorvaMenu {
         id: menu

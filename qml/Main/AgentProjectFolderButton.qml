@@ -86,9 +86,6 @@ PlainButton {
             }
         }
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
-    }
+    ContextMenuArea { onRequested: (position) => control.menuRequested(control, position.x, position.y) }
     FocusRing { cornerRadius: ZorvaMetrics.radiusS }
 }

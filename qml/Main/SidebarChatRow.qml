@@ -61,9 +61,6 @@ PlainButton {
             color: control.subtitleColor
         }
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => control.menuRequested(control, point.position.x, point.position.y)
-    }
+    ContextMenuArea { onRequested: (position) => control.menuRequested(control, position.x, position.y) }
     FocusRing { cornerRadius: control.cornerRadius }
 }

@@ -88,10 +88,7 @@ PlainButton {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => menu.popup(row, point.position.x, point.position.y)
-    }
+    ContextMenuArea { onRequested: (position) => menu.popup(row, position.x, position.y) }
     RowMenu {
         id: menu
         onRenameChosen: row.renameRequested()

@@ -27,12 +27,22 @@ Window {
     height: 620
     visible: false
     color: ZorvaColor.background
+    // As the main window's: texts per state, so a disabled stock control
+    // reads as disabled, and the composer's tooltip for help texts.
     palette.window: ZorvaColor.secondarySurface
-    palette.windowText: ZorvaColor.textPrimary
     palette.base: ZorvaColor.background
-    palette.text: ZorvaColor.textPrimary
     palette.button: ZorvaColor.background
-    palette.buttonText: ZorvaColor.textPrimary
+    palette.active.windowText: ZorvaColor.textPrimary
+    palette.inactive.windowText: ZorvaColor.textPrimary
+    palette.disabled.windowText: ZorvaColor.textTertiary
+    palette.active.text: ZorvaColor.textPrimary
+    palette.inactive.text: ZorvaColor.textPrimary
+    palette.disabled.text: ZorvaColor.textTertiary
+    palette.active.buttonText: ZorvaColor.textPrimary
+    palette.inactive.buttonText: ZorvaColor.textPrimary
+    palette.disabled.buttonText: ZorvaColor.textTertiary
+    palette.toolTipBase: ZorvaColor.tooltipFill
+    palette.toolTipText: ZorvaColor.onFill
 
     onVisibleChanged: if (visible && settings) {
         settings.appear()

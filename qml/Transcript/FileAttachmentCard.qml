@@ -114,10 +114,7 @@ PlainButton {
         AppIcon { systemName: "arrow.down.circle"; size: ZorvaMetrics.iconXL; color: ZorvaColor.textSecondary }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: card.ensureMenu().popup()
-    }
+    ContextMenuArea { onRequested: card.ensureMenu().popup() }
     Component {
         id: menuComponent
         Basic.Menu {

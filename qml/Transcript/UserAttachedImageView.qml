@@ -85,10 +85,7 @@ PlainButton {
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: root.ensureMenu().popup()
-    }
+    ContextMenuArea { onRequested: root.ensureMenu().popup() }
     Component {
         id: menuComponent
         Basic.Menu {

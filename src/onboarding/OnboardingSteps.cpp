@@ -62,7 +62,7 @@ QList<ZorvaOnboardingStep> appSteps() {
        primary(),
        {{QStringLiteral("photo.stack"), QStringLiteral("Галерея"), QStringLiteral("Все результаты собраны по типам.")},
         {QStringLiteral("music.note"), QStringLiteral("Плеер"), QStringLiteral("Музыка играет, пока вы работаете.")},
-        {QStringLiteral("square.and.arrow.down"), QStringLiteral("Скачать"), QStringLiteral("Сохраняйте нужное на Mac.")}},
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("Скачать"), QStringLiteral("Сохраняйте нужное на компьютер.")}},
        Visual::media},
       {QStringLiteral("Агент"),
        QStringLiteral("Агент работает сам: браузер, файлы, команды"),

@@ -22,12 +22,34 @@ void announce(bool opened, const QString& failure) {
   NotificationCenter::defaultCenter().post(notifications::linkOpenFinished, {}, info);
 }
 
-void openFolder(const QUrl& folder, const QString& name) {
+void openFolder(const QUrl& folder, const QString& name, const QString& failure) {
   const bool opened = LinkOpener::handToDesktop(folder);
   if (!opened) logLine(u"⚠️ [Files] No file manager shows %1", name);
-  announce(opened, QStringLiteral("Не удалось показать «") + name +
-                       QStringLiteral("» в папке: на компьютере не нашлось файлового менеджера"));
+  announce(opened, failure);
 }
+
+void reveal(const QString& path, const QString& failure) {
+  const QFileInfo info(path);
+  const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+  const QString name = info.fileName();
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    openFolder(folder, name, failure);
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder, name, failure] {
+    if (QDBusPendingReply<> reply = *watcher; reply.isError()) openFolder(folder, name, failure);
+    else announce(true, QString());
+    watcher->deleteLater();
+  });
+}
+
+const QString noFileManager = QStringLiteral("на компьютере не нашлось файлового менеджера");
 
 }  // namespace
 
@@ -37,24 +59,14 @@ QString openFailureText(const QString& name) {
 }
 
 void revealInFileManager(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  reveal(path, QStringLiteral("Не удалось показать «") + name + QStringLiteral("» в папке: ") + noFileManager);
+}
+
+void revealSavedFile(const QString& path) {
   const QFileInfo info(path);
-  const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
-  const QString name = info.fileName();
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) {
-    openFolder(folder, name);
-    return;
-  }
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder, name] {
-    if (QDBusPendingReply<> reply = *watcher; reply.isError()) openFolder(folder, name);
-    else announce(true, QString());
-    watcher->deleteLater();
-  });
+  reveal(path, QStringLiteral("Файл «") + info.fileName() + QStringLiteral("» сохранён в ") + info.absolutePath() +
+                   QStringLiteral(", но показать его в папке не удалось: ") + noFileManager);
 }
 
 void openLocalFile(const QString& path) {

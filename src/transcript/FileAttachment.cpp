@@ -264,7 +264,7 @@ QCoro::Task<std::optional<QString>> FileAttachment::saveToDownloads() {
     setError(tooLarge_ ? tooLargeText() : QStringLiteral("Не удалось сохранить файл"));
     co_return std::nullopt;
   }
-  revealInFileManager(*saved);
+  revealSavedFile(*saved);
   co_return saved;
 }
 

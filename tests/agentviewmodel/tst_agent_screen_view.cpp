@@ -527,6 +527,11 @@ class AgentScreenViewTest : public QObject {
     QTRY_VERIFY(field->hasActiveFocus());
     typeText(window, QStringLiteral("ls"));
     QCOMPARE(vm().currentInput(), QString("ls"));
+    // A text handed in (a starter prompt) is continued at its end.
+    vm().setCurrentInput(QStringLiteral("Составь план"));
+    typeText(window, QStringLiteral(" сейчас"));
+    QCOMPARE(vm().currentInput(), QStringLiteral("Составь план сейчас"));
+    vm().setCurrentInput(QStringLiteral("ls"));
     // From the field, Tab reaches the composer's controls in reading order, each with its ring.
     const QStringList walk = tabWalk(window, 4);
     QCOMPARE(walk, (QStringList{"agentAttachButton", "agentModelMenuButton", "thinkingDepthMenuButton", "agentSendStop"}));

@@ -838,6 +838,79 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     f.shell->auth()->logout();
   }
 
+  // The stock menus the window's views open (a chat picture's, a file
+  // card's, a message's) and the help texts of its buttons, in the main
+  // window and in the settings window, light and dark: an entry that cannot
+  // be chosen reads dimmer than one that can, and a help text wears the
+  // composer's tooltip, a dark fill with light text, never the system's.
+  void stockControlsInTheAppearance_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void stockControlsInTheAppearance() {
+    QFETCH(bool, dark);
+    UserDefaults::standard().set(ConsentGate::storageKey, true);
+    UserDefaults::standard().set(ThemeManager::storageKey, dark ? QStringLiteral("Темная") : QStringLiteral("Светлая"));
+    auto restore = qScopeGuard([] {
+      UserDefaults::standard().remove(ThemeManager::storageKey);
+      Appearance::shared().setForcedScheme(Appearance::Scheme::System);
+    });
+    test::ShellFixture f;
+    f.make(server.apiBaseURL(), false);
+    QQmlApplicationEngine engine;
+    loadMainWindow(engine, *f.shell);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    QVERIFY(window && activate(window));
+    f.shell->openSettings();
+    QQuickWindow* settings = nullptr;
+    QVERIFY(test::spinUntil([&] {
+      settings = qobject_cast<QQuickWindow*>(findObject(window, QStringLiteral("settingsWindow")));
+      return settings && settings->isVisible();
+    }));
+    QQmlComponent component(&engine);
+    component.setData(R"qml(import QtQuick
+import QtQuick.Controls.Basic
+Item {
+    readonly property Menu menu: menu
+    readonly property MenuItem enabledEntry: enabledEntry
+    readonly property MenuItem disabledEntry: disabledEntry
+    readonly property ToolTip tip: tip
+    Menu {
+        id: menu
+        MenuItem { id: enabledEntry; text: "Копировать" }
+        MenuItem { id: disabledEntry; text: "Изменить"; enabled: false }
+    }
+    ToolTip { id: tip; text: "Обновить" }
+})qml",
+                      QUrl(QStringLiteral("qrc:/test/StockControls.qml")));
+    for (QQuickWindow* shown : {window, settings}) {
+      const QString where = shown == window ? QStringLiteral("main window") : QStringLiteral("settings window");
+      std::unique_ptr<QObject> controls(component.create());
+      QVERIFY2(controls, qPrintable(component.errorString()));
+      qobject_cast<QQuickItem*>(controls.get())->setParentItem(shown->contentItem());
+      auto object = [&](const char* name) { return controls->property(name).value<QObject*>(); };
+      auto colour = [](QObject* control, const char* part) {
+        auto* item = control->property(part).value<QQuickItem*>();
+        return item ? item->property("color").value<QColor>() : QColor();
+      };
+      QMetaObject::invokeMethod(object("menu"), "open");
+      QMetaObject::invokeMethod(object("tip"), "open");
+      QVERIFY(test::spinUntil([&] { return object("menu")->property("opened").toBool(); }));
+
+      const QColor fill = colour(object("menu"), "background");
+      const QColor enabled = colour(object("enabledEntry"), "contentItem");
+      const QColor disabled = colour(object("disabledEntry"), "contentItem");
+      QVERIFY2(contrast(enabled, fill) >= 4.5, qPrintable(where));
+      QVERIFY2(contrast(disabled, fill) < contrast(enabled, fill),
+               qPrintable(where + u' ' + disabled.name() + QStringLiteral(" on ") + fill.name()));
+      const QColor tipFill = colour(object("tip"), "background");
+      QVERIFY2(tipFill.lightness() < 128, qPrintable(where + u' ' + tipFill.name()));
+      QVERIFY2(contrast(colour(object("tip"), "contentItem"), tipFill) >= 4.5, qPrintable(where));
+    }
+    settings->close();
+  }
+
   // The window's sheets and its viewer, as the app opens them, take the
   // pointer over their whole area (a modal sheet's being the whole window):
   // with one up, nothing of a click, a wheel turn or a hover at its corners
@@ -964,7 +1037,10 @@ SaveFileDialog { suggestedName: "image.png"; title: "Сохранить изоб
     test::ShellFixture f;
     f.make(server.apiBaseURL());
     QQmlApplicationEngine engine;
-    const auto [window, controller] = signedInWindow(engine, f);
+    // Named, not bound: clang lets no lambda capture a structured binding.
+    const SignedIn signedIn = signedInWindow(engine, f);
+    QQuickWindow* const window = signedIn.window;
+    MainWindowController* const controller = signedIn.controller;
     QVERIFY(window && controller);
     const QVariantMap artifact{{QStringLiteral("id"), QStringLiteral("trip")},
                                {QStringLiteral("title"), QStringLiteral("План поездки")},

@@ -481,7 +481,10 @@ class WindowWalkTest : public QObject {
     const QList<std::pair<QString, QString>> menus{{QStringLiteral("Файл"), QStringLiteral("Новая беседа")},
                                                    {QStringLiteral("Справка"), QStringLiteral("Проверить обновления…")}};
     int walked = 0;
-    for (const auto& [menu, entry] : menus) {
+    for (const auto& pair : menus) {
+      // Named, not bound: clang lets no lambda capture a structured binding.
+      const QString& menu = pair.first;
+      const QString& entry = pair.second;
       QVERIFY(clickLabelled(menu, bar));
       QQuickItem* item = nullptr;
       QVERIFY2(test::spinUntil([&] { return pressable(item = labelled(entry, overlayOf(window))); }), qPrintable(menu));
@@ -578,7 +581,7 @@ class WindowWalkTest : public QObject {
     // Written as a PNG of the picture served.
     const QString written = writtenFile(folder, QStringLiteral("кот"));
     QVERIFY(!written.isEmpty());
-    QVERIFY2(samePicture(bytesOf(written), served(QStringLiteral("/demo/chat/cat.bmp"))), "the file written is not the picture shown");
+    QVERIFY2(samePicture(bytesOf(written), served(QStringLiteral("/demo/media/image-3.bmp"))), "the file written is not the picture shown");
   }
 
   // The update check the user asks for from the menu bar, which the stand-in

@@ -7,6 +7,7 @@
 
 #include "ChatServiceStandIn.h"
 #include "ChatStreamScripts.h"
+#include "DemoService.h"
 #include "StandInServer.h"
 #include "api/APIClient.h"
 #include "app/ReviewManager.h"
@@ -39,12 +40,18 @@ struct StreamFixture {
   std::unique_ptr<GenerationStateManager> generationState;
   std::unique_ptr<ChatViewModel> vm;
 
-  // `realClock`: the view model runs on the system clock.
-  bool start(bool realClock = false) {
+  // `realClock`: the view model runs on the system clock. `demo`: the
+  // service is the demo's, as the stand-in program runs it (its chat and
+  // scripts are the server's own; `chat` and `scripts` stay empty).
+  bool start(bool realClock = false, bool demo = false) {
     server = std::make_unique<standin::StandInServer>();
     if (!server->listen()) return false;
-    chat = std::make_unique<standin::ChatServiceStandIn>(*server);
-    scripts = std::make_unique<standin::ChatStreamScripts>(*chat);
+    if (demo) {
+      standin::installDemoService(*server);
+    } else {
+      chat = std::make_unique<standin::ChatServiceStandIn>(*server);
+      scripts = std::make_unique<standin::ChatStreamScripts>(*chat);
+    }
     qputenv(ChatService::socketURLEnvironment, QStringLiteral("ws://127.0.0.1:%1").arg(server->port()).toUtf8());
     client = std::make_unique<APIClient>(AppInfo(QJsonObject{{QStringLiteral("ZorvaAPIBaseURL"), server->apiBaseURL()}}),
                                          SecretStore::system(), UserDefaults::standard());

@@ -244,6 +244,30 @@ class ComposerBarTest : public QObject {
     QVERIFY(spinUntil([&] { return count(QStringLiteral("imageAttachment")) == 0; }));
   }
 
+  // A text the composer is handed («Изменить» on a picture puts its prompt
+  // there, over what was typed) is continued at its end, while typing in
+  // the middle of one's own text still goes where the caret is.
+  void handedTextIsContinuedAtItsEnd() {
+    open();
+    if (!window) QFAIL("the window did not open");
+    focusField();
+    const QString prompt = QStringLiteral("Отредактируй это изображение, сделай так, чтобы: ");
+    const QString picture = QUrl::fromLocalFile(png(QStringLiteral("кот.png"), Qt::darkYellow)).toString();
+    chat().setEditImage(picture, prompt);
+    typeText(window, QStringLiteral("рыжий"));
+    QCOMPARE(chat().currentInput(), prompt + QStringLiteral("рыжий"));
+
+    chat().setCurrentInput(QString());
+    typeText(window, QStringLiteral("ab"));
+    key(Qt::Key_Left);
+    typeText(window, QStringLiteral("X"));
+    QCOMPARE(chat().currentInput(), QStringLiteral("aXb"));
+    key(Qt::Key_Home);
+    chat().setEditImage(picture, prompt);
+    typeText(window, QStringLiteral("синий"));
+    QCOMPARE(chat().currentInput(), prompt + QStringLiteral("синий"));
+  }
+
   // An error text that carries markup (a file name, the service's words)
   // shows literally in the bar and in the sheet, and fetches nothing.
   void errorTextShowsLiterally() {

@@ -3,7 +3,9 @@
 // sound server (scripts/with-pulseaudio points PULSE_SERVER at its socket):
 // where it listens, who answers there, and how to start one whose default
 // microphone hears a steady tone.
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QString>
 
@@ -14,6 +16,19 @@
 #include <cstring>
 
 namespace zorva::test {
+
+// Points the sound server's folders and socket into `home`, before anything
+// (Qt Multimedia among them) first looks for a server.
+inline void useSoundServerIn(const QTemporaryDir& home) {
+  const QString run = home.filePath(QStringLiteral("run"));
+  QDir().mkpath(run + QStringLiteral("/pulse"));
+  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+  qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(run + QStringLiteral("/pulse")));
+  qputenv("PULSE_STATE_PATH", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+  qputenv("PULSE_COOKIE", QFile::encodeName(home.filePath(QStringLiteral("cookie"))));
+  qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(run + QStringLiteral("/pulse/native")));
+}
 
 inline QString soundServerSocket() { return qEnvironmentVariable("PULSE_SERVER").mid(5); }  // "unix:<path>"
 

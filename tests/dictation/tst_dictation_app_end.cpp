@@ -271,14 +271,7 @@ class TestDictationAppEnd : public QObject {
 int main(int argc, char** argv) {
   // A sound server of the test's own, set before anything looks for one.
   QTemporaryDir home;
-  const QString run = home.filePath(QStringLiteral("run"));
-  QDir().mkpath(run + QStringLiteral("/pulse"));
-  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
-  qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(run + QStringLiteral("/pulse")));
-  qputenv("PULSE_STATE_PATH", QFile::encodeName(home.filePath(QStringLiteral("state"))));
-  qputenv("PULSE_COOKIE", QFile::encodeName(home.filePath(QStringLiteral("cookie"))));
-  qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(run + QStringLiteral("/pulse/native")));
+  test::useSoundServerIn(home);
   QGuiApplication app(argc, argv);
   TestDictationAppEnd test;
   return QTest::qExec(&test, argc, argv);

@@ -82,6 +82,10 @@ class OnboardingGuideTest : public QObject {
       gotVisuals << s.visual;
       QCOMPARE(s.bullets.size(), 3);
       QVERIFY(!s.title.isEmpty() && !s.body.isEmpty());
+      // The tours speak of this desktop, never of another maker's computer.
+      QStringList texts{s.title, s.body};
+      for (const auto& b : s.bullets) texts << b.title << b.text;
+      for (const QString& text : std::as_const(texts)) QVERIFY2(!text.contains(QLatin1String("Mac")), qPrintable(text));
       // Every symbol of a step is drawn by the app's icon set.
       QVERIFY2(design::drawingForSymbol(s.icon), qPrintable(s.icon));
       for (const auto& b : s.bullets) QVERIFY2(design::drawingForSymbol(b.icon), qPrintable(b.icon));
@@ -102,7 +106,7 @@ class OnboardingGuideTest : public QObject {
     QCOMPARE(app[2].bullets[2], (ZorvaOnboardingStep::Bullet{QStringLiteral("return"), QStringLiteral("Отправка"),
                                                               QStringLiteral("Нажмите Control еще раз, чтобы вставить "
                                                                              "распознанный текст.")}));
-    QCOMPARE(app[3].bullets[2].text, QStringLiteral("Сохраняйте нужное на Mac."));
+    QCOMPARE(app[3].bullets[2].text, QStringLiteral("Сохраняйте нужное на компьютер."));
     const auto agent = onboarding::steps(ZorvaOnboardingKind::agent);
     QCOMPARE(agent[0].title, QStringLiteral("ZudoVada выполняет задачу, а не просто отвечает"));
     QCOMPARE(agent[1].bullets[2], (ZorvaOnboardingStep::Bullet{QStringLiteral("plus.message"), QStringLiteral("Сессия"),

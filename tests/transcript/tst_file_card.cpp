@@ -11,6 +11,8 @@
 #include "chatviewmodel/AttachmentStaging.h"
 #include "platform/Clock.h"
 #include "platform/FileNames.h"
+#include "platform/LinkOpener.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "StandInServer.h"
 #include "support/TestSupport.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -250,6 +253,27 @@ class FileCardTest : public QObject {
     QFile copy(*path);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("PDF-A"));
+  }
+
+  // A card saved where no file manager runs to show it: the window is told
+  // that the file was saved and where, not only that it could not be shown.
+  void aSaveNothingCanShowStillSaysWhereItWent() {
+    QTemporaryDir downloads;
+    auto c = card("/files/a/report.pdf", QStringLiteral("report.pdf"));
+    c->setFolders(dir_.filePath("previews"), downloads.path());
+    // A desktop whose file manager and folder opener are both missing.
+    LinkOpener::setDesktopHandler([](const QUrl&) { return false; });
+    const auto restore = qScopeGuard([] { LinkOpener::setDesktopHandler({}); });
+    QStringList told;
+    const auto observer = NotificationCenter::defaultCenter().observe(
+        notifications::linkOpenFinished, this, [&told](const Notification& n) {
+          if (!n.userInfo.value(QStringLiteral("opened")).toBool()) told << n.userInfo.value(QStringLiteral("text")).toString();
+        });
+    const std::optional<QString> path = test::wait(c->saveToDownloads());
+    QVERIFY(path);
+    QVERIFY(test::spinUntil([&] { return !told.isEmpty(); }));
+    QObject::disconnect(observer);
+    QVERIFY2(told.first().contains(QStringLiteral("«report.pdf» сохранён в ") + downloads.path()), qPrintable(told.first()));
   }
 
   void savedNamesNeverOverwrite() {

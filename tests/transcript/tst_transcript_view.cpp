@@ -564,6 +564,7 @@ class TranscriptViewTest : public QObject {
     QTest::mouseClick(window, Qt::RightButton, {}, mine->mapToScene(QPointF(20, 20)).toPoint());
     QVERIFY(menuOf());
     QTRY_VERIFY(menuOf()->property("opened").toBool());
+    QVERIFY(!viewer.isPresented());  // the right click opens the menu only, not the viewer too
     QMetaObject::invokeMethod(menuOf(), "close");
     QTRY_VERIFY(!menuOf()->property("visible").toBool());
   }
@@ -737,10 +738,19 @@ class TranscriptViewTest : public QObject {
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Сделай обзор"));
     QTRY_VERIFY(!menu->property("visible").toBool());
 
-    // The file card: the menu key opens its actions, Escape closes them.
+    // The file card: the menu key opens its actions, Escape closes them; a
+    // right click opens them too, and does not open the file as a click does.
     QTest::keyClick(window, Qt::Key_Backtab);
     QQuickItem* card = window->activeFocusItem();
     QCOMPARE(card->objectName(), QStringLiteral("fileCard"));
+    QSignalSpy cardClicks(card, SIGNAL(clicked()));
+    QTest::mouseClick(window, Qt::RightButton, {}, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+    QTRY_VERIFY(card->findChild<QObject*>(QStringLiteral("fileMenu")) &&
+                card->findChild<QObject*>(QStringLiteral("fileMenu"))->property("opened").toBool());
+    QCOMPARE(cardClicks.count(), 0);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!card->findChild<QObject*>(QStringLiteral("fileMenu"))->property("visible").toBool());
+    card->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Menu);
     QObject* cardMenu = card->findChild<QObject*>(QStringLiteral("fileMenu"));
     QVERIFY(cardMenu);

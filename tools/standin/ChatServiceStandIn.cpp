@@ -145,12 +145,26 @@ void ChatServiceStandIn::onFrame(QWebSocket* socket, const QString& text) {
                                    ? std::optional<qint64>(data.value(QStringLiteral("projectId")).toInteger())
                                    : std::nullopt);
     socket->sendTextMessage(QString::fromUtf8(bytesOf(frame(QStringLiteral("create"), chat))));
+    keepQuestion(chat.value(QStringLiteral("id")).toInteger(), data);
     streamAnswer(socket, chat.value(QStringLiteral("id")).toInteger());
   } else if (event == QLatin1String("send")) {
+    keepQuestion(data.value(QStringLiteral("chatId")).toInteger(), data);
     streamAnswer(socket, data.value(QStringLiteral("chatId")).toInteger());
   } else if (event == QLatin1String("abort")) {
     socket->sendTextMessage(QString::fromUtf8(bytesOf(frame(QStringLiteral("end"), {}))));
   }
+}
+
+void ChatServiceStandIn::keepQuestion(qint64 chatId, const QJsonObject& data) {
+  if (!keepsQuestions_ || !hasChat(chatId)) return;
+  QJsonArray stored = messages_.value(chatId);
+  stored.append(QJsonObject{{QStringLiteral("id"), takeMessageId()},
+                            {QStringLiteral("createdAt"), QLatin1String(kTimestamp)},
+                            {QStringLiteral("chatId"), chatId},
+                            {QStringLiteral("role"), QStringLiteral("user")},
+                            {QStringLiteral("content"), data.value(QStringLiteral("content"))},
+                            {QStringLiteral("usageTokens"), 0}});
+  messages_.insert(chatId, stored);
 }
 
 void ChatServiceStandIn::streamAnswer(QWebSocket* socket, qint64 chatId) {

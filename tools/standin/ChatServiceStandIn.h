@@ -38,6 +38,11 @@ class ChatServiceStandIn : public QObject {
   void setChats(const QJsonArray& chats) { chats_ = chats; }
   void setMessages(qint64 chatId, const QJsonArray& messages) { messages_.insert(chatId, messages); }
   QJsonArray messages(qint64 chatId) const { return messages_.value(chatId); }
+  // Keep each question sent ("create" and "send") in its chat's messages, as
+  // the service lists them; off by default, so a test's lists stay its own.
+  void setKeepsQuestions(bool keeps) { keepsQuestions_ = keeps; }
+  // The id of the next message stored, questions and answers alike.
+  qint64 takeMessageId() { return nextMessageId_++; }
 
   // ---- the ticket ----
   // Tickets carry "&", "+" and "=" so a client that does not encode them
@@ -86,6 +91,7 @@ class ChatServiceStandIn : public QObject {
   void onSocket(QWebSocket* socket, const RecordedRequest& handshake);
   void onFrame(QWebSocket* socket, const QString& text);
   void streamAnswer(QWebSocket* socket, qint64 chatId);
+  void keepQuestion(qint64 chatId, const QJsonObject& data);
   bool hasChat(qint64 id) const;
   QTcpSocket* currentTcpSocket() const;
 
@@ -94,6 +100,7 @@ class ChatServiceStandIn : public QObject {
   QHash<qint64, QJsonArray> messages_;
   qint64 nextChatId_ = 1000;
   qint64 nextMessageId_ = 5000;
+  bool keepsQuestions_ = false;
 
   QStringList issued_;
   QSet<QString> unusedTickets_;

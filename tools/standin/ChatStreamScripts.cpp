@@ -1,8 +1,5 @@
 #include "ChatStreamScripts.h"
 
-#include "MediaServiceStandIn.h"
-#include "StandInServer.h"
-
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -92,19 +89,6 @@ QString ChatStreamScripts::finalText(Answer answer) {
   return QString();
 }
 
-void ChatStreamScripts::linkMedia(const QString& image, const QString& video, const QString& file) {
-  image_ = image;
-  video_ = video;
-  file_ = file;
-}
-
-QString ChatStreamScripts::storedText(Answer answer) const {
-  QString text = finalText(answer);
-  if (answer == Answer::image)
-    text.replace(QUrl(imageLink()).toString(QUrl::FullyEncoded), QUrl(image()).toString(QUrl::FullyEncoded));
-  return text;
-}
-
 ChatStreamScripts::ChatStreamScripts(ChatServiceStandIn& chat, QObject* parent)
     : QObject(parent), chat_(chat), chatGuard_(&chat) {
   timer_.setSingleShot(true);
@@ -123,11 +107,23 @@ ChatStreamScripts::~ChatStreamScripts() {
   if (chatGuard_) chatGuard_->setAnswerScript({});
 }
 
+void ChatStreamScripts::serveMedia(const QString& image, const QString& video, const QString& file) {
+  image_ = image;
+  video_ = video;
+  file_ = file;
+  storesMedia_ = true;
+}
+
 QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64 chatId) const {
   QList<Step> steps;
   auto add = [&steps](const QJsonObject& f) { steps.append({Step::frame, f}); };
-  auto end = [&] {
-    QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), storedText(answer)}}};
+  auto end = [&](const QJsonObject& part = {}) {
+    // The picture's markdown names the link the answer used, encoded as the client writes it.
+    const QString text = answer == Answer::image
+                             ? QStringLiteral("Рисую кота.\n\n![image](") + QUrl(image_).toString(QUrl::FullyEncoded) + u')'
+                             : finalText(answer);
+    QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}};
+    if (storesMedia_ && !part.isEmpty()) content.append(part);
     steps.append({Step::store, QJsonObject{{QStringLiteral("content"), content}}});
     add(frame("end", {}));
   };
@@ -150,25 +146,28 @@ QList<ChatStreamScripts::Step> ChatStreamScripts::stepsFor(Answer answer, qint64
       add(toolStart(tool));
       add(toolArgs(tool, {{QStringLiteral("prompt"), QStringLiteral("рыжий кот")}}));
       add(toolEnd(tool, {{QStringLiteral("loading"), true}}));
-      add(toolEnd(tool, {{QStringLiteral("imageUrl"), image()}}));
+      add(toolEnd(tool, {{QStringLiteral("imageUrl"), image_}}));
       end();
       break;
     }
     case Answer::video:
       add(chunk(QStringLiteral("Снимаю видео.")));
       add(toolStart(QStringLiteral("video")));
-      add(toolEnd(QStringLiteral("video"), {{QStringLiteral("content"), QJsonObject{{QStringLiteral("videoUrl"), video()}}}}));
-      end();
+      add(toolEnd(QStringLiteral("video"), {{QStringLiteral("content"), QJsonObject{{QStringLiteral("videoUrl"), video_}}}}));
+      end({{QStringLiteral("type"), QStringLiteral("video_url")}, {QStringLiteral("videoUrl"), video_}});
       break;
     case Answer::file: {
       const QString tool = QStringLiteral("create_document");
       add(chunk(QStringLiteral("Отчёт составлен.")));
       add(toolStart(tool));
-      add(toolEnd(tool, {{QStringLiteral("content"), QJsonObject{{QStringLiteral("fileUrl"), file()},
+      add(toolEnd(tool, {{QStringLiteral("content"), QJsonObject{{QStringLiteral("fileUrl"), file_},
                                                                  {QStringLiteral("filename"), QStringLiteral("report.pdf")},
                                                                  {QStringLiteral("mimeType"), QStringLiteral("application/pdf")}}}}));
-      add(chunk(QStringLiteral("Файл готов к скачиванию:\n[report.pdf](") + file() + QStringLiteral(")")));
-      end();
+      add(chunk(QStringLiteral("Файл готов к скачиванию:\n[report.pdf](") + file_ + QStringLiteral(")")));
+      end({{QStringLiteral("type"), QStringLiteral("file_url")},
+           {QStringLiteral("fileUrl"), file_},
+           {QStringLiteral("filename"), QStringLiteral("report.pdf")},
+           {QStringLiteral("mimeType"), QStringLiteral("application/pdf")}});
       break;
     }
     case Answer::artifact: {
@@ -269,7 +268,7 @@ void ChatStreamScripts::next() {
         return;
       case Step::store: {
         QJsonArray stored = chat_.messages(chatId_);
-        stored.append(QJsonObject{{QStringLiteral("id"), nextMessageId_++},
+        stored.append(QJsonObject{{QStringLiteral("id"), chat_.takeMessageId()},
                                   {QStringLiteral("createdAt"), QStringLiteral("2026-01-15T10:00:00.000Z")},
                                   {QStringLiteral("chatId"), chatId_},
                                   {QStringLiteral("role"), QStringLiteral("assistant")},
@@ -287,17 +286,6 @@ ChatStreamScripts* installStreamScripts(StandInServer& server) {
   if (!chat) return nullptr;
   auto* scripts = new ChatStreamScripts(*chat, chat);
   scripts->setFrameInterval(60);
-  // Nothing the answers show is fetched from elsewhere.
-  const QString origin = server.origin().toString();
-  const auto serve = [&server, &origin](const QString& path, const QByteArray& bytes, const QByteArray& type) {
-    server.page("GET", path, [bytes, type](const RecordedRequest&) { return Reply::text(bytes, 200, type); });
-    return origin + path;
-  };
-  scripts->linkMedia(
-      serve(QStringLiteral("/demo/chat/cat.bmp"), MediaServiceStandIn::gradientBmp(320, 240, 0xff9500, 0xaf52de), "image/bmp"),
-      serve(QStringLiteral("/demo/chat/clip.avi"), MediaServiceStandIn::movingBarAvi(160, 90, 20), "video/x-msvideo"),
-      serve(QStringLiteral("/demo/chat/report.pdf"),
-            "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n", "application/pdf"));
   // The demo answers each message with the next script.
   QObject::connect(scripts, &ChatStreamScripts::finished, scripts, [scripts] {
     const int next = (static_cast<int>(scripts->answer()) + 1) % (static_cast<int>(ChatStreamScripts::Answer::closeAndReplay) + 1);

@@ -36,12 +36,12 @@ class ChatStreamScripts : public QObject {
   void resume();
   bool isHeld() const { return held_; }
   bool isStreaming() const { return !steps_.isEmpty() || held_; }
+  // The demo's answers: the picture, video and document point at what the
+  // stand-in serves itself, so they show, play and save, and each stored
+  // answer keeps its video or document part, as the service lists it.
+  void serveMedia(const QString& image, const QString& video, const QString& file);
 
-  // The picture, video and file the answers link to, in place of the
-  // default addresses below (the demo links to files it serves itself).
-  void linkMedia(const QString& image, const QString& video, const QString& file);
-
-  // What the client should end with, for the checks (with the default links).
+  // What the client should end with, for the checks.
   static QString finalText(Answer answer);
   static const QString& imageLink();
   static const QString& videoLink();
@@ -63,11 +63,6 @@ class ChatStreamScripts : public QObject {
   void start(qint64 chatId);
   void next();
   QList<Step> stepsFor(Answer answer, qint64 chatId) const;
-  QString image() const { return image_.isEmpty() ? imageLink() : image_; }
-  QString video() const { return video_.isEmpty() ? videoLink() : video_; }
-  QString file() const { return file_.isEmpty() ? fileLink() : file_; }
-  // finalText with the links in use.
-  QString storedText(Answer answer) const;
 
   ChatServiceStandIn& chat_;
   QPointer<ChatServiceStandIn> chatGuard_;
@@ -80,13 +75,13 @@ class ChatStreamScripts : public QObject {
   qint64 chatId_ = 0;
   QList<Step> steps_;
   QTimer timer_;
-  qint64 nextMessageId_ = 7000;
-  QString image_, video_, file_;
+  QString image_ = imageLink();
+  QString video_ = videoLink();
+  QString file_ = fileLink();
+  bool storesMedia_ = false;
 };
 
-// Lets the demo service answer with the scripts in turn, one per message,
-// their picture, video and file served by `server` itself. Returns the
-// scripts (owned by the chat stand-in), or none without a chat stand-in.
+// Lets the demo service answer with the scripts in turn, one per message.
 ChatStreamScripts* installStreamScripts(StandInServer& server);
 
 }  // namespace zorva::standin

@@ -63,13 +63,39 @@ QByteArray demoAgentBundle(const QString& version) {
   return packed.open(QIODevice::ReadOnly) ? packed.readAll() : QByteArray();
 }
 
+// A one-page PDF for the demo's document answer, so its card shows the page
+// and its «Открыть» and «Сохранить» have a real file to work on.
+QByteArray demoReport() {
+  const QByteArray text = "BT /F1 28 Tf 72 760 Td (Quarterly report) Tj 0 -40 Td /F1 14 Tf (Zorva demo) Tj ET";
+  const QList<QByteArray> objects{
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  QByteArray pdf = "%PDF-1.4\n";
+  QList<qsizetype> offsets;
+  for (qsizetype i = 0; i < objects.size(); ++i) {
+    offsets << pdf.size();
+    pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+  }
+  const qsizetype table = pdf.size();
+  pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+  pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(table) + "\n%%EOF\n";
+  return pdf;
+}
+
 }  // namespace
 
 void installDemoService(StandInServer& server) {
   AuthService& accounts = installAuthService(server);
   installOrganizationsService(server, accounts);
   ChatServiceStandIn* chat = installChatService(server);
-  installStreamScripts(server);
+  // A reopened chat lists the user's questions beside the answers.
+  chat->setKeepsQuestions(true);
+  ChatStreamScripts* scripts = installStreamScripts(server);
   ChatViewModelService* storage = installStorageService(server);
   installProjectsService(server, chat, storage);
   AgentService& agent = installAgentService(server);
@@ -77,7 +103,17 @@ void installDemoService(StandInServer& server) {
   const QByteArray bundle = demoAgentBundle(agent.version.value(QStringLiteral("zudovada")).toString());
   if (!bundle.isEmpty()) agent.bundleReply = Reply::text(bundle, 200, "application/gzip");
   // The media section's gallery: a few pictures, two short videos, three tones.
-  MediaServiceStandIn::installDemoGallery(server, *new MediaServiceStandIn(server, &server));
+  auto* media = new MediaServiceStandIn(server, &server);
+  MediaServiceStandIn::installDemoGallery(server, *media);
+  // The chat's picture, video and document answers: the gallery's orange
+  // picture (the answer draws a ginger cat), its first video and a report.
+  // The report's path names the service, as its own file links do, so the
+  // answer's "Файл готов к скачиванию" line gives way to the card.
+  media->addFile(QStringLiteral("/zorva/files/report.pdf"), demoReport(), "application/pdf");
+  const QString origin = server.origin().toString();
+  if (scripts)
+    scripts->serveMedia(origin + QStringLiteral("/demo/media/image-3.bmp"), origin + QStringLiteral("/demo/media/clip.avi"),
+                        origin + QStringLiteral("/zorva/files/report.pdf"));
   // GitHub's device sign-in: the user "approves" on the second poll of each flow.
   auto* github = new GitHubStandIn(server, server, &server);
   for (int i = 0; i < 50; ++i)
