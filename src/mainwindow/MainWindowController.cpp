@@ -429,7 +429,13 @@ void MainWindowController::dismissQuickPrompts() {
 
 void MainWindowController::appOnboardingPrimaryAction() {
   navigation_->setSelectedSection(SidebarSection::Chats);
-  chat_->createChat();
+  // It runs a moment after the tour has gone: a question the user typed (the
+  // main window showed before the tour came) or already sent meanwhile is
+  // theirs, and a new chat would clear it from the composer or the screen.
+  if (chat_->currentInput().isEmpty() && chat_->messages().isEmpty())
+    chat_->createChat();
+  else
+    logLine(QStringLiteral("🧭 [HomeView] The tour's new chat left out: the chat screen holds the user's text"));
   clock_->schedule(std::chrono::milliseconds(250), this, [this] { Q_EMIT inputFocusRequested(); });
 }
 

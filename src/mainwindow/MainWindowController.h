@@ -166,7 +166,8 @@ class MainWindowController : public QObject {
   Q_INVOKABLE void scrollToBottomPressed();
   Q_INVOKABLE void chooseQuickPrompt(int index);
   Q_INVOKABLE void dismissQuickPrompts();
-  // The app tour's own button: a new chat, ready for typing.
+  // The app tour's own button: a new chat, ready for typing; the chat shown
+  // stays when it holds what the user typed or sent.
   Q_INVOKABLE void appOnboardingPrimaryAction();
   // A tour ("app" or "agent") ended by its guide, which stored it as seen: its
   // sheet goes, and the app tour's own button leads into a new chat 0.2 s

@@ -366,6 +366,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Media);
   }
 
+  // The tour's new chat comes a moment after the tour has gone: what the user
+  // typed before it came, or sent in that moment, is not cleared by it.
+  void theToursNewChatKeepsWhatTheUserBegan_data() {
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("a question typed") << false;
+    QTest::newRow("a question sent") << true;
+  }
+  void theToursNewChatKeepsWhatTheUserBegan() {
+    QFETCH(bool, sent);
+    auto w = f.makeWindow(true);
+    w->appear();
+    bootstrapped(*w);
+    QVERIFY(w->sheets()->showingAppOnboarding());
+    w->navigation()->setSelectedSection(SidebarSection::Media);
+    QSignalSpy focus(w.get(), &MainWindowController::inputFocusRequested);
+    ChatViewModel* chat = w->chat();
+    chat->setCurrentInput(QStringLiteral("Вопрос"));
+    w->onboardingFinished(QStringLiteral("app"), true);
+    if (sent) {
+      test::wait(chat->sendMessage());
+      QCOMPARE(chat->messages().size(), 2);
+    }
+    f.screen.clock.advance(0.21);
+    QCOMPARE(w->navigation()->selectedSection(), SidebarSection::Chats);
+    QCOMPARE(chat->currentInput(), sent ? QString() : QStringLiteral("Вопрос"));
+    QCOMPARE(!chat->messages().isEmpty(), sent);
+    if (sent) QCOMPARE(chat->messages().first().text(), QStringLiteral("Вопрос"));
+    f.screen.clock.advance(0.3);
+    QVERIFY(focus.size() >= 1);
+  }
+
   // ---- layout rules -----------------------------------------------------------------
 
   void composerBySection_data() {
