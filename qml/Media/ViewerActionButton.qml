@@ -13,7 +13,10 @@ Item {
     readonly property bool hovered: hover.hovered
     implicitWidth: Math.max(80, row.implicitWidth) + 24
     implicitHeight: Math.max(14, row.implicitHeight) + 14
-    activeFocusOnTab: !disabled
+    // Out of the Tab chain while disabled; one that holds the keyboard as it
+    // becomes disabled («Сохранить» while the file chosen is written) keeps
+    // it until the keyboard moves on, as Qt takes no focused item out of the chain.
+    activeFocusOnTab: !disabled || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: label
 

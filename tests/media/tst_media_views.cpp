@@ -19,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -94,6 +95,10 @@ class MediaViewsTest : public QObject {
     }
     QDir().mkpath(test::screenshotDir());
   }
+  // A control that leaves the Tab chain while it holds the keyboard (the
+  // viewer's «Сохранить» as its save starts) is refused by Qt, which says so
+  // with no QML location.
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot set activeFocusOnTab"))); }
 
   void scene_data() {
     QTest::addColumn<bool>("dark");
