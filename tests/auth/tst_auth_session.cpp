@@ -6,6 +6,7 @@
 #include "app/AuthViewModel.h"
 #include "chat/ChatService.h"
 #include "cache/DataCacheManager.h"
+#include "mediaviewmodel/ImageViewer.h"
 #include "mediaviewmodel/MediaPrefetchService.h"
 #include "organizations/OrganizationManager.h"
 #include "platform/AppInfo.h"
@@ -18,6 +19,7 @@
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace zorva;
@@ -426,6 +428,10 @@ class AuthSessionTest : public QObject {
     if (reply == QLatin1String("500")) server.setReply("DELETE", QStringLiteral("/user"), Reply::json("{}", 500));
     auto vm = makeViewModel(true);
     QVERIFY(vm->isAuthenticated());
+    // The viewer is the process's: it goes with the account, and stays with a session kept.
+    ImageViewerState& viewer = ImageViewerState::shared();
+    viewer.showVideo(QUrl(QStringLiteral("https://media.example/clip.mp4")));
+    auto closeViewer = qScopeGuard([&] { viewer.dismiss(); });
 
     std::optional<APIError> error;
     try {
@@ -441,6 +447,7 @@ class AuthSessionTest : public QObject {
       QVERIFY(!vm->isAuthenticated());
       QVERIFY(!storedSecret());
       QVERIFY(!accounts->hasSession(token));
+      QVERIFY(!viewer.isPresented());
       return;
     }
     QVERIFY(error);
@@ -449,6 +456,7 @@ class AuthSessionTest : public QObject {
     QVERIFY(vm->isAuthenticated());
     QVERIFY(vm->hasUser());
     QCOMPARE(APIClient::shared().authToken(), std::optional<QString>(token));
+    QVERIFY(viewer.isPresented());
   }
 
   // ---- the account switch and refresh ----
