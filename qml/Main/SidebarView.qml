@@ -272,6 +272,8 @@ Item {
             root.sidebar.folderPicker.finish(selectedFolder) // qmllint disable type
         }
         onRejected: root.sidebar.folderPicker.finish("") // qmllint disable type
+        // Qt's own, drawn in the window, is opened modal as every dialog.
+        onVisibleChanged: if (folderDialog.visible) FallbackDialogs.holdWindow(folderDialog.parentWindow)
     }
     Connections {
         target: root.sidebar ? root.sidebar.folderPicker : null

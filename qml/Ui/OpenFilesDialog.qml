@@ -12,4 +12,7 @@ FileDialog {
     rejectLabel: "Отменить"
     currentFolder: FileDialogPlaces.startFolder
     onAccepted: if (dialog.selectedFiles.length > 0) FileDialogPlaces.remember(dialog.selectedFiles[0], false)
+    // Qt's own, drawn in the window, is opened modal: no click beside it
+    // closes it or reaches the window beneath.
+    onVisibleChanged: if (dialog.visible) FallbackDialogs.holdWindow(dialog.parentWindow)
 }

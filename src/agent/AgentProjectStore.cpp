@@ -1,6 +1,7 @@
 #include "agent/AgentProjectStore.h"
 
 #include "platform/Clock.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -61,7 +62,9 @@ void AgentProjectStore::load() {
 void AgentProjectStore::ensureDefaultProject() {
   if (!projects_.isEmpty()) return;
   const QString folder = documentsFolder_() + QStringLiteral("/DedavUR");
-  QDir().mkpath(folder);
+  // Made the owner's alone, Documents too where it is missing: the agent
+  // keeps the user's work there. A failure is ignored.
+  makePrivatePath(folder);
   addProject(folder);
 }
 

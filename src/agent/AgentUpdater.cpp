@@ -101,7 +101,7 @@ void removeAny(const QString& path) {
 // `target` is as it was.
 void moveIntoPlace(const QString& staging, const QString& target, const QString& previous) {
   removeAny(previous);
-  if (!QDir().mkpath(previous)) throw FileError(QStringLiteral("Cannot create %1").arg(previous));
+  ensurePrivateDirectory(previous);
   struct Moved {
     QString name;
     bool hadOld;
@@ -439,7 +439,7 @@ QCoro::Task<void> AgentUpdater::install() {
   // Unpack beside the runtime, never over it: the staging folder is checked
   // whole before anything of the installed runtime moves.
   auto clearing = runInBackground([agentDirectory, staging] {
-    QDir().mkpath(agentDirectory);
+    makePrivatePath(agentDirectory);
     removeAny(staging);
     ensurePrivateDirectory(staging);
   });

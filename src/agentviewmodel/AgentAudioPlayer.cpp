@@ -157,8 +157,9 @@ QString AgentAudioPlayer::copyInto(const QString& source, const QString& folder)
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString stem = dot > 0 ? name.left(dot) : name;
   const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
-  // A missing folder is made; one that cannot be is told by the write below.
-  QDir().mkpath(folder);
+  // A missing folder is made, the owner's alone; one that cannot be is told
+  // by the write below.
+  makePrivatePath(folder);
   const QDir into(folder);
   const QString own = from.canonicalFilePath();
   for (int n = 0;; ++n) {

@@ -50,7 +50,7 @@ AppUpdater::AppUpdater(Config config, Clock& clock, QObject* parent)
     config_.feedURL.reset();
   }
   // Through the link opener, so a desktop without a browser is told in the window.
-  if (!config_.openLink) config_.openLink = [](const QUrl& url) { LinkOpener::open(url); };
+  if (!config_.openLink) config_.openLink = [](const QUrl& url) { return LinkOpener::open(url); };
   canCheckForUpdates_ = config_.feedURL.has_value();
   QPointer<AppUpdater> self(this);
   clock_.schedule(std::chrono::seconds(2), this, [self] {
@@ -59,22 +59,27 @@ AppUpdater::AppUpdater(Config config, Clock& clock, QObject* parent)
 }
 
 void AppUpdater::checkForUpdates() {
+  bool pageNotOpened = false;
   if (config_.releasePage.isValid() && config_.releasePage.scheme() == QLatin1String("https"))
-    config_.openLink(config_.releasePage);
+    pageNotOpened = !config_.openLink(config_.releasePage);
   QPointer<AppUpdater> self(this);
-  clock_.schedule(std::chrono::seconds(2), this, [self] {
-    if (self) self->checkAppcastForUpdate(true);
+  clock_.schedule(std::chrono::seconds(2), this, [self, pageNotOpened] {
+    if (self) self->checkAppcastForUpdate(true, pageNotOpened);
   });
 }
 
-QCoro::Task<void> AppUpdater::checkAppcastForUpdate(bool userAsked) {
+QCoro::Task<void> AppUpdater::checkAppcastForUpdate(bool userAsked, bool pageNotOpened) {
   if (!config_.feedURL || !config_.runningVersion) co_return;
   const QString running = *config_.runningVersion;
   QPointer<AppUpdater> self(this);
-  const auto tell = [userAsked](const QString& failure) {
+  const auto tell = [userAsked, pageNotOpened](const QString& failure) {
     if (!userAsked) return;
+    // The page's failure, told when it happened, stays until the user's
+    // next attempt: a feed read well does not end it, a failed one joins it.
+    if (pageNotOpened && failure.isEmpty()) return;
     QVariantMap info{{QStringLiteral("ok"), failure.isEmpty()}};
-    if (!failure.isEmpty()) info.insert(QStringLiteral("text"), failure);
+    if (!failure.isEmpty())
+      info.insert(QStringLiteral("text"), pageNotOpened ? pageNotOpenedText + QStringLiteral(". ") + failure : failure);
     NotificationCenter::defaultCenter().post(notifications::updateCheckFinished, {}, info);
   };
   HttpResponse response;

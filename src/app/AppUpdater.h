@@ -26,7 +26,8 @@ class AppUpdater : public QObject {
     std::optional<QUrl> feedURL;           // https only (plain http on loopback for tests)
     std::optional<QString> runningVersion;  // "CFBundleShortVersionString"
     QUrl releasePage;                       // opened by checkForUpdates()
-    std::function<void(const QUrl&)> openLink;
+    // Whether the desktop took the link (a browser opened it).
+    std::function<bool(const QUrl&)> openLink;
   };
 
   static AppUpdater& shared();
@@ -36,15 +37,20 @@ class AppUpdater : public QObject {
   bool updateAvailable() const { return updateAvailable_; }
 
   // The user's check: the release page, then the feed; a failure to read the
-  // feed is told in the window (notifications::updateCheckFinished).
+  // feed is told in the window (notifications::updateCheckFinished), with the
+  // page's when no browser opened that: one notice names both.
   Q_INVOKABLE void checkForUpdates();
   // `userAsked`: a failure is told in the window, not only logged.
-  QCoro::Task<void> checkAppcastForUpdate(bool userAsked = false);
+  // `pageNotOpened`: the release page the user asked for did not open, which
+  // a failure told names first and a success leaves shown.
+  QCoro::Task<void> checkAppcastForUpdate(bool userAsked = false, bool pageNotOpened = false);
 
   static inline const QString unreachableText =
       QStringLiteral("Не удалось проверить обновления: сервер обновлений недоступен");
   static inline const QString unreadableText =
       QStringLiteral("Не удалось проверить обновления: ответ сервера обновлений не удалось прочитать");
+  static inline const QString pageNotOpenedText =
+      QStringLiteral("Не удалось открыть страницу загрузки: не найден браузер или другая программа, которая её откроет");
 
   static bool compareVersions(const QString& a, const QString& isNewerThan);
   // The newest version the feed names, by the attribute form first, then the

@@ -45,7 +45,7 @@ std::optional<QString> directory() {
   } catch (const FileError&) {
     return std::nullopt;
   }
-  if (!QDir().mkpath(dir)) return std::nullopt;
+  if (!makePrivatePath(dir)) return std::nullopt;
   // Refuse a folder that is a link or someone else's: it would not be private.
   struct stat st {};
   if (::lstat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())

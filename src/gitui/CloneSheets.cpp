@@ -6,6 +6,7 @@
 #include "git/GitService.h"
 #include "platform/Background.h"
 #include "platform/FolderPicker.h"
+#include "platform/PrivateFiles.h"
 
 namespace zorva {
 
@@ -75,8 +76,9 @@ QCoro::Task<void> CloneForm::cloneTask() {
     // A relative folder would land wherever the app was started from.
     error = relativeParentError;
   } else {
-    // Created with any missing parents; a failure shows as git's own.
-    auto makeParent = [parent] { QDir().mkpath(parent); };
+    // Created with any missing parents, each the owner's alone; a failure
+    // shows as git's own.
+    auto makeParent = [parent] { makePrivatePath(parent); };
     auto making = runInBackground(std::move(makeParent));
     co_await std::move(making);
     GitService::ProgressCallback onProgress = [self](const QString& chunk) {

@@ -59,7 +59,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveImageToFolder(QImage image, QUrl link, 
     const QByteArray png = pngData(image);
     if (png.isEmpty()) return encodeFailed();
     try {
-      QDir().mkpath(folder);
+      makePrivatePath(folder);
       const QString path = uniquePath(folder, base, QStringLiteral("png"));
       writeFileAtomically(path, png);
       return {path, QString()};
@@ -102,7 +102,7 @@ QCoro::Task<SaveOutcome> ImageSaver::savePictureToFolder(ImageStore::Picture pic
     }
     if (data.isEmpty()) return encodeFailed();
     try {
-      QDir().mkpath(folder);
+      makePrivatePath(folder);
       const QString path = uniquePath(folder, base, extension);
       writeFileAtomically(path, data);
       return {path, QString()};
@@ -179,7 +179,7 @@ QCoro::Task<SaveOutcome> ImageSaver::saveRemoteFile(QUrl link, QString folder, Q
     try {
       QString path = chosenPath;
       if (path.isEmpty()) {
-        QDir().mkpath(folder);
+        makePrivatePath(folder);
         const QFileInfo info(fileName);
         const QString ext = info.suffix();
         const QString base = ext.isEmpty() ? fileName : fileName.left(fileName.size() - ext.size() - 1);

@@ -120,16 +120,38 @@ void copyFileAtomically(const QString& source, const QString& path, QFileDevice:
   });
 }
 
-void ensurePrivateDirectory(const QString& path, const QString& base) {
-  // Each missing folder is made 0700 from the start (mkpath would make them
-  // as the umask says, 0755 for most), so none is ever open to others.
-  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+namespace {
+
+// Each folder missing on the way to `absolute` made 0700 from the start
+// (mkpath would make them as the umask says, 0755 for most), so none is
+// ever open to others: 0, or the errno that stopped it.
+int createMissingFolders(const QString& absolute) {
   QStringList missing;
   for (QString at = absolute; !QFileInfo::exists(at) && at != QLatin1String("/"); at = QFileInfo(at).path())
     missing.prepend(at);
   for (const QString& folder : std::as_const(missing))
-    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
-      fail(QStringLiteral("Cannot create"), path, errno);
+    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+}  // namespace
+
+bool makePrivatePath(const QString& path) {
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (const int error = createMissingFolders(absolute); error != 0) {
+    errno = error;
+    return false;
+  }
+  struct stat st {};
+  if (::stat(QFile::encodeName(absolute).constData(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+void ensurePrivateDirectory(const QString& path, const QString& base) {
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (const int error = createMissingFolders(absolute); error != 0) fail(QStringLiteral("Cannot create"), path, error);
   struct stat st {};
   if (::stat(QFile::encodeName(absolute).constData(), &st) != 0) fail(QStringLiteral("Cannot create"), path, errno);
   if (!S_ISDIR(st.st_mode)) fail(QStringLiteral("Cannot create"), path, ENOTDIR);

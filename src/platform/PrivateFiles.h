@@ -25,22 +25,21 @@ class FileError : public std::runtime_error {
   int code_ = 0;
 };
 
+// Owner-only permissions (0600): what every file the app writes gets unless
+// it asks for more, a saved picture or download as much as a secret.
+inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // Replaces `path` with `bytes` in one step: a reader sees the old file or the
 // new one, never a part. The new file is created with `permissions` from the
-// start, so a secret in it is never readable by others, not even briefly.
+// start, so what it holds is never readable by others, not even briefly.
 // Throws FileError.
 void writeFileAtomically(const QString& path, const QByteArray& bytes,
-                         QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                         QFileDevice::Permissions permissions = ownerOnlyFile);
 
 // The file at `source` copied to `path` the same way, read and written a
 // piece at a time. Throws FileError (with the errno), the source left as it is.
 void copyFileAtomically(const QString& source, const QString& path,
-                        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-
-// Owner-only permissions: for files that hold a secret.
-inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+                        QFileDevice::Permissions permissions = ownerOnlyFile);
 
 // Creates `path` (and missing parents, each 0700) and makes it reachable by
 // its owner only (0700), also when it already existed. With `base`, a folder
@@ -48,6 +47,13 @@ inline constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner
 // the app's own folders that an earlier version made as the umask said.
 // Throws FileError.
 void ensurePrivateDirectory(const QString& path, const QString& base = {});
+
+// Creates the folders missing on the way to `path`, as QDir::mkpath does
+// but each 0700 from the start: for a folder the app makes in the user's
+// home to save into (Downloads, Documents, a clone's parent). A folder that
+// is there already is the user's and keeps its modes. Whether `path` is a
+// folder now (the errno of a failure left in errno).
+bool makePrivatePath(const QString& path);
 
 // Takes the group's and others' rights from the regular file at `path`, as an
 // earlier version may have left them (0644): false when there is such a file

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/PdfPages.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SaveFailures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -251,17 +252,29 @@ QCoro::Task<std::optional<QString>> FileAttachment::saveToDownloads() {
     if (fetched) source = cachedFilePath_;
   }
   std::optional<QString> saved;
+  QString failure = tooLarge_ ? tooLargeText() : QStringLiteral("Не удалось сохранить файл");
   if (source) {
-    QDir().mkpath(downloads_);
-    const QString target = filecard::uniquePath(downloads_, name);
-    if (QFile::copy(*source, target)) {
-      QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::ReadOther);
-      saved = target;
-    }
+    // The owner's alone from the start, as every file the app writes, and
+    // a missing Downloads made so too.
+    auto copy = [from = *source, folder = downloads_, name]() -> std::pair<QString, QString> {
+      try {
+        makePrivatePath(folder);
+        const QString target = filecard::uniquePath(folder, name);
+        copyFileAtomically(from, target);
+        return {target, QString()};
+      } catch (const FileError& e) {
+        return {QString(), saveFailureText(e, QStringLiteral("FileAttachment"))};
+      }
+    };
+    // A named local: GCC 12 may destroy a temporary inside co_await twice.
+    auto copying = runInBackground(std::move(copy));
+    const auto [target, error] = co_await std::move(copying);
+    if (!self) co_return std::nullopt;
+    if (!target.isEmpty()) saved = target;
+    else failure = error;
   }
   if (!saved) {
-    setError(tooLarge_ ? tooLargeText() : QStringLiteral("Не удалось сохранить файл"));
+    setError(failure);
     co_return std::nullopt;
   }
   revealSavedFile(*saved);

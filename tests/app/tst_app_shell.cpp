@@ -151,7 +151,10 @@ class AppShellTest : public QObject {
     config.feedURL = QUrl(feed.origin().toString() + QStringLiteral("/appcast.xml"));
     config.runningVersion = QStringLiteral("1.0");
     config.releasePage = QUrl(QStringLiteral("https://zorva.net/download"));
-    config.openLink = [&opened](const QUrl& u) { opened << u; };
+    config.openLink = [&opened](const QUrl& u) {
+      opened << u;
+      return true;
+    };
     AppUpdater updater(config, clock);
     QVERIFY(updater.canCheckForUpdates());
     test::LogCapture log;
@@ -183,19 +186,27 @@ class AppShellTest : public QObject {
   // A check the user asks for («Проверить обновления…») that cannot read the
   // feed is told in the window, in words for what went wrong, and a later one
   // that works ends it; the check the app makes by itself at start only logs.
+  // Where no browser opened the release page, that stays told: a failed feed
+  // is named after it in the one notice, a feed read well leaves it alone.
   void aFailedCheckTheUserAskedForIsTold_data() {
     QTest::addColumn<QByteArray>("feed");  // empty: nothing listens there
     QTest::addColumn<bool>("userAsked");
+    QTest::addColumn<bool>("browser");  // whether the release page opened
     QTest::addColumn<QString>("told");  // null: nothing told; empty: told it went well
-    QTest::newRow("unreachable") << QByteArray() << true << AppUpdater::unreachableText;
-    QTest::newRow("no version in it") << QByteArray("<rss/>") << true << AppUpdater::unreadableText;
-    QTest::newRow("not text") << QByteArray("\xff\xfe\xff") << true << AppUpdater::unreadableText;
-    QTest::newRow("a version: nothing wrong") << QByteArray("<zorva:version>1.1</zorva:version>") << true << "";
-    QTest::newRow("at start, unreachable") << QByteArray() << false << QString();
+    const QByteArray version("<zorva:version>1.1</zorva:version>");
+    QTest::newRow("unreachable") << QByteArray() << true << true << AppUpdater::unreachableText;
+    QTest::newRow("no version in it") << QByteArray("<rss/>") << true << true << AppUpdater::unreadableText;
+    QTest::newRow("not text") << QByteArray("\xff\xfe\xff") << true << true << AppUpdater::unreadableText;
+    QTest::newRow("a version: nothing wrong") << version << true << true << "";
+    QTest::newRow("at start, unreachable") << QByteArray() << false << true << QString();
+    QTest::newRow("no browser, unreachable") << QByteArray() << true << false
+                                             << AppUpdater::pageNotOpenedText + ". " + AppUpdater::unreachableText;
+    QTest::newRow("no browser, a version") << version << true << false << QString();
   }
   void aFailedCheckTheUserAskedForIsTold() {
     QFETCH(QByteArray, feed);
     QFETCH(bool, userAsked);
+    QFETCH(bool, browser);
     QFETCH(QString, told);
     auto server = std::make_unique<standin::StandInServer>();
     QVERIFY(server->listen());
@@ -211,7 +222,7 @@ class AppShellTest : public QObject {
     config.feedURL = address;
     config.runningVersion = QStringLiteral("1.0");
     config.releasePage = QUrl(QStringLiteral("https://zorva.net/download"));
-    config.openLink = [](const QUrl&) {};
+    config.openLink = [browser](const QUrl&) { return browser; };
     AppUpdater updater(config, clock);
     test::LogCapture log;
     if (userAsked) updater.checkForUpdates();

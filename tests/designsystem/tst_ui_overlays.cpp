@@ -39,6 +39,7 @@ ApplicationWindow {
         else if (kind === "saveDialog") { saveDialog.present(); saveDialog.enterFolder(window.folder) }
         else if (kind === "menu") menu.popup(window.contentItem, 100, 100)
         else if (kind === "toast") DesignTables.openLink("mailto:someone@example.org")
+        else if (kind === "openDialog") openDialog.open()
     }
     function closeIt() {
         if (kind === "sheet") sheet.close()
@@ -46,6 +47,7 @@ ApplicationWindow {
         else if (kind === "saveDialog") saveDialog.close()
         else if (kind === "menu") menu.close()
         else if (kind === "toast") LinkFailureNotice.dismiss()
+        else if (kind === "openDialog") openDialog.close()
     }
     ZorvaSheet {
         id: sheet
@@ -73,6 +75,10 @@ ApplicationWindow {
         // Off, so a click on an entry keeps the menu open for the next point.
         ZorvaMenuItem { text: "Переименовать"; enabled: false }
         ZorvaMenuItem { text: "Удалить"; enabled: false }
+    }
+    OpenFilesDialog {
+        id: openDialog
+        currentFolder: window.folder
     }
     LinkFailureToast {
         objectName: "toast"
@@ -116,6 +122,8 @@ class UiOverlaysTest : public QObject {
     QTest::newRow("save dialog over its rows") << "saveDialog" << true;
     QTest::newRow("menu") << "menu" << true;
     QTest::newRow("link failure toast") << "toast" << false;
+    // Qt's own, as drawn where the desktop offers no dialog (none offscreen).
+    QTest::newRow("open-files dialog") << "openDialog" << true;
   }
   void takesThePointer() {
     QFETCH(QString, kind);
@@ -131,6 +139,12 @@ class UiOverlaysTest : public QObject {
     QMetaObject::invokeMethod(window_, "openIt");
 
     QObject* overlay = window_->findChild<QObject*>(kind);
+    const bool qtDialog = kind == QLatin1String("openDialog");
+    if (qtDialog) {
+      // Qt's dialog is a popup of its own in the window, not the FileDialog object.
+      for (QObject* child : window_->children())
+        if (child->inherits("QQuickFileDialogImpl")) overlay = child;
+    }
     QVERIFY(overlay);
     QQuickItem* area = popup ? overlay->property("contentItem").value<QQuickItem*>() : qobject_cast<QQuickItem*>(overlay);
     if (popup) {
@@ -145,7 +159,8 @@ class UiOverlaysTest : public QObject {
     }
     polishWindow(window_);
     // A modal sheet's area is the whole window: the sheet and the dimmed rest.
-    const bool modal = overlay->property("modal").toBool();
+    // So is a dialog's.
+    const bool modal = qtDialog || overlay->property("modal").toBool();
     auto probe = !popup ? PointerProbe::beneath(area)
                  : modal ? PointerProbe::underPopup(area, window_->contentItem())
                          : PointerProbe::underPopup(area);
@@ -159,6 +174,11 @@ class UiOverlaysTest : public QObject {
     }
     pointAt(window_, points);
     QVERIFY2(probe->counts().none(), qPrintable(probe->counts().text()));
+    if (qtDialog) {
+      // Modal, and no click beside it closed it: only Escape or its buttons do.
+      QVERIFY(overlay->property("modal").toBool());
+      QVERIFY(overlay->property("opened").toBool());
+    }
 
     // Without the overlay, the same events reach what lies beneath.
     QMetaObject::invokeMethod(window_, "closeIt");

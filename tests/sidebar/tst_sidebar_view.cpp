@@ -145,7 +145,9 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
 
   // The menu acts on the row it was opened on, whatever the list did
   // between its opening and the choice: «Удалить» deletes that chat and no
-  // other, the menu's row having moved, other rows come, gone or moved.
+  // other, the menu's row having moved, other rows come, gone or moved. The
+  // menu stays where it opened meanwhile: one that followed its row would
+  // jump from under the pointer and leave what it covered there instead.
   void menuActsOnItsRow_data() {
     QTest::addColumn<QString>("meanwhile");
     QTest::newRow("a reload after a rename") << "rename";
@@ -173,6 +175,20 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     click(row(key), Qt::RightButton);
     QObject* menu = engine->rootObjects().first()->findChild<QObject*>(QStringLiteral("sidebarMenu"));
     QVERIFY(spinUntil([&] { return menu && menu->property("opened").toBool(); }));
+    const auto removeEntry = [&] {
+      QQuickItem* found = nullptr;
+      for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        if (entry && entry->property("text").toString() == QStringLiteral("Удалить")) found = entry;
+      }
+      return found;
+    };
+    const auto sceneOf = [](QQuickItem* it) { return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)); };
+    QVERIFY(removeEntry());
+    polishWindow(window);
+    const QPointF removeAt = sceneOf(removeEntry());
+    const QPointF rowAt = sceneOf(row(key));
 
     QJsonArray next = listed;
     if (meanwhile == QLatin1String("rename")) {
@@ -196,16 +212,19 @@ class SidebarViewTest : public QObject, protected SidebarViewHost {
     f.chatService().setChats(next);
     wait(f.controller->chat()->loadChats());
     QVERIFY(spinUntil([&] { return f.controller->chat()->chats().size() == next.size(); }));
+    // The list laid out anew and drawn: a menu tied to its row has followed it by now.
+    const bool rowMoves = meanwhile == QLatin1String("insert") || meanwhile == QLatin1String("remove") || meanwhile == QLatin1String("own");
+    if (rowMoves) QVERIFY(spinUntil([&] { return row(key) && sceneOf(row(key)) != rowAt; }));
+    polishWindow(window);
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    QVERIFY(spinUntil([&] { return drawn.count() > 0; }));
     polishWindow(window);
 
-    QQuickItem* remove = nullptr;
-    for (int i = 0; i < menu->property("count").toInt(); ++i) {
-      QQuickItem* entry = nullptr;
-      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
-      if (entry && entry->property("text").toString() == QStringLiteral("Удалить")) remove = entry;
-    }
+    QQuickItem* remove = removeEntry();
     QVERIFY(remove);
     QVERIFY(menu->property("opened").toBool());
+    QCOMPARE(sceneOf(remove), removeAt);
     click(remove);
     QVERIFY(spinUntil([&] { return f.controller->chat()->chats().size() == next.size() - 1; }));
     QStringList deleted;
