@@ -314,11 +314,13 @@ class WindowWalkTest : public QObject {
     return home ? home->property("controller").value<MainWindowController*>() : nullptr;
   }
   // The transcript at rest: its list neither moving nor gliding to its end,
-  // so what it shows stays where a click will land.
+  // and no picture in it still loading (one that comes pushes what lies
+  // below it), so what it shows stays where a click will land.
   bool transcriptAtRest() {
     return test::spinUntil([&] {
       QQuickItem* list = find(QStringLiteral("messageList"));
-      return list && !list->property("moving").toBool() && !list->property("settling").toBool();
+      return list && !list->property("moving").toBool() && !list->property("settling").toBool() &&
+             !test::imageLoading(list);
     });
   }
   // The chat's last message as the transcript shows it.
