@@ -287,6 +287,10 @@ QCoro::Task<void> ImageViewerController::runImageSave(QString path, SaveTarget t
   auto saving = ImageSaver::savePictureAs(std::move(picture), path);
   const SaveOutcome outcome = co_await std::move(saving);
   if (!self) co_return;
+  finishSave(outcome);
+}
+
+void ImageViewerController::finishSave(const SaveOutcome& outcome) {
   isSaving_ = false;
   if (outcome.ok()) {
     showSaveSuccess_ = true;
@@ -310,9 +314,9 @@ QCoro::Task<void> ImageViewerController::runVideoSave(QString path, QUrl url) {
   Q_EMIT changed();
   const SaveOutcome outcome = co_await ImageSaver::saveRemoteFile(url, QString(), path);
   if (!self) co_return;
-  isSaving_ = false;
-  if (!outcome.ok()) errorText_ = outcome.error;
-  Q_EMIT changed();
+  // A video is confirmed as a picture is: a save that shows nothing reads as
+  // one that never happened.
+  finishSave(outcome);
 }
 
 }  // namespace zorva

@@ -189,6 +189,7 @@ class ImageViewerController : public QObject {
   // them; `shown` (the picture on screen for it) when the store cannot give it.
   QCoro::Task<ImageStore::Picture> wholePicture(QUrl url, QImage shown);
   QCoro::Task<void> runVideoSave(QString path, QUrl url);
+  void finishSave(const SaveOutcome& outcome);
   void set(bool& field, bool value);
 
   ImageViewerState& state_;

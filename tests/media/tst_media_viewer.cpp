@@ -336,6 +336,10 @@ class MediaViewerTest : public QObject {
     QCOMPARE(c.errorText(), QString());
     if (video) QCOMPARE(fileBytes(chosen), QByteArray("clip 0"));
     else QCOMPARE(QImage(chosen).pixelColor(0, 0), QColor(Qt::red));
+    // Told as done, for a while.
+    QVERIFY(c.showSaveSuccess());
+    clock.advance(2.1);
+    QVERIFY(!c.showSaveSuccess());
   }
 
   // ---- copying and saving a gallery cell ----
