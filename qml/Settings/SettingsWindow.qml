@@ -176,9 +176,18 @@ Window {
 
         // ---- the page ----
         ColumnLayout {
+            id: pageColumn
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
+            // The place this window's notice takes while it shows: the page
+            // gives way to it, so it covers none of the page's controls.
+            Item {
+                id: noticeSlot
+                Layout.fillWidth: true
+                Layout.topMargin: linkFailure.visible ? ZorvaMetrics.spacingM : 0
+                Layout.preferredHeight: linkFailure.visible ? linkFailure.height : 0
+            }
             ZorvaText {
                 objectName: "pageTitle"
                 Layout.fillWidth: true
@@ -228,11 +237,13 @@ Window {
     // qmllint enable unqualified
 
     // A link the desktop could not open ("Политика конфиденциальности", the
-    // agent's pages), said in this window when it was the active one.
+    // agent's pages), said in this window when it was the active one, over
+    // the place the page keeps for it at its top.
     LinkFailureToast {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: ZorvaMetrics.spacingPage
+        id: linkFailure
+        maximumWidth: pageColumn.width - 2 * ZorvaMetrics.spacingXL
+        x: pageColumn.x + (pageColumn.width - width) / 2
+        y: pageColumn.y + noticeSlot.y
     }
 
     // The tour replayed from "Основные", over this window, when the tours' view is in the program.

@@ -28,6 +28,7 @@
 #include "mainwindow/MainWindowController.h"
 #include "onboarding/OnboardingGuide.h"
 #include "platform/FileDialogPlaces.h"
+#include "platform/LinkOpener.h"
 #include "platform/QtTranslations.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickTestSupport.h"
@@ -46,6 +47,7 @@
 #include <QNetworkReply>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -978,6 +980,54 @@ class WindowWalkTest : public QObject {
     QCOMPARE(titles.size(), rows.size());
   }
 
+  // A notice of the settings window (a folder of the agent's that nothing on
+  // the desktop opens) lies over none of the page's controls, so the next
+  // one the user presses is reached.
+  void settingsNoticeCoversNoControl() {
+    QQuickWindow* settings = settingsWindow();
+    QVERIFY(settings);
+    // At the least size the window allows, where the page fills it.
+    const QSize before = settings->size();
+    const auto restoreSize = qScopeGuard([&] { settings->resize(before); });
+    settings->resize(settings->minimumSize());
+    QVERIFY(test::spinUntil([&] { return settings->size() == settings->minimumSize(); }));
+    QVERIFY(click(QStringLiteral("sidebar_agent"), Qt::LeftButton, settings));
+    LinkOpener::setDesktopHandler([](const QUrl&) { return false; });
+    const auto restoreDesktop = qScopeGuard([] { LinkOpener::setDesktopHandler({}); });
+    QVERIFY(click(QStringLiteral("openLogsButton"), Qt::LeftButton, settings));
+    QQuickItem* notice = await(QStringLiteral("linkFailureToast"), settings);
+    QVERIFY(notice);
+    const QString logsText = textOf(QStringLiteral("linkFailureToast/linkFailureText"), settings);
+    QVERIFY(!logsText.isEmpty());
+    shot(QStringLiteral("notice"), settings);
+    test::polishWindow(settings);
+    const QRectF over = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+    QStringList covered;
+    int controls = 0;
+    // What of a control shows: its rectangle within every clipping parent and the window.
+    std::function<void(QQuickItem*, QRectF)> walk = [&](QQuickItem* at, QRectF showing) {
+      if (at == notice || !at->isVisible()) return;
+      const QRectF rect = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+      if (at->clip()) showing &= rect;
+      if ((at->inherits("QQuickAbstractButton") || at->inherits("QQuickTextInput")) && at->isEnabled() &&
+          !(rect & showing).isEmpty()) {
+        ++controls;
+        if ((rect & showing).intersects(over)) covered << at->objectName() + QLatin1Char(' ') + at->property("text").toString();
+      }
+      for (QQuickItem* child : at->childItems()) walk(child, showing);
+    };
+    walk(settings->contentItem(), QRectF(QPointF(0, 0), settings->size()));
+    QVERIFY(controls > 0);
+    QVERIFY2(covered.isEmpty(), qPrintable(QStringLiteral("the notice covers ") + covered.join(QStringLiteral(", "))));
+    QVERIFY(click(QStringLiteral("openConfigButton"), Qt::LeftButton, settings));
+    QVERIFY(test::spinUntil([&] {
+      const QString now = textOf(QStringLiteral("linkFailureToast/linkFailureText"), settings);
+      return !now.isEmpty() && now != logsText;
+    }));
+    QVERIFY(click(QStringLiteral("linkFailureToast/linkFailureClose"), Qt::LeftButton, settings));
+    QVERIFY(gone(QStringLiteral("linkFailureToast"), settings));
+  }
+
   // Both tours replayed from the general page, each closed by its button.
   void settingsToursReplayed() {
     QQuickWindow* settings = settingsWindow();
@@ -1241,6 +1291,7 @@ const QList<WindowWalkTest::Step>& WindowWalkTest::steps() {
       {"agent git panel", &WindowWalkTest::agentGitPanel},
       {"agent skills", &WindowWalkTest::agentSkills},
       {"settings every page", &WindowWalkTest::settingsEveryPage},
+      {"settings notice covers no control", &WindowWalkTest::settingsNoticeCoversNoControl},
       {"settings tours replayed", &WindowWalkTest::settingsToursReplayed},
       {"sign out with the viewer open", &WindowWalkTest::signOutWithTheViewerOpen},
   };
