@@ -368,19 +368,12 @@ class WindowWalkTest : public QObject {
   void shot(const QString& what, QQuickWindow* of = nullptr) { screenshot(stepShot + QLatin1Char('-') + what, of); }
   // No animation of the window that ends by itself is still running (a
   // knob sliding, a colour fading); those that loop (spinners, shimmers) go on.
-  static bool animationsAtRest(QQuickWindow* w) {
-    for (QObject* object : w->findChildren<QObject*>())
-      if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool() &&
-          object->property("loops").toInt() != -1)
-        return false;
-    return true;
-  }
   // What the window shows now, once it has come to rest, as <pass>-<name>.png.
   void screenshot(const QString& name, QQuickWindow* of = nullptr) {
     QQuickWindow* w = of ? of : window.data();
     const QString file = QStringLiteral("%1-%2").arg(pass, name);
     // A shot of a moment: what still moves is taken as it is after a while.
-    test::spinUntil([&] { return animationsAtRest(w); }, 5000);
+    test::spinUntil([&] { return test::animationsAtRest(w); }, 5000);
     QVERIFY2(test::saveSettledScreenshot(w, shots, file), qPrintable(file));
   }
 

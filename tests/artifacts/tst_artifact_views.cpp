@@ -5,6 +5,7 @@
 #include "platform/FileDialogPlaces.h"
 #include "support/QuickTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TypesetTestSupport.h"
 #include "support/WebEngineTestSupport.h"
 
 #include <QAbstractItemModel>
@@ -133,7 +134,8 @@ class ArtifactViewsTest : public QObject {
     QObject* diagram = root->findChild<QObject*>(QStringLiteral("diagram"));
     QVERIFY(test::spinUntil([&] { return formula->property("reportedHeight").toReal() != 40.0; }, 10000));
     QVERIFY(test::spinUntil([&] { return diagram->property("reportedHeight").toReal() > 50; }, 15000));
-    QTest::qWait(500);
+    QVERIFY(test::spinUntil([&] { return test::typesetPicturesCurrent(window->contentItem()); }));
+    QVERIFY(test::settleAtRest(window));
     QDir().mkpath(test::screenshotDir());
     const QImage shot = window->grabWindow();
     QVERIFY(shot.save((test::screenshotDir() + QStringLiteral("/artifacts-%1.png")).arg(dark ? "dark" : "light")));

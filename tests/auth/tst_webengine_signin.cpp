@@ -9,10 +9,14 @@
 #include "support/WebEngineTestSupport.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QWindow>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -76,10 +80,28 @@ class WebEngineSignInTest : public QObject {
     auto running = attempt();
     QVERIFY(test::spinUntil([&] { return openWindows() == 1; }, 20000));
     if (!qEnvironmentVariableIsEmpty("ZORVA_SCREENSHOT_DIR")) {
-      QTest::qWait(1500);
+      QQuickWindow* shown = nullptr;
       for (QWindow* w : QGuiApplication::topLevelWindows())
-        if (auto* q = qobject_cast<QQuickWindow*>(w); q && q->isVisible())
-          q->grabWindow().save(qEnvironmentVariable("ZORVA_SCREENSHOT_DIR") + QStringLiteral("/signin-window.png"));
+        if (auto* q = qobject_cast<QQuickWindow*>(w); q && q->isVisible()) shown = q;
+      QVERIFY(shown);
+      QQuickItem* view = nullptr;
+      for (QQuickItem* child : shown->contentItem()->childItems())
+        if (child->inherits("QQuickWebEngineView")) view = child;
+      QVERIFY(view);
+      QVERIFY(test::spinUntil([&] { return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100; }));
+      // The page draws in its own process some frames after it has loaded:
+      // the shot waits until the window shows the page's white, not its own
+      // dark backdrop, with the heading's dark letters on it.
+      const auto pageDrawn = [](const QImage& shot) {
+        if (shot.isNull() || shot.pixelColor(8, shot.height() - 8) != QColor(Qt::white)) return false;
+        for (int y = 0; y < std::min(60, shot.height()); ++y)
+          for (int x = 0; x < std::min(240, shot.width()); ++x)
+            if (shot.pixelColor(x, y).lightness() < 64) return true;
+        return false;
+      };
+      QImage shot;
+      QVERIFY(test::spinUntil([&] { return pageDrawn(shot = shown->grabWindow()); }));
+      QVERIFY(shot.save(qEnvironmentVariable("ZORVA_SCREENSHOT_DIR") + QStringLiteral("/signin-window.png")));
     }
     for (QWindow* w : QGuiApplication::topLevelWindows())
       if (w->isVisible()) w->close();

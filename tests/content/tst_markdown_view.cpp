@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "support/QuickTestSupport.h"
+#include "support/TypesetTestSupport.h"
 #include "support/WebEngineTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/Appearance.h"
@@ -848,7 +849,9 @@ void MarkdownViewTest::formulaScreenshots() {
                  : f->property("latex").value<QObject*>()->property("reportedWidth").toReal() > 0;
     });
   }, 20000));
-  QTest::qWait(800);
+  // The pictures shown are those of the widths the rows settled at, and the rows have stopped moving.
+  QVERIFY(zorva::test::spinUntil([&] { return zorva::test::typesetPicturesCurrent(window->contentItem()); }));
+  QVERIFY(zorva::test::settleAtRest(window));
   const QImage shot = window->grabWindow();
   QDir().mkpath(zorva::test::screenshotDir());
   QVERIFY(shot.save((zorva::test::screenshotDir() + QStringLiteral("/formulas-%1.png")).arg(QString::fromLatin1(QTest::currentDataTag()))));

@@ -346,7 +346,7 @@ class TestDictationOverlay : public QObject {
     for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
       Appearance::shared().setForcedScheme(scheme);
       const QString suffix = scheme == Appearance::Scheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-      QTest::qWait(50);
+      QVERIFY(test::settleAtRest(window));
       QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("dictation-error") + suffix));
       vm.updateState(OverlayDisplayState::recording());
       QTRY_COMPARE(window->size(), QSize(200, 52));

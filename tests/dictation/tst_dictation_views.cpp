@@ -110,7 +110,7 @@ QQuickWindow* showHost(QQmlApplicationEngine& engine, QObject* promo, QObject* o
 void screenshots(QQuickWindow* window, const QString& name) {
   for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
     Appearance::shared().setForcedScheme(scheme);
-    QTest::qWait(250);
+    QVERIFY(test::settleAtRest(window));
     test::saveScreenshot(window, test::screenshotDir(),
                          name + (scheme == Appearance::Scheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
   }

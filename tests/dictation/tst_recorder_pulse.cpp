@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -22,7 +23,12 @@ class TestRecorderPulse : public QObject {
     recorder.startRecording();
     QVERIFY2(recorder.isRecording(), qPrintable(recorder.errorMessage()));
 
-    QTest::qWait(1500);
+    // What is checked is a recording of a while, so the wait is on the amount
+    // recorded: a second of sound on the disk (16 kHz, 16-bit mono) and the
+    // meter's readings over it.
+    QVERIFY(recorder.currentFile().has_value());
+    const QString recording = *recorder.currentFile();
+    QVERIFY(test::spinUntil([&] { return QFileInfo(recording).size() > 44 + 32000; }));
     QTRY_VERIFY(!recorder.audioLevels().isEmpty());
     double loudest = 0;
     for (double level : recorder.audioLevels()) loudest = std::max(loudest, level);

@@ -198,7 +198,7 @@ void AnswerMediaTest::hugePicturesStayBoundedAndSilentHostsFail() {
     return done == 13;
   }, 30000));
   QCOMPARE(server_.requestsTo(QStringLiteral("/huge.png")).size(), 4);
-  QTest::qWait(300);
+  QVERIFY(test::settleAtRest(window));
   QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("answer-images")));
   const qint64 grown = residentBytes() - before;
   QVERIFY2(grown < 200LL * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MB").arg(grown >> 20)));
@@ -282,7 +282,7 @@ void AnswerMediaTest::trickledVideoPlaysBeforeItArrives() {
   QVERIFY(root->findChild<QQuickItem*>(QStringLiteral("videoTimeline"))->isVisible());
   QVERIFY(playback->timeText().endsWith(QStringLiteral(" / 0:06")));
   QVERIFY(!playback->failed());
-  QTest::qWait(500);
+  QVERIFY(test::settleAtRest(window));
   QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("video-viewer-streaming")));
 
   // The cache fills behind it.

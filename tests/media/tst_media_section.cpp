@@ -179,7 +179,7 @@ class MediaSectionTest : public QObject {
       auto* picture = test::findInWindow(window, QStringLiteral("picture"));
       return picture && picture->isVisible();
     }, 8000));
-    QTest::qWait(1200);  // the cells' pop-in
+    QVERIFY(test::settleAtRest(window));  // the cells' pop-in, and their pictures
     QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-images-%1").arg(tag)));
 
     // Keyboard: Tab reaches the pills, the arrows switch tabs.
@@ -194,7 +194,7 @@ class MediaSectionTest : public QObject {
       return picture && picture->isVisible();
     }, 15000));
     QVERIFY(test::findInWindow(window, QStringLiteral("playBadge"))->isVisible());
-    QTest::qWait(600);
+    QVERIFY(test::settleAtRest(window));
     QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-videos-%1").arg(tag)));
     QVERIFY(!VideoThumbnailCache::shared().memoryImage(vm->userVideos().first()).isNull());
 
@@ -258,7 +258,7 @@ class MediaSectionTest : public QObject {
     QCOMPARE(test::findItem(mini, QStringLiteral("playerTitle"))->property("text").toString(), QStringLiteral("Ночной город"));
     QCOMPARE(test::findItem(mini, QStringLiteral("playlistCounter"))->property("text").toString(), QStringLiteral("2 / 3"));
     QCOMPARE(test::findItem(mini, QStringLiteral("durationText"))->property("text").toString(), QStringLiteral("0:09"));
-    QTest::qWait(300);
+    QVERIFY(test::settleAtRest(window));
     QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-music-%1").arg(tag)));
 
     // The player's controls by keyboard.
@@ -278,7 +278,7 @@ class MediaSectionTest : public QObject {
     QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("playlistButton"));
     QTest::keyClick(window, Qt::Key_Space);
     QVERIFY(mini->property("showingPlaylist").toBool());
-    QTest::qWait(300);
+    QVERIFY(test::settleAtRest(window));
     QVERIFY(test::saveScreenshot(window, shots, QStringLiteral("media-player-playlist-%1").arg(tag)));
     QTest::keyClick(window, Qt::Key_Up);
     QTest::keyClick(window, Qt::Key_Return);  // choose a row: it plays and the popover closes

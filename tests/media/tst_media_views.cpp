@@ -132,7 +132,7 @@ class MediaViewsTest : public QObject {
     // The video that cannot be read: 16:9 with its badge.
     auto* video = root->findChild<QQuickItem*>(QStringLiteral("video"));
     QCOMPARE(qRound(video->height()), qRound(420.0 * 9 / 16));
-    QTest::qWait(100);
+    QVERIFY(test::settleAtRest(window));
     QVERIFY(window->grabWindow().save((test::screenshotDir() + QStringLiteral("/media-attachments-%1.png")).arg(tag)));
 
     // A failed picture opens nothing; the good one opens the viewer.
@@ -146,7 +146,7 @@ class MediaViewsTest : public QObject {
     QVERIFY(controller->property("isAnimatedIn").toBool());
     QVERIFY(!controller->property("canEdit").toBool());  // no chat view model here
     QVERIFY(!overlay->findChild<QQuickItem*>(QStringLiteral("counter"))->isVisible());
-    QTest::qWait(450);
+    QVERIFY(test::settleAtRest(window));
     QVERIFY(window->grabWindow().save((test::screenshotDir() + QStringLiteral("/media-viewer-%1.png")).arg(tag)));
 
     // A gallery: counter and arrows; keys page; Escape closes.
@@ -160,7 +160,7 @@ class MediaViewsTest : public QObject {
     QTest::keyClick(window, Qt::Key_Right);
     QCOMPARE(ImageViewerState::shared().currentIndex(), 1);
     QCOMPARE(ImageViewerState::shared().counterText(), QStringLiteral("2 / 5"));
-    QTest::qWait(450);
+    QVERIFY(test::settleAtRest(window));
     QVERIFY(window->grabWindow().save((test::screenshotDir() + QStringLiteral("/media-viewer-gallery-%1.png")).arg(tag)));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(test::spinUntil([] { return !ImageViewerState::shared().isPresented(); }));

@@ -8,6 +8,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QStringList>
 #include <QTest>
 
@@ -128,6 +129,37 @@ inline bool settleForScreenshot(QQuickWindow* window, int timeoutMs = 20000) {
   if (!QTest::qWaitForWindowExposed(window, timeoutMs)) return false;
   QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
   return spinUntil([&] { return !imageLoading(root); }, timeoutMs);
+}
+
+// Whether nothing in the window is moving towards a state of its own: no
+// animation running, a Behavior's and a transition's included. One that loops
+// for ever (a spinner, a pulse) never ends, so it does not count.
+inline bool animationsAtRest(QQuickWindow* window) {
+  // A delegate's or an overlay's objects may hang in the item tree alone, not
+  // below the window's objects, so both trees are walked.
+  QSet<const QObject*> seen;
+  const std::function<bool(const QObject*)> atRest = [&](const QObject* at) {
+    if (seen.contains(at)) return true;
+    seen.insert(at);
+    const bool moving =
+        at->property("running").toBool() && !at->property("paused").toBool() &&
+        ((at->inherits("QQuickAbstractAnimation") && at->property("loops").toInt() != -1) || at->inherits("QQuickTransition"));
+    if (moving) return false;
+    for (const QObject* child : at->children())
+      if (!atRest(child)) return false;
+    if (const auto* item = qobject_cast<const QQuickItem*>(at))
+      for (const QQuickItem* child : item->childItems())
+        if (!atRest(child)) return false;
+    return true;
+  };
+  return atRest(window);
+}
+
+// Waits until the window has come to rest (see animationsAtRest) and every
+// picture in it has loaded or failed: a screenshot then shows a state, not a
+// moment of a change.
+inline bool settleAtRest(QQuickWindow* window, int timeoutMs = 20000) {
+  return spinUntil([&] { return animationsAtRest(window); }, timeoutMs) && settleForScreenshot(window, timeoutMs);
 }
 
 // Saves what the window shows as <folder>/<name>.png, making the folder.
