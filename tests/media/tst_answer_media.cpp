@@ -28,6 +28,17 @@
 #include <chrono>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORVA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVA_TEST_ASAN 1
+#endif
+#endif
+#ifdef ZORVA_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "../../qml/Media/VideoPlayback.h"
 #include "../../qml/Media/VideoPoster.h"
 
@@ -79,12 +90,21 @@ QByteArray hugePng() {
   return out;
 }
 
-qint64 residentBytes() {
+// The memory the process holds. Under AddressSanitizer what is freed waits in
+// its quarantine (256 MB by default) before it is reused, and resident size
+// counts that too, so a picture decoded and let go would weigh as one kept:
+// there the sanitizer's allocator tells what the program holds, which is what
+// the bound is about.
+qint64 heldBytes() {
+#ifdef ZORVA_TEST_ASAN
+  return qint64(__sanitizer_get_current_allocated_bytes());
+#else
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
   return 0;
+#endif
 }
 
 // Rows made by a Repeater are items of the scene, not children of its objects.
@@ -181,7 +201,7 @@ void AnswerMediaTest::hugePicturesStayBoundedAndSilentHostsFail() {
   QVERIFY(root);
   auto* window = qobject_cast<QQuickWindow*>(root.get());
   QVERIFY(QTest::qWaitForWindowExposed(window));
-  const qint64 before = residentBytes();
+  const qint64 before = heldBytes();
 
   QList<QQuickItem*> views;
   QVERIFY2(test::spinUntil([&] {
@@ -200,7 +220,7 @@ void AnswerMediaTest::hugePicturesStayBoundedAndSilentHostsFail() {
   QCOMPARE(server_.requestsTo(QStringLiteral("/huge.png")).size(), 4);
   QVERIFY(test::settleAtRest(window));
   QVERIFY(test::saveScreenshot(window, test::screenshotDir(), QStringLiteral("answer-images")));
-  const qint64 grown = residentBytes() - before;
+  const qint64 grown = heldBytes() - before;
   QVERIFY2(grown < 200LL * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MB").arg(grown >> 20)));
 
   ImageStore& store = ImageCache::shared().store();
