@@ -24,15 +24,17 @@ class TestRecorderPulse : public QObject {
     QVERIFY2(recorder.isRecording(), qPrintable(recorder.errorMessage()));
 
     // What is checked is a recording of a while, so the wait is on the amount
-    // recorded: a second of sound on the disk (16 kHz, 16-bit mono) and the
-    // meter's readings over it.
+    // recorded: a second of sound on the disk (16 kHz, 16-bit mono), and the
+    // meter, which reads what reached the window every 50 ms, showing the tone.
     QVERIFY(recorder.currentFile().has_value());
     const QString recording = *recorder.currentFile();
     QVERIFY(test::spinUntil([&] { return QFileInfo(recording).size() > 44 + 32000; }));
-    QTRY_VERIFY(!recorder.audioLevels().isEmpty());
-    double loudest = 0;
-    for (double level : recorder.audioLevels()) loudest = std::max(loudest, level);
-    QVERIFY2(loudest > 0.6, qPrintable(QString::number(loudest)));
+    const auto loudest = [&] {
+      double most = 0;
+      for (double level : recorder.audioLevels()) most = std::max(most, level);
+      return most;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(loudest() > 0.6, qPrintable(QString::number(loudest())), 20000);
 
     const QString path = recorder.stopRecording().value();
     test::wait(recorder.writesDone());
